@@ -1,0 +1,171 @@
+// The UTF-8 codec: a lenient decoder that never fails and an encoder that drops unpaired
+// surrogates.
+#include <cstring>
+
+#include "core/YCodecSupport.h"
+#include "core/YEncoding.h"
+
+using namespace YCodecSupport;
+
+namespace YEncoding {
+
+namespace {
+
+// Decoder state between bytes: continuation bytes still expected, and the value so far.
+struct Utf8Decoder
+{
+    int32_t pending = 0;
+    uint32_t value = 0;
+
+    // Takes one byte and hands the resulting units, if any, to emit. Malformed input is not
+    // rejected: stray bytes are skipped, a broken sequence gives U+0001 and the byte that broke
+    // it is consumed. Overlong forms and out-of-range values decode as the arithmetic gives.
+    template <class Emit>
+    void Feed(uint8_t byte, Emit&& emit)
+    {
+        if (pending == 0) {
+            if (byte < 0x80) {
+                emit(byte);
+            } else if ((byte & 0xE0) == 0xC0) {
+                value = byte & 0x1F;
+                pending = 1;
+            } else if ((byte & 0xF0) == 0xE0) {
+                value = byte & 0x0F;
+                pending = 2;
+            } else if ((byte & 0xF8) == 0xF0) {
+                value = byte & 0x07;
+                pending = 3;
+            }
+            return;
+        }
+        if ((byte & 0xC0) != 0x80) {
+            pending = 0;
+            emit(1);
+            return;
+        }
+        value = value * 64 + (byte & 0x3F);
+        if (--pending > 0) {
+            return;
+        }
+        if (value > 0xFFFF) {
+            emit(0xD800 + ((value - 0x10000) >> 10));
+            emit(0xDC00 + ((value - 0x10000) & 0x3FF));
+        } else if (value != 0xFEFF) {
+            // A byte-order mark is dropped wherever it stands.
+            emit(value);
+        }
+    }
+};
+
+// Encodes units to bytes through put(byte). A high surrogate waits for its low one; unpaired
+// surrogates give nothing, and a pair broken by another unit loses both.
+template <class Units, class Put>
+void EncodeUtf8(const Units* units, int32_t length, Put&& put)
+{
+    uint32_t high = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const uint32_t unit = Unit(units, i);
+        uint32_t code;
+        if (high != 0) {
+            const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+            code = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+            high = 0;
+            if (!low) {
+                continue;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            continue;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high = unit;
+            continue;
+        } else {
+            code = unit;
+        }
+        if (code < 0x80) {
+            put(static_cast<uint8_t>(code));
+        } else if (code < 0x800) {
+            put(static_cast<uint8_t>(0xC0 | (code >> 6)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            put(static_cast<uint8_t>(0xE0 | (code >> 12)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        } else {
+            put(static_cast<uint8_t>(0xF0 | (code >> 18)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        }
+    }
+}
+
+} // namespace
+
+YString UTF8Codec::Name() const
+{
+    return "utf8";
+}
+
+YString UTF8Codec::Decode(const YSharedByteBlock& bytes) const
+{
+    const uint8_t* data = bytes.GetData();
+    const int32_t size = bytes.GetSize();
+    if (size <= 0) {
+        return YString();
+    }
+    // Every byte gives at most one unit (four bytes give two).
+    YString text = TextWithRoom(size);
+    YChar* out = text.GetWritableText();
+    int32_t count = 0;
+    Utf8Decoder decoder;
+    for (int32_t i = 0; i < size; ++i) {
+        const uint8_t byte = data[i];
+        if (decoder.pending == 0) {
+            if (byte == 0) {
+                break;
+            }
+            if (byte < 0x80) {
+                out[count++] = byte;
+                continue;
+            }
+        }
+        decoder.Feed(byte, [&](uint32_t unit) { out[count++] = static_cast<YChar>(unit); });
+    }
+    text.SetLength(count);
+    return text;
+}
+
+YSharedByteBlock UTF8Codec::Encode(const YString& text, bool terminated) const
+{
+    // At most three bytes per unit (a pair of units gives four), allocated once, shrunk once.
+    YSharedByteBlock block = YSharedByteBlock::WithSize(3 * text.GetLength() + 1);
+    uint8_t* out = block.GetWritableData();
+    int32_t count = 0;
+    WithUnits(text, [&](const auto* units, int32_t length) {
+        EncodeUtf8(units, length, [&](uint8_t byte) { out[count++] = byte; });
+    });
+    if (terminated) {
+        out[count++] = 0;
+    }
+    block.Resize(count);
+    return block;
+}
+
+bool UTF8Codec::ReadLine(BufferedInput& input, YString& line) const
+{
+    Utf8Decoder decoder;
+    return ReadLineBytes(input, line, [&](uint8_t byte, LineCollector& collector) {
+        bool ended = false;
+        decoder.Feed(byte, [&](uint32_t unit) { ended = ended || collector.Put(static_cast<YChar>(unit)); });
+        return ended;
+    });
+}
+
+void UTF8Codec::Write(BufferedOutput& output, const YString& text) const
+{
+    WithUnits(text, [&](const auto* units, int32_t length) {
+        EncodeUtf8(units, length, [&](uint8_t byte) { PutByte(output, byte); });
+    });
+}
+
+} // namespace YEncoding

@@ -1,0 +1,64 @@
+// A stream over a file through a buffered standard file handle, with 64-bit positions.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "io/YStream.h"
+
+class YStdFileStream : public YStream
+{
+public:
+    enum OpenFlags : int32_t
+    {
+        OpenRead = 1,
+        OpenReadWrite = 2,
+        OpenCreate = 4, // with OpenReadWrite: replaces the file with an empty one
+    };
+
+    YStdFileStream() noexcept;
+    YStdFileStream(const YString& name, int32_t flags);
+    ~YStdFileStream() override;
+
+    void Write(const void* data, int32_t count) override;
+    int32_t Read(void* buffer, int32_t count) override;
+    void Seek(int64_t offset, SeekOrigin origin) override;
+    int64_t GetPosition() override;
+    void Flush() override;
+    // Compares with the size measured at open; later writes do not move the end.
+    bool IsEnd() override;
+    void Truncate() override;
+    int64_t GetSize() override;
+    bool IsOpen() override { return m_read != nullptr || m_write != nullptr; }
+    virtual void Close();
+
+    // An empty name reopens the file of the last open.
+    void Open(const YString& name, int32_t flags);
+    // Opens for writing after the last byte; creates the file only when it is missing.
+    void OpenForAppend(const YString& name);
+    void EnsureOpen() const;
+
+    const YString& GetName() const noexcept { return m_name; }
+    int64_t GetSizeAtOpen() const noexcept { return m_sizeAtOpen; }
+
+protected:
+    // A file holds one handle in both; the console holds standard input and output.
+    std::FILE* m_read;
+    std::FILE* m_write;
+
+private:
+    enum class Direction
+    {
+        None,
+        Reading,
+        Writing,
+    };
+
+    // A shared handle must be repositioned between reading and writing.
+    void SwitchDirection(Direction next);
+    int64_t MeasureSize();
+
+    YString m_name;
+    int64_t m_sizeAtOpen;
+    Direction m_direction;
+};

@@ -1,0 +1,196 @@
+// File streams on the C library's buffered handles; names cross to the system as UTF-8.
+#include "io/YStdFileStream.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "io/IoTexts.h"
+
+namespace {
+
+bool FileIsMissing(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+YStdFileStream::YStdFileStream() noexcept
+    : m_read(nullptr), m_write(nullptr), m_sizeAtOpen(0), m_direction(Direction::None)
+{
+}
+
+YStdFileStream::YStdFileStream(const YString& name, int32_t flags) : YStdFileStream()
+{
+    Open(name, flags);
+}
+
+YStdFileStream::~YStdFileStream()
+{
+    Close();
+}
+
+void YStdFileStream::Close()
+{
+    if (m_read != nullptr)
+        std::fclose(m_read);
+    if (m_write != nullptr && m_write != m_read)
+        std::fclose(m_write);
+    m_read = nullptr;
+    m_write = nullptr;
+    m_direction = Direction::None;
+}
+
+void YStdFileStream::EnsureOpen() const
+{
+    if (m_read == nullptr && m_write == nullptr)
+        ThrowError(IoTexts::FileStreamNotInitialized, 258);
+}
+
+void YStdFileStream::Open(const YString& name, int32_t flags)
+{
+    Close();
+    if (!name.IsEmpty())
+        m_name = name;
+    if (!m_name.IsEmpty()) {
+        std::string path = m_name.ToStdUtf8();
+        const char* mode = nullptr;
+        if ((flags & OpenReadWrite) != 0) {
+            if ((flags & OpenCreate) != 0) {
+                unlink(path.c_str()); // a file that cannot be deleted fails the open below
+                mode = "w+b";
+            } else {
+                mode = "r+b";
+            }
+        } else if ((flags & OpenRead) != 0) {
+            mode = "rb";
+        }
+        if (mode != nullptr)
+            m_read = m_write = std::fopen(path.c_str(), mode);
+    }
+    if (m_read != nullptr) {
+        try {
+            m_sizeAtOpen = MeasureSize();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
+    }
+    if ((flags & OpenCreate) != 0)
+        ThrowError(IoTexts::FileCouldNotBeCreated, m_name, 257);
+    ThrowError(IoTexts::FileCouldNotBeOpen, m_name, 257);
+}
+
+void YStdFileStream::OpenForAppend(const YString& name)
+{
+    try {
+        Open(name, OpenReadWrite);
+        Seek(0, FromEnd);
+        return;
+    } catch (const YException&) {
+        // Re-creating deletes the file, so only a missing file may be created.
+        if (!FileIsMissing(m_name.ToStdUtf8())) {
+            Close();
+            throw;
+        }
+    }
+    Open(name, OpenReadWrite | OpenCreate);
+}
+
+void YStdFileStream::SwitchDirection(Direction next)
+{
+    if (m_read == m_write && m_direction != Direction::None && m_direction != next)
+        fseeko(m_read, 0, SEEK_CUR);
+    m_direction = next;
+}
+
+void YStdFileStream::Write(const void* data, int32_t count)
+{
+    EnsureOpen();
+    if (count <= 0)
+        return;
+    SwitchDirection(Direction::Writing);
+    const char* bytes = static_cast<const char*>(data);
+    size_t rest = static_cast<size_t>(count);
+    while (rest > 0) {
+        size_t written = std::fwrite(bytes, 1, rest, m_write);
+        if (written == 0)
+            ThrowError(IoTexts::FileWriteError, m_name, 256);
+        bytes += written;
+        rest -= written;
+    }
+}
+
+int32_t YStdFileStream::Read(void* buffer, int32_t count)
+{
+    EnsureOpen();
+    if (count <= 0)
+        return 0;
+    SwitchDirection(Direction::Reading);
+    size_t got = std::fread(buffer, 1, static_cast<size_t>(count), m_read);
+    if (got == static_cast<size_t>(count) || std::feof(m_read) || !std::ferror(m_read))
+        return static_cast<int32_t>(got);
+    ThrowError(IoTexts::FileReadError, m_name, 256);
+}
+
+void YStdFileStream::Seek(int64_t offset, SeekOrigin origin)
+{
+    EnsureOpen();
+    m_direction = Direction::None;
+    if (fseeko(m_read, static_cast<off_t>(offset), static_cast<int>(origin)) != 0)
+        ThrowError(IoTexts::FileSeekError, 256);
+}
+
+int64_t YStdFileStream::GetPosition()
+{
+    EnsureOpen();
+    return ftello(m_read);
+}
+
+void YStdFileStream::Flush()
+{
+    EnsureOpen();
+    // A failed flush loses written bytes: it must not pass for success.
+    if (std::fflush(m_write) != 0)
+        ThrowError(IoTexts::FileWriteError, m_name, 256);
+}
+
+bool YStdFileStream::IsEnd()
+{
+    EnsureOpen();
+    return ftello(m_read) >= m_sizeAtOpen;
+}
+
+void YStdFileStream::Truncate()
+{
+    EnsureOpen();
+    if (std::fflush(m_write) != 0)
+        ThrowError(IoTexts::FileWriteError, m_name, 256);
+    off_t position = ftello(m_read);
+    if (position < 0 || ftruncate(fileno(m_write), position) != 0)
+        ThrowError(IoTexts::FileTruncateError, m_name, 256);
+}
+
+int64_t YStdFileStream::GetSize()
+{
+    EnsureOpen();
+    return MeasureSize();
+}
+
+int64_t YStdFileStream::MeasureSize()
+{
+    m_direction = Direction::None;
+    off_t position = ftello(m_read);
+    if (position < 0 || fseeko(m_read, 0, SEEK_END) != 0)
+        ThrowError(IoTexts::FileSeekError, 256);
+    off_t size = ftello(m_read);
+    if (fseeko(m_read, position, SEEK_SET) != 0 || size < 0)
+        ThrowError(IoTexts::FileSeekError, 256);
+    return size;
+}

@@ -1,0 +1,52 @@
+// The event processor's queue and its execution.
+#include "windowing/YEventProcessor.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "core/YLock.h"
+#include "windowing/YEvent.h"
+
+void YEventProcessor::AddEvent(YEventBase* event)
+{
+    YFrameworkLockGuard guard;
+    m_queue.push_back(event);
+}
+
+void YEventProcessor::RemoveEvent(YEventBase* event)
+{
+    YFrameworkLockGuard guard;
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), event), m_queue.end());
+}
+
+void YEventProcessor::ExecutePendingEvents()
+{
+    for (;;) {
+        std::unique_ptr<YEventExecution> work;
+        {
+            YFrameworkLockGuard guard;
+            if (m_queue.empty()) {
+                return;
+            }
+            YEventBase* event = m_queue.front();
+            m_queue.pop_front();
+            // Taken while the lock still keeps the event alive; the work never touches a destroyed event.
+            work = event->TakePosted();
+        }
+        work->Run();
+    }
+}
+
+int32_t YEventProcessor::GetQueueLength() const
+{
+    YFrameworkLockGuard guard;
+    return static_cast<int32_t>(m_queue.size());
+}
+
+YEventProcessor& YGlobalEventProcessor() noexcept
+{
+    alignas(YEventProcessor) static unsigned char storage[sizeof(YEventProcessor)];
+    static YEventProcessor* const processor = new (storage) YEventProcessor();
+    return *processor;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the test and benchmark trees, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ ccache python3 pkg-config
+          libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libbz2-dev libpng-dev libfreetype-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+fi
+
+jobs=$(nproc)
+
+# Benchmarks: optimised, no sanitizers; each runs once on small inputs as a smoke test.
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DY_SANITIZE=OFF -DY_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$jobs"
+for b in build-bench/bin/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== smoke: $b"
+  Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null
+done
+
+# Tests: AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build -G Ninja -DY_BENCHMARKS=OFF
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" "$@"
