@@ -35,7 +35,6 @@ constexpr const char* NoMoreData = "No more data in source stream.";
 constexpr const char* CouldNotAcquireMutex = "Could not acquire mutex.";
 constexpr const char* CouldNotAcquireEmulatedLock = "Could not acquire emulated synchronization object.";
 // Passed through YTranslate with an empty context.
-constexpr const char* CouldNotCreateThreadLocalStorage = "Could not create thread local storage.";
 constexpr const char* CouldNotCreateSystemThread = "Could not create system thread.";
 constexpr const char* CouldNotSetThreadPriority = "Could not set thread priority.";
 // The place named in the report of an unexpected exception inside a worker thread.

@@ -22,8 +22,7 @@ inline YChar Unit(const YChar* text, int32_t i) noexcept
 }
 
 // Calls body(units, length) with the string's literal bytes or its UTF-16 units.
-template <class Body>
-decltype(auto) WithUnits(const YString& text, Body&& body)
+template <class Body> decltype(auto) WithUnits(const YString& text, Body&& body)
 {
     if (const char* literal = text.GetLiteralText()) {
         return body(literal, text.GetLength());
@@ -85,8 +84,7 @@ private:
 
 // The ReadLine of the byte-wise codecs: step (byte, collector) gives true when the line ends.
 // The end of the data (any YException from the source) ends the last line.
-template <class Step>
-bool ReadLineBytes(YEncoding::BufferedInput& input, YString& line, Step&& step)
+template <class Step> bool ReadLineBytes(YEncoding::BufferedInput& input, YString& line, Step&& step)
 {
     line.Clear();
     LineCollector collector(line);

@@ -21,15 +21,13 @@ constinit const ASCIICodec gASCIICodec;
 constinit const UTF8Codec gUTF8Codec;
 constinit const UTF16Codec gUTF16Codec;
 
-template <size_t... I>
-struct TableCodecs
+template <size_t... I> struct TableCodecs
 {
     TableCodec codecs[sizeof...(I)];
     constexpr TableCodecs() : codecs{TableCodec(YCodePageTables[I])...} {}
 };
 
-template <size_t... I>
-constexpr auto MakeTableCodecs(std::index_sequence<I...>)
+template <size_t... I> constexpr auto MakeTableCodecs(std::index_sequence<I...>)
 {
     return TableCodecs<I...>();
 }

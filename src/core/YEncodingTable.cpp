@@ -79,11 +79,16 @@ YString TableCodec::Decode(const YSharedByteBlock& bytes) const
     if (size <= 0) {
         return YString();
     }
+    // One lookup per byte without a branch on the byte's half.
+    YChar characters[256];
+    for (int32_t byte = 0; byte < 256; ++byte) {
+        characters[byte] = DecodeByte(*m_table, static_cast<uint8_t>(byte));
+    }
     YString text = TextWithRoom(size);
     YChar* out = text.GetWritableText();
     int32_t count = 0;
     while (count < size && data[count] != 0) {
-        out[count] = DecodeByte(*m_table, data[count]);
+        out[count] = characters[data[count]];
         ++count;
     }
     text.SetLength(count);

@@ -20,8 +20,7 @@ struct Utf8Decoder
     // Takes one byte and hands the resulting units, if any, to emit. Malformed input is not
     // rejected: stray bytes are skipped, a broken sequence gives U+0001 and the byte that broke
     // it is consumed. Overlong forms and out-of-range values decode as the arithmetic gives.
-    template <class Emit>
-    void Feed(uint8_t byte, Emit&& emit)
+    template <class Emit> void Feed(uint8_t byte, Emit&& emit)
     {
         if (pending == 0) {
             if (byte < 0x80) {
@@ -59,8 +58,7 @@ struct Utf8Decoder
 
 // Encodes units to bytes through put(byte). A high surrogate waits for its low one; unpaired
 // surrogates give nothing, and a pair broken by another unit loses both.
-template <class Units, class Put>
-void EncodeUtf8(const Units* units, int32_t length, Put&& put)
+template <class Units, class Put> void EncodeUtf8(const Units* units, int32_t length, Put&& put)
 {
     uint32_t high = 0;
     for (int32_t i = 0; i < length; ++i) {

@@ -154,8 +154,12 @@ enum class Language : int32_t
     Nynorsk
 };
 
+} // namespace YLocale
+
 extern const char* const YLocaleLanguageNames[142];
 int32_t YParseLanguage(const YString& text);
+
+namespace YLocale {
 
 enum class Country : int32_t
 {

@@ -41,15 +41,11 @@ int32_t SkipDigits(const YString& pattern, int32_t j, int32_t patternLength)
 
 YScanner::YScanner(const YString& pattern, const YString& text)
 {
+    // Owned here until matching has succeeded: a throw frees the half-built state.
     auto state = std::make_unique<State>();
     state->text = text;
     m_state = state.get();
-    try {
-        Match(pattern);
-    } catch (...) {
-        m_state = nullptr;
-        throw;
-    }
+    Match(pattern);
     state.release();
 }
 

@@ -1,9 +1,12 @@
 // YString: representation, copy on write, editing and searching.
 #include "core/YString.h"
 
+#include "core/CoreTexts.h"
 #include "core/YCharFilter.h"
+#include "core/YException.h"
 #include "core/YList.h"
 #include "core/YMemoryHookTable.h"
+#include "core/YTranslate.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -13,7 +16,7 @@
 #include <new>
 #include <string>
 
-const YString YString::Empty;
+constinit const YString YString::Empty;
 
 namespace {
 
@@ -49,6 +52,13 @@ void DropReference(const void* text) noexcept
         std::free(header); // the hooks allocate from the C heap
 }
 
+// Room for more characters than the largest block holds is out of memory.
+void CheckRoom(int32_t characters)
+{
+    if (characters < 0 || 2 * static_cast<int64_t>(characters) + kHeaderSize > 0x40000000)
+        throw YException(YString::Empty, YTranslate(YString(CoreTexts::OutOfMemory), YString::Empty), 0);
+}
+
 // A fresh block of the given size in bytes, count 1; gives the text pointer.
 YChar* NewBlock(int32_t capacity)
 {
@@ -56,6 +66,13 @@ YChar* NewBlock(int32_t capacity)
     header->capacity = capacity;
     header->count = 1;
     return reinterpret_cast<YChar*>(header + 1);
+}
+
+// A fresh block with room for the characters, terminator included.
+YChar* NewBlockFor(int32_t characters)
+{
+    CheckRoom(characters);
+    return NewBlock(YString::BlockSizeFor(characters));
 }
 
 inline YChar Widen(char byte) noexcept
@@ -85,13 +102,16 @@ inline YChar LowerAscii(YChar ch) noexcept
 
 } // namespace
 
+// The largest block a signed 32-bit capacity can hold as a power of two.
+constexpr int64_t kLargestBlock = 0x40000000;
+
 int32_t YString::BlockSizeFor(int32_t characters) noexcept
 {
     int64_t needed = 2 * static_cast<int64_t>(characters) + kHeaderSize;
     int64_t size = 16;
-    while (size < needed)
+    while (size < needed && size < kLargestBlock)
         size <<= 1;
-    return size > 0x40000000 ? 0x40000000 : static_cast<int32_t>(size);
+    return static_cast<int32_t>(size);
 }
 
 // Construction and assignment.
@@ -183,7 +203,7 @@ void YString::AssignUtf16(const YChar* text, int32_t count)
 {
     if (count < 0)
         count = 0;
-    YChar* block = NewBlock(BlockSizeFor(count + 1));
+    YChar* block = NewBlockFor(count + 1);
     if (count > 0)
         std::memcpy(block, text, static_cast<size_t>(count) * sizeof(YChar));
     block[count] = 0;
@@ -199,7 +219,7 @@ YString YString::FromAnsi(const char* text)
     if (text == nullptr)
         return result;
     int32_t length = static_cast<int32_t>(std::strlen(text));
-    YChar* block = NewBlock(BlockSizeFor(length + 1));
+    YChar* block = NewBlockFor(length + 1);
     WidenInto(block, text, length + 1);
     result.m_text = block;
     result.m_length = length;
@@ -237,7 +257,7 @@ void YString::InitCopyUtf16(const void* text)
         if (unit == 0)
             break;
     }
-    YChar* block = NewBlock(BlockSizeFor(length + 1));
+    YChar* block = NewBlockFor(length + 1);
     std::memcpy(block, bytes, 2 * static_cast<size_t>(length));
     block[length] = 0;
     Release();
@@ -297,14 +317,14 @@ void YString::Reserve(int32_t characters)
     if (characters < m_length + 1)
         characters = m_length + 1;
     if (IsLiteral()) {
-        YChar* block = NewBlock(BlockSizeFor(characters));
+        YChar* block = NewBlockFor(characters);
         WidenInto(block, Text8(), m_length + 1);
         m_text = block;
         m_flags = 0;
         return;
     }
     if (LoadCount(m_text) >= 2) {
-        YChar* block = NewBlock(BlockSizeFor(characters));
+        YChar* block = NewBlockFor(characters);
         std::memcpy(block, m_text, (static_cast<size_t>(m_length) + 1) * sizeof(YChar));
         DropReference(m_text);
         m_text = block;
@@ -312,6 +332,7 @@ void YString::Reserve(int32_t characters)
     }
     BlockHeader* header = HeaderOf(m_text);
     if (static_cast<int64_t>(header->capacity) < 2 * static_cast<int64_t>(characters) + kHeaderSize) {
+        CheckRoom(characters);
         int32_t capacity = BlockSizeFor(characters);
         auto* grown = static_cast<BlockHeader*>(YReallocateOrThrow(header, static_cast<uint32_t>(capacity)));
         grown->capacity = capacity;
@@ -347,11 +368,9 @@ YString& YString::Append(const char* text)
     if (text == nullptr)
         return *this;
     int32_t count = static_cast<int32_t>(std::strlen(text));
-    if (count == 0 && !IsLiteral())
-        return *this;
     Reserve(m_length + count + 1);
     WidenInto(OwnText() + m_length, text, count);
-    SetLength(m_length + count);
+    SetLengthInRoom(m_length + count);
     return *this;
 }
 
@@ -370,7 +389,7 @@ YString& YString::Append(const YString& text)
         WidenInto(OwnText() + m_length, source->Text8(), count);
     else
         std::memcpy(OwnText() + m_length, source->Text16(), static_cast<size_t>(count) * sizeof(YChar));
-    SetLength(m_length + count);
+    SetLengthInRoom(m_length + count);
     return *this;
 }
 
@@ -387,7 +406,7 @@ YString& YString::AppendFill(YChar ch, int32_t count)
     YChar* text = OwnText() + m_length;
     for (int32_t i = 0; i < count; ++i)
         text[i] = ch;
-    SetLength(m_length + count);
+    SetLengthInRoom(m_length + count);
     return *this;
 }
 
@@ -408,7 +427,7 @@ YString& YString::AppendUtf16(const YChar* text, int32_t count)
     Reserve(m_length + count + 1);
     if (count > 0)
         std::memcpy(OwnText() + m_length, text, static_cast<size_t>(count) * sizeof(YChar));
-    SetLength(m_length + count);
+    SetLengthInRoom(m_length + count);
     return *this;
 }
 
@@ -454,7 +473,7 @@ void YString::Insert(int32_t index, const YString& text)
         WidenInto(target + index, copy.Text8(), count);
     else
         std::memcpy(target + index, copy.Text16(), static_cast<size_t>(count) * sizeof(YChar));
-    SetLength(m_length + count);
+    SetLengthInRoom(m_length + count);
 }
 
 void YString::InsertChar(int32_t index, YChar ch)
@@ -469,7 +488,7 @@ void YString::InsertChar(int32_t index, YChar ch)
     YChar* target = OwnText();
     std::memmove(target + index + 1, target + index, static_cast<size_t>(m_length - index) * sizeof(YChar));
     target[index] = ch;
-    SetLength(m_length + 1);
+    SetLengthInRoom(m_length + 1);
 }
 
 void YString::Remove(int32_t index, int32_t count)
@@ -482,7 +501,7 @@ void YString::Remove(int32_t index, int32_t count)
     YChar* target = OwnText();
     std::memmove(target + index, target + index + count,
                  static_cast<size_t>(m_length - index - count) * sizeof(YChar));
-    SetLength(m_length - count);
+    SetLengthInRoom(m_length - count);
 }
 
 // Substrings and searching.
@@ -499,7 +518,7 @@ YString YString::Mid(int32_t index, int32_t count) const
         return *this;
     YString result;
     if (IsLiteral()) {
-        YChar* block = NewBlock(BlockSizeFor(count + 1));
+        YChar* block = NewBlockFor(count + 1);
         WidenInto(block, Text8() + index, count);
         block[count] = 0;
         result.m_text = block;
@@ -589,7 +608,7 @@ void YString::TrimLeft()
         ++skip;
     if (skip > 0) {
         std::memmove(text, text + skip, static_cast<size_t>(m_length - skip) * sizeof(YChar));
-        SetLength(m_length - skip);
+        SetLengthInRoom(m_length - skip);
     }
 }
 
@@ -600,7 +619,7 @@ void YString::TrimRight()
     int32_t length = m_length;
     while (length > 0 && text[length - 1] <= 32)
         --length;
-    SetLength(length);
+    SetLengthInRoom(length);
 }
 
 void YString::Trim()
@@ -636,14 +655,14 @@ template <class Drop> int32_t RemoveWhere(YChar* text, int32_t length, Drop drop
 void YString::RemoveControlChars()
 {
     Reserve(m_length + 1);
-    SetLength(RemoveWhere(OwnText(), m_length,
-                          [](YChar ch) { return (ch >= 1 && ch <= 8) || (ch >= 11 && ch <= 31); }));
+    SetLengthInRoom(RemoveWhere(OwnText(), m_length,
+                                [](YChar ch) { return (ch >= 1 && ch <= 8) || (ch >= 11 && ch <= 31); }));
 }
 
 void YString::RemoveLineFeeds()
 {
     Reserve(m_length + 1);
-    SetLength(RemoveWhere(OwnText(), m_length, [](YChar ch) { return ch == 10; }));
+    SetLengthInRoom(RemoveWhere(OwnText(), m_length, [](YChar ch) { return ch == 10; }));
 }
 
 YString YString::ToLower() const
@@ -651,7 +670,7 @@ YString YString::ToLower() const
     YString result;
     if (m_length == 0)
         return result;
-    YChar* block = NewBlock(BlockSizeFor(m_length + 1));
+    YChar* block = NewBlockFor(m_length + 1);
     for (int32_t i = 0; i < m_length; ++i)
         block[i] = LowerAscii(GetChar(i));
     block[m_length] = 0;
@@ -738,5 +757,5 @@ int32_t YString::ReplaceRepeatedly(const YList<YString>& patterns, const YList<Y
 void YString::Filter(const YCharFilter::Interface& filter)
 {
     Reserve(m_length + 1);
-    SetLength(RemoveWhere(OwnText(), m_length, [&](YChar ch) { return !filter.Accepts(ch); }));
+    SetLengthInRoom(RemoveWhere(OwnText(), m_length, [&](YChar ch) { return !filter.Accepts(ch); }));
 }

@@ -151,6 +151,12 @@ private:
     const char* Text8() const noexcept { return static_cast<const char*>(m_text); }
     const YChar* Text16() const noexcept { return static_cast<const YChar*>(m_text); }
     YChar* OwnText() noexcept { return static_cast<YChar*>(const_cast<void*>(m_text)); } // after Reserve
+    // After Reserve: writes the terminator and sets the length.
+    void SetLengthInRoom(int32_t length) noexcept
+    {
+        OwnText()[length] = 0;
+        m_length = length;
+    }
     // Replaces the text by an owned copy of count characters.
     void AssignUtf16(const YChar* text, int32_t count);
 

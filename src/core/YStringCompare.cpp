@@ -52,11 +52,23 @@ inline YChar LowerAscii(YChar ch) noexcept
     return (ch >= u'A' && ch <= u'Z') ? static_cast<YChar>(ch + 32) : ch;
 }
 
+inline YChar Fold(YChar ch) noexcept
+{
+    return ch < 0x00C0 ? ch : YString::FoldToAnsiChar(ch);
+}
+
 template <bool NoCase, class A, class B> int32_t CompareRanges(const A* a, const B* b, int32_t count) noexcept
 {
     for (int32_t i = 0; i < count; ++i) {
-        YChar x = YString::FoldToAnsiChar(Unit(a, i));
-        YChar y = YString::FoldToAnsiChar(Unit(b, i));
+        YChar x = Unit(a, i);
+        YChar y = Unit(b, i);
+        if (x == y) { // equal characters stay equal once folded
+            if (x == 0)
+                return 0;
+            continue;
+        }
+        x = Fold(x);
+        y = Fold(y);
         if constexpr (NoCase) {
             x = LowerAscii(x);
             y = LowerAscii(y);
@@ -141,20 +153,32 @@ int32_t YString::CompareNoCase(const YString& a, int32_t startA, const YString& 
     return CompareStrings<true>(a, startA, b, startB, count);
 }
 
-int32_t YString::Hash() const noexcept
+namespace {
+
+template <class Unit> int32_t HashUnits(const Unit* text, int32_t length) noexcept
 {
     // Short texts use every character; longer ones only every fourth of the first
     // few, so hashing stays cheap for long names.
     int32_t step = 1;
-    int32_t end = m_length;
-    if (m_length >= 16) {
+    int32_t end = length;
+    if (length >= 16) {
         step = 4;
-        end = m_length / 4 < 8 ? m_length / 4 : 8;
+        end = length / 4 < 8 ? length / 4 : 8;
     }
     uint32_t hash = 0;
     for (int32_t i = 0; i < end; i += step) {
-        auto low = static_cast<int8_t>(LowerAscii(GetChar(i)) & 0xFF);
+        // The low byte of the (widened) character, A-Z lowered, sign-extended.
+        auto low = static_cast<int8_t>(static_cast<uint8_t>(text[i]));
+        if (low >= 'A' && low <= 'Z' && (sizeof(Unit) == 1 || text[i] < 0x100))
+            low = static_cast<int8_t>(low + 32);
         hash ^= static_cast<uint32_t>(static_cast<int32_t>(low)) << i;
     }
     return static_cast<int32_t>(hash);
+}
+
+} // namespace
+
+int32_t YString::Hash() const noexcept
+{
+    return IsLiteral() ? HashUnits(Text8(), m_length) : HashUnits(Text16(), m_length);
 }

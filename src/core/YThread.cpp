@@ -138,7 +138,6 @@ void YThread::ResetHandle()
         m_hasSystemThread = false;
         m_ended = false;
         m_nativeId = 0;
-        m_systemExitCode = 0;
         if (system.joinable() && !ended) {
             system.detach(); // forgotten while it runs: it goes on by itself
         }

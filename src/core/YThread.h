@@ -60,7 +60,8 @@ public:
     bool HasSystemThread();
     // -2 while the thread has not run (and after the handle is forgotten), otherwise Run's result.
     int32_t GetExitCode() const noexcept { return m_exitCode.load(std::memory_order_acquire); }
-    // The exit code of the system thread once it has ended (-1 after a failure), until it is forgotten.
+    // The exit code of the last system thread that ended (-1 after a failure, 0 when it was stopped
+    // before its work began); 0 while the current one runs.
     int32_t GetSystemExitCode();
 
     // A thread that deletes itself after its finish event; nobody may Wait for it or delete it then.

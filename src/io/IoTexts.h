@@ -39,4 +39,27 @@ constexpr const char* WindowSeekForbidden = "Seeking operation is forbidden for 
 // Paths. Our own text: a name from data that could lead outside its folder ("{0}" is the name).
 constexpr const char* UnsafeName = "The name \"{0}\" is not a safe file name.";
 
+// Compressed streams. Passed through YTranslate with an empty context.
+constexpr const char* CouldNotInitializeDeflating = "Could not initialize deflating.";
+constexpr const char* CouldNotInitializeInflating = "Could not initialize inflating.";
+constexpr const char* InvalidCompressedContent = "Source compressed stream has invalid content.";
+constexpr const char* DataCouldNotBeCompressed = "Data could not be compressed.";
+constexpr const char* ZLibNotTerminated = "ZLIB stream has not been terminated.";
+constexpr const char* BZip2NotTerminated = "BZIP2 stream has not been terminated.";
+// Our own text: decompressed data beyond the cap of the settings ("{0}" is the cap in bytes).
+constexpr const char* DecompressedDataTooLarge = "Decompressed data exceed the limit of {0} bytes.";
+
+// Clipboard. Passed through YTranslate with an empty context, then directly followed by the
+// text of the last system error.
+constexpr const char* ClipboardMemoryError = "System memory error occured. ";
+constexpr const char* ClipboardOpenError = "Error opening system clipboard. ";
+constexpr const char* ClipboardAccessError = "Error accessing clipboard. ";
+constexpr const char* ClipboardNoData = "No data present in clipboard. ";
+// The last system error's text when the system gives none.
+constexpr const char* ClipboardNoErrorDescription = "No error description available.";
+
+// Atomic file replacement. Our own text: the finished file could not take the place of the old
+// one ("{0}" is the file name).
+constexpr const char* FileCouldNotBeReplaced = "File \"{0}\" could not be replaced.";
+
 } // namespace IoTexts

@@ -118,9 +118,12 @@ void YStdFileStream::Write(const void* data, int32_t count)
     SwitchDirection(Direction::Writing);
     const char* bytes = static_cast<const char*>(data);
     size_t rest = static_cast<size_t>(count);
+    std::clearerr(m_write);
     while (rest > 0) {
         size_t written = std::fwrite(bytes, 1, rest, m_write);
-        if (written == 0)
+        // A failed flush inside fwrite drops the buffered bytes yet still reports a short
+        // count, so the error flag is the reliable sign.
+        if (written == 0 || std::ferror(m_write))
             ThrowError(IoTexts::FileWriteError, m_name, 256);
         bytes += written;
         rest -= written;

@@ -27,10 +27,11 @@ void YTextReader::ThrowEndOfData()
 
 void YTextReader::Refill()
 {
+    // A failing read leaves the used-up buffer as it was, so that stale bytes are never read again.
+    const int32_t read = m_stream->Read(buffer, capacity);
     position = 0;
-    filled = m_stream->Read(buffer, capacity);
-    if (filled <= 0) {
-        filled = 0;
+    filled = read > 0 ? read : 0;
+    if (read <= 0) {
         ThrowEndOfData();
     }
 }

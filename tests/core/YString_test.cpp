@@ -160,6 +160,15 @@ TEST(YStringTest, ReserveNeverShrinksAndKeepsLength)
     EXPECT_EQ(text, "abcd");
     text.SetChar(0, u'X');
     EXPECT_EQ(text, "Xbcd");
+
+    // More room than the largest block is out of memory, before anything is allocated.
+    try {
+        text.Reserve(0x30000000);
+        ADD_FAILURE() << "no exception";
+    } catch (const YException& error) {
+        EXPECT_EQ(error.GetMessage(), CoreTexts::OutOfMemory);
+    }
+    EXPECT_EQ(text, "Xbcd");
 }
 
 TEST(YStringTest, CopiesAcrossThreadsKeepCountsExact)
@@ -198,6 +207,8 @@ TEST(YStringTest, AppendingForms)
 
         text.AppendUtf16(text.GetUtf16Text() + 1, 2);
         EXPECT_EQ(text, "ababababba") << FormName(form);
+        text.AppendUtf16(text.GetUtf16Text(), text.GetLength()); // the block must grow
+        EXPECT_EQ(text, "ababababbaababababba") << FormName(form);
     }
 
     YString built;

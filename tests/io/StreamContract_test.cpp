@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "StreamTestSupport.h"
+#include "io/YBZIPStream.h"
 #include "io/YConsoleStream.h"
 #include "io/YDispatchStream.h"
 #include "io/YHexaStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YSizeStream.h"
 #include "io/YStdFileStream.h"
+#include "io/YZLibStream.h"
 
 namespace {
 
@@ -140,6 +142,21 @@ Subject SizeStreamOverFile(const Bytes& content)
     return subject;
 }
 
+// A decompressing stream over the compressed form of the content.
+template <class Compressed> Subject CompressedStream(const Bytes& content)
+{
+    Subject subject;
+    auto source = Keep<YMemoryStream>(subject);
+    {
+        Compressed writer(source.get(), true, 100);
+        writer.Write(content.data(), static_cast<int32_t>(content.size()));
+        writer.Finish();
+    }
+    source->Seek(0, YStream::FromStart);
+    subject.stream = std::make_unique<Compressed>(source.get(), false, 100);
+    return subject;
+}
+
 const StreamKind Kinds[] = {
     {"Memory", MemoryStream},
     {"Dispatch", DispatchStream},
@@ -152,7 +169,14 @@ const StreamKind Kinds[] = {
     {"Console", ConsoleStream},
     {"SizeOverMemory", SizeStreamOverMemory},
     {"SizeOverFile", SizeStreamOverFile},
+    {"ZLib", CompressedStream<YZLibStream>},
+    {"BZip2", CompressedStream<YBZIPStream>},
 };
+
+void PrintTo(const StreamKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
 
 class StreamContractTest : public testing::TestWithParam<StreamKind>
 {
@@ -195,7 +219,7 @@ TEST_P(StreamContractTest, CopyToCopiesEverything)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StreamContractTest, testing::ValuesIn(Kinds),
+INSTANTIATE_TEST_SUITE_P(Streams, StreamContractTest, testing::ValuesIn(Kinds),
                          [](const testing::TestParamInfo<StreamKind>& info) { return info.param.name; });
 
 } // namespace

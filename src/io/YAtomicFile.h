@@ -1,0 +1,38 @@
+// Replacement of a file as a whole: the new content goes to a temporary file beside it, which
+// takes the file's place only once complete and on disk. A failure leaves the old file whole.
+#pragma once
+
+#include <memory>
+
+#include "core/YString.h"
+
+class YStream;
+class YStdFileStream;
+
+class YAtomicFile
+{
+public:
+    // Creates the temporary file in the target's folder; fails as creating the target would,
+    // with "File "{0}" could not be created. ..." (code 257).
+    explicit YAtomicFile(const YString& path);
+    // Without Commit the temporary file is removed and the target stays as it was.
+    ~YAtomicFile();
+    YAtomicFile(const YAtomicFile&) = delete;
+    YAtomicFile& operator=(const YAtomicFile&) = delete;
+
+    // The stream to write the new content to (opened for reading and writing).
+    YStream& GetStream() noexcept;
+    // Flushes to disk and renames over the target. A failure throws (code 256) and removes the
+    // temporary file.
+    void Commit();
+
+    const YString& GetPath() const noexcept { return m_path; }
+
+private:
+    void Discard() noexcept;
+
+    YString m_path;
+    YString m_temporaryPath;
+    std::unique_ptr<YStdFileStream> m_stream;
+    int m_descriptor; // kept open to sync the file's data before the rename
+};

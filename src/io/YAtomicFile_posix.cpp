@@ -1,0 +1,111 @@
+// Atomic file replacement with a uniquely named sibling file, fsync and rename.
+#include "io/YAtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/IoTexts.h"
+#include "io/YStdFileStream.h"
+
+namespace {
+
+std::atomic<uint32_t> g_counter{0};
+
+[[noreturn]] void Throw(const char* text, const YString& path, int32_t code)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), code);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
+{
+    const std::string target = path.ToStdUtf8();
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string temporary;
+    for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
+        uint32_t number = g_counter.fetch_add(1) * 2654435761u ^ static_cast<uint32_t>(getpid());
+        temporary = target + ".tmp-" + std::to_string(number);
+        // The creation mode passes the process's umask, as a newly created file's would.
+        m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileCouldNotBeCreated, path, 257);
+    if (exists)
+        fchmod(m_descriptor, old.st_mode & 07777);
+    m_temporaryPath = YString::FromUtf8(temporary);
+    try {
+        m_stream = std::make_unique<YStdFileStream>(m_temporaryPath, YStdFileStream::OpenReadWrite);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+YAtomicFile::~YAtomicFile()
+{
+    Discard();
+}
+
+YStream& YAtomicFile::GetStream() noexcept
+{
+    return *m_stream;
+}
+
+void YAtomicFile::Discard() noexcept
+{
+    m_stream.reset();
+    if (m_descriptor >= 0) {
+        close(m_descriptor);
+        m_descriptor = -1;
+        unlink(m_temporaryPath.ToStdUtf8().c_str());
+    }
+}
+
+void YAtomicFile::Commit()
+{
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+    try {
+        m_stream->Flush();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    m_stream.reset();
+    const std::string temporary = m_temporaryPath.ToStdUtf8();
+    const std::string target = m_path.ToStdUtf8();
+    bool synced = fsync(m_descriptor) == 0;
+    close(m_descriptor);
+    m_descriptor = -1;
+    if (!synced || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+    }
+    // The rename itself reaches the disk with the folder; a failure here loses nothing written.
+    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}

@@ -1,0 +1,127 @@
+// Loading documents into item trees: the tree builder and the loading entry points.
+#include <utility>
+
+#include "core/YEncoding.h"
+#include "core/YException.h"
+#include "core/YSettings.h"
+#include "core/YTranslate.h"
+#include "io/YStdFileStream.h"
+#include "io/YTextReader.h"
+#include "io/YZLibStream.h"
+#include "xml/XmlTexts.h"
+#include "xml/YMarkupReader.h"
+#include "xml/YXMLParser.h"
+#include "xml/YXmlItem.h"
+
+namespace YLibraryInternals {
+
+bool YXMLParser::OnElement(const YString& name, YList<YAttribute, 2>* attributes, bool closing)
+{
+    if (closing) {
+        if (m_current == nullptr || YString::CompareNoCase(name, m_current->name) != 0)
+            YThrowMarkupError(XmlTexts::InvalidClosingName);
+        if (m_current == m_root) {
+            m_current = nullptr;
+            return true; // the document is complete
+        }
+        m_current = m_current->GetParent();
+        --m_depth;
+        return false;
+    }
+    if (++m_elements > YSettings::MaxXmlElements)
+        YThrowMarkupError(XmlTexts::TooManyElements, YSettings::MaxXmlElements);
+    if (m_current == nullptr) {
+        m_root->name = name;
+        m_current = m_root;
+        m_depth = 1;
+    } else {
+        if (m_depth >= YSettings::MaxXmlDepth)
+            YThrowMarkupError(XmlTexts::NestedTooDeeply, YSettings::MaxXmlDepth);
+        m_current = m_current->AddSubItem(new YXmlItem(name));
+        ++m_depth;
+    }
+    m_current->TakeAttributes(*attributes);
+    return false;
+}
+
+bool YXMLParser::OnText(const YString& text)
+{
+    YString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    if (trimmed.IsEmpty())
+        return false;
+    if (m_current == nullptr)
+        throw YException(YString::Empty, YTranslate(YString(XmlTexts::TextOutsideElement), YString::Empty), 0);
+    if (!m_current->text.IsEmpty())
+        m_current->text.Append(" ");
+    m_current->text.Append(trimmed);
+    return false;
+}
+
+} // namespace YLibraryInternals
+
+namespace {
+
+// The reader starts as UTF-8; a stream that begins with the UTF-16 byte-order mark is read as
+// UTF-16 from the start, since its declaration could not be read otherwise. Bytes that are no
+// mark stay in the buffer for the first line.
+void DetectByteOrderMark(YTextReader& reader, YStream& stream)
+{
+    int32_t got = 0;
+    while (got < 2 && got < reader.capacity) {
+        const int32_t read = stream.Read(reader.buffer + got, 2 - got);
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    reader.filled = got;
+    reader.position = 0;
+    if (got == 2 && reader.buffer[0] == 0xFF && reader.buffer[1] == 0xFE) {
+        reader.position = 2;
+        reader.SetCodec(YEncoding::GetUTF16Codec());
+    }
+}
+
+} // namespace
+
+bool YXmlItem::LoadFromStream(YStream& stream)
+{
+    ClearContent();
+    YFailureKeepingStream source(stream);
+    YTextReader reader(source, YString(XmlTexts::DefaultEncoding), 1024);
+    DetectByteOrderMark(reader, source);
+    YMarkupReader markup(reader, &source);
+    YLibraryInternals::YXMLParser parser(*this);
+    if (!parser.Parse(markup))
+        return false;
+    if (name.IsEmpty())
+        throw YException(YString::Empty, YTranslate(YString(XmlTexts::NoElements), YString::Empty), 0);
+    return true;
+}
+
+void YXmlItem::LoadFromFile(const YString& path)
+{
+    YStdFileStream file(path, YStdFileStream::OpenRead);
+    LoadFromStream(file);
+}
+
+void YXmlItem::LoadFromStreamZLibOrPlain(YStream& stream)
+{
+    const int64_t start = stream.GetPosition();
+    try {
+        YZLibStream inflated(&stream, false, 100);
+        if (LoadFromStream(inflated))
+            return;
+    } catch (const YException&) {
+        // Not zlib data (or damaged): read the same bytes plainly.
+    }
+    stream.Seek(start, YStream::FromStart);
+    LoadFromStream(stream);
+}
+
+void YXmlItem::LoadFromFileZLibOrPlain(const YString& path)
+{
+    YStdFileStream file(path, YStdFileStream::OpenRead);
+    LoadFromStreamZLibOrPlain(file);
+}
