@@ -27,6 +27,12 @@ for b in build-bench/bin/*_bench; do
   Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null
 done
 
+# Thread tests again under ThreadSanitizer.
+thread_tests='^(core\.(YLock|YLockGuard|YOptionalLockGuard|YFrameworkLock|YMutex|YSemaphore|YERWLock|YThread|YThreadPriority)|windowing\.(YEvent|YEventTarget|YEventProcessor))\.'
+cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target core_tests windowing_tests
+ctest --test-dir build-tsan -R "$thread_tests" --output-on-failure -j "$jobs"
+
 # Tests: AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build -G Ninja -DY_BENCHMARKS=OFF
 cmake --build build -j "$jobs"
