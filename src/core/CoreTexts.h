@@ -40,4 +40,8 @@ constexpr const char* CouldNotSetThreadPriority = "Could not set thread priority
 // The place named in the report of an unexpected exception inside a worker thread.
 constexpr const char* ThreadProcPlace = "YThreadProc";
 
+// Date and time texts of lists: the day first, nothing padded but minutes and seconds.
+constexpr const char* DateDisplayText = "{2}.{1}.{0}";
+constexpr const char* ClockText = "{0}:{1;02}:{2;02}";
+
 } // namespace CoreTexts

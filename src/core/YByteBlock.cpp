@@ -196,8 +196,10 @@ bool YSharedByteBlock::IsBorrowed() const noexcept
 
 int32_t YSharedByteBlock::GetReferenceCount() const noexcept
 {
+    // Acquire: a count of 1 lets the writer change the bytes in place, which must come after
+    // every read that the other holders made before they let go.
     return m_record == nullptr ? 0
-                               : std::atomic_ref<int32_t>(m_record->count).load(std::memory_order_relaxed);
+                               : std::atomic_ref<int32_t>(m_record->count).load(std::memory_order_acquire);
 }
 
 const YByteBlock& YSharedByteBlock::GetBlock() const noexcept

@@ -17,6 +17,8 @@ struct YTime
     YString ToText(bool withMicroseconds) const;
     // Reads "{0:02}:{1:02}:{2:02}.{3}"; what the text does not give stays 0.
     void FromText(const YString& text);
+    // YClockText of the hour, minute and second.
+    YString ToDisplayText() const;
 
     bool operator==(const YTime&) const = default;
 };
@@ -33,6 +35,8 @@ struct YDate
     YString ToText() const;
     // Reads "{0:04}-{1:02}-{2:02}"; what the text does not give keeps 1980-01-01.
     void FromText(const YString& text);
+    // "d.m.yyyy" for lists: the day first, nothing padded (5.3.2009).
+    YString ToDisplayText() const;
 
     // 0-based day of the year.
     int32_t DayOfYear() const noexcept;
@@ -58,6 +62,8 @@ struct YDateTime : YTime, YDate
     YString ToText() const;
     // Date, one blank, time; throws YException "Invalid datetime format." without a blank.
     void FromText(const YString& text);
+    // The date's display text, one blank, the time's.
+    YString ToDisplayText() const;
 
     uint64_t ToSeconds() const noexcept;
     uint64_t ToMicroseconds() const noexcept;
@@ -65,6 +71,9 @@ struct YDateTime : YTime, YDate
 
     bool operator==(const YDateTime&) const = default;
 };
+
+// "9:05:07": the hour unpadded, minutes and seconds with two digits.
+YString YClockText(int32_t hour, int32_t minute, int32_t second);
 
 // "{0} days, {1} hours", "{0} hours, {1} min" or "{0} min, {1} sec" by size, translated.
 YString YTimeSpanToText(int64_t seconds);

@@ -19,7 +19,8 @@ YTextBuffer::~YTextBuffer()
 void YTextBuffer::Put(YChar ch)
 {
     m_chars[m_count++] = ch;
-    if (m_count == ChunkSize) {
+    // ">=" rather than "==" lets the compiler see that the count never passes the chunk.
+    if (m_count >= ChunkSize) {
         Flush();
     }
 }

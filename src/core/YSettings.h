@@ -14,5 +14,31 @@ constexpr int64_t MaxInflatedBytes = 32 * 1024 * 1024;
 constexpr int32_t MaxXmlDepth = 64;
 // Elements in one XML document.
 constexpr int32_t MaxXmlElements = 100000;
+// Pixels of one image or alpha mask read from a file (TGA, PNG, alpha-mask files): 64 Mi, that
+// is 256 MiB at 32 bits, far above any picture a style or a folder icon holds.
+constexpr int64_t MaxImagePixels = int64_t{1} << 26;
+
+// Network time-outs, in milliseconds: establishing a connection, and each wait for data to
+// arrive or to be taken by the peer. Tests shorten them through the socket stream.
+constexpr int32_t SocketConnectTimeoutMilliseconds = 15000;
+constexpr int32_t SocketIoTimeoutMilliseconds = 30000;
+// The status line and header lines of one HTTP reply, line ends included.
+constexpr int32_t MaxReplyHeaderBytes = 64 * 1024;
+
+// The feedback note of the uninstaller: the host of the maker's note form ("host" or
+// "host:port") and the multiplier of its check value (year times multiplier). The form must
+// expect the same multiplier; a build for release passes its own values as compile
+// definitions, so that they need not live in the source.
+#ifdef Y_NOTE_HOST
+constexpr const char* NoteHost = Y_NOTE_HOST;
+#else
+constexpr const char* NoteHost = "notes.olvenworks.example";
+#endif
+constexpr const char* NoteFormPath = "/submitnoteprog.php";
+#ifdef Y_NOTE_CHECK_MULTIPLIER
+constexpr int32_t NoteCheckMultiplier = Y_NOTE_CHECK_MULTIPLIER;
+#else
+constexpr int32_t NoteCheckMultiplier = 7919;
+#endif
 
 } // namespace YSettings

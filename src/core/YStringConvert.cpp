@@ -1,6 +1,8 @@
 // YString conversions: byte blocks, UTF-8 at the system boundary, number texts.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -352,8 +354,12 @@ double YString::ToDouble() const
         }
         int64_t exponent = 0;
         if (p < end && (*p == 'e' || *p == 'E')) {
-            std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+            const char* digits = p + 1 + (p[1] == '+' ? 1 : 0);
+            if (std::from_chars(digits, end, exponent).ec == std::errc::result_out_of_range)
+                exponent = *digits == '-' ? INT64_MIN : INT64_MAX; // beyond 64 bits keeps its sign
         }
+        // Bounded so that the sum cannot overflow; any exponent this large decides alone.
+        exponent = std::clamp<int64_t>(exponent, -1000000000000LL, 1000000000000LL);
         value = scale + exponent >= 0 ? HUGE_VAL : 0.0;
     }
     return negative ? -value : value;

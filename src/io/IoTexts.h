@@ -62,4 +62,110 @@ constexpr const char* ClipboardNoErrorDescription = "No error description availa
 // one ("{0}" is the file name).
 constexpr const char* FileCouldNotBeReplaced = "File \"{0}\" could not be replaced.";
 
+// Hash streams. Passed through YTranslate with an empty context.
+constexpr const char* HashNotInitialized = "Cryptographic hash stream has not been initialized.";
+
+// Resource files ("{0}" is the resource name) and resource-library containers.
+constexpr const char* ResourceNotFound = "Cannot find requested resource ({0}).";
+constexpr const char* CompressedResourceAsMemory = "Attempt to attach compressed resource using memory-stream.";
+constexpr const char* InvalidLargeLibraryFormat = "Invalid large resource library format.";
+constexpr const char* ResourceLibraryCorrupt = "Resource library file is corrupt.";
+constexpr const char* CannotDuplicateNonfileStream = "Cannot duplicate nonfile stream.";
+
+// File system. Passed through YTranslate with an empty context and filled with the paths; a
+// blank and the system's text for the failing call follow.
+constexpr const char* CouldNotAccessPath = "Could not access path \"{0}\" to get file list.";
+constexpr const char* CouldNotCreatePath = "Could not create path \"{0}\".";
+constexpr const char* CouldNotRenameFile = "Could not rename file \"{0}\" to \"{1}\".";
+constexpr const char* CouldNotDeleteFile = "Could not delete file \"{0}\".";
+constexpr const char* CouldNotRemoveDirectory = "Could not remove directory \"{0}\".";
+// Our own text: a whole-tree change of the empty path, "/" or the user's home ("{0}" is the path).
+constexpr const char* PathRefused = "The path \"{0}\" cannot be walked, moved or deleted as a whole.";
+// Where the report of an unexpected exception names the file operations.
+constexpr const char* MovePlace = "YFile::Move";
+constexpr const char* InstallationLookupPlace = "YFile::GetSoftwareInstallationPath";
+
+// System folders and installations. Passed through YTranslate with an empty context.
+constexpr const char* CouldNotRetrieveSystemPath = "Could not retrieve system path.";
+constexpr const char* InstallationNotFound =
+    "Software installation has not been found. Please use the newest installer.";
+// The maker's folder below the data and program folders, and the state file of an installation.
+constexpr const char* MakerFolder = "Olvenworks";
+constexpr const char* InstallationStateFile = "setup.state";
+// The uninstall entries of installed products below HKEY_LOCAL_MACHINE, and the value that
+// holds the installed setup program's path.
+constexpr const char* UninstallKey = "software\\microsoft\\windows\\currentversion\\uninstall";
+constexpr const char* UninstallStringValue = "UninstallString";
+
+// Registry keys. Thrown untranslated: the text, the key or value name, then ".".
+constexpr const char* CannotOpenRegistryKey = "Cannot open registry key ";
+constexpr const char* CannotCreateRegistryKey = "Cannot create registry key ";
+constexpr const char* CannotDeleteRegistryKey = "Cannot delete registry key ";
+constexpr const char* CannotSetRegistryValue = "Cannot set registry value ";
+constexpr const char* CannotGetRegistryValue = "Cannot get registry value ";
+
+// Sockets. Passed through YTranslate with an empty context; placeholders filled by YFormatter.
+// The start-up text belongs to systems whose socket layer must be started; here it cannot fail.
+constexpr const char* SocketLayerFailed = "WinSock could not be initializated.";
+constexpr const char* CouldNotResolveName = "Could not resolve network name \"{0}\".";
+constexpr const char* CouldNotResolveHostName = "Could not resolve host network name.";
+constexpr const char* SocketNotInitialized = "The network socket stream has not been initialized.";
+constexpr const char* CouldNotWriteSocket = "Could not write to socket stream.";
+constexpr const char* NothingSentBeforeDisconnect = "All data were not sent before target disconnected.";
+constexpr const char* NotAllDataSent = "Not all data have been sent.";
+constexpr const char* CouldNotGetTcpProtocol = "Could not retrieve TCP protocol info.";
+constexpr const char* CouldNotCreateTcpSocket = "Could not create TCP socket.";
+constexpr const char* CouldNotConnect = "Could not connect to a TCP server (host {0}, port {1}, code {2}).";
+// Our own text: no data came or went within the time-out ("{0}" address, "{1}" port).
+constexpr const char* SocketTimedOut = "The network peer did not respond in time (host {0}, port {1}).";
+
+// HTTP client. Passed through YTranslate with an empty context.
+constexpr const char* InvalidReplyHeader = "Invalid HTTP reply header.";
+constexpr const char* InvalidReplyHeaderLine = "Invalid HTTP reply header line.";
+constexpr const char* ReadingReplyHeader = "YHTTPStream reading HTTP reply header.";
+constexpr const char* InvalidReplyHeaderLineOfStream = "YHTTPStream invalid HTTP reply header line.";
+constexpr const char* HeaderNotFound = "Requested HTTP header not found.";
+// Our own texts: replies beyond the caps of the settings ("{0}" is the cap in bytes), a request
+// whose host, path or query would break the request's lines, and an address of another scheme
+// ("{0}" is the address).
+constexpr const char* ReplyHeaderTooLarge = "The HTTP reply header exceeds the limit of {0} bytes.";
+constexpr const char* ReplyBodyTooLarge = "The HTTP reply body exceeds the limit of {0} bytes.";
+constexpr const char* RequestHasLineBreak = "The host, path or query of a web request contains a line break.";
+constexpr const char* UnsupportedScheme = "The web address \"{0}\" does not use the http scheme.";
+// The request lines, sent as they stand (untranslated).
+constexpr const char* HttpPostLine = "POST {0} HTTP/1.0\n";
+constexpr const char* HttpFormContentType = "Content-Type: application/x-www-form-urlencoded\n";
+constexpr const char* HttpContentLength = "Content-Length: {0}\n";
+constexpr const char* HttpGetLine = "GET {0} HTTP/1.0\n";
+constexpr const char* HttpHostLine = "Host: {0}:{1}\n";
+constexpr const char* HttpConnectionClose = "Connection: Close\n";
+// Reply headers the client looks at (compared without regard to case).
+constexpr const char* HttpContentLengthHeader = "Content-length";
+constexpr const char* HttpLocationHeader = "Location";
+
+// Web-form notes: the form's field names, spelled as the form script expects them.
+constexpr const char* NoteFieldEmail = "email";
+constexpr const char* NoteFieldText = "text";
+constexpr const char* NoteFieldSubject = "subject";
+constexpr const char* NoteFieldHash = "hash";
+constexpr const char* NoteFieldAttachmentName = "attachementname";
+constexpr const char* NoteFieldAttachmentHex = "attachementhex";
+constexpr const char* NoteFieldAttachment = "attachement";
+// Our own text: the server answered the note with an empty body but no success status ("{0}").
+constexpr const char* NoteNotAccepted = "The note was not accepted by the server (status {0}).";
+
+// Cipher streams and big integers. Passed through YTranslate with an empty context.
+constexpr const char* BufferingStreamNotInitialized = "Buffering stream has not been initialized.";
+constexpr const char* BigIntegerNotInitialized = "Big integer object has not been initialized.";
+constexpr const char* ServiceSetKeyLength = "set crypto key length";
+constexpr const char* ServiceSetKeyText = "set crypto-stream key in text form";
+// Our own texts: data through a cipher stream before its key is set; a key length beyond what
+// the arithmetic supports ("{0}" is the length in bits); a zero modulus or divisor; a failing
+// system random source.
+constexpr const char* CipherKeyNotSet = "The cipher stream has no key.";
+constexpr const char* KeyLengthNotSupported =
+    "A key length of {0} bits is not supported; the length must be 1 to 6400 bits.";
+constexpr const char* BigIntegerDivisionByZero = "Big integer division by zero.";
+constexpr const char* SystemRandomFailed = "The system's random source could not be read.";
+
 } // namespace IoTexts

@@ -65,7 +65,8 @@ void YBZIPStream::Open(YStream* stream, bool writing, int32_t quality)
     if (result != BZ_OK) {
         delete state;
         m_source = nullptr;
-        ThrowError(writing ? IoTexts::CouldNotInitializeDeflating : IoTexts::CouldNotInitializeInflating, 257);
+        ThrowError(writing ? IoTexts::CouldNotInitializeDeflating : IoTexts::CouldNotInitializeInflating,
+                   257);
     }
     m_state = state;
 }

@@ -3,7 +3,20 @@
 // the empty path stands for the whole computer.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "core/YList.h"
 #include "core/YString.h"
+#include "io/YFileFilter.h"
+
+// Decides, for a recursive listing, whether a folder and everything below it is listed.
+class YFolderFilter
+{
+public:
+    virtual ~YFolderFilter() = default;
+    virtual bool AcceptFolder(const YString& folder) = 0;
+};
 
 class YFile
 {
@@ -57,7 +70,125 @@ public:
     static YString SafeJoin(const YString& base, const YString& name,
                             NameSeparators separators = NameSeparators::Slash);
 
+    // ---- Queries ------------------------------------------------------------------------------
+    // None of them throws; a failure of the system reads as false. The empty path is the whole
+    // computer and counts as an existing folder, and so does a drive written 'X:'.
+
+    // Something is at the path: a file, a folder or a symbolic link (also one that leads nowhere).
+    static bool Exists(const YString& path);
+    // A folder, or a symbolic link to one.
+    static bool DirectoryExists(const YString& path);
+    // A symbolic link itself, whatever it points to.
+    static bool IsSymbolicLink(const YString& path);
+    // The path is an existing folder on a file system that answers.
+    static bool IsDriveReady(const YString& path);
+    // Appends the roots of the whole computer: "/" alone here.
+    static void GetLogicalDrives(YList<YString>& list);
+
+    // ---- Listing ------------------------------------------------------------------------------
+    // Appends the names under the path (or the path itself when it is a file), relative to the
+    // base, or full paths when the base is empty. A listing that is not recursive sorts the
+    // whole list without regard to case; a recursive one keeps walk order, each folder before
+    // its contents, and does not descend into symbolic links. Throws what YFileFinder throws.
+    static void GetFileList(bool includeFolders, bool includeFiles, const YString& base, const YString& path,
+                            bool recursive, YList<YString>& list, const YFileFilterList* filters = nullptr,
+                            YFolderFilter* folderFilter = nullptr);
+    // The recursive worker of GetFileList for one folder.
+    static void CollectFiles(bool includeFolders, bool includeFiles, const YString& folder,
+                             const YString& prefix, bool recursive, YList<YString>& list,
+                             const YFileFilterList* filters, YFolderFilter* folderFilter);
+
+    // ---- Changes ------------------------------------------------------------------------------
+    // Failures throw YException (code 0) with the message of IoTexts naming the path, a blank
+    // and the system's text for the failing call. Nothing done before a failure is undone.
+
+    // One folder, unless it exists.
+    static void CreateDirectory(const YString& path);
+    // Every missing folder of the path, from the root down.
+    static void CreatePath(const YString& path);
+    // Renames or moves a file or folder; never replaces an existing target. Paths equal in
+    // every character are left alone; a change of case or accent is a rename.
+    static void Rename(const YString& from, const YString& to);
+    // Deletes a file (or a symbolic link itself).
+    static void Delete(const YString& path);
+    // Deletes with up to the given number of attempts, waiting between them through the sleep
+    // hook; true when the file is gone, false when the last attempt failed too.
+    static bool DeleteWithRetries(const YString& path, int32_t attempts = 10, int32_t waitMilliseconds = 100);
+    // Removes an empty folder.
+    static void RemoveDirectory(const YString& path);
+
+    // Called by ForEachInTree for each path; isFolder is true for a folder after its contents.
+    using TreeFunction = void (*)(const YString& path, void* context, bool isFolder);
+    // Calls the function for every file and folder under the path, depth first, and for the
+    // path itself unless its folder is kept. Symbolic links are passed as files, never entered.
+    // The empty path throws IoTexts::PathRefused.
+    static void ForEachInTree(const YString& path, TreeFunction function, void* context, bool keepTopFolder);
+    // Deletes everything under the path and, unless kept, the path itself; a file is deleted.
+    // Symbolic links are deleted, never followed. The empty path, "/" and the user's home folder
+    // throw IoTexts::PathRefused.
+    static void DeleteTree(const YString& path, bool keepTopFolder);
+    // Copies one file's content, replacing the destination.
+    static void CopyFile(const YString& from, const YString& to);
+    // Copies a folder with everything in it (or one file); symbolic links are copied as links.
+    static void CopyDirectory(const YString& from, const YString& to);
+    // Moves a file or a folder tree, merging into an existing folder and replacing files of the
+    // same name. A single file's failure is dropped; the caller tests the paths afterwards.
+    // A folder move refuses the same paths as DeleteTree.
+    static void Move(const YString& from, const YString& to);
+
+    // ---- System folders and installations -----------------------------------------------------
+    // Every location lies below the sandbox root named by YSYSTEM_ROOT (none: the real root) or
+    // below HOME and the XDG folders, so tests and trial installs relocate all of them.
+
+    // The folder of the kind, 0 to 15 ("data" to "temp"); throws "Could not retrieve system path."
+    static YString GetSystemPath(int32_t kind);
+    // The folder holding the product's "setup.state", found through its uninstall entry or the
+    // default folders; throws "Software installation has not been found. ..."
+    static YString GetSoftwareInstallationPath(const YString& productName);
+    static bool IsInstallationFolder(const YString& folder);
+
+    // Whether the program runs as root (effective user id 0): decided once, at first use, so
+    // that all shared and per-user choices agree for the whole run.
+    static bool IsRunningAsRoot();
+    // Tests: decides again from this user id, or from the process's own when it is negative.
+    static void ResetRootDecision(int64_t userId = -1);
+
+    // ---- Test seams ---------------------------------------------------------------------------
+    // Set them only while no file operation runs.
+
+    // The system calls that tests may make fail.
+    enum class FaultPoint
+    {
+        Open,
+        Unlink,
+        Rename,
+        RemoveDirectory
+    };
+    // Asked before each such call with its path (the source of a rename); a non-zero answer is
+    // the error number the call then fails with. Empty: no faults.
+    using FaultHook = std::function<int(FaultPoint point, const YString& path)>;
+    static void SetFaultHook(FaultHook hook);
+    // The injected error number for the call, or 0. The platform code asks this.
+    static int InjectedFault(FaultPoint point, const YString& path);
+    // The wait of DeleteWithRetries. Empty: the calling thread sleeps.
+    using SleepHook = std::function<void(int32_t milliseconds)>;
+    static void SetSleepHook(SleepHook hook);
+
 private:
     // Backslashes to '/' and one trailing separator off: the steps that need no current folder.
     static YString NormalizeSeparators(const YString& path);
+
+    // YException with the message of IoTexts filled with the paths, then a blank and the
+    // system's text for the error number when it is not 0.
+    [[noreturn]] static void ThrowFileError(const char* text, const YString& first, const YString& second,
+                                            int error, int32_t code = 0);
+    // A folder itself, not a symbolic link to one.
+    static bool IsRealDirectory(const YString& path);
+    // Refuses the empty path, "/" and the user's home folder for whole-tree changes.
+    static void RefuseProtectedFolder(const YString& path);
+    // One entry of a tree copy or move: a symbolic link is recreated, a file copied.
+    static void CopyEntry(const YString& from, const YString& to);
+    static void CopySymbolicLink(const YString& from, const YString& to);
+    // The same file reached by two names.
+    static bool IsSameFile(const YString& a, const YString& b);
 };

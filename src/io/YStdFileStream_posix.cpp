@@ -9,6 +9,7 @@
 
 #include "core/YException.h"
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 
 namespace {
 
@@ -16,6 +17,19 @@ bool FileIsMissing(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// Replacing a file starts with deleting it, so that a link goes rather than what it leads to;
+// the open after truncates what could not be deleted, or fails.
+void DeleteIfPresent(const YString& name)
+{
+    struct stat info;
+    if (lstat(name.ToStdUtf8().c_str(), &info) != 0)
+        return;
+    try {
+        YFile::Delete(name);
+    } catch (const YException&) {
+    }
 }
 
 } // namespace
@@ -62,7 +76,7 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
         const char* mode = nullptr;
         if ((flags & OpenReadWrite) != 0) {
             if ((flags & OpenCreate) != 0) {
-                unlink(path.c_str()); // a file that cannot be deleted fails the open below
+                DeleteIfPresent(m_name);
                 mode = "w+b";
             } else {
                 mode = "r+b";
@@ -70,7 +84,7 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
         } else if ((flags & OpenRead) != 0) {
             mode = "rb";
         }
-        if (mode != nullptr)
+        if (mode != nullptr && YFile::InjectedFault(YFile::FaultPoint::Open, m_name) == 0)
             m_read = m_write = std::fopen(path.c_str(), mode);
     }
     if (m_read != nullptr) {

@@ -57,7 +57,8 @@ void YZLibStream::Open(YStream* stream, bool writing, int32_t quality)
     if (result != Z_OK) {
         delete state;
         m_source = nullptr;
-        ThrowError(writing ? IoTexts::CouldNotInitializeDeflating : IoTexts::CouldNotInitializeInflating, 257);
+        ThrowError(writing ? IoTexts::CouldNotInitializeDeflating : IoTexts::CouldNotInitializeInflating,
+                   257);
     }
     m_state = state;
 }

@@ -40,4 +40,34 @@ constexpr const char* DeclarationEnd = "\"?>";
 // The encoding every document is read with until it declares another.
 constexpr const char* DefaultEncoding = "utf-8";
 
+// Byte content. Thrown untranslated, code 0, when deflated content holds fewer bytes than asked.
+constexpr const char* ValueFormatIncorrect = "Value doesn't have correct format.";
+// The attribute that carries an array element kept as a sub-item.
+constexpr const char* ValueAttribute = "value";
+
+// Typed values: the default name, the definition's attributes and the unit texts.
+constexpr const char* DefaultValueName = "value";
+constexpr const char* DefaultNumberFormat = "{0}";
+constexpr const char* PitchFormat = "{0;+.02}";
+constexpr const char* SmallPercentText = "{0.2}%";
+constexpr const char* PercentText = "{0.1}%";
+constexpr const char* ZeroDegreesText = "0{0} (0%)";
+constexpr const char* DegreesText = "{0}{1} ({2.1}%)";
+constexpr const char* ZeroHertzText = "0 Hz";
+constexpr const char* HertzText4 = "{0;.4} Hz";
+constexpr const char* HertzText2 = "{0;.2} Hz";
+constexpr const char* HertzText1 = "{0;.1} Hz";
+constexpr const char* HertzText = "{0} Hz";
+constexpr const char* KiloHertzText = "{0;.1} kHz";
+constexpr const char* KiloHertzMarker = "kHz";
+constexpr const char* SilenceText = "silence";
+constexpr const char* SmallDecibelText = "{0;.2} dB";
+constexpr const char* DecibelText = "{0;.1} dB";
+constexpr const char* CenterText = "center";
+constexpr const char* PanLeftText = "{0}% left";
+constexpr const char* PanRightText = "{0}% right";
+constexpr const char* ZeroTimeText = "0 ms";
+constexpr const char* MillisecondsSuffix = " ms";
+constexpr const char* ShapeBlendText = "{0}% {1}, {2}% {3}";
+
 } // namespace XmlTexts

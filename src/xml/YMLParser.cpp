@@ -86,7 +86,8 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                     value = reader.ReadUntil(u'"', false);
                 else
                     value = reader.ReadToken(); // unquoted; apostrophes are ordinary characters
-                auto attribute = std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)});
+                auto attribute =
+                    std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)});
                 attributes.Insert(SortedPlace(attributes, *attribute), attribute.get());
                 attribute.release();
             }

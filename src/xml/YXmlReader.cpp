@@ -52,7 +52,8 @@ bool YXMLParser::OnText(const YString& text)
     if (trimmed.IsEmpty())
         return false;
     if (m_current == nullptr)
-        throw YException(YString::Empty, YTranslate(YString(XmlTexts::TextOutsideElement), YString::Empty), 0);
+        throw YException(YString::Empty, YTranslate(YString(XmlTexts::TextOutsideElement), YString::Empty),
+                         0);
     if (!m_current->text.IsEmpty())
         m_current->text.Append(" ");
     m_current->text.Append(trimmed);

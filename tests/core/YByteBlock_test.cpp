@@ -152,3 +152,26 @@ TEST(YByteBlockTest, HandlesCopiedAcrossThreads)
         thread.join();
     EXPECT_EQ(shared.GetReferenceCount(), 1);
 }
+
+// The last holder writes in place once the others have let go; under ThreadSanitizer this
+// shows that their reads are ordered before that write.
+TEST(YByteBlockTest, WritingInPlaceComesAfterTheReadsOfEarlierHolders)
+{
+    for (int round = 0; round < 50; ++round) {
+        YSharedByteBlock block = YSharedByteBlock::FromBytes("abcd", 4);
+        uint8_t seen = 0;
+        std::thread reader([copy = block, &seen]() mutable {
+            seen = copy.GetData()[3];
+            copy.Release();
+        });
+        while (block.GetReferenceCount() > 1) {
+            std::this_thread::yield();
+        }
+        const uint8_t* before = block.GetData();
+        block.GetWritableData()[3] = 'x';
+        EXPECT_EQ(block.GetData(), before) << "the only holder writes in place";
+        reader.join();
+        EXPECT_EQ(seen, 'd');
+        EXPECT_EQ(Bytes(block), "abcx");
+    }
+}

@@ -39,7 +39,8 @@ TEST(YNumberText, FloatsHaveSixDecimals)
         float value;
         const char* text;
     };
-    const Case cases[] = {{0.5f, "0.500000"}, {-1.25f, "-1.250000"}, {0.1f, "0.100000"}, {100.0f, "100.000000"}};
+    const Case cases[] = {
+        {0.5f, "0.500000"}, {-1.25f, "-1.250000"}, {0.1f, "0.100000"}, {100.0f, "100.000000"}};
     for (const Case& c : cases)
         EXPECT_EQ(YNumberText::FromFloat(c.value), YString(c.text)) << c.text;
 }
@@ -51,7 +52,8 @@ TEST(YNumberText, ReadersTakeTwoAndThreeDigitExponents)
         const char* text;
         double value;
     };
-    const Case cases[] = {{"1e-010", 1e-10}, {"1e-10", 1e-10}, {"2.5E+007", 2.5e7}, {"0.500000", 0.5}, {"x", 0.0}};
+    const Case cases[] = {
+        {"1e-010", 1e-10}, {"1e-10", 1e-10}, {"2.5E+007", 2.5e7}, {"0.500000", 0.5}, {"x", 0.0}};
     for (const Case& c : cases)
         EXPECT_EQ(YNumberText::ToDouble(YString(c.text)), c.value) << c.text;
     // What is written reads back to the same double.

@@ -702,6 +702,7 @@ TEST(YStringTest, HashIgnoresAsciiCase)
     EXPECT_EQ(YString("\xE9").Hash(), -23); // the low byte is sign-extended
     EXPECT_EQ(Owned(u"\u00E9").Hash(), -23);
     EXPECT_NE(Owned(u"\u00E9").Hash(), YString("e").Hash()); // accents are not folded
+    EXPECT_EQ(Owned(u"\u0141").Hash(), 0x41);                // low byte 'A', but the character is not A-Z
 }
 
 // Conversions.
@@ -980,6 +981,10 @@ TEST(YStringTest, TextToDouble)
     EXPECT_TRUE(std::isinf(YString("1e400").ToDouble()));
     EXPECT_LT(YString("-1e400").ToDouble(), 0.0);
     EXPECT_TRUE(std::isinf(YString("123456789e999").ToDouble()));
+    // Exponents beyond 64 bits keep their sign.
+    EXPECT_EQ(YString("1e-99999999999999999999").ToDouble(), 0.0);
+    EXPECT_TRUE(std::isinf(YString("1e99999999999999999999").ToDouble()));
+    EXPECT_TRUE(std::isinf(YString("12e9223372036854775807").ToDouble()));
 }
 
 TEST(YStringTest, HexDigitValues)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,12 @@ inline int RunShell(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The system's python3 when there is one: it starts faster than a version manager's shim.
+inline std::string Python()
+{
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
 struct ZLibKind
 {
     using Stream = YZLibStream;
@@ -62,13 +69,17 @@ struct ZLibKind
 
     static std::string CompressCommand(const std::string& in, const std::string& out)
     {
-        return "python3 -c 'import sys,zlib; sys.stdout.buffer.write(zlib.compress(open(sys.argv[1],\"rb\").read(), "
+        return Python() +
+               " -c 'import sys,zlib; "
+               "sys.stdout.buffer.write(zlib.compress(open(sys.argv[1],\"rb\").read(), "
                "9))' " +
                in + " > " + out;
     }
     static std::string DecompressCommand(const std::string& in, const std::string& out)
     {
-        return "python3 -c 'import sys,zlib; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],\"rb\").read()))' " +
+        return Python() +
+               " -c 'import sys,zlib; "
+               "sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],\"rb\").read()))' " +
                in + " > " + out;
     }
 };

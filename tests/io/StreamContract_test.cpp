@@ -10,6 +10,7 @@
 
 #include "StreamTestSupport.h"
 #include "io/YBZIPStream.h"
+#include "io/YBlowfishStream.h"
 #include "io/YConsoleStream.h"
 #include "io/YDispatchStream.h"
 #include "io/YHexaStream.h"
@@ -157,6 +158,24 @@ template <class Compressed> Subject CompressedStream(const Bytes& content)
     return subject;
 }
 
+// A decrypting stream over the enciphered content (whole blocks, then an unencoded tail).
+Subject BlowfishStream(const Bytes& content)
+{
+    Subject subject;
+    auto source = Keep<YMemoryStream>(subject);
+    {
+        YBlowfishStream writer(source.get(), 0);
+        writer.SetKeyText(YString("contract"));
+        writer.Write(content.data(), static_cast<int32_t>(content.size()));
+        writer.Finish();
+    }
+    source->Seek(0, YStream::FromStart);
+    auto reader = std::make_unique<YBlowfishStream>(source.get(), 0);
+    reader->SetKeyText(YString("contract"));
+    subject.stream = std::move(reader);
+    return subject;
+}
+
 const StreamKind Kinds[] = {
     {"Memory", MemoryStream},
     {"Dispatch", DispatchStream},
@@ -171,6 +190,7 @@ const StreamKind Kinds[] = {
     {"SizeOverFile", SizeStreamOverFile},
     {"ZLib", CompressedStream<YZLibStream>},
     {"BZip2", CompressedStream<YBZIPStream>},
+    {"Blowfish", BlowfishStream},
 };
 
 void PrintTo(const StreamKind& kind, std::ostream* out)

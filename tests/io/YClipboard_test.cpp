@@ -26,7 +26,8 @@ protected:
     }
     static std::string Text(const YSharedByteBlock& block)
     {
-        return std::string(reinterpret_cast<const char*>(block.GetData()), static_cast<size_t>(block.GetSize()));
+        return std::string(reinterpret_cast<const char*>(block.GetData()),
+                           static_cast<size_t>(block.GetSize()));
     }
     static std::string Failure(const char* text)
     {
@@ -53,7 +54,8 @@ TEST_F(YClipboardTest, DataComeBackUnderTheirFormatOnly)
     EXPECT_EQ(Text(got), std::string("a\0b", 3));
     // Setting replaces the whole content, other formats included.
     YClipboard::SetText("x");
-    ExpectYException([&] { YClipboard::GetData(format, got); }, Failure(IoTexts::ClipboardNoData), 0, "replaced");
+    ExpectYException([&] { YClipboard::GetData(format, got); }, Failure(IoTexts::ClipboardNoData), 0,
+                     "replaced");
 }
 
 TEST_F(YClipboardTest, AnEmptyBlockLeavesTheClipboardAlone)

@@ -60,8 +60,9 @@ TEST(YXmlReader, AcceptedDocumentsGiveTheirTrees)
         YXmlItem item;
         try {
             EXPECT_TRUE(Parse(item, c.input)) << c.name;
-            if (!c.tree.empty())
+            if (!c.tree.empty()) {
                 EXPECT_EQ(Dump(item), c.tree) << c.name;
+            }
         } catch (const YException& error) {
             ADD_FAILURE() << c.name << ": " << error.GetMessage().ToStdUtf8();
         }
@@ -77,19 +78,22 @@ TEST(YXmlReader, RefusedDocumentsFailWithTheirMessages)
         std::string message;
         int32_t code;
     };
-    const std::string tooDeep = SyntaxError(
-        streamtest::Fill(XmlTexts::NestedTooDeeply, std::to_string(YSettings::MaxXmlDepth)));
+    const std::string tooDeep =
+        SyntaxError(streamtest::Fill(XmlTexts::NestedTooDeeply, std::to_string(YSettings::MaxXmlDepth)));
     const Refused cases[] = {
         {"a stray < after the root is never read", "<a></a><", "", -1},
         {"source ends after '<'", "  <  ", SyntaxError(XmlTexts::NoElementName), 256},
         {"slash not followed by '>'", "<a /x>", SyntaxError(XmlTexts::InvalidElementFinishing), 256},
-        {"delimiter where an attribute starts", "<a =x>", SyntaxError(XmlTexts::SpecialCharacterForAttribute), 256},
-        {"question mark not followed by '>'", "<?xml ? x>", SyntaxError(XmlTexts::InvalidSpecialElement), 256},
+        {"delimiter where an attribute starts", "<a =x>", SyntaxError(XmlTexts::SpecialCharacterForAttribute),
+         256},
+        {"question mark not followed by '>'", "<?xml ? x>", SyntaxError(XmlTexts::InvalidSpecialElement),
+         256},
         {"attribute without '='", "<a x>", SyntaxError(XmlTexts::InvalidCharacterForAttribute), 256},
         {"closing tag not ended by '>'", "<a></a x>", SyntaxError(XmlTexts::InvalidClosingSyntax), 256},
         {"open quoted value", "<a x=\"1", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
         {"open comment", "<a><!-- note", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
-        {"terminator split by a line end", "<a><!-- note --\n></a>", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
+        {"terminator split by a line end", "<a><!-- note --\n></a>", SyntaxError(XmlTexts::NoEndingDelimiter),
+         256},
         {"open cdata", "<a><![CDATA[x", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
         {"open declaration", "<!DOCTYPE a", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
         {"wrong closing name", "<a></b>", SyntaxError(XmlTexts::InvalidClosingName), 256},
@@ -118,10 +122,10 @@ TEST(YXmlReader, TooManyElementsFail)
     for (int i = 0; i < YSettings::MaxXmlElements; ++i)
         document += "<e/>";
     YXmlItem item;
-    ExpectYException([&] { Parse(item, document + "</r>"); },
-                     SyntaxError(streamtest::Fill(XmlTexts::TooManyElements,
-                                                  std::to_string(YSettings::MaxXmlElements))),
-                     256, "one too many");
+    ExpectYException(
+        [&] { Parse(item, document + "</r>"); },
+        SyntaxError(streamtest::Fill(XmlTexts::TooManyElements, std::to_string(YSettings::MaxXmlElements))),
+        256, "one too many");
     document.resize(document.size() - 4); // exactly the cap
     EXPECT_TRUE(Parse(item, document + "</r>"));
     EXPECT_EQ(item.GetSubItemCount(), YSettings::MaxXmlElements - 1);
@@ -168,11 +172,11 @@ TEST(YXmlReader, EncodingsAreDecoded)
         {"utf-16 with its mark", Utf16(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<a x=\"é\">€ ✓</a>"),
          "a[x=é]\"€ ✓\""},
         {"utf-16 without a declaration", Utf16(u"<a>\u00FC</a>"), "a\"ü\""},
-        {"code page in the prolog", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a b=\"\xE9\">\x80</a>",
-         "a[b=é]\"€\""},
+        {"code page in the prolog",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a b=\"\xE9\">\x80</a>", "a[b=é]\"€\""},
         {"code page by an alias, any case", "<?xml encoding=\"iso-8859-1\"?>\n<a>caf\xE9</a>", "a\"café\""},
-        {"the line in hand stays as it was read",
-         "<?xml encoding=\"windows-1252\"?><a>\xC3\xA9\n\xE9</a>", "a\"é é\""},
+        {"the line in hand stays as it was read", "<?xml encoding=\"windows-1252\"?><a>\xC3\xA9\n\xE9</a>",
+         "a\"é é\""},
     };
     for (const Accepted& c : cases) {
         YXmlItem item;
@@ -228,7 +232,8 @@ TEST(YXmlReader, DamagedCompressedDataFailsTheLoad)
     YZLibStream inflated(&stream, false, 100);
     YXmlItem item;
     // The data run out before the document ends: an error, not a shorter document.
-    ExpectYException([&] { item.LoadFromStream(inflated); }, IoTexts::InvalidCompressedContent, 0, "truncated");
+    ExpectYException([&] { item.LoadFromStream(inflated); }, IoTexts::InvalidCompressedContent, 0,
+                     "truncated");
 }
 
 TEST(YXmlReader, MissingFileFails)

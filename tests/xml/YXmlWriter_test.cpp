@@ -78,8 +78,9 @@ TEST(YXmlWriter, ValuesAndTextsAreEscaped)
     YXmlItem root("r");
     root.SetAttribute("v", YString::FromUtf8("&<>'\"\n\t\r€"));
     root.text = YString::FromUtf8("a&b<c>d");
-    EXPECT_EQ(Save(root, true), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                "<r v=\"&amp;&lt;&gt;&apos;&quot;&#10;\t\r\xE2\x82\xAC\">a&amp;b&lt;c&gt;d</r>\n");
+    EXPECT_EQ(Save(root, true),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<r v=\"&amp;&lt;&gt;&apos;&quot;&#10;\t\r\xE2\x82\xAC\">a&amp;b&lt;c&gt;d</r>\n");
     YXmlItem back;
     ASSERT_TRUE(Parse(back, Save(root, true)));
     // The reader drops carriage returns; everything else comes back.
@@ -113,8 +114,9 @@ TEST(YXmlWriter, IndentationStopsAtThirtyTwoTabs)
     deep->text = "t";
     const std::string saved = Save(root, false);
     const std::string tabs32(32, '\t');
-    EXPECT_NE(saved.find("\n" + tabs32 + "<d40>\n" + tabs32 + "\tt\n" + tabs32 + "<d41/>\n" + tabs32 + "</d40>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        saved.find("\n" + tabs32 + "<d40>\n" + tabs32 + "\tt\n" + tabs32 + "<d41/>\n" + tabs32 + "</d40>\n"),
+        std::string::npos);
 }
 
 TEST(YXmlWriter, TheDeclarationNamesTheEncodingAsGiven)
@@ -122,7 +124,8 @@ TEST(YXmlWriter, TheDeclarationNamesTheEncodingAsGiven)
     YXmlItem root("r");
     root.text = YString::FromUtf8("é");
     EXPECT_EQ(Save(root, true, "UTF-8"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\xC3\xA9</r>\n");
-    EXPECT_EQ(Save(root, true, "windows-1252"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\xE9</r>\n");
+    EXPECT_EQ(Save(root, true, "windows-1252"),
+              "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\xE9</r>\n");
     const std::string utf16 = Save(root, true, "utf-16");
     ASSERT_GE(utf16.size(), 4u);
     EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE<\0", 4));
@@ -149,7 +152,8 @@ void BuildRich(YXmlItem& root)
     root.SetAttribute("version", "2");
     root.SetAttributeNumber("gain", -6.34380575592);
     root.SetFloatAttribute("mix", 0.5f);
-    root.text = YString::FromUtf8("Top text & more <tags> with \"quotes\" and 'apostrophes'\nand a second line");
+    root.text =
+        YString::FromUtf8("Top text & more <tags> with \"quotes\" and 'apostrophes'\nand a second line");
     for (int i = 0; i < 5; ++i) {
         YXmlItem* point = root.GetOrAddSubItemByAttribute("point", "id", YString::FromInt(i));
         point->SetAttributeNumber("x", i * 0.125);

@@ -1,0 +1,74 @@
+// Parsing one generated document of several megabytes with our reader and with libxml2's, on
+// the same bytes. Y_BENCH_SMALL=1 shrinks the document.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "io/YMemoryStream.h"
+#include "xml/YXmlItem.h"
+
+#ifdef Y_HAVE_LIBXML2
+#include <libxml/parser.h>
+#endif
+
+namespace {
+
+bool Small()
+{
+    const char* value = std::getenv("Y_BENCH_SMALL");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// A preset-like document: points with attributes, notes with text, a few entities.
+const std::string& Document()
+{
+    static const std::string document = [] {
+        const int points = Small() ? 500 : 40000;
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset name=\"Generated\" version=\"2\">\n";
+        for (int i = 0; i < points; ++i) {
+            text += "\t<point id=\"" + std::to_string(i) + "\" x=\"" + std::to_string(i * 0.125) +
+                    "\" y=\"-6.34380575592\" label=\"Point &amp; label " + std::to_string(i % 97) + "\">\n";
+            if (i % 3 == 0)
+                text +=
+                    "\t\t<note>Some text for the note with &lt;markup&gt; and more words to wrap</note>\n";
+            text += "\t</point>\n";
+        }
+        text += "</preset>\n";
+        return text;
+    }();
+    return document;
+}
+
+void OurReader(benchmark::State& state)
+{
+    const std::string& document = Document();
+    for (auto _ : state) {
+        YMemoryStream stream;
+        stream.Attach(document.data(), static_cast<int32_t>(document.size()));
+        YXmlItem root;
+        root.LoadFromStream(stream);
+        benchmark::DoNotOptimize(root.GetSubItemCount());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
+}
+BENCHMARK(OurReader)->Unit(benchmark::kMillisecond);
+
+#ifdef Y_HAVE_LIBXML2
+void Libxml2Reader(benchmark::State& state)
+{
+    const std::string& document = Document();
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
+}
+BENCHMARK(Libxml2Reader)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace

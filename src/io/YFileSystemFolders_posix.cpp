@@ -1,0 +1,162 @@
+// The sixteen system folders on Linux: FHS locations below the sandbox root for what all users
+// share, XDG locations below the home folder for the user's own.
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "core/YTranslate.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+
+namespace {
+
+// -1 while undecided, else 0 or 1.
+std::atomic<int> g_runsAsRoot{-1};
+
+[[noreturn]] void ThrowNoSystemPath()
+{
+    throw YException(YString(), YTranslate(IoTexts::CouldNotRetrieveSystemPath, YString()), 0);
+}
+
+// An environment variable as an absolute, normalised path; empty when unset or relative.
+YString PathFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return YString();
+    }
+    return YFile::NormalizePath(YString::FromUtf8(value));
+}
+
+// S: the sandbox root, empty for the real root.
+YString SandboxRoot()
+{
+    YString root = PathFromEnvironment("YSYSTEM_ROOT");
+    return root == "/" ? YString() : root;
+}
+
+YString BelowRoot(const char* location)
+{
+    return YString::Concat(SandboxRoot(), YString(location));
+}
+
+// H: the home folder.
+YString Home()
+{
+    const YString home = PathFromEnvironment("HOME");
+    if (home.IsEmpty()) {
+        ThrowNoSystemPath();
+    }
+    return home;
+}
+
+YString XdgFolder(const char* variable, const char* belowHome)
+{
+    const YString folder = PathFromEnvironment(variable);
+    return folder.IsEmpty() ? YFile::Combine(Home(), YString(belowHome)) : folder;
+}
+
+// D: the user's data folder.
+YString DataHome()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+// One folder of the user's user-dirs.dirs ("$HOME/..." or an absolute path), else the default
+// below the home folder.
+YString UserDirectory(const char* key, const char* fallback)
+{
+    const YString file = YFile::Combine(XdgFolder("XDG_CONFIG_HOME", ".config"), YString("user-dirs.dirs"));
+    std::ifstream in(file.ToStdUtf8());
+    const std::string prefix = std::string(key) + "=\"";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        std::string value;
+        size_t i = prefix.size();
+        for (; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                ++i;
+            }
+            value.push_back(line[i]);
+        }
+        if (i == line.size()) {
+            continue; // no closing quote
+        }
+        if (value == "$HOME" || value.compare(0, 6, "$HOME/") == 0) {
+            return YFile::NormalizePath(YString::Concat(Home(), YString::FromUtf8(value.substr(5))));
+        }
+        if (!value.empty() && value[0] == '/') {
+            return YFile::NormalizePath(YString::FromUtf8(value));
+        }
+    }
+    return YFile::Combine(Home(), YString(fallback));
+}
+
+// Shared by all users as root, the user's own otherwise.
+YString ByRights(const YString& shared, const YString& own)
+{
+    return YFile::IsRunningAsRoot() ? shared : own;
+}
+
+} // namespace
+
+bool YFile::IsRunningAsRoot()
+{
+    int decided = g_runsAsRoot.load();
+    if (decided < 0) {
+        int expected = -1;
+        g_runsAsRoot.compare_exchange_strong(expected, geteuid() == 0 ? 1 : 0);
+        decided = g_runsAsRoot.load();
+    }
+    return decided == 1;
+}
+
+void YFile::ResetRootDecision(int64_t userId)
+{
+    g_runsAsRoot.store(userId < 0 ? -1 : (userId == 0 ? 1 : 0));
+}
+
+YString YFile::GetSystemPath(int32_t kind)
+{
+    const YString maker(IoTexts::MakerFolder);
+    switch (kind) {
+    case 0:
+        return Combine(ByRights(BelowRoot("/var/lib"), DataHome()), maker);
+    case 1:
+        return Combine(DataHome(), maker);
+    case 2:
+        return Home();
+    case 3: // no folder of documents shared by all users here
+    case 4:
+        return UserDirectory("XDG_DOCUMENTS_DIR", "Documents");
+    case 5:
+        return ByRights(BelowRoot("/opt"), Combine(Home(), YString(".local/opt")));
+    case 6:
+        return ByRights(BelowRoot("/opt/common"), Combine(Home(), YString(".local/opt/common")));
+    case 7:
+    case 9:
+        return ByRights(BelowRoot("/usr/share/applications"), Combine(DataHome(), YString("applications")));
+    case 8:
+    case 10:
+        return Combine(DataHome(), YString("applications"));
+    case 11:
+    case 12:
+        return UserDirectory("XDG_DESKTOP_DIR", "Desktop");
+    case 13:
+        return BelowRoot("/var");
+    case 14:
+        return BelowRoot("/usr/share/fonts");
+    case 15: {
+        const YString temporary = PathFromEnvironment("TMPDIR");
+        return temporary.IsEmpty() ? BelowRoot("/tmp") : temporary;
+    }
+    default:
+        ThrowNoSystemPath();
+    }
+}

@@ -1,0 +1,296 @@
+// The file-system calls of YFile: queries with stat, changes with mkdir, renameat2, unlink and
+// rmdir, each of them open to the fault hook of the tests.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+
+namespace {
+
+std::string Native(const YString& path)
+{
+    return path.ToStdUtf8();
+}
+
+bool StatOf(const YString& path, struct stat& info, bool follow)
+{
+    const std::string name = Native(path);
+    return (follow ? stat(name.c_str(), &info) : lstat(name.c_str(), &info)) == 0;
+}
+
+// The drive text of the Windows path rules: two characters with ':' second.
+bool IsDriveText(const YString& path)
+{
+    return path.GetLength() == 2 && path[1] == u':';
+}
+
+// Fails with the injected error, or runs the call; gives 0 or the error number.
+template <class Call> int Attempt(YFile::FaultPoint point, const YString& path, Call&& call)
+{
+    if (const int injected = YFile::InjectedFault(point, path)) {
+        return injected;
+    }
+    return call() == 0 ? 0 : errno;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the no-replace rename: test first, then rename.
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Copies a regular file's bytes to a new file that must not exist yet, keeping its mode.
+int CopyToNewFile(const std::string& from, const std::string& to)
+{
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return errno;
+    }
+    struct stat info;
+    if (fstat(source, &info) != 0) {
+        const int error = errno;
+        close(source);
+        return error;
+    }
+    const int target = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (target < 0) {
+        const int error = errno;
+        close(source);
+        return error;
+    }
+    int error = 0;
+    std::vector<char> buffer(65536);
+    while (error == 0) {
+        const ssize_t got = read(source, buffer.data(), buffer.size());
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            error = errno == EINTR ? 0 : errno;
+            continue;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t written = write(target, buffer.data() + done, static_cast<size_t>(got - done));
+            if (written < 0) {
+                error = errno == EINTR ? 0 : errno;
+            } else {
+                done += written;
+            }
+        }
+    }
+    if (error == 0 && fsync(target) != 0) {
+        error = errno;
+    }
+    close(source);
+    if (close(target) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(to.c_str());
+    }
+    return error;
+}
+
+// A move to another file system: files and links are recreated there, then the source goes.
+// Folders cannot go this way, as with the system's own move.
+int MoveAcrossFileSystems(const std::string& from, const std::string& to)
+{
+    struct stat info;
+    if (lstat(from.c_str(), &info) != 0) {
+        return errno;
+    }
+    int error = EXDEV;
+    if (S_ISREG(info.st_mode)) {
+        error = CopyToNewFile(from, to);
+    } else if (S_ISLNK(info.st_mode)) {
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t length = readlink(from.c_str(), target.data(), PATH_MAX);
+        if (length < 0) {
+            return errno;
+        }
+        target[static_cast<size_t>(length)] = 0;
+        error = symlink(target.data(), to.c_str()) == 0 ? 0 : errno;
+    }
+    if (error != 0) {
+        return error;
+    }
+    if (unlink(from.c_str()) != 0) {
+        error = errno;
+        unlink(to.c_str()); // the source stays whole; the copy goes
+    }
+    return error;
+}
+
+} // namespace
+
+void YFile::ThrowFileError(const char* text, const YString& first, const YString& second, int error,
+                           int32_t code)
+{
+    YFormatter message(YTranslate(text, YString()));
+    message << first << second;
+    YString result = message.ToString();
+    if (error != 0) {
+        char buffer[256];
+        result.Append(" ");
+        result.Append(YString::FromUtf8(strerror_r(error, buffer, sizeof buffer)));
+    }
+    throw YException(YString(), result, code);
+}
+
+bool YFile::Exists(const YString& path)
+{
+    struct stat info;
+    return path.IsEmpty() || StatOf(path, info, false);
+}
+
+bool YFile::DirectoryExists(const YString& path)
+{
+    struct stat info;
+    return path.IsEmpty() || IsDriveText(path) || (StatOf(path, info, true) && S_ISDIR(info.st_mode));
+}
+
+bool YFile::IsSymbolicLink(const YString& path)
+{
+    struct stat info;
+    return !path.IsEmpty() && StatOf(path, info, false) && S_ISLNK(info.st_mode);
+}
+
+bool YFile::IsRealDirectory(const YString& path)
+{
+    struct stat info;
+    return !path.IsEmpty() && StatOf(path, info, false) && S_ISDIR(info.st_mode);
+}
+
+bool YFile::IsDriveReady(const YString& path)
+{
+    if (path.IsEmpty()) {
+        return true;
+    }
+    const std::string name = Native(path);
+    struct statvfs volume;
+    struct stat info;
+    return statvfs(name.c_str(), &volume) == 0 && stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void YFile::GetLogicalDrives(YList<YString>& list)
+{
+    list.Add(YString("/"));
+}
+
+bool YFile::IsSameFile(const YString& a, const YString& b)
+{
+    struct stat first;
+    struct stat second;
+    return StatOf(a, first, true) && StatOf(b, second, true) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+void YFile::RefuseProtectedFolder(const YString& path)
+{
+    // Only the link itself would go.
+    if (IsSymbolicLink(path)) {
+        return;
+    }
+    bool refused = path.IsEmpty() || NormalizePath(path) == "/";
+    const char* home = std::getenv("HOME");
+    if (!refused && home != nullptr && *home != 0) {
+        const YString homePath = NormalizePath(YString::FromUtf8(home));
+        refused = NormalizePath(path) == homePath || IsSameFile(path, homePath);
+    }
+    refused = refused || IsSameFile(path, YString("/"));
+    if (refused) {
+        ThrowFileError(IoTexts::PathRefused, path, YString(), 0);
+    }
+}
+
+void YFile::CreateDirectory(const YString& path)
+{
+    if (DirectoryExists(path)) {
+        return;
+    }
+    if (mkdir(Native(path).c_str(), 0777) != 0) {
+        ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), errno);
+    }
+}
+
+void YFile::Rename(const YString& from, const YString& to)
+{
+    // Exact: a change of case or of accents alone is a rename too.
+    if (from == to) {
+        return;
+    }
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    int error = Attempt(FaultPoint::Rename, from, [&] {
+        errno = RenameNoReplace(source, target);
+        return errno;
+    });
+    if (error == EXDEV) {
+        error = MoveAcrossFileSystems(source, target);
+    }
+    if (error != 0) {
+        ThrowFileError(IoTexts::CouldNotRenameFile, from, to, error);
+    }
+}
+
+void YFile::Delete(const YString& path)
+{
+    const std::string name = Native(path);
+    const int error = Attempt(FaultPoint::Unlink, path, [&] { return unlink(name.c_str()); });
+    if (error != 0) {
+        ThrowFileError(IoTexts::CouldNotDeleteFile, path, YString(), error);
+    }
+}
+
+void YFile::RemoveDirectory(const YString& path)
+{
+    const std::string name = Native(path);
+    const int error = Attempt(FaultPoint::RemoveDirectory, path, [&] { return rmdir(name.c_str()); });
+    if (error != 0) {
+        ThrowFileError(IoTexts::CouldNotRemoveDirectory, path, YString(), error);
+    }
+}
+
+void YFile::CopySymbolicLink(const YString& from, const YString& to)
+{
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    std::vector<char> text(PATH_MAX + 1);
+    const ssize_t length = readlink(source.c_str(), text.data(), PATH_MAX);
+    if (length < 0) {
+        ThrowFileError(IoTexts::FileCouldNotBeOpen, from, YString(), errno, 257);
+    }
+    text[static_cast<size_t>(length)] = 0;
+    // Replaces what is there, as a copied file would; a folder stays and fails the link.
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        Delete(to);
+    }
+    if (symlink(text.data(), target.c_str()) != 0) {
+        ThrowFileError(IoTexts::FileCouldNotBeCreated, to, YString(), errno, 257);
+    }
+}

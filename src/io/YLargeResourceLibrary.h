@@ -1,0 +1,67 @@
+// The container that carries what an installer installs: stored files, then an XML index with
+// its MD5 digest, its length and the flags in a 28-byte tail. Opened over any seekable stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "io/YSizeStream.h"
+#include "io/YStdFileStream.h"
+#include "xml/YXmlItem.h"
+
+// One stored file: a window of exactly "filesize" bytes over the container or its decompressor.
+class YLargeResourceLibraryStream : public YSizeStream
+{
+public:
+    YLargeResourceLibraryStream() noexcept = default;
+    ~YLargeResourceLibraryStream() override;
+
+    // Gives "filesize" bytes in all; stored data that end sooner throw "Could not read required
+    // data from stream." (code 256) instead of passing for a shorter file.
+    int32_t Read(void* buffer, int32_t count) override;
+
+private:
+    friend class YLargeResourceLibrary;
+
+    std::unique_ptr<YStdFileStream> m_duplicate; // the entry's own file handle, duplicate mode only
+};
+
+class YLargeResourceLibrary
+{
+public:
+    static constexpr int32_t TailSize = 28;
+    static constexpr uint64_t MaxIndexSize = 2097152;
+    static constexpr uint32_t FlagFilesCompressed = 1;
+    static constexpr uint32_t FlagIndexCompressed = 2;
+    static constexpr uint32_t FlagBZip2 = 4;
+
+    YLargeResourceLibrary();
+    ~YLargeResourceLibrary();
+    YLargeResourceLibrary(const YLargeResourceLibrary&) = delete;
+    YLargeResourceLibrary& operator=(const YLargeResourceLibrary&) = delete;
+
+    // Reads the tail, the index and its digest, and parses the index into the index root. The
+    // stream is not owned and must outlive the library.
+    void Open(YStream& container);
+    // A stream of exactly "filesize" bytes of the element's installed content. Entries read from
+    // the container at its current position, so one is read at a time, unless duplicate mode
+    // gives the entry a file handle of its own (the container must be the own file stream).
+    std::unique_ptr<YLargeResourceLibraryStream> OpenEntry(YXmlItem& element, bool duplicate = false);
+
+    YXmlItem& GetIndexRoot() noexcept { return m_indexRoot; }
+    // Closed unless its owner opens it; duplicate mode needs the container to be this stream.
+    YStdFileStream& GetOwnFileStream() noexcept { return m_ownFile; }
+    YStream* GetContainer() const noexcept { return m_container; }
+    bool AreFilesCompressed() const noexcept { return m_filesCompressed; }
+    bool IsBZip2() const noexcept { return m_bzip2; }
+    // Bytes before the stored index: every stored file lies inside them.
+    int64_t GetStoredFilesSize() const noexcept { return m_storedFilesSize; }
+
+private:
+    YXmlItem m_indexRoot;
+    YStdFileStream m_ownFile;
+    YStream* m_container;
+    bool m_filesCompressed;
+    bool m_bzip2;
+    int64_t m_storedFilesSize;
+};

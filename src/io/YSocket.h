@@ -1,0 +1,94 @@
+// The socket layer: network entities (a host's name and IPv4 address) and the blocking TCP socket
+// stream, whose waits for the peer are bounded by time-outs.
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+#include "io/YStream.h"
+
+// Starts and stops the system's socket layer for the whole program (nothing to do here).
+class YSocketLayer
+{
+public:
+    YSocketLayer();
+    ~YSocketLayer();
+    YSocketLayer(const YSocketLayer&) = delete;
+    YSocketLayer& operator=(const YSocketLayer&) = delete;
+};
+
+// One end of a connection: a host's name, its IPv4 address and a port.
+class YNetEntity
+{
+public:
+    // What ParseAddress gives for a text that is no dotted IPv4 address.
+    static constexpr uint32_t NoAddress = 0xFFFFFFFFu;
+
+    // Looks the name up; failure throws "Could not resolve network name "{0}"." (code 512).
+    void Resolve(const YString& hostName);
+    // This machine's name, then Resolve of it; failure throws "Could not resolve host network
+    // name." (code 512).
+    void ResolveLocalHost();
+    // Takes the address; the name is what the reverse lookup finds, or "".
+    void ReverseLookup(uint32_t address);
+    void ReleaseName() noexcept { m_name.Clear(); }
+
+    // Addresses are held as the socket API holds them: the four octets in network order in memory.
+    static uint32_t ParseAddress(const YString& text);
+    static YString AddressToText(uint32_t address);
+    static YString PortToText(uint16_t port);
+
+    bool IsValid() const noexcept { return m_valid != 0; }
+    const YString& GetName() const noexcept { return m_name; }
+    uint32_t GetAddress() const noexcept { return m_address; }
+    uint16_t GetPort() const noexcept { return m_port; }
+    void SetPort(uint16_t port) noexcept { m_port = port; }
+
+private:
+    int32_t m_valid = 0;
+    YString m_name;
+    uint32_t m_address = 0;
+    uint16_t m_port = 0;
+};
+
+// A connected TCP socket as a stream. Sends and receives block, each wait for the peer at most
+// the stream's time-out; a time-out throws. The entity part describes the local end.
+class YSocketStream : public YStream, public YNetEntity
+{
+public:
+    YSocketStream() noexcept;
+    ~YSocketStream() override;
+
+    // Sends every byte or throws (code 512).
+    void Write(const void* data, int32_t count) override;
+    // Fills the buffer unless the connection ends first: then the bytes received, or -1 when there
+    // were none. A peer silent for longer than the time-out throws IoTexts::SocketTimedOut.
+    int32_t Read(void* buffer, int32_t count) override;
+    bool IsOpen() override { return true; }
+
+    // "The network socket stream has not been initialized." (code 512) without a socket.
+    void CheckSocket() const;
+    void Close() noexcept;
+    bool HasSocket() const noexcept { return m_socket != -1; }
+    // True before a connection, and once a send or receive met its end or an error.
+    bool IsClosed() const noexcept { return m_closed != 0; }
+
+    // Time-outs in milliseconds; 0 or less waits without limit. New streams take the defaults.
+    void SetTimeouts(int32_t connectMilliseconds, int32_t ioMilliseconds) noexcept;
+    int32_t GetConnectTimeout() const noexcept { return m_connectTimeout; }
+    int32_t GetIoTimeout() const noexcept { return m_ioTimeout; }
+    // The defaults for streams made from now on: the settings' values unless a test changed them.
+    static void SetDefaultTimeouts(int32_t connectMilliseconds, int32_t ioMilliseconds) noexcept;
+    static int32_t GetDefaultConnectTimeout() noexcept;
+    static int32_t GetDefaultIoTimeout() noexcept;
+
+protected:
+    // Waits until the socket can be read or written; a time-out marks the stream closed and throws.
+    void WaitForPeer(bool writing);
+    [[noreturn]] void ThrowTimeout();
+
+    intptr_t m_socket;
+    int32_t m_closed;
+    int32_t m_connectTimeout;
+    int32_t m_ioTimeout;
+};

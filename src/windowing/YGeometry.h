@@ -1,0 +1,68 @@
+// Plain geometry records of the window system and the rasteriser: inclusive rectangles and points.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+// A point in pixels, laid out like the system's point: {x, y} as two 32-bit integers.
+struct YPoint
+{
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const YPoint& other) const noexcept = default;
+};
+
+// A point in doubles; pixel (i, j) is centred on (i, j).
+struct YDoublePoint
+{
+    double x = 0.0;
+    double y = 0.0;
+
+    bool operator==(const YDoublePoint& other) const noexcept = default;
+};
+
+// A rectangle whose four edges are all included; empty when right < left or bottom < top.
+struct YRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+
+    bool operator==(const YRect& other) const noexcept = default;
+
+    bool IsEmpty() const noexcept { return right < left || bottom < top; }
+    // Sizes as 64-bit values, since the edges may span the whole int32 range.
+    int64_t GetWidth() const noexcept { return static_cast<int64_t>(right) - left + 1; }
+    int64_t GetHeight() const noexcept { return static_cast<int64_t>(bottom) - top + 1; }
+    bool Contains(int32_t x, int32_t y) const noexcept
+    {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
+
+    // Becomes the larger left and top and the smaller right and bottom of the two; the result
+    // may be empty and is not tested.
+    void Intersect(const YRect& a, const YRect& b) noexcept
+    {
+        left = a.left > b.left ? a.left : b.left;
+        top = a.top > b.top ? a.top : b.top;
+        right = a.right < b.right ? a.right : b.right;
+        bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const YRect& r)
+{
+    return out << '{' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << '}';
+}
+
+inline std::ostream& operator<<(std::ostream& out, const YPoint& p)
+{
+    return out << '(' << p.x << ", " << p.y << ')';
+}
+
+inline std::ostream& operator<<(std::ostream& out, const YDoublePoint& p)
+{
+    return out << '(' << p.x << ", " << p.y << ')';
+}

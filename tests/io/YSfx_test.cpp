@@ -1,0 +1,119 @@
+// The payload trailer: finding the payload at the end of a program file, the window over it,
+// and the executable part without payload and trailer.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ContainerTestSupport.h"
+#include "StreamTestSupport.h"
+#include "io/IoTexts.h"
+#include "io/YSfx.h"
+
+namespace {
+
+using containertest::AppendLittle;
+using containertest::ReadAll;
+using containertest::WithTrailer;
+using streamtest::Bytes;
+using streamtest::BytesOf;
+using streamtest::ExpectYException;
+using streamtest::Fill;
+
+struct TrailerCase
+{
+    const char* label;
+    Bytes file;
+    bool hasPayload;
+    Bytes payload;
+    Bytes executable;
+};
+
+TEST(YSfx, FindsThePayloadAndTheExecutablePart)
+{
+    const Bytes program = streamtest::Pattern(5000);
+    const Bytes payload = streamtest::Pattern(12345);
+    Bytes magicAlone = BytesOf("YSFXYSFX");
+    AppendLittle(magicAlone, 0, 8);
+    Bytes trailerThenByte = WithTrailer(program, payload);
+    trailerThenByte.push_back('!');
+    const TrailerCase cases[] = {
+        {"no magic", program, false, {}, program},
+        {"trailer not at the very end", trailerThenByte, false, {}, trailerThenByte},
+        {"zero-length payload", WithTrailer(program, {}), true, {}, program},
+        {"payload", WithTrailer(program, payload), true, payload, program},
+        {"nothing but the trailer", magicAlone, true, {}, {}},
+        {"empty program", WithTrailer({}, payload), true, payload, {}},
+    };
+    streamtest::TempFolder folder;
+    for (const TrailerCase& test : cases) {
+        const bool hasPayload = test.hasPayload;
+        const std::string path = folder.Path("program");
+        streamtest::WriteFile(path, test.file);
+
+        YSfx sfx(YString::FromUtf8(path));
+        EXPECT_EQ(sfx.IsOpen(), hasPayload) << test.label;
+        if (hasPayload) {
+            EXPECT_EQ(sfx.GetSize(), static_cast<int64_t>(test.payload.size())) << test.label;
+            EXPECT_EQ(sfx.IsEnd(), test.payload.empty()) << test.label;
+            EXPECT_EQ(ReadAll(sfx, 1000), test.payload) << test.label;
+            EXPECT_TRUE(sfx.IsEnd()) << test.label;
+            uint8_t more[8];
+            EXPECT_EQ(sfx.Read(more, 8), 0) << test.label;
+            sfx.Seek(0, YStream::FromStart); // the window is seekable
+            EXPECT_EQ(sfx.GetPosition(), 0) << test.label;
+        }
+        std::unique_ptr<YStream> executable = sfx.OpenExecutablePart();
+        EXPECT_EQ(ReadAll(*executable, 777), test.executable) << test.label;
+    }
+}
+
+TEST(YSfx, ExecutablePartIsReadFromStartToEnd)
+{
+    streamtest::TempFolder folder;
+    const std::string path = folder.Path("program");
+    streamtest::WriteFile(path, WithTrailer(streamtest::Pattern(300), streamtest::Pattern(50)));
+    YSfx sfx(YString::FromUtf8(path));
+    std::unique_ptr<YStream> executable = sfx.OpenExecutablePart();
+    ExpectYException([&] { executable->Seek(10, YStream::FromStart); }, IoTexts::WindowSeekForbidden, 256,
+                     "seek in the executable part");
+    ExpectYException([&] { executable->Write("x", 1); }, Fill(IoTexts::FileWriteError, path), 256,
+                     "write to a file opened for reading");
+
+    // A copy of the executable part is a program without payload.
+    const std::string copyPath = folder.Path("copy");
+    streamtest::WriteFile(copyPath, ReadAll(*executable));
+    YSfx copy(YString::FromUtf8(copyPath));
+    EXPECT_FALSE(copy.IsOpen());
+    EXPECT_EQ(streamtest::ReadFile(copyPath), streamtest::Pattern(300));
+}
+
+TEST(YSfx, DamagedAndMissingFiles)
+{
+    streamtest::TempFolder folder;
+    Bytes tooLarge = BytesOf("programYSFXYSFX");
+    AppendLittle(tooLarge, 8, 8); // the file holds 7 bytes before the trailer
+    Bytes huge = BytesOf("YSFXYSFX");
+    AppendLittle(huge, ~uint64_t(0), 8);
+    struct Case
+    {
+        const char* label;
+        Bytes file;
+        std::string message;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"shorter than a trailer", BytesOf("YSFXYSFX"), IoTexts::FileSeekError, 256},
+        {"payload larger than the file", tooLarge, IoTexts::FileSeekError, 256},
+        {"payload size near 2^64", huge, IoTexts::FileSeekError, 256},
+    };
+    for (const Case& test : cases) {
+        const std::string path = folder.Path("program");
+        streamtest::WriteFile(path, test.file);
+        ExpectYException([&] { YSfx sfx(YString::FromUtf8(path)); }, test.message, test.code, test.label);
+    }
+    const std::string missing = folder.Path("missing");
+    ExpectYException([&] { YSfx sfx(YString::FromUtf8(missing)); }, Fill(IoTexts::FileCouldNotBeOpen, missing), 257,
+                     "missing program");
+}
+
+} // namespace

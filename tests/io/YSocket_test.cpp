@@ -1,0 +1,189 @@
+// Socket streams and the TCP client against a loopback server: addresses, connecting, the end of
+// the data and the time-outs.
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "StreamTestSupport.h"
+#include "io/IoTexts.h"
+#include "io/YSocket.h"
+#include "io/YTCPClient.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using streamtest::ExpectYException;
+
+std::string ConnectError(uint16_t port)
+{
+    return "Could not connect to a TCP server (host 127.0.0.1, port " + std::to_string(port) + ", code -1).";
+}
+
+// A loopback port that nothing listens on: bound once, then closed again.
+uint16_t UnusedPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+// A client connected to the server that has sent it a request line.
+void ConnectAndAsk(YTCPClient& client, const loopback::HttpServer& server)
+{
+    client.Connect(server.Port(), "127.0.0.1");
+    const std::string request = "GET / HTTP/1.0\n\n";
+    client.Write(request.data(), static_cast<int32_t>(request.size()));
+}
+
+TEST(YSocket, AddressTextsRoundTrip)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},  {"10.0.0.5", true}, {"192.168.200.254", true}, {"0.0.0.0", true},
+        {"localhost", false}, {"1.2.3", false},   {"1.2.3.256", false},      {"", false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t address = YNetEntity::ParseAddress(c.text);
+        if (!c.valid) {
+            EXPECT_EQ(address, YNetEntity::NoAddress) << c.text;
+            continue;
+        }
+        EXPECT_EQ(YNetEntity::AddressToText(address).ToStdUtf8(), c.text) << c.text;
+    }
+    // The first octet is the first byte in memory: network order.
+    const uint32_t address = YNetEntity::ParseAddress("10.0.0.5");
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&address)[0], 10);
+    EXPECT_EQ(YNetEntity::PortToText(8080).ToStdUtf8(), "8080");
+    EXPECT_EQ(YNetEntity::PortToText(0).ToStdUtf8(), "0");
+    EXPECT_EQ(YNetEntity::PortToText(65535).ToStdUtf8(), "65535");
+}
+
+TEST(YSocket, ConnectsByDottedAddressAndByName)
+{
+    loopback::HttpServer server(loopback::Always({"x"}));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        YTCPClient client;
+        EXPECT_TRUE(client.IsClosed()) << host;
+        client.Connect(server.Port(), host);
+        EXPECT_FALSE(client.IsClosed()) << host;
+        EXPECT_TRUE(client.GetRemote().IsValid()) << host;
+        EXPECT_EQ(YNetEntity::AddressToText(client.GetRemote().GetAddress()).ToStdUtf8(), "127.0.0.1")
+            << host;
+        EXPECT_EQ(client.GetRemote().GetPort(), server.Port()) << host;
+    }
+}
+
+TEST(YSocket, PortZeroKeepsTheEarlierPort)
+{
+    loopback::HttpServer server(loopback::Always({"x"}));
+    YTCPClient client;
+    client.Connect(server.Port(), "127.0.0.1");
+    client.Connect(0, "127.0.0.1");
+    EXPECT_EQ(client.GetRemote().GetPort(), server.Port());
+    EXPECT_FALSE(client.IsClosed());
+
+    YTCPClient fresh;
+    ExpectYException([&] { fresh.Connect(0, "127.0.0.1"); }, ConnectError(0), 512, "no earlier port");
+}
+
+TEST(YSocket, ConnectFailuresThrow)
+{
+    const uint16_t port = UnusedPort();
+    YTCPClient refused;
+    ExpectYException([&] { refused.Connect(port, "127.0.0.1"); }, ConnectError(port), 512, "refused");
+    EXPECT_FALSE(refused.HasSocket());
+    EXPECT_TRUE(refused.IsClosed());
+
+    YTCPClient unnamed;
+    ExpectYException([&] { unnamed.Connect(80, ""); }, "Could not resolve network name \"\".", 512,
+                     "empty name");
+}
+
+TEST(YSocket, StreamWithoutSocketRefusesReadAndWrite)
+{
+    YSocketStream stream;
+    char buffer[4];
+    ExpectYException([&] { stream.Read(buffer, 4); }, IoTexts::SocketNotInitialized, 512, "read");
+    // The socket is checked before the count.
+    ExpectYException([&] { stream.Write(buffer, 0); }, IoTexts::CouldNotWriteSocket, 512, "write of nothing");
+}
+
+TEST(YSocket, ReadFillsUntilTheConnectionEnds)
+{
+    loopback::HttpServer server(loopback::Always({std::string(100, 'r')}));
+    YTCPClient client;
+    ConnectAndAsk(client, server);
+    char buffer[4096];
+    EXPECT_EQ(client.Read(buffer, 4096), 100);
+    EXPECT_EQ(std::string(buffer, 100), std::string(100, 'r'));
+    EXPECT_TRUE(client.IsClosed());
+    EXPECT_EQ(client.Read(buffer, 4096), -1);
+    EXPECT_EQ(client.Read(buffer, 0), 0);
+}
+
+TEST(YSocket, SilentPeerTimesOut)
+{
+    loopback::HttpServer server(loopback::Always({"partial", 0, true}));
+    YTCPClient client;
+    client.SetTimeouts(5000, 100);
+    ConnectAndAsk(client, server);
+    char buffer[64];
+    const std::string message = "The network peer did not respond in time (host 127.0.0.1, port " +
+                                std::to_string(server.Port()) + ").";
+    ExpectYException([&] { client.Read(buffer, sizeof buffer); }, message, 512, "stalled reply");
+    EXPECT_TRUE(client.IsClosed());
+}
+
+TEST(YSocket, ConnectTimesOutWhenNobodyAnswers)
+{
+    // A listener whose accept queue is full drops further connection requests unanswered.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+    const int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    YTCPClient client;
+    client.SetTimeouts(200, 200);
+    ExpectYException([&] { client.Connect(port, "127.0.0.1"); }, ConnectError(port), 512, "queue full");
+    EXPECT_FALSE(client.HasSocket());
+    close(filler);
+    close(listener);
+}
+
+TEST(YSocket, DefaultTimeoutsComeFromTheSettingsUnlessChanged)
+{
+    YSocketStream before;
+    EXPECT_GT(before.GetConnectTimeout(), 0);
+    EXPECT_GT(before.GetIoTimeout(), 0);
+    const int32_t connect = YSocketStream::GetDefaultConnectTimeout();
+    const int32_t io = YSocketStream::GetDefaultIoTimeout();
+    YSocketStream::SetDefaultTimeouts(123, 456);
+    YSocketStream after;
+    YSocketStream::SetDefaultTimeouts(connect, io);
+    EXPECT_EQ(after.GetConnectTimeout(), 123);
+    EXPECT_EQ(after.GetIoTimeout(), 456);
+}
+
+} // namespace

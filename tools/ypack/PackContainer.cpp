@@ -1,0 +1,151 @@
+// The container format written field by field, little-endian.
+#include "PackContainer.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PackEntries.h"
+#include "core/YException.h"
+#include "io/YBZIPStream.h"
+#include "io/YFile.h"
+#include "io/YMD5Stream.h"
+#include "io/YMemoryStream.h"
+#include "io/YStdFileStream.h"
+#include "xml/YXmlItem.h"
+
+namespace ypack {
+
+namespace {
+
+constexpr int32_t CopyPiece = 1 << 20;
+constexpr int32_t Quality = 100;
+constexpr uint32_t PayloadFlags = YLargeResourceLibrary::FlagFilesCompressed |
+                                  YLargeResourceLibrary::FlagIndexCompressed |
+                                  YLargeResourceLibrary::FlagBZip2;
+
+void WriteLittle(YStream& target, uint64_t value, int count)
+{
+    uint8_t bytes[8];
+    for (int i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    target.Write(bytes, count);
+}
+
+std::string Utf8(const YString& text)
+{
+    return text.ToStdUtf8();
+}
+
+struct Stored
+{
+    int64_t start;
+    int64_t size;
+};
+
+// Compresses one file into the target; gives its length before compression.
+int64_t StoreFile(const YString& path, YStream& target)
+{
+    YStdFileStream file(path, YStdFileStream::OpenRead);
+    YBZIPStream compressor(&target, true, Quality);
+    std::vector<uint8_t> buffer(CopyPiece);
+    int64_t total = 0;
+    for (;;) {
+        const int32_t got = file.Read(buffer.data(), CopyPiece);
+        if (got > 0) {
+            compressor.Write(buffer.data(), got);
+            total += got;
+        }
+        if (got < CopyPiece)
+            break;
+    }
+    compressor.Finish();
+    return total;
+}
+
+} // namespace
+
+int64_t WriteContainer(YXmlItem& definition, const YString& sourceFolder, YStream& target)
+{
+    const int64_t containerStart = target.GetPosition();
+    // A file that several elements name is stored once.
+    std::map<std::u16string, Stored> stored;
+    for (YXmlItem* element : FindFilesToStore(definition)) {
+        const YString relative = EntryPath(*element);
+        if (relative.IsEmpty())
+            throw std::runtime_error("the definition's <" + Utf8(element->name) +
+                                     "> element names no file (give it a \"name\" or a \"src\")");
+        YString path;
+        try {
+            path = YFile::SafeJoin(sourceFolder, relative, YFile::NameSeparators::SlashOrBackslash);
+        } catch (const YException& error) {
+            throw std::runtime_error("the definition names \"" + Utf8(relative) +
+                                     "\": " + Utf8(error.GetMessage()));
+        }
+        auto known = stored.find(path.ToStdU16());
+        if (known == stored.end()) {
+            Stored entry{target.GetPosition() - containerStart, 0};
+            try {
+                entry.size = StoreFile(path, target);
+            } catch (const YException& error) {
+                throw std::runtime_error("the definition names \"" + Utf8(relative) +
+                                         "\", which cannot be read: " + Utf8(error.GetMessage()));
+            }
+            known = stored.emplace(path.ToStdU16(), entry).first;
+        }
+        element->SetInt64Attribute("filestart", known->second.start);
+        element->SetInt64Attribute("filesize", known->second.size);
+    }
+
+    YMemoryStream index;
+    definition.SaveToStream(index, false, "utf-8");
+    YMD5Stream digest(0);
+    digest.Write(index.GetSharedBlock().GetData(), static_cast<int32_t>(index.GetSize()));
+    digest.Finish();
+    YMemoryStream compressedIndex;
+    {
+        YBZIPStream compressor(&compressedIndex, true, Quality);
+        compressor.Write(index.GetSharedBlock().GetData(), static_cast<int32_t>(index.GetSize()));
+        compressor.Finish();
+    }
+    const int64_t indexSize = compressedIndex.GetSize();
+    if (static_cast<uint64_t>(indexSize) > YLargeResourceLibrary::MaxIndexSize)
+        throw std::runtime_error("the compressed index takes " + std::to_string(indexSize) +
+                                 " bytes; a container allows at most " +
+                                 std::to_string(YLargeResourceLibrary::MaxIndexSize));
+    target.Write(compressedIndex.GetSharedBlock().GetData(), static_cast<int32_t>(indexSize));
+    digest.GetDigest(target);
+    WriteLittle(target, static_cast<uint64_t>(indexSize), 8);
+    WriteLittle(target, PayloadFlags, 4);
+    return target.GetPosition() - containerStart;
+}
+
+OpenedContainer::OpenedContainer(const YString& path)
+{
+    YStdFileStream& file = m_library.GetOwnFileStream();
+    try {
+        file.Open(path, YStdFileStream::OpenRead);
+    } catch (const YException& error) {
+        throw std::runtime_error("cannot read \"" + Utf8(path) + "\": " + Utf8(error.GetMessage()));
+    }
+    try {
+        // A file too short for a trailer is no program with a payload; it may still be a container.
+        m_sfx = std::make_unique<YSfx>(path);
+        if (!m_sfx->IsOpen())
+            m_sfx.reset();
+    } catch (const YException&) {
+        m_sfx.reset();
+    }
+    try {
+        if (m_sfx != nullptr)
+            m_library.Open(*m_sfx);
+        else
+            m_library.Open(file);
+    } catch (const YException& error) {
+        throw std::runtime_error("\"" + Utf8(path) + "\" holds no container (" +
+                                 (m_sfx != nullptr ? "its payload: " : "") + Utf8(error.GetMessage()) + ")");
+    }
+}
+
+} // namespace ypack

@@ -1,0 +1,79 @@
+// Folders, modes and the program's own place on Linux.
+#include "PackPlatform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ypack {
+
+namespace {
+
+std::string ErrorText()
+{
+    return std::strerror(errno);
+}
+
+void MakeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot create folder \"" + path + "\": " + ErrorText());
+}
+
+} // namespace
+
+YString GetProgramFolder()
+{
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return YString();
+    std::string path(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    return YString::FromUtf8(slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+void CreateFoldersBelow(const YString& base, const YString& relative)
+{
+    std::string path = base.ToStdUtf8();
+    const std::string rest = relative.ToStdUtf8();
+    size_t begin = 0;
+    while (begin < rest.size()) {
+        size_t end = rest.find('/', begin);
+        if (end == std::string::npos)
+            end = rest.size();
+        path += "/" + rest.substr(begin, end - begin);
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) {
+            MakeFolder(path);
+        } else if (S_ISLNK(info.st_mode)) {
+            throw std::runtime_error("refusing to write through the symbolic link \"" + path + "\"");
+        } else if (!S_ISDIR(info.st_mode)) {
+            throw std::runtime_error("\"" + path + "\" is in the way of a folder");
+        }
+        begin = end + 1;
+    }
+}
+
+void CreateFolder(const YString& path)
+{
+    const std::string text = path.ToStdUtf8();
+    for (size_t slash = text.find('/', 1); slash != std::string::npos; slash = text.find('/', slash + 1))
+        MakeFolder(text.substr(0, slash));
+    MakeFolder(text);
+    struct stat info;
+    if (stat(text.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw std::runtime_error("\"" + text + "\" is not a folder");
+}
+
+void MakeExecutable(const YString& path)
+{
+    const std::string text = path.ToStdUtf8();
+    if (chmod(text.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make \"" + text + "\" executable: " + ErrorText());
+}
+
+} // namespace ypack

@@ -1,0 +1,258 @@
+// ypack: the build tool that makes installers. It packs a folder and an install definition
+// into a container, appends it with the trailer to a copy of the setup program or writes
+// "setup.dat", lists and extracts containers through the system's own reader, and builds
+// resource files.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PackContainer.h"
+#include "PackEntries.h"
+#include "PackPlatform.h"
+#include "PackResources.h"
+#include "core/YException.h"
+#include "io/YAtomicFile.h"
+#include "io/YFile.h"
+#include "io/YMD5Stream.h"
+#include "io/YSfx.h"
+#include "io/YStdFileStream.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+constexpr int32_t CopyPiece = 1 << 20;
+
+const char* const Usage =
+    "usage:\n"
+    "  ypack pack [--program PROGRAM] DEFINITION FOLDER OUTPUT\n"
+    "      packs the files that DEFINITION names (relative to FOLDER) and appends them with the\n"
+    "      trailer to a copy of PROGRAM (default: the setup program beside ypack)\n"
+    "  ypack dat DEFINITION FOLDER OUTDIR\n"
+    "      writes OUTDIR/setup.dat and OUTDIR/setup.dat.md5 instead\n"
+    "  ypack list FILE             one line per stored file: its path, a tab, its size\n"
+    "  ypack extract FILE OUTDIR   writes every stored file below OUTDIR\n"
+    "      FILE is a container, \"setup.dat\" or a program with a payload\n"
+    "  ypack res build [--plain-index] INDEX FOLDER OUTPUT\n"
+    "      builds a resource file from the \"resource\" elements of INDEX (files by \"src\" or \"id\")\n"
+    "  ypack res list FILE\n"
+    "  ypack res extract FILE OUTDIR\n";
+
+struct UsageError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+YString Path(const std::string& argument)
+{
+    return YFile::NormalizePath(YString::FromUtf8(argument));
+}
+
+// Copies the whole source into the target in large pieces.
+void Copy(YStream& source, YStream& target)
+{
+    std::vector<uint8_t> buffer(CopyPiece);
+    for (;;) {
+        const int32_t got = source.Read(buffer.data(), CopyPiece);
+        if (got > 0)
+            target.Write(buffer.data(), got);
+        if (got < CopyPiece)
+            return;
+    }
+}
+
+void LoadDefinition(YXmlItem& definition, const YString& path)
+{
+    try {
+        definition.LoadFromFile(path);
+    } catch (const YException& error) {
+        throw std::runtime_error("cannot read the definition \"" + path.ToStdUtf8() +
+                                 "\": " + error.GetMessage().ToStdUtf8());
+    }
+}
+
+// The output file as a whole, replaced only when it is complete.
+std::unique_ptr<YAtomicFile> CreateOutput(const YString& path)
+{
+    try {
+        return std::make_unique<YAtomicFile>(path);
+    } catch (const YException& error) {
+        throw std::runtime_error("cannot write \"" + path.ToStdUtf8() +
+                                 "\": " + error.GetMessage().ToStdUtf8());
+    }
+}
+
+int Pack(const YString& programPath, const YString& definitionPath, const YString& folder,
+         const YString& output)
+{
+    YXmlItem definition;
+    LoadDefinition(definition, definitionPath);
+    std::unique_ptr<YStream> program;
+    try {
+        // A program that already carries a payload contributes its executable part alone.
+        YSfx sfx(programPath);
+        program = sfx.OpenExecutablePart();
+    } catch (const YException& error) {
+        throw std::runtime_error("cannot read the program \"" + programPath.ToStdUtf8() +
+                                 "\": " + error.GetMessage().ToStdUtf8());
+    }
+    std::unique_ptr<YAtomicFile> file = CreateOutput(output);
+    YStream& target = file->GetStream();
+    Copy(*program, target);
+    const int64_t payloadSize = ypack::WriteContainer(definition, folder, target);
+    target.Write(YSfx::Magic, 8);
+    uint8_t size[8];
+    for (int i = 0; i < 8; ++i)
+        size[i] = static_cast<uint8_t>(static_cast<uint64_t>(payloadSize) >> (8 * i));
+    target.Write(size, 8);
+    file->Commit();
+    ypack::MakeExecutable(output);
+    return 0;
+}
+
+int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder)
+{
+    YXmlItem definition;
+    LoadDefinition(definition, definitionPath);
+    ypack::CreateFolder(outputFolder);
+    const YString datPath = YFile::Combine(outputFolder, "setup.dat");
+    YMD5Stream digest(0);
+    {
+        std::unique_ptr<YAtomicFile> file = CreateOutput(datPath);
+        ypack::WriteContainer(definition, folder, file->GetStream());
+        file->Commit();
+    }
+    {
+        YStdFileStream written(datPath, YStdFileStream::OpenRead);
+        Copy(written, digest);
+    }
+    digest.Finish();
+    std::unique_ptr<YAtomicFile> checksum = CreateOutput(YFile::Combine(outputFolder, "setup.dat.md5"));
+    checksum->GetStream().WriteLine(digest.GetDigestText());
+    checksum->Commit();
+    return 0;
+}
+
+int List(const YString& path)
+{
+    ypack::OpenedContainer container(path);
+    for (YXmlItem* element : ypack::FindStoredFiles(container.GetLibrary().GetIndexRoot())) {
+        const int64_t size = element->GetRequiredAttribute("filesize").ToInt64();
+        std::printf("%s\t%lld\n", ypack::EntryPath(*element).ToStdUtf8().c_str(),
+                    static_cast<long long>(size));
+    }
+    return 0;
+}
+
+int Extract(const YString& path, const YString& outputFolder)
+{
+    ypack::OpenedContainer container(path);
+    YLargeResourceLibrary& library = container.GetLibrary();
+    ypack::CreateFolder(outputFolder);
+    for (YXmlItem* element : ypack::FindStoredFiles(library.GetIndexRoot())) {
+        const YString relative = ypack::EntryPath(*element);
+        // Names from the index reach the disk only through the safe join.
+        const YString target =
+            YFile::SafeJoin(outputFolder, relative, YFile::NameSeparators::SlashOrBackslash);
+        YString normalised = relative;
+        normalised.ReplaceChar(u'\\', YString("/"));
+        const int32_t slash = normalised.FindLast(u'/');
+        if (slash > 0)
+            ypack::CreateFoldersBelow(outputFolder, normalised.Mid(0, slash));
+        std::unique_ptr<YLargeResourceLibraryStream> entry = library.OpenEntry(*element);
+        YStdFileStream file(target, YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate);
+        Copy(*entry, file);
+        file.Flush();
+    }
+    return 0;
+}
+
+int Resources(std::vector<std::string> arguments)
+{
+    if (arguments.empty())
+        throw UsageError("res needs a verb");
+    const std::string verb = arguments.front();
+    arguments.erase(arguments.begin());
+    bool plainIndex = false;
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (*it == "--plain-index") {
+            plainIndex = true;
+            it = arguments.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (verb == "build" && arguments.size() == 3) {
+        ypack::BuildResourceFile(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]), plainIndex);
+        return 0;
+    }
+    if (verb == "list" && arguments.size() == 1) {
+        ypack::ListResourceFile(Path(arguments[0]));
+        return 0;
+    }
+    if (verb == "extract" && arguments.size() == 2) {
+        ypack::ExtractResourceFile(Path(arguments[0]), Path(arguments[1]));
+        return 0;
+    }
+    throw UsageError("unknown res verb or wrong number of arguments");
+}
+
+int Run(std::vector<std::string> arguments)
+{
+    if (arguments.empty())
+        throw UsageError("no verb");
+    const std::string verb = arguments.front();
+    arguments.erase(arguments.begin());
+    if (verb == "res")
+        return Resources(arguments);
+
+    std::string program;
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (*it == "--program") {
+            if (verb != "pack" || it + 1 == arguments.end())
+                throw UsageError("--program belongs to pack and needs a path");
+            program = *(it + 1);
+            it = arguments.erase(it, it + 2);
+        } else if (it->size() > 2 && it->compare(0, 2, "--") == 0) {
+            throw UsageError("unknown option " + *it);
+        } else {
+            ++it;
+        }
+    }
+    if (verb == "pack" && arguments.size() == 3) {
+        const YString programPath =
+            program.empty() ? YFile::Combine(ypack::GetProgramFolder(), "setup") : Path(program);
+        return Pack(programPath, Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
+    }
+    if (verb == "dat" && arguments.size() == 3)
+        return Dat(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
+    if (verb == "list" && arguments.size() == 1)
+        return List(Path(arguments[0]));
+    if (verb == "extract" && arguments.size() == 2)
+        return Extract(Path(arguments[0]), Path(arguments[1]));
+    throw UsageError("unknown verb or wrong number of arguments");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    try {
+        return Run(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "ypack: %s\n%s", error.what(), Usage);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ypack: %s\n", error.what());
+    } catch (const YException& error) {
+        std::fprintf(stderr, "ypack: %s\n", error.GetMessage().ToStdUtf8().c_str());
+    }
+    return 1;
+}
