@@ -33,7 +33,8 @@ int64_t BodySize()
 loopback::HttpServer& Server()
 {
     static loopback::HttpServer server(
-        loopback::Always({"HTTP/1.0 200 OK\nContent-Length: " + std::to_string(BodySize()) + "\n\n", BodySize()}),
+        loopback::Always(
+            {"HTTP/1.0 200 OK\nContent-Length: " + std::to_string(BodySize()) + "\n\n", BodySize()}),
         std::chrono::hours(1));
     return server;
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-30}"
-packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev cmake ninja-build)
+packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev cmake ninja-build)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,9 +44,79 @@ for doc in "$seeds"/xml_reader_fuzz/*; do
   bzip2 -c -9 "$doc" > "$seeds/bzip2_fuzz/$name.bz2"
 done
 
-declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2)
+# Image seeds: TGA images of every kind, PNG images (grey, palette with transparency, 16-bit,
+# interlaced) and alpha-mask files, written by a short generator.
+mkdir -p "$seeds/tga_fuzz" "$seeds/png_fuzz" "$seeds/alpha_mask_fuzz"
+python3 - "$seeds" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+
+def save(folder, name, data):
+    with open(f"{out}/{folder}/{name}", "wb") as f:
+        f.write(data)
+
+def rle(values):
+    data, i = b"", 0
+    while i < len(values):
+        run = 1
+        while i + run < len(values) and run < 128 and values[i + run] == values[i]:
+            run += 1
+        if run > 1:
+            data += bytes([0x80 | (run - 1)]) + values[i]
+        else:
+            data += b"\x00" + values[i]
+        i += run
+    return data
+
+def tga(width, height, depth, values, mapped=None, entry=24, packed=False, top=False):
+    kind = (1 if mapped is not None else 2) | (8 if packed else 0)
+    count = len(mapped) // (entry // 8) if mapped is not None else 0
+    head = struct.pack("<BBBHHBHHHHBB", 2, 1 if mapped is not None else 0, kind, 0, count, entry, 0, 0,
+                       width, height, depth, 0x20 if top else 0)
+    body = rle(values) if packed else b"".join(values)
+    return head + b"id" + (mapped or b"") + body
+
+px = lambda *b: bytes(b)
+save("tga_fuzz", "raw24.tga", tga(3, 2, 24, [px(1, 2, 3), px(1, 2, 3), px(9, 8, 7), px(4, 5, 6), px(4, 5, 6), px(0, 0, 0)]))
+save("tga_fuzz", "rle32top.tga", tga(4, 2, 32, [px(1, 2, 3, 4)] * 5 + [px(9, 9, 9, 0)] * 3, packed=True, top=True))
+save("tga_fuzz", "raw16.tga", tga(2, 2, 16, [px(0xFF, 0xFF), px(0x00, 0x7C), px(0xE0, 0x03), px(0x1F, 0x80)]))
+save("tga_fuzz", "grey8rle.tga", tga(5, 1, 8, [px(7)] * 3 + [px(200), px(1)], packed=True))
+save("tga_fuzz", "mapped.tga", tga(3, 3, 8, [px(i % 3) for i in range(9)], mapped=bytes(range(9)), packed=True))
+save("tga_fuzz", "mapped32.tga", tga(2, 1, 8, [px(0), px(1)], mapped=bytes(range(8)), entry=32))
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+def png(width, height, depth, color, rows, extra=b"", interlace=0):
+    head = struct.pack(">IIBBBBB", width, height, depth, color, 0, 0, interlace)
+    raw = b"".join(b"\x00" + row for row in rows)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + extra + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+save("png_fuzz", "grey.png", png(4, 2, 8, 0, [bytes([0, 64, 128, 255]), bytes([1, 2, 3, 4])]))
+save("png_fuzz", "palette.png", png(3, 1, 8, 3, [bytes([0, 1, 2])], chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", bytes([0, 128]))))
+save("png_fuzz", "rgb16.png", png(2, 1, 16, 2, [bytes(range(12))]))
+save("png_fuzz", "greyalpha.png", png(2, 2, 8, 4, [bytes([1, 2, 3, 4]), bytes([5, 6, 7, 8])]))
+# Interlaced 2 x 2 RGBA: Adam7 puts pixel (0,0) in pass 1, (1,0) in pass 6 and row 1 in pass 7.
+passes = [b"\x00" + bytes([10, 20, 30, 40]), b"\x00" + bytes([50, 60, 70, 80]),
+          b"\x00" + bytes([1, 2, 3, 4, 5, 6, 7, 8])]
+ihdr = struct.pack(">IIBBBBB", 2, 2, 8, 6, 0, 0, 1)
+save("png_fuzz", "interlaced.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+     chunk(b"IDAT", zlib.compress(b"".join(passes))) + chunk(b"IEND", b""))
+
+def mask(width, height, sectors):
+    data = struct.pack("<iihhii", width, height, (width + 15) >> 4, (height + 15) >> 4, 0, 0)
+    for sector in sectors:
+        data += struct.pack("<i", 1) + sector if isinstance(sector, bytes) else struct.pack("<ii", 0, sector)
+    return data + b"MASK"
+
+save("alpha_mask_fuzz", "nineteen.mask", mask(19, 11, [bytes(range(256)), bytes(255 - i for i in range(256))]))
+save("alpha_mask_fuzz", "uniform.mask", mask(33, 17, [0, 255, 7, 0, 1, 2]))
+PY
+
+declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2 [tga_fuzz]=tga [png_fuzz]=png
+                    [alpha_mask_fuzz]=mask)
 failed=0
-for target in xml_reader_fuzz zlib_fuzz bzip2_fuzz; do
+for target in xml_reader_fuzz zlib_fuzz bzip2_fuzz tga_fuzz png_fuzz alpha_mask_fuzz; do
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target/"
   mkdir -p "$corpus" "$artifacts"

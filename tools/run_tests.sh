@@ -29,7 +29,7 @@ for b in build-bench/bin/*_bench; do
 done
 
 # Thread tests again under ThreadSanitizer.
-thread_tests='^(core\.(YLock|YLockGuard|YOptionalLockGuard|YFrameworkLock|YMutex|YSemaphore|YERWLock|YThread|YThreadPriority)|windowing\.(YEvent|YEventTarget|YEventProcessor))\.'
+thread_tests='^(core\.(YStringTest|YByteBlockTest|YLock|YLockGuard|YOptionalLockGuard|YFrameworkLock|YMutex|YSemaphore|YERWLock|YThread|YThreadPriority)|windowing\.(YEvent|YEventTarget|YEventProcessor))\.'
 cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target core_tests windowing_tests
 ctest --test-dir build-tsan -R "$thread_tests" --output-on-failure -j "$jobs"

@@ -4,14 +4,15 @@
 #include <cmath>
 
 const char* const YSignalGeneratorBaseShapeNames[YSignalGeneratorBaseShapeCount] = {
-    "Exponencial",    "Triangle", "Sine power 8", "Sine power 4",     "Sine square", "Sine",
-    "Harmonics",      "More harmonics", "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle",
-    "Saw",            "Full saw", "Noise",        "Mess"};
+    "Exponencial",    "Triangle",     "Sine power 8",     "Sine power 4", "Sine square", "Sine", "Harmonics",
+    "More harmonics", "Disharmonics", "Sine square root", "Sine 4-root",  "Rectangle",   "Saw",  "Full saw",
+    "Noise",          "Mess"};
 
 YString YSignalGeneratorBaseShapeName(int32_t index)
 {
-    return index >= 0 && index < YSignalGeneratorBaseShapeCount ? YString(YSignalGeneratorBaseShapeNames[index])
-                                                                 : YString();
+    return index >= 0 && index < YSignalGeneratorBaseShapeCount
+               ? YString(YSignalGeneratorBaseShapeNames[index])
+               : YString();
 }
 
 double YSplitShapePosition(double position, int32_t& index)

@@ -135,6 +135,7 @@ std::string YString::ToStdUtf8() const
     return result;
 }
 
+// UTF-8 bytes for files and streams; unpaired surrogates become U+FFFD.
 YSharedByteBlock YString::ToUtf8(bool terminated) const
 {
     std::string bytes = ToStdUtf8();

@@ -17,6 +17,10 @@ namespace {
 
 using Words = std::vector<uint32_t>;
 
+// Room for dividing a double-length product of the longest key's numbers (402 words and one for
+// normalisation) by a number of 201 words.
+constexpr int32_t LocalWords = 604;
+
 constexpr uint32_t SmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,  41,  43, 47,
                                     53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
 
@@ -207,15 +211,22 @@ void Divide(uint32_t* quotient, uint32_t* remainder, const uint32_t* a, int32_t 
     // Normalise so that the divisor's top bit is set; the quotient digits then need at most two
     // corrections.
     const int32_t shift = std::countl_zero(b[n - 1]);
-    Words divisor(static_cast<size_t>(n));
-    ShiftLeft(divisor.data(), b, shift, n);
-    Words dividend(static_cast<size_t>(m) + 1);
-    dividend[static_cast<size_t>(m)] = ShiftLeft(dividend.data(), a, shift, m);
+    // Numbers of keys up to the longest supported use the stack; longer ones the heap.
+    uint32_t local[LocalWords];
+    Words heap;
+    uint32_t* divisor = local;
+    if (n + m + 1 > LocalWords) {
+        heap.resize(static_cast<size_t>(n + m + 1));
+        divisor = heap.data();
+    }
+    uint32_t* dividend = divisor + n;
+    ShiftLeft(divisor, b, shift, n);
+    dividend[m] = ShiftLeft(dividend, a, shift, m);
     const uint64_t base = uint64_t(1) << 32;
-    const uint32_t top = divisor[static_cast<size_t>(n) - 1];
-    const uint32_t next = divisor[static_cast<size_t>(n) - 2];
+    const uint32_t top = divisor[n - 1];
+    const uint32_t next = divisor[n - 2];
     for (int32_t j = m - n; j >= 0; --j) {
-        uint32_t* window = dividend.data() + j;
+        uint32_t* window = dividend + j;
         const uint64_t numerator = (static_cast<uint64_t>(window[n]) << 32) | window[n - 1];
         uint64_t estimate = numerator / top;
         uint64_t rest = numerator % top;
@@ -225,20 +236,19 @@ void Divide(uint32_t* quotient, uint32_t* remainder, const uint32_t* a, int32_t 
             if (rest >= base)
                 break;
         }
-        const uint32_t taken =
-            MultiplySubtract(window, window, static_cast<uint32_t>(estimate), divisor.data(), n);
+        const uint32_t taken = MultiplySubtract(window, window, static_cast<uint32_t>(estimate), divisor, n);
         const bool negative = window[n] < taken;
         window[n] -= taken;
         if (negative) {
             // The estimate was one too large: add the divisor back.
             --estimate;
-            window[n] += Add(window, window, divisor.data(), n);
+            window[n] += Add(window, window, divisor, n);
         }
         if (quotient != nullptr)
             quotient[j] = static_cast<uint32_t>(estimate);
     }
     if (remainder != nullptr)
-        ShiftRight(remainder, dividend.data(), shift, n);
+        ShiftRight(remainder, dividend, shift, n);
 }
 
 void ModMultiply(uint32_t* result, const uint32_t* a, const uint32_t* b, const uint32_t* m, int32_t count)

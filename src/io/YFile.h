@@ -10,6 +10,8 @@
 #include "core/YString.h"
 #include "io/YFileFilter.h"
 
+class YBitmap;
+
 // Decides, for a recursive listing, whether a folder and everything below it is listed.
 class YFolderFilter
 {
@@ -152,6 +154,13 @@ public:
     static bool IsRunningAsRoot();
     // Tests: decides again from this user id, or from the process's own when it is negative.
     static void ResetRootDecision(int64_t userId = -1);
+
+    // ---- Icons --------------------------------------------------------------------------------
+
+    // Replaces the bitmap by the icon of the file, folder or drive: the nearest ".directoryicon"
+    // PNG at or above a folder, else the icon theme's picture (16 pixels for sizes below 25,
+    // else 32). Never throws; leaves the bitmap as it was when no icon is found.
+    static void GetFileIcon(const YString& path, YBitmap& bitmap, int32_t size);
 
     // ---- Test seams ---------------------------------------------------------------------------
     // Set them only while no file operation runs.

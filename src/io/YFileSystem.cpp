@@ -197,6 +197,9 @@ void YFile::CopyDirectory(const YString& from, const YString& to)
 
 void YFile::Move(const YString& from, const YString& to)
 {
+    if (from.IsEmpty()) {
+        RefuseProtectedFolder(from);
+    }
     if (!IsRealDirectory(from)) {
         try {
             Rename(from, to);

@@ -1,15 +1,14 @@
 // The file-system calls of YFile: queries with stat, changes with mkdir, renameat2, unlink and
-// rmdir, each of them open to the fault hook of the tests.
+// rmdir; the last three can be made to fail through the fault hook of the tests.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,7 +48,7 @@ template <class Call> int Attempt(YFile::FaultPoint point, const YString& path, 
 
 int RenameNoReplace(const std::string& from, const std::string& to)
 {
-    if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {

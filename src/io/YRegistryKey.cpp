@@ -148,10 +148,8 @@ void YRegistryKey::Open(const Handle& parent, const YString& name)
     }
     Handle key = parent;
     try {
+        // A hive is always there, even before its folder is made.
         const YString hive = GetHiveFolder(key.hive);
-        if (!YFile::DirectoryExists(hive)) {
-            Fail(IoTexts::CannotOpenRegistryKey, name);
-        }
         for (const YString& part : parts) {
             key.path = JoinFolded(key.path, part);
             if (!IsKeyFolder(YFile::Combine(hive, key.path))) {
@@ -250,6 +248,9 @@ void YRegistryKey::SetValue(const YString& name, const YString& type, const YStr
     try {
         const std::lock_guard<std::mutex> guard(g_storeLock);
         const YString folder = GetKeyFolder(m_key);
+        if (m_key.path.IsEmpty()) {
+            YFile::CreatePath(folder);
+        }
         if (!IsKeyFolder(folder)) {
             Fail(IoTexts::CannotSetRegistryValue, name);
         }

@@ -46,6 +46,10 @@ void YAlphaMask::ToBitmap(YBitmap& bitmap, YColor color) const
 void YAlphaMask::BuildRuns()
 {
     m_runs = std::make_unique<YList<YCoverageRun>>();
+    // A mask without columns has no pixel, however many rows it claims.
+    if (m_width <= 0) {
+        return;
+    }
     for (int32_t y = 0; y < m_height; ++y) {
         int32_t x = 0;
         for (;;) {

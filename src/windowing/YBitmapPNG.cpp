@@ -140,7 +140,8 @@ private:
 void GreyRamp(uint32_t* table) noexcept
 {
     for (uint32_t i = 0; i < 256; ++i) {
-        table[i] = YColor{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 255}.ToWord();
+        table[i] =
+            YColor{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 255}.ToWord();
     }
 }
 

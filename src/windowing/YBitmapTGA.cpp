@@ -157,7 +157,8 @@ void YBitmap::LoadTGA(YStream& stream, bool dibSection)
     }
     const int32_t depth = header.pixelDepth;
     const int64_t count = static_cast<int64_t>(header.width) * header.height;
-    if ((!mapped && depth != 32 && depth != 24 && depth != 16 && depth != 8) || count > YSettings::MaxImagePixels) {
+    if ((!mapped && depth != 32 && depth != 24 && depth != 16 && depth != 8) ||
+        count > YSettings::MaxImagePixels) {
         YThrowInvalidFileContents(WindowingTexts::InvalidTGAHeader);
     }
     const bool runLength = (header.imageType & RunLengthBit) != 0;

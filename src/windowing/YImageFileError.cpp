@@ -7,7 +7,8 @@
 
 void YThrowInvalidFileContents(const char* detail)
 {
-    const YString message = YString::Concat(YTranslate(YString(WindowingTexts::InvalidFileContents), YString::Empty),
-                                            YTranslate(YString(detail), YString::Empty));
+    const YString message =
+        YString::Concat(YTranslate(YString(WindowingTexts::InvalidFileContents), YString::Empty),
+                        YTranslate(YString(detail), YString::Empty));
     throw YException(YString::Empty, message, 256);
 }

@@ -19,11 +19,7 @@ public:
     // carried value is clamped in the value's own copy only).
     YValueNumber(const YValueRef<T>& reference, T minimum, T maximum);
     // A value of 0 in the range 0 to 100, for arrays of values.
-    YValueNumber()
-        requires(IsInteger && sizeof(T) == 4)
-        : YValueNumber(YValueRef<T>(0), 0, 100)
-    {
-    }
+    YValueNumber() requires(IsInteger && sizeof(T) == 4) : YValueNumber(YValueRef<T>(0), 0, 100) {}
     ~YValueNumber() override;
 
     // Floating-point values with six decimals, integers in decimal.
@@ -75,8 +71,6 @@ protected:
     bool StoreIfDifferent(T number);
     // The number at a normalised position, as SetNormalized stores it.
     T NumberAt(double position) const;
-    // A number from the wider arithmetic, cut into T (integers saturate).
-    static T FromArithmetic(long double number);
     // Reads the one captured field of a scan; false when an integer field holds no digits.
     static bool ReadScannedNumber(const YString& pattern, const YString& text, T& number);
 

@@ -30,7 +30,8 @@ YString ElementText(YXmlItem& item, const YString& name, bool& found)
 
 } // namespace
 
-void YXmlArchive::SerializeFloatRange(float* values, int32_t count, const YString& prefix, int32_t first) const
+void YXmlArchive::SerializeFloatRange(float* values, int32_t count, const YString& prefix,
+                                      int32_t first) const
 {
     for (int32_t i = 0; i < count; ++i) {
         const YString name = ArrayName(prefix, first + i);

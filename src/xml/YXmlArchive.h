@@ -14,7 +14,7 @@ struct YEnvelopePoint;
 // A plain value made on the stack; a nested object gets a new archive {same flag, sub-item}.
 struct YXmlArchive
 {
-    uint8_t store = 0;       // non-zero stores values into the item, zero loads them from it
+    uint8_t store = 0; // non-zero stores values into the item, zero loads them from it
     YXmlItem* item = nullptr;
 
     bool IsStoring() const noexcept { return store != 0; }

@@ -92,6 +92,16 @@ public:
     // other's sub-items that match one of this item's by name.
     void MergeRandomly(YXmlItem& other, bool recurse);
 
+    // ---- Byte content: the text as upper-case hexadecimal, optionally of zlib-deflated bytes ----
+    // Replaces the text with the whole source from its start (deflated first with the flag).
+    void WriteContent(YStream& source, bool compress);
+    void WriteContentFromBuffer(const void* bytes, int32_t count, bool compress);
+    // Writes the content into the target at its position and seeks the target back there.
+    void ReadContent(YStream& target, bool compressed) const;
+    // Deflated content must give count bytes ("Value doesn't have correct format." otherwise);
+    // plain content fills what its text holds and leaves the rest of the buffer unchanged.
+    void ReadContentToBuffer(void* buffer, int32_t count, bool compressed) const;
+
     // ---- Attached object ------------------------------------------------------------------------
     // Mode 2: the item owns the object and deletes it. An owned object it replaces is deleted.
     void Attach(YObject* object, int32_t mode) noexcept;

@@ -187,7 +187,8 @@ TEST(YWordArray, DivisionRebuildsTheDividend)
 {
     WordSource source;
     for (int32_t trial = 0; trial < 200; ++trial) {
-        const int32_t count = 1 + trial % 9;
+        // The last trials use numbers longer than any key's.
+        const int32_t count = trial < 195 ? 1 + trial % 9 : 500;
         const int32_t divisorWords = 1 + trial % count;
         Words a(static_cast<size_t>(count)), b(static_cast<size_t>(count), 0);
         for (uint32_t& word : a)
@@ -275,8 +276,9 @@ TEST(YWordArray, ModularInverseTable)
         const std::string label = std::string(c.a) + " mod " + c.modulus;
         Words a = FromHex(c.a, 4), modulus = FromHex(c.modulus, 4), result(4);
         EXPECT_EQ(YWordArray::ModInverse(result.data(), a.data(), modulus.data(), 4), c.exists) << label;
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(ToHex(result), c.inverse) << label;
+        }
     }
 }
 

@@ -183,22 +183,18 @@ TEST(YBlowfishStream, IdenticalBlocksEncipherDifferently)
 
 TEST(YBlowfishStream, OutputIsAsLongAsTheInput)
 {
-    struct Case
-    {
-        size_t size;
-        size_t enciphered; // bytes that differ from a plain copy can only lie in whole blocks
-    };
-    const Case cases[] = {{0, 0}, {1, 0}, {3, 0}, {7, 0}, {8, 8}, {16, 16}, {20, 16}, {23, 16}, {1000, 1000}};
-    for (const Case& c : cases) {
-        const Bytes plain = Pattern(c.size);
+    // Less than one block stays as it is (combined with the zero block); whole blocks are enciphered.
+    for (size_t size : {0u, 1u, 3u, 7u, 8u, 16u, 20u, 23u, 1000u}) {
+        const Bytes plain = Pattern(size);
         const Bytes cipher = Encrypt(YString("key"), plain);
-        ASSERT_EQ(cipher.size(), c.size) << c.size << " bytes";
-        if (c.size < 8)
-            EXPECT_EQ(cipher, plain) << c.size << " bytes stay as they are";
-        if (c.enciphered > 0)
+        ASSERT_EQ(cipher.size(), size) << size << " bytes";
+        if (size < 8) {
+            EXPECT_EQ(cipher, plain) << size << " bytes";
+        } else {
             EXPECT_NE(Bytes(cipher.begin(), cipher.begin() + 8), Bytes(plain.begin(), plain.begin() + 8))
-                << c.size << " bytes";
-        EXPECT_EQ(Decrypt(YString("key"), cipher, 4096), plain) << c.size << " bytes back";
+                << size << " bytes";
+        }
+        EXPECT_EQ(Decrypt(YString("key"), cipher, 4096), plain) << size << " bytes back";
     }
 }
 

@@ -150,7 +150,8 @@ TEST_F(FileListing, FiltersAcceptByExtensionWithoutRegardToCase)
             filters.Add(new YFileFilter(Y(name), Y(extensions)));
         }
         YList<YString> list;
-        YFile::GetFileList(false, true, Y(At("")), Y(At("")), false, list, c.filters.empty() ? nullptr : &filters);
+        YFile::GetFileList(false, true, Y(At("")), Y(At("")), false, list,
+                           c.filters.empty() ? nullptr : &filters);
         std::vector<std::string> got = Strings(list);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.expected) << c.label;

@@ -32,7 +32,8 @@ protected:
 
 void Record(const YString& path, void* context, bool isFolder)
 {
-    static_cast<std::vector<std::pair<std::string, bool>>*>(context)->emplace_back(path.ToStdUtf8(), isFolder);
+    static_cast<std::vector<std::pair<std::string, bool>>*>(context)->emplace_back(path.ToStdUtf8(),
+                                                                                   isFolder);
 }
 
 TEST_F(FileChanges, CreatePathMakesEveryMissingLevel)
@@ -186,16 +187,23 @@ TEST_F(FileChanges, TreeWalkPassesFoldersAfterTheirContentAndLinksAsFiles)
     };
     const Case cases[] = {
         {false,
-         {{At("t/sub"), true}, {At("t/sub/deep.txt"), false}, {At("t/sublink"), false}, {At("t/top.txt"), false},
-          {At("t"), true}}},
-        {true, {{At("t/sub"), true}, {At("t/sub/deep.txt"), false}, {At("t/sublink"), false}, {At("t/top.txt"), false}}},
+         {{At("t"), true},
+          {At("t/sub"), true},
+          {At("t/sub/deep.txt"), false},
+          {At("t/sublink"), false},
+          {At("t/top.txt"), false}}},
+        {true,
+         {{At("t/sub"), true},
+          {At("t/sub/deep.txt"), false},
+          {At("t/sublink"), false},
+          {At("t/top.txt"), false}}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, bool>> seen;
         YFile::ForEachInTree(YAt("t"), Record, &seen, c.keepTop);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back() == std::make_pair(At("t"), true), !c.keepTop);
-        // The folder comes after what it holds.
+        // A folder comes after what it holds (seen in walk order, compared sorted below).
         const auto folder = std::find(seen.begin(), seen.end(), std::make_pair(At("t/sub"), true));
         const auto inside = std::find(seen.begin(), seen.end(), std::make_pair(At("t/sub/deep.txt"), false));
         EXPECT_LT(inside, folder);

@@ -49,12 +49,14 @@ const Vector PublishedVectors[] = {
     {"a", "0cc175b9c0f1b6a831c399e269772661", "0bdc9d2d256b3ee9daae347be6f4dc835a467ffe"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", "5d0689ef49d2fae572b881b123a85ffa21595f36"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b",
+     "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"},
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f",
      "b0e20b6e3116640286ed3a87a5713079b21f5189"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a", "9b752e45573d4b39f4dbd3323cab82bf63326bfb"},
-    {std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21", "52783243c1697bdbe16d37f97f68f08325dc1528"},
+    {std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21",
+     "52783243c1697bdbe16d37f97f68f08325dc1528"},
 };
 
 TEST(YHashStream, PublishedDigestsInUpperCaseHex)
@@ -153,11 +155,12 @@ TEST(YHashStream, FailuresOfTheBase)
 {
     UninitializedHash base;
     const uint8_t byte = 1;
-    ExpectYException([&] { base.Write(&byte, 1); }, IoTexts::HashNotInitialized, 0, "write without block size");
+    ExpectYException([&] { base.Write(&byte, 1); }, IoTexts::HashNotInitialized, 0,
+                     "write without block size");
     YMD5Stream md5;
     uint8_t buffer[4];
-    ExpectYException([&] { md5.Read(buffer, 4); }, Fill(IoTexts::ServiceNotImplemented, IoTexts::ServiceRead), 1,
-                     "read");
+    ExpectYException([&] { md5.Read(buffer, 4); }, Fill(IoTexts::ServiceNotImplemented, IoTexts::ServiceRead),
+                     1, "read");
     EXPECT_TRUE(md5.IsOpen());
 }
 
@@ -185,9 +188,10 @@ TEST(YHashStream, AgreesWithTheSystemTools)
         EXPECT_EQ(DigestOf<YMD5Stream>(data, 4096), Upper(FirstWordOf("md5sum '" + path + "'"))) << label;
         std::string ripemd = FirstWordOf("openssl dgst -ripemd160 -r '" + path + "' 2>/dev/null");
         if (ripemd.size() != 40)
-            ripemd = FirstWordOf("python3 -c 'import hashlib,sys; "
-                                 "print(hashlib.new(\"ripemd160\", open(sys.argv[1],\"rb\").read()).hexdigest())' '" +
-                                 path + "'");
+            ripemd = FirstWordOf(
+                "python3 -c 'import hashlib,sys; "
+                "print(hashlib.new(\"ripemd160\", open(sys.argv[1],\"rb\").read()).hexdigest())' '" +
+                path + "'");
         EXPECT_EQ(DigestOf<YRIPEMDStream>(data, 4096), Upper(ripemd)) << label;
     }
 }

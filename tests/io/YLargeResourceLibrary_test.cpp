@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ContainerTestSupport.h"
 #include "CompressionTestSupport.h"
+#include "ContainerTestSupport.h"
 #include "StreamTestSupport.h"
 #include "io/IoTexts.h"
 #include "io/YLargeResourceLibrary.h"
@@ -28,8 +28,8 @@ const std::string FormatMessage = IoTexts::InvalidLargeLibraryFormat;
 
 std::string FileElement(const std::string& name, int64_t start, size_t size)
 {
-    return "<file name=\"" + name + "\" op=\"create\" filestart=\"" + std::to_string(start) + "\" filesize=\"" +
-           std::to_string(size) + "\"/>";
+    return "<file name=\"" + name + "\" op=\"create\" filestart=\"" + std::to_string(start) +
+           "\" filesize=\"" + std::to_string(size) + "\"/>";
 }
 
 // Three files of the payload sample: an empty one, a compressible one and a pattern.
@@ -125,7 +125,8 @@ TEST(YLargeResourceLibrary, IndexOfExactly2MiBIsAccepted)
     YLargeResourceLibrary library;
     library.Open(container);
     EXPECT_EQ(library.GetIndexRoot().name.ToStdUtf8(), "install");
-    EXPECT_EQ(library.GetIndexRoot().text.GetLength(), 2097152 - static_cast<int32_t>(open.size() + close.size()));
+    EXPECT_EQ(library.GetIndexRoot().text.GetLength(),
+              2097152 - static_cast<int32_t>(open.size() + close.size()));
 }
 
 TEST(YLargeResourceLibrary, AFlippedIndexByteIsRefused)
@@ -140,7 +141,8 @@ TEST(YLargeResourceLibrary, AFlippedIndexByteIsRefused)
         for (size_t offset : {size_t(0), indexSize / 2, indexSize - 1}) {
             Bytes bad = good;
             bad[indexStart + offset] ^= 0x20;
-            const std::string label = "flags " + std::to_string(flags) + ", index byte " + std::to_string(offset);
+            const std::string label =
+                "flags " + std::to_string(flags) + ", index byte " + std::to_string(offset);
             YMemoryStream container;
             Load(container, bad);
             YLargeResourceLibrary library;
@@ -174,8 +176,9 @@ TEST(YLargeResourceLibrary, EntriesGiveExactlyFileSizeBytes)
     for (uint32_t flags : {0u, 7u, 3u}) {
         ContainerBuilder builder(flags);
         const int64_t start = builder.Store(content);
-        const std::string index = "<install>" + FileElement("shorter", start, 400) + FileElement("empty", start, 0) +
-                                  FileElement("whole", start, 1000) + "</install>";
+        const std::string index = "<install>" + FileElement("shorter", start, 400) +
+                                  FileElement("empty", start, 0) + FileElement("whole", start, 1000) +
+                                  "</install>";
         YMemoryStream container;
         Load(container, builder.Finish(index));
         YLargeResourceLibrary library;
@@ -240,8 +243,8 @@ TEST(YLargeResourceLibrary, EntriesOutsideTheStoredFilesAreRefused)
         Load(container, builder.Finish("<install>" + test.element + "</install>"));
         YLargeResourceLibrary library;
         library.Open(container);
-        ExpectYException([&] { library.OpenEntry(*library.GetIndexRoot().GetSubItem(0)); }, test.message,
-                         0, test.label);
+        ExpectYException([&] { library.OpenEntry(*library.GetIndexRoot().GetSubItem(0)); }, test.message, 0,
+                         test.label);
     }
 }
 
@@ -269,8 +272,8 @@ TEST(YLargeResourceLibrary, DuplicateModeGivesEachEntryItsOwnHandle)
         Load(container, bytes);
         YLargeResourceLibrary library;
         library.Open(container);
-        ExpectYException([&] { library.OpenEntry(*Files(library)[1], true); }, IoTexts::CannotDuplicateNonfileStream,
-                         0, "duplicate over a memory stream");
+        ExpectYException([&] { library.OpenEntry(*Files(library)[1], true); },
+                         IoTexts::CannotDuplicateNonfileStream, 0, "duplicate over a memory stream");
     }
     streamtest::TempFolder folder;
     const std::string path = folder.Path("setup.dat");

@@ -81,6 +81,8 @@ TEST(YRSAStream, KeyLengthsBeyondTheArithmeticAreRefused)
                      "set");
     uint8_t byte = 0;
     ExpectYException([&] { stream.Write(&byte, 1); }, IoTexts::BufferingStreamNotInitialized, 258, "unsized");
+    ExpectYException([&] { stream.GenerateKey(false); }, IoTexts::BufferingStreamNotInitialized, 258,
+                     "key without length");
 }
 
 TEST(YRSAStream, GeneratedKeysInvertModuloPhi)

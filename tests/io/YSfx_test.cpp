@@ -112,8 +112,8 @@ TEST(YSfx, DamagedAndMissingFiles)
         ExpectYException([&] { YSfx sfx(YString::FromUtf8(path)); }, test.message, test.code, test.label);
     }
     const std::string missing = folder.Path("missing");
-    ExpectYException([&] { YSfx sfx(YString::FromUtf8(missing)); }, Fill(IoTexts::FileCouldNotBeOpen, missing), 257,
-                     "missing program");
+    ExpectYException([&] { YSfx sfx(YString::FromUtf8(missing)); },
+                     Fill(IoTexts::FileCouldNotBeOpen, missing), 257, "missing program");
 }
 
 } // namespace

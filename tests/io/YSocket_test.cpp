@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "StreamTestSupport.h"
+#include "core/YSettings.h"
 #include "io/IoTexts.h"
 #include "io/YSocket.h"
 #include "io/YTCPClient.h"
@@ -175,13 +176,12 @@ TEST(YSocket, ConnectTimesOutWhenNobodyAnswers)
 TEST(YSocket, DefaultTimeoutsComeFromTheSettingsUnlessChanged)
 {
     YSocketStream before;
-    EXPECT_GT(before.GetConnectTimeout(), 0);
-    EXPECT_GT(before.GetIoTimeout(), 0);
-    const int32_t connect = YSocketStream::GetDefaultConnectTimeout();
-    const int32_t io = YSocketStream::GetDefaultIoTimeout();
+    EXPECT_EQ(before.GetConnectTimeout(), YSettings::SocketConnectTimeoutMilliseconds);
+    EXPECT_EQ(before.GetIoTimeout(), YSettings::SocketIoTimeoutMilliseconds);
     YSocketStream::SetDefaultTimeouts(123, 456);
     YSocketStream after;
-    YSocketStream::SetDefaultTimeouts(connect, io);
+    YSocketStream::SetDefaultTimeouts(YSettings::SocketConnectTimeoutMilliseconds,
+                                      YSettings::SocketIoTimeoutMilliseconds);
     EXPECT_EQ(after.GetConnectTimeout(), 123);
     EXPECT_EQ(after.GetIoTimeout(), 456);
 }

@@ -23,7 +23,8 @@ public:
     explicit SystemSandbox(int64_t userId = 1000)
     {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/ysandbox-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/ysandbox-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back(0);
         if (mkdtemp(buffer.data()) == nullptr) {

@@ -47,15 +47,15 @@ struct TgaImage
 {
     int width = 0;
     int height = 0;
-    int depth = 24;           // bits per stored value (8 for indices and grey)
-    bool mapped = false;      // colour-mapped: values are index bytes
-    int mapEntrySize = 24;    // bits per map entry
-    Bytes map;                // the map entries as stored
-    int mapLength = -1;       // header field; -1: map.size() / entry bytes
+    int depth = 24;        // bits per stored value (8 for indices and grey)
+    bool mapped = false;   // colour-mapped: values are index bytes
+    int mapEntrySize = 24; // bits per map entry
+    Bytes map;             // the map entries as stored
+    int mapLength = -1;    // header field; -1: map.size() / entry bytes
     bool runLength = false;
     bool topToBottom = false;
-    Bytes id;                 // the id field
-    std::vector<Bytes> rows;  // image rows, top row first, each width * depth / 8 bytes
+    Bytes id;                // the id field
+    std::vector<Bytes> rows; // image rows, top row first, each width * depth / 8 bytes
 };
 
 // Encodes values greedily: two or more equal values become run packets, others raw packets; packets
@@ -91,11 +91,13 @@ inline Bytes BuildTga(const TgaImage& image)
 {
     Bytes out;
     const int entryBytes = image.mapEntrySize / 8;
-    const int mapLength = image.mapLength >= 0 ? image.mapLength
-                                               : (entryBytes > 0 ? static_cast<int>(image.map.size()) / entryBytes : 0);
+    const int mapLength = image.mapLength >= 0
+                              ? image.mapLength
+                              : (entryBytes > 0 ? static_cast<int>(image.map.size()) / entryBytes : 0);
     out.push_back(static_cast<uint8_t>(image.id.size()));
     out.push_back(image.mapped ? 1 : 0);
-    out.push_back(static_cast<uint8_t>((image.mapped ? 1 : (image.depth == 8 ? 3 : 2)) | (image.runLength ? 8 : 0)));
+    out.push_back(
+        static_cast<uint8_t>((image.mapped ? 1 : (image.depth == 8 ? 3 : 2)) | (image.runLength ? 8 : 0)));
     PutLE16(out, 0);
     PutLE16(out, static_cast<uint32_t>(mapLength));
     out.push_back(static_cast<uint8_t>(image.mapEntrySize));
@@ -140,6 +142,24 @@ inline void CollectPngBytes(png_structp png, png_bytep data, size_t length)
     out->insert(out->end(), data, data + length);
 }
 
+inline bool WritePng(png_structp png, png_infop info, const PngImage& image, Bytes* out, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_set_write_fn(png, out, CollectPngBytes, nullptr);
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!image.palette.empty())
+        png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+    if (!image.transparency.empty())
+        png_set_tRNS(png, info, image.transparency.data(), static_cast<int>(image.transparency.size()),
+                     nullptr);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
 // Written with libpng itself, independent of the reader under test.
 inline Bytes BuildPng(const PngImage& image)
 {
@@ -149,23 +169,9 @@ inline Bytes BuildPng(const PngImage& image)
     std::vector<png_bytep> rows;
     for (const Bytes& row : image.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
-    bool failed = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &out, CollectPngBytes, nullptr);
-        png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
-                     image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        if (!image.palette.empty())
-            png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
-        if (!image.transparency.empty())
-            png_set_tRNS(png, info, image.transparency.data(), static_cast<int>(image.transparency.size()), nullptr);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    } else {
-        failed = true;
-    }
+    const bool written = WritePng(png, info, image, &out, rows.data());
     png_destroy_write_struct(&png, &info);
-    if (failed)
+    if (!written)
         throw std::runtime_error("test PNG could not be written");
     return out;
 }
@@ -173,7 +179,8 @@ inline Bytes BuildPng(const PngImage& image)
 // The chunk's CRC made right again after a change of its data (chunk at the given offset).
 inline void FixChunkCrc(Bytes& png, size_t offset)
 {
-    const uint32_t length = static_cast<uint32_t>(png[offset]) << 24 | static_cast<uint32_t>(png[offset + 1]) << 16 |
+    const uint32_t length = static_cast<uint32_t>(png[offset]) << 24 |
+                            static_cast<uint32_t>(png[offset + 1]) << 16 |
                             static_cast<uint32_t>(png[offset + 2]) << 8 | png[offset + 3];
     const uint32_t crc = static_cast<uint32_t>(
         ::crc32(::crc32(0, nullptr, 0), png.data() + offset + 4, static_cast<unsigned>(length + 4)));
@@ -196,8 +203,8 @@ inline Bytes BuildMask(int32_t width, int32_t height, const std::vector<MaskSect
     Bytes out;
     PutLE32(out, static_cast<uint32_t>(width));
     PutLE32(out, static_cast<uint32_t>(height));
-    PutLE16(out, static_cast<uint32_t>((width + 15) >> 4));
-    PutLE16(out, static_cast<uint32_t>((height + 15) >> 4));
+    PutLE16(out, static_cast<uint32_t>((int64_t{width} + 15) >> 4));
+    PutLE16(out, static_cast<uint32_t>((int64_t{height} + 15) >> 4));
     PutLE32(out, 0);
     PutLE32(out, 0);
     for (const MaskSector& sector : sectors) {

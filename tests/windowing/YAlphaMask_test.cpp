@@ -53,7 +53,7 @@ TEST(YAlphaMask, SetSizeLaysOutSectors)
         int32_t width, height, columns, rows;
         YRect clip;
     } cases[] = {
-        {17, 16, 2, 1, {0, 0, 16, 15}}, {0, 0, 0, 0, kEmptyRect}, {19, 11, 2, 1, {0, 0, 18, 10}},
+        {17, 16, 2, 1, {0, 0, 16, 15}}, {0, 0, 0, 0, kEmptyRect},       {19, 11, 2, 1, {0, 0, 18, 10}},
         {1, 33, 1, 3, {0, 0, 0, 32}},   {16, 16, 1, 1, {0, 0, 15, 15}}, {0, 5, 0, 1, {0, 0, -1, 4}},
     };
     for (const Case& c : cases) {
@@ -140,13 +140,15 @@ TEST(YAlphaMask, LoadsTheNineteenByElevenExample)
     for (int32_t y = 0; y < 11; ++y)
         for (int32_t x = 0; x < 19; ++x) {
             const int seed = x < 16 ? 0 : 100;
-            ASSERT_EQ(mask.GetCoverage(x, y), static_cast<uint8_t>(seed + (x & 15) + 16 * y)) << x << "," << y;
+            ASSERT_EQ(mask.GetCoverage(x, y), static_cast<uint8_t>(seed + (x & 15) + 16 * y))
+                << x << "," << y;
         }
 }
 
 TEST(YAlphaMask, UniformSectorsAllocateNothing)
 {
-    const Bytes file = imagetest::BuildMask(33, 17, {{0, 0, {}}, {0, 255, {}}, {0, 7, {}}, {0, 0, {}}, {0, 1, {}}, {0, 2, {}}});
+    const Bytes file = imagetest::BuildMask(
+        33, 17, {{0, 0, {}}, {0, 255, {}}, {0, 7, {}}, {0, 0, {}}, {0, 1, {}}, {0, 2, {}}});
     YAlphaMask mask;
     mask.LoadFromMemory(file.data(), static_cast<int32_t>(file.size()));
     EXPECT_EQ(CountDataSectors(mask), 0);
@@ -184,13 +186,15 @@ TEST(YAlphaMask, DamagedFilesAreRefused)
         int32_t code;
         bool sizeKept; // the failure comes after the size was set
     } cases[] = {
-        {"state 2", imagetest::BuildMask(19, 11, {{0, 1, {}}, {2, 0, {}}}), FileError(WindowingTexts::InvalidSectorState),
-         256, true},
+        {"state 2", imagetest::BuildMask(19, 11, {{0, 1, {}}, {2, 0, {}}}),
+         FileError(WindowingTexts::InvalidSectorState), 256, true},
         // The letters in the other order: found only after every sector was read.
         {"terminator KSAM", imagetest::BuildMask(19, 11, {{1, 0, SectorBytes(0)}, {0, 9, {}}}, 0x4D41534B),
          FileError(WindowingTexts::NoAlphaMaskTerminator), 256, true},
-        {"negative width", imagetest::BuildMask(-16, 4, {}), FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
-        {"negative height", imagetest::BuildMask(4, -1, {}), FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
+        {"negative width", imagetest::BuildMask(-16, 4, {}), FileError(WindowingTexts::InvalidAlphaMaskSize),
+         256, false},
+        {"negative height", imagetest::BuildMask(4, -1, {}), FileError(WindowingTexts::InvalidAlphaMaskSize),
+         256, false},
         {"beyond the image cap", imagetest::BuildMask(0x7FFFFFFF, 0x7FFFFFFF, {}),
          FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
         {"header cut", Bytes(good.begin(), good.begin() + 19), incomplete, 256, false},
@@ -232,11 +236,16 @@ TEST(YAlphaMask, BuildRunsRecordsNonzeroCoverage)
         std::vector<YCoverageRun> runs;
     } cases[] = {
         {"nothing covered", 20, 3, {{}, {}, {}}, {}},
-        {"a whole row", 20, 2, {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}}, {{1, 0, 19}}},
+        {"a whole row",
+         20,
+         2,
+         {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+         {{1, 0, 19}}},
         {"two runs in a row", 12, 1, {{3, 4, 5, 9}}, {{0, 3, 5}, {0, 9, 9}}},
         {"runs never cross rows", 4, 2, {{2, 3}, {0, 1}}, {{0, 2, 3}, {1, 0, 1}}},
         {"across a sector edge", 40, 1, {{14, 15, 16, 17, 39}}, {{0, 14, 17}, {0, 39, 39}}},
         {"empty mask", 0, 0, {}, {}},
+        {"no columns, many rows", 0, 1 << 30, {}, {}},
     };
     for (const Case& c : cases) {
         YAlphaMask mask;
@@ -269,7 +278,8 @@ TEST(YAlphaMask, ToBitmapScalesCoverageByTheColoursAlpha)
     {
         uint8_t colorAlpha, coverage, alpha;
     } cases[] = {
-        {128, 255, 128}, {128, 128, 64}, {255, 128, 128}, {255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {255, 1, 1},
+        {128, 255, 128}, {128, 128, 64}, {255, 128, 128}, {255, 255, 255},
+        {255, 0, 0},     {0, 255, 0},    {255, 1, 1},
     };
     for (const Case& c : cases) {
         YAlphaMask mask;

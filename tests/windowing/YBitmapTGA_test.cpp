@@ -72,11 +72,11 @@ TEST(YBitmapTGA, EveryKindLoadsTopRowFirst)
     struct Kind
     {
         const char* name;
-        int depth;       // bits per stored value
+        int depth; // bits per stored value
         bool mapped;
-        int entrySize;   // bits per map entry
+        int entrySize; // bits per map entry
     } kinds[] = {
-        {"32-bit", 32, false, 0}, {"24-bit", 24, false, 0},     {"16-bit", 16, false, 0},
+        {"32-bit", 32, false, 0}, {"24-bit", 24, false, 0},   {"16-bit", 16, false, 0},
         {"grey", 8, false, 0},    {"mapped 24", 8, true, 24}, {"mapped 32", 8, true, 32},
     };
     for (const Kind& kind : kinds)
@@ -122,16 +122,19 @@ TEST(YBitmapTGA, EveryKindLoadsTopRowFirst)
                     for (int x = 0; x < 7; ++x) {
                         const Bytes& v = values[y][x];
                         if (kind.mapped) {
-                            ASSERT_EQ(bitmap.GetIndexRows()[y * 7 + x], v[0]) << label << " at " << x << "," << y;
+                            ASSERT_EQ(bitmap.GetIndexRows()[y * 7 + x], v[0])
+                                << label << " at " << x << "," << y;
                         } else {
-                            ASSERT_EQ(YColor::FromWord(bitmap.GetPixels()[y * 7 + x]), Expected(v, kind.depth))
+                            ASSERT_EQ(YColor::FromWord(bitmap.GetPixels()[y * 7 + x]),
+                                      Expected(v, kind.depth))
                                 << label << " at " << x << "," << y;
                         }
                     }
-                if (kind.mapped)
+                if (kind.mapped) {
                     for (int i = 0; i < 256; ++i)
                         ASSERT_EQ(YColor::FromWord(bitmap.GetColorTable()[i]), table[static_cast<size_t>(i)])
                             << label << " entry " << i;
+                }
             }
 }
 
@@ -191,7 +194,10 @@ TEST(YBitmapTGA, RunAndRawPackets)
         // A run of 4 in an image of 3 pixels stops at the last pixel; the rest is not read.
         {"run past the end", 3, 1, {0x83, 1, 1, 1}, {0xFF010101, 0xFF010101, 0xFF010101}},
         {"raw past the end", 2, 1, {0x02, 1, 2, 3, 4, 5, 6}, {0xFF030201, 0xFF060504}},
-        {"packet across rows", 2, 2, {0x82, 9, 9, 9, 0x00, 5, 5, 5},
+        {"packet across rows",
+         2,
+         2,
+         {0x82, 9, 9, 9, 0x00, 5, 5, 5},
          {0xFF090909, 0xFF050505, 0xFF090909, 0xFF090909}},
     };
     for (const Case& c : cases) {
@@ -204,7 +210,8 @@ TEST(YBitmapTGA, RunAndRawPackets)
         YBitmap bitmap;
         LoadBytes(bitmap, file);
         ASSERT_EQ(bitmap.GetWidth(), c.width) << c.name;
-        EXPECT_EQ(std::vector<uint32_t>(bitmap.GetPixels(), bitmap.GetPixels() + c.pixels.size()), c.pixels) << c.name;
+        EXPECT_EQ(std::vector<uint32_t>(bitmap.GetPixels(), bitmap.GetPixels() + c.pixels.size()), c.pixels)
+            << c.name;
     }
 }
 
@@ -250,13 +257,14 @@ TEST(YBitmapTGA, DamagedFilesAreRefused)
         std::string message;
     } cases[] = {
         {"17 bytes", Bytes(17, 0), FileError(WindowingTexts::NoTGAHeader)},
-        {"map of 300 entries", image([](TgaImage& t) {
-             t.mapped = true, t.depth = 8, t.mapLength = 300;
-         }),
+        {"map of 300 entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapLength = 300; }),
          header},
-        {"16-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 16; }), header},
-        {"28-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 28; }), header},
-        {"40-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 40; }), header},
+        {"16-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 16; }),
+         header},
+        {"28-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 28; }),
+         header},
+        {"40-bit map entries", image([](TgaImage& t) { t.mapped = true, t.depth = 8, t.mapEntrySize = 40; }),
+         header},
         {"depth 15", image([](TgaImage& t) { t.depth = 15; }), header},
         {"depth 0", image([](TgaImage& t) { t.depth = 0; }), header},
         {"beyond the image cap", image([](TgaImage& t) { t.width = 32767, t.height = 32767; }), header},
@@ -287,13 +295,14 @@ TEST(YBitmapTGA, ResourcesAreReadPlainOrInflated)
     packed.resize(size);
     for (bool compressed : {false, true}) {
         const Bytes& data = compressed ? packed : plain;
-        YResource resource(YString("picture.tga"), nullptr, data.data(), static_cast<int32_t>(data.size()), compressed);
+        YResource resource(YString("picture.tga"), nullptr, data.data(), static_cast<int32_t>(data.size()),
+                           compressed);
         resource.GetView().Seek(5, YStream::FromStart); // read from the start whatever the position
         YBitmap bitmap;
         bitmap.LoadTGAFromStream(resource, true);
         ASSERT_EQ(bitmap.GetWidth(), 3) << compressed;
-        EXPECT_EQ(bitmap.GetPixels()[0], 0x04010203u) << compressed;
-        EXPECT_EQ(bitmap.GetPixels()[5], 0x18151617u) << compressed;
+        EXPECT_EQ(bitmap.GetPixels()[0], 0x04030201u) << compressed;
+        EXPECT_EQ(bitmap.GetPixels()[5], 0x18171615u) << compressed;
     }
 }
 

@@ -84,6 +84,16 @@ std::unique_ptr<YAtomicFile> CreateOutput(const YString& path)
     }
 }
 
+// The program without a payload it may already carry; a file too short for a trailer is all
+// executable part.
+std::unique_ptr<YStream> OpenExecutablePart(const YString& programPath)
+{
+    auto file = std::make_unique<YStdFileStream>(programPath, YStdFileStream::OpenRead);
+    if (file->GetSizeAtOpen() < YSfx::TrailerSize)
+        return file;
+    return YSfx(programPath).OpenExecutablePart();
+}
+
 int Pack(const YString& programPath, const YString& definitionPath, const YString& folder,
          const YString& output)
 {
@@ -91,9 +101,7 @@ int Pack(const YString& programPath, const YString& definitionPath, const YStrin
     LoadDefinition(definition, definitionPath);
     std::unique_ptr<YStream> program;
     try {
-        // A program that already carries a payload contributes its executable part alone.
-        YSfx sfx(programPath);
-        program = sfx.OpenExecutablePart();
+        program = OpenExecutablePart(programPath);
     } catch (const YException& error) {
         throw std::runtime_error("cannot read the program \"" + programPath.ToStdUtf8() +
                                  "\": " + error.GetMessage().ToStdUtf8());
