@@ -47,3 +47,11 @@ const YClock& YSystemClock()
     static const SystemClock clock;
     return clock;
 }
+
+uint32_t YTickCount() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(milliseconds);
+}

@@ -88,6 +88,9 @@ public:
 };
 
 // The system's clock.
+// Milliseconds of the monotonic clock; wraps at 2^32 like the system's millisecond counter.
+uint32_t YTickCount() noexcept;
+
 const YClock& YSystemClock();
 // The clock in place; null puts the system clock back. The clock must outlive its use.
 void YSetClock(const YClock* clock) noexcept;

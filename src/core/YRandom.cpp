@@ -1,9 +1,6 @@
 // The shared random states.
 #include "core/YRandom.h"
 
-// Constant-initialised: usable before any start-up code has run.
-constinit YRandom32 YRandomState;
-constinit YRandom64 YRandomState64;
 
 uint32_t YRandom32::Next() noexcept
 {

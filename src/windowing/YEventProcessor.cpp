@@ -38,6 +38,12 @@ void YEventProcessor::ExecutePendingEvents()
     }
 }
 
+void YEventProcessor::Clear()
+{
+    YFrameworkLockGuard guard;
+    std::deque<YEventBase*>().swap(m_queue);
+}
+
 int32_t YEventProcessor::GetQueueLength() const
 {
     YFrameworkLockGuard guard;

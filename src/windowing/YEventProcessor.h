@@ -31,6 +31,8 @@ public:
     virtual void OnEventPosted() {}
 
     int32_t GetQueueLength() const;
+    // Drops every queued entry without running it (the exit of the program).
+    void Clear();
 
 private:
     std::deque<YEventBase*> m_queue; // guarded by the framework lock
