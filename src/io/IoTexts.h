@@ -81,6 +81,9 @@ constexpr const char* CouldNotDeleteFile = "Could not delete file \"{0}\".";
 constexpr const char* CouldNotRemoveDirectory = "Could not remove directory \"{0}\".";
 // Our own text: a whole-tree change of the empty path, "/" or the user's home ("{0}" is the path).
 constexpr const char* PathRefused = "The path \"{0}\" cannot be walked, moved or deleted as a whole.";
+constexpr const char* CouldNotCreateFileLink = "Could not create file link at \"{0}\" to \"{1}\".";
+constexpr const char* CouldNotExecuteFile = "Could not execute file \"{0}\".";
+constexpr const char* InternetShortcutHeader = "[InternetShortcut]";
 // Where the report of an unexpected exception names the file operations.
 constexpr const char* MovePlace = "YFile::Move";
 constexpr const char* InstallationLookupPlace = "YFile::GetSoftwareInstallationPath";
@@ -167,5 +170,27 @@ constexpr const char* KeyLengthNotSupported =
     "A key length of {0} bits is not supported; the length must be 1 to 6400 bits.";
 constexpr const char* BigIntegerDivisionByZero = "Big integer division by zero.";
 constexpr const char* SystemRandomFailed = "The system's random source could not be read.";
+
+// The message service: the environment variable that names a script file of answers for a
+// subprocess (its requests go to the same name with ".log" appended), and the default captions.
+constexpr const char* MessageScriptVariable = "YMESSAGE_SCRIPT";
+constexpr const char* MessageLogSuffix = ".log";
+constexpr const char* CaptionError = "Error";
+constexpr const char* CaptionInformation = "Information";
+constexpr const char* CaptionQuestion = "Question";
+constexpr const char* CaptionProgress = "Wait please...";
+// Our own caption of a warning box.
+constexpr const char* CaptionWarning = "Warning";
+
+// Plug-in libraries. Passed through YTranslate with an empty context.
+constexpr const char* LibraryNotLoaded = "Dynamic link library has not been loaded.";
+constexpr const char* LibraryWithoutServices = "The library does not support Olvenworks service access.";
+// Our own texts: a library that the loader refused ("{0}" the file, "{1}" the loader's reason),
+// and a second load into a library object that holds one already.
+constexpr const char* LibraryCouldNotBeLoaded = "Library \"{0}\" could not be loaded. {1}";
+constexpr const char* LibraryAlreadyLoaded = "The library object has already been loaded.";
+
+// The entry point's report of a failure other than YException.
+constexpr const char* FatalException = "Fatal exception occured. Please contact the developer.";
 
 } // namespace IoTexts

@@ -155,6 +155,34 @@ public:
     // Tests: decides again from this user id, or from the process's own when it is negative.
     static void ResetRootDecision(int64_t userId = -1);
 
+    // ---- Links and programs -------------------------------------------------------------------
+
+    // A target holding "://" becomes the link path + ".url" (two lines); anything else a desktop
+    // entry, the link path + ".desktop": a program to run (with the arguments, split at blanks,
+    // and the target's folder as its working folder) or, for a document or folder, a link to open.
+    // The description defaults to the target. Throws the file's failure or
+    // "Could not create file link at "{0}" to "{1}"."
+    static void CreateLink(const YString& target, const YString& link, const YString& arguments,
+                           const YString& description);
+    // Deletes the link path + ".url" when it exists, else the link path + ".desktop".
+    static void DeleteLink(const YString& link);
+    // Starts the program with its arguments, each reaching it whole, in the working folder when
+    // one is given (the child alone changes folder); the PATH is searched. With wait the result is
+    // the program's exit code (128 + the signal when a signal ended it), else its process id.
+    // What cannot be started as a program is opened by the document opener (0 without wait).
+    // Throws "Could not execute file "{0}"." when neither works.
+    static int32_t Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
+                           bool wait);
+    // Opens an http, https or mailto address with the document opener; an address without ':'
+    // gets "http://" in front; any other scheme is refused. Never throws.
+    static void ExecuteWWW(const YString& address);
+
+    // Opens a document, folder or address with the desktop's default program ("xdg-open"); the
+    // result is the opener's exit code with wait, else 0; -1 when the opener could not start.
+    using DocumentOpener = std::function<int32_t(const YString& target, const YString& workingFolder, bool wait)>;
+    // Tests put a recorder in place; empty restores the desktop's opener.
+    static void SetDocumentOpener(DocumentOpener opener);
+
     // ---- Icons --------------------------------------------------------------------------------
 
     // Replaces the bitmap by the icon of the file, folder or drive: the nearest ".directoryicon"
@@ -200,4 +228,6 @@ private:
     static void CopySymbolicLink(const YString& from, const YString& to);
     // The same file reached by two names.
     static bool IsSameFile(const YString& a, const YString& b);
+    // A regular file that this user may run.
+    static bool IsProgramFile(const YString& path);
 };
