@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-30}"
-packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev cmake ninja-build)
+packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev cmake ninja-build)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

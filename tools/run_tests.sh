@@ -17,6 +17,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
 fi
 
+# Paths below the checkout are hashed relative to it, so a fresh clone reuses the compiler cache.
+export CCACHE_BASEDIR="$PWD"
+
 jobs=$(nproc)
 
 # Benchmarks: optimised, no sanitizers; each runs once on small inputs as a smoke test.

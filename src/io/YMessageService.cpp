@@ -1,0 +1,494 @@
+// The message service: the responder switch, the console forms and the scripted responder.
+#include "io/YMessageService.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "io/IoTexts.h"
+
+namespace {
+
+std::atomic<YMessageResponder*> installedResponder{nullptr};
+
+// The default when nothing is installed: built once, on first use.
+YMessageResponder& DefaultResponder()
+{
+    static YMessageResponder* const responder = []() -> YMessageResponder* {
+        const char* script = std::getenv(IoTexts::MessageScriptVariable);
+        if (script != nullptr && *script != 0) {
+            static YScriptedResponder scripted;
+            scripted.LoadScript(script);
+            scripted.SetLogFile(std::string(script) + IoTexts::MessageLogSuffix);
+            return &scripted;
+        }
+        static YConsoleResponder console;
+        return &console;
+    }();
+    return *responder;
+}
+
+YString CaptionOr(const YString& caption, const char* fallback)
+{
+    return caption.IsEmpty() ? YString(fallback) : caption;
+}
+
+const char* DefaultCaption(YMessageKind kind)
+{
+    switch (kind) {
+    case YMessageKind::Warning:
+        return IoTexts::CaptionWarning;
+    case YMessageKind::Error:
+        return IoTexts::CaptionError;
+    case YMessageKind::Question:
+        return IoTexts::CaptionQuestion;
+    default:
+        return IoTexts::CaptionInformation;
+    }
+}
+
+const char* KindName(YMessageKind kind)
+{
+    switch (kind) {
+    case YMessageKind::Warning:
+        return "warning";
+    case YMessageKind::Error:
+        return "error";
+    case YMessageKind::Question:
+        return "question";
+    default:
+        return "information";
+    }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
+
+void TrimLineEnd(std::string& line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+}
+
+std::string Escape(const YString& text)
+{
+    std::string out;
+    for (char ch : text.ToStdUtf8()) {
+        switch (ch) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Number(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The switch and its forwarders.
+
+YMessageResponder& YMessageService::Current()
+{
+    YMessageResponder* responder = installedResponder.load();
+    return responder != nullptr ? *responder : DefaultResponder();
+}
+
+YMessageResponder* YMessageService::SetResponder(YMessageResponder* responder)
+{
+    return installedResponder.exchange(responder);
+}
+
+int YMessageService::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                 int defaultAnswer)
+{
+    return Current().ShowMessage(kind, CaptionOr(caption, DefaultCaption(kind)), text, defaultAnswer);
+}
+
+void YMessageService::ShowError(const YString& text, const YString& caption)
+{
+    ShowMessage(YMessageKind::Error, caption, text, YAnswerOk);
+}
+
+void YMessageService::ShowWarning(const YString& text, const YString& caption)
+{
+    ShowMessage(YMessageKind::Warning, caption, text, YAnswerOk);
+}
+
+void YMessageService::ShowInformation(const YString& text, const YString& caption)
+{
+    ShowMessage(YMessageKind::Information, caption, text, YAnswerOk);
+}
+
+bool YMessageService::AskQuestion(const YString& text, const YString& caption, int defaultAnswer)
+{
+    return ShowMessage(YMessageKind::Question, caption, text, defaultAnswer) == YAnswerYes;
+}
+
+bool YMessageService::PromptText(const YString& caption, const YString& prompt, YString& text)
+{
+    return Current().PromptText(caption, prompt, text);
+}
+
+bool YMessageService::ChooseFolder(const YString& caption, YString& folder)
+{
+    return Current().ChooseFolder(caption, folder);
+}
+
+void YMessageService::BeginProgress(const YString& caption, int levels)
+{
+    Current().BeginProgress(CaptionOr(caption, IoTexts::CaptionProgress), levels);
+}
+
+bool YMessageService::ReportProgress(int level, double position, double range, const YString& text)
+{
+    return Current().ReportProgress(level, position, range, text);
+}
+
+void YMessageService::EndProgress()
+{
+    Current().EndProgress();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console forms.
+
+bool YConsoleResponder::ReadLine(std::string& line)
+{
+    line.clear();
+    char buffer[512];
+    bool any = false;
+    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+        any = true;
+        line += buffer;
+        if (!line.empty() && line.back() == '\n')
+            break;
+    }
+    if (!any) {
+        // No input: the default is taken, and the prompt's line still ends.
+        std::fputc('\n', stderr);
+    }
+    TrimLineEnd(line);
+    return any;
+}
+
+int YConsoleResponder::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                   int defaultAnswer)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const std::string head = caption.ToStdUtf8() + ": " + text.ToStdUtf8();
+    if (kind != YMessageKind::Question) {
+        std::fprintf(stderr, "%s\n", head.c_str());
+        std::fflush(stderr);
+        return YAnswerOk;
+    }
+    const int fallback = defaultAnswer == YAnswerYes ? YAnswerYes : YAnswerNo;
+    for (;;) {
+        std::fprintf(stderr, "%s [%s] ", head.c_str(), fallback == YAnswerYes ? "Y/n" : "y/N");
+        std::fflush(stderr);
+        std::string line;
+        if (!ReadLine(line))
+            return fallback;
+        line = Lower(line);
+        if (line.empty())
+            return fallback;
+        if (line == "y" || line == "yes")
+            return YAnswerYes;
+        if (line == "n" || line == "no")
+            return YAnswerNo;
+    }
+}
+
+bool YConsoleResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    std::fprintf(stderr, "%s: %s [%s] ", caption.ToStdUtf8().c_str(), prompt.ToStdUtf8().c_str(),
+                 text.ToStdUtf8().c_str());
+    std::fflush(stderr);
+    std::string line;
+    if (ReadLine(line) && !line.empty())
+        text = YString::FromUtf8(line);
+    return true;
+}
+
+bool YConsoleResponder::ChooseFolder(const YString& caption, YString& folder)
+{
+    return PromptText(caption, YString(), folder);
+}
+
+void YConsoleResponder::BeginProgress(const YString& caption, int)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lastProgressText.Clear();
+    std::fprintf(stderr, "%s\n", caption.ToStdUtf8().c_str());
+    std::fflush(stderr);
+}
+
+bool YConsoleResponder::ReportProgress(int, double, double, const YString& text)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!text.IsEmpty() && !(text == m_lastProgressText)) {
+        m_lastProgressText = text;
+        std::fprintf(stderr, "%s\n", text.ToStdUtf8().c_str());
+        std::fflush(stderr);
+    }
+    return true;
+}
+
+void YConsoleResponder::EndProgress()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lastProgressText.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripted answers.
+
+void YScriptedResponder::QueueAnswer(int code)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_answers.push_back(Answer{code, YString(), false});
+}
+
+void YScriptedResponder::QueueText(const YString& text)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_answers.push_back(Answer{YAnswerOk, text, true});
+}
+
+void YScriptedResponder::CancelProgressAt(int reportNumber)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_progressReports = 0;
+    m_cancelProgressAt = reportNumber;
+}
+
+bool YScriptedResponder::ParseScriptLine(const std::string& line, Answer& answer, int& cancelProgressAt)
+{
+    cancelProgressAt = 0;
+    const size_t space = line.find(' ');
+    const std::string word = Lower(line.substr(0, space));
+    const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+    answer = Answer{};
+    if (word == "ok" || word == "1") {
+        answer.code = YAnswerOk;
+        if (space != std::string::npos) {
+            answer.text = YString::FromUtf8(rest);
+            answer.hasText = true;
+        }
+        return true;
+    }
+    if (!rest.empty() && word != "cancel-progress")
+        return false;
+    if (word == "cancel" || word == "2")
+        answer.code = YAnswerCancel;
+    else if (word == "yes" || word == "3")
+        answer.code = YAnswerYes;
+    else if (word == "no" || word == "4")
+        answer.code = YAnswerNo;
+    else if (word == "cancel-progress") {
+        const int number = std::atoi(rest.c_str());
+        if (number <= 0)
+            return false;
+        cancelProgressAt = number;
+    } else
+        return false;
+    return true;
+}
+
+bool YScriptedResponder::LoadScript(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        TrimLineEnd(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        Answer answer;
+        int cancelAt = 0;
+        if (!ParseScriptLine(line, answer, cancelAt))
+            continue; // an unknown line answers nothing rather than shifting the others
+        if (cancelAt > 0)
+            CancelProgressAt(cancelAt);
+        else {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_answers.push_back(answer);
+        }
+    }
+    return true;
+}
+
+void YScriptedResponder::SetLogFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_logPath = path;
+}
+
+std::vector<YMessageRequest> YScriptedResponder::GetRequests() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_requests;
+}
+
+size_t YScriptedResponder::GetPendingAnswerCount() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_answers.size();
+}
+
+bool YScriptedResponder::TakeAnswer(Answer& answer)
+{
+    if (m_answers.empty())
+        return false;
+    answer = m_answers.front();
+    m_answers.pop_front();
+    return true;
+}
+
+std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
+{
+    const std::string tab = "\t";
+    switch (request.type) {
+    case YMessageRequestType::Message:
+        return "message\t" + std::string(KindName(request.kind)) + tab + Escape(request.caption) + tab +
+               Escape(request.text) + tab + std::to_string(request.answer);
+    case YMessageRequestType::Prompt:
+    case YMessageRequestType::Folder:
+        return std::string(request.type == YMessageRequestType::Prompt ? "prompt" : "folder") + tab +
+               Escape(request.caption) + tab + Escape(request.text) + tab + Escape(request.result) + tab +
+               std::to_string(request.answer);
+    case YMessageRequestType::ProgressBegin:
+        return "progress-begin\t" + Escape(request.caption) + tab + std::to_string(request.level);
+    case YMessageRequestType::Progress:
+        return "progress\t" + std::to_string(request.level) + tab + Number(request.position) + tab +
+               Number(request.range) + tab + Escape(request.text) + tab + std::to_string(request.answer);
+    case YMessageRequestType::ProgressEnd:
+        break;
+    }
+    return "progress-end";
+}
+
+void YScriptedResponder::Record(const YMessageRequest& request)
+{
+    m_requests.push_back(request);
+    if (m_logPath.empty())
+        return;
+    // Opened per line so that a process that ends abruptly still leaves every earlier request.
+    std::ofstream log(m_logPath, std::ios::binary | std::ios::app);
+    log << FormatLogLine(request) << '\n';
+}
+
+int YScriptedResponder::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                    int defaultAnswer)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Answer answer;
+    const int code = TakeAnswer(answer) ? answer.code : defaultAnswer;
+    YMessageRequest request;
+    request.type = YMessageRequestType::Message;
+    request.kind = kind;
+    request.caption = caption;
+    request.text = text;
+    request.answer = code;
+    Record(request);
+    return code;
+}
+
+bool YScriptedResponder::AnswerText(YMessageRequestType type, const YString& caption, const YString& text,
+                                    YString& result)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    YMessageRequest request;
+    request.type = type;
+    request.caption = caption;
+    request.text = text;
+    Answer answer;
+    int code = YAnswerOk;
+    if (TakeAnswer(answer)) {
+        code = answer.code;
+        if (code == YAnswerOk && answer.hasText)
+            result = answer.text;
+    }
+    request.result = result;
+    request.answer = code;
+    Record(request);
+    return code == YAnswerOk || code == YAnswerYes;
+}
+
+bool YScriptedResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
+{
+    YString result = text;
+    const bool accepted = AnswerText(YMessageRequestType::Prompt, caption, prompt, result);
+    if (accepted)
+        text = result;
+    return accepted;
+}
+
+bool YScriptedResponder::ChooseFolder(const YString& caption, YString& folder)
+{
+    YString result = folder;
+    const bool accepted = AnswerText(YMessageRequestType::Folder, caption, folder, result);
+    if (accepted)
+        folder = result;
+    return accepted;
+}
+
+void YScriptedResponder::BeginProgress(const YString& caption, int levels)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    YMessageRequest request;
+    request.type = YMessageRequestType::ProgressBegin;
+    request.caption = caption;
+    request.level = levels;
+    Record(request);
+}
+
+bool YScriptedResponder::ReportProgress(int level, double position, double range, const YString& text)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    ++m_progressReports;
+    const bool cancelled = m_cancelProgressAt > 0 && m_progressReports >= m_cancelProgressAt;
+    YMessageRequest request;
+    request.type = YMessageRequestType::Progress;
+    request.text = text;
+    request.level = level;
+    request.position = position;
+    request.range = range;
+    request.answer = cancelled ? YAnswerCancel : YAnswerOk;
+    Record(request);
+    return !cancelled;
+}
+
+void YScriptedResponder::EndProgress()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    YMessageRequest request;
+    request.type = YMessageRequestType::ProgressEnd;
+    Record(request);
+}

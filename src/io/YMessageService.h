@@ -1,0 +1,197 @@
+// The one service through which the system shows messages, asks questions, prompts for texts and
+// folders and reports progress: console forms by default, a scripted responder in tests, and the
+// framework's dialogs once a window system runs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/YString.h"
+
+enum class YMessageKind
+{
+    Information,
+    Warning,
+    Error,
+    Question
+};
+
+// Answers, the modal results of the boxes.
+constexpr int YAnswerOk = 1, YAnswerCancel = 2, YAnswerYes = 3, YAnswerNo = 4;
+
+// Answers every request; all methods may be called from any thread.
+class YMessageResponder
+{
+public:
+    virtual ~YMessageResponder() = default;
+
+    // Information, warning and error give Ok; a question gives Yes or No.
+    virtual int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                            int defaultAnswer) = 0;
+    // Shows the text for editing; true with the edited text, false when cancelled.
+    virtual bool PromptText(const YString& caption, const YString& prompt, YString& text) = 0;
+    // Starts from the folder given; true with the chosen folder, false when cancelled.
+    virtual bool ChooseFolder(const YString& caption, YString& folder) = 0;
+
+    // A progress report with nested levels (0 is the outermost).
+    virtual void BeginProgress(const YString& caption, int levels) = 0;
+    // False when the user asked to cancel.
+    virtual bool ReportProgress(int level, double position, double range, const YString& text) = 0;
+    virtual void EndProgress() = 0;
+};
+
+namespace YMessageService {
+
+// The installed responder, or the default: the scripted responder of the file that
+// YMESSAGE_SCRIPT names when it is set, otherwise the console.
+YMessageResponder& Current();
+// Installs a responder (nullptr: the default again); gives the previous one (nullptr if default).
+YMessageResponder* SetResponder(YMessageResponder* responder);
+
+// Forwarders to the current responder; an empty caption becomes the kind's default caption.
+int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                int defaultAnswer = YAnswerOk);
+void ShowError(const YString& text, const YString& caption = YString());
+void ShowWarning(const YString& text, const YString& caption = YString());
+void ShowInformation(const YString& text, const YString& caption = YString());
+// True for Yes.
+bool AskQuestion(const YString& text, const YString& caption = YString(), int defaultAnswer = YAnswerNo);
+bool PromptText(const YString& caption, const YString& prompt, YString& text);
+bool ChooseFolder(const YString& caption, YString& folder);
+void BeginProgress(const YString& caption, int levels);
+bool ReportProgress(int level, double position, double range, const YString& text);
+void EndProgress();
+
+} // namespace YMessageService
+
+// Installs a responder for a scope and restores the previous one when it ends.
+class YMessageResponderScope
+{
+public:
+    explicit YMessageResponderScope(YMessageResponder& responder)
+        : m_previous(YMessageService::SetResponder(&responder))
+    {
+    }
+    ~YMessageResponderScope() { YMessageService::SetResponder(m_previous); }
+    YMessageResponderScope(const YMessageResponderScope&) = delete;
+    YMessageResponderScope& operator=(const YMessageResponderScope&) = delete;
+
+private:
+    YMessageResponder* m_previous;
+};
+
+// Console forms: messages go to standard error; questions, prompts and folder choices read a line
+// of standard input, and with no input left they take the default (for prompts and folders: the
+// text given, accepted). Progress is written as lines only when its text changes.
+class YConsoleResponder : public YMessageResponder
+{
+public:
+    int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                    int defaultAnswer) override;
+    bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
+    bool ChooseFolder(const YString& caption, YString& folder) override;
+    void BeginProgress(const YString& caption, int levels) override;
+    bool ReportProgress(int level, double position, double range, const YString& text) override;
+    void EndProgress() override;
+
+private:
+    bool ReadLine(std::string& line);
+
+    std::mutex m_mutex;
+    YString m_lastProgressText;
+};
+
+enum class YMessageRequestType
+{
+    Message,
+    Prompt,
+    Folder,
+    ProgressBegin,
+    Progress,
+    ProgressEnd
+};
+
+// One request as a scripted responder saw it, with the answer it gave.
+struct YMessageRequest
+{
+    YMessageRequestType type = YMessageRequestType::Message;
+    YMessageKind kind = YMessageKind::Information; // messages only
+    YString caption;
+    YString text;   // message text; prompt: the prompt; folder: the start folder; progress: its text
+    YString result; // prompt and folder: the text given back
+    int answer = 0; // the answer code; progress reports: Ok, or Cancel when cancelled
+    int level = 0;  // progress begin: the level count; progress: the level
+    double position = 0, range = 0;
+};
+
+// Answers from a queue and records every request. With the queue empty it gives the default
+// answer (prompts and folders: the text given, accepted).
+//
+// Script file (UTF-8, one answer a line; blank lines and lines starting with '#' are skipped):
+//   ok | cancel | yes | no      the next answer
+//   ok <text>                   the next answer is Ok with this text (prompts, folders)
+//   1 | 2 | 3 | 4               an answer by its code
+//   cancel-progress <n>         from the n-th progress report on (counted from 1), reports cancel
+// Other lines are skipped. In a subprocess the default service reads the file that YMESSAGE_SCRIPT
+// names and appends its log to the same name with ".log" appended.
+// Log file (UTF-8, one request a line, fields separated by tabs; backslash, tab, CR and LF in
+// texts written as \\, \t, \r, \n):
+//   message <kind> <caption> <text> <answer>        kind: information, warning, error, question
+//   prompt <caption> <prompt> <result> <answer>
+//   folder <caption> <start folder> <result> <answer>
+//   progress-begin <caption> <levels>
+//   progress <level> <position> <range> <text> <answer>
+//   progress-end
+class YScriptedResponder : public YMessageResponder
+{
+public:
+    struct Answer
+    {
+        int code = YAnswerOk;
+        YString text;
+        bool hasText = false;
+    };
+
+    YScriptedResponder() = default;
+
+    void QueueAnswer(int code);
+    void QueueText(const YString& text); // Ok with a text
+    void QueueCancel() { QueueAnswer(YAnswerCancel); }
+    // From the n-th progress report on (counted from now, from 1) reports answer false; 0 never.
+    void CancelProgressAt(int reportNumber);
+
+    // Loads answers from a script file; false when the file cannot be read.
+    bool LoadScript(const std::string& path);
+    // Appends each request to this file as it arrives (empty: no log).
+    void SetLogFile(const std::string& path);
+
+    std::vector<YMessageRequest> GetRequests() const;
+    size_t GetPendingAnswerCount() const;
+
+    int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                    int defaultAnswer) override;
+    bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
+    bool ChooseFolder(const YString& caption, YString& folder) override;
+    void BeginProgress(const YString& caption, int levels) override;
+    bool ReportProgress(int level, double position, double range, const YString& text) override;
+    void EndProgress() override;
+
+    // One log line of a request, without its line end.
+    static std::string FormatLogLine(const YMessageRequest& request);
+    static bool ParseScriptLine(const std::string& line, Answer& answer, int& cancelProgressAt);
+
+private:
+    bool TakeAnswer(Answer& answer);
+    bool AnswerText(YMessageRequestType type, const YString& caption, const YString& text, YString& result);
+    void Record(const YMessageRequest& request);
+
+    mutable std::mutex m_mutex;
+    std::deque<Answer> m_answers;
+    std::vector<YMessageRequest> m_requests;
+    std::string m_logPath;
+    int m_progressReports = 0;
+    int m_cancelProgressAt = 0;
+};
