@@ -9,6 +9,8 @@
 #include "core/YLock.h"
 #include "core/YRandom.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YFont.h"
+#include "windowing/YFontEngine.h"
 #include "xml/YPianoFrequency.h"
 
 // Constant-initialised: usable before any start-up code has run. Defined here so that every
@@ -45,6 +47,13 @@ public:
 
         Step("random state 64");
         YSeedRandom(static_cast<int64_t>(YDateTime::Now().ToMicroseconds()));
+
+        Step("system font list");
+        // The fonts go before the library that holds their faces.
+        YGlobals::RegisterExitStep("system font list", [] {
+            YFont::ResetSystemFonts();
+            YFontEngine::Release();
+        });
     }
 
     ~Globals()

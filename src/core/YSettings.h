@@ -10,6 +10,8 @@ namespace YSettings {
 constexpr int64_t MaxReplyBodyBytes = 4 * 1024 * 1024;
 // What a decompressing stream may produce when its caller names no size.
 constexpr int64_t MaxInflatedBytes = 32 * 1024 * 1024;
+// One part of a downloaded file, held whole in memory until its digest is checked.
+constexpr int64_t MaxDownloadPartBytes = 64 * 1024 * 1024;
 // Elements open inside one another in an XML document, the root included.
 constexpr int32_t MaxXmlDepth = 64;
 // Elements in one XML document.
@@ -24,6 +26,9 @@ constexpr int32_t SocketConnectTimeoutMilliseconds = 15000;
 constexpr int32_t SocketIoTimeoutMilliseconds = 30000;
 // The status line and header lines of one HTTP reply, line ends included.
 constexpr int32_t MaxReplyHeaderBytes = 64 * 1024;
+
+// The maker's web site, as the uninstall entry of an installation names it.
+constexpr const char* MakerWebAddress = "http://www.olvenworks.example";
 
 // The feedback note of the uninstaller: the host of the maker's note form ("host" or
 // "host:port") and the multiplier of its check value (year times multiplier). The form must

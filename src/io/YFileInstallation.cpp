@@ -15,7 +15,9 @@ YString FolderFromUninstallEntry(const YString& productName)
         YRegistryKey key;
         key.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
         key.Open(key.GetHandle(), productName);
-        const YString program = key.GetValue(YString(IoTexts::UninstallStringValue));
+        YString program = key.GetValue(YString(IoTexts::UninstallStringValue));
+        // The entry holds the path with backslashes; here they separate folders.
+        program.ReplaceChar(u'\\', YString("/"));
         return YFile::GetDirectoryPart(YFile::NormalizePath(program));
     } catch (const YException&) {
         // No entry, no value: the default folders follow.

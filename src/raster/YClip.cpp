@@ -1,6 +1,9 @@
-// The segment rule of integer line clipping: one pass against the left and right edges, one against
-// the top and bottom, every division truncating toward zero.
+// The segment rules of line clipping, in integers (every division truncating toward zero) and in
+// doubles: one pass against the left and right edges, one against the top and bottom.
 #include "raster/YClip.h"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -86,4 +89,75 @@ bool YClipIntegerLine(const YRect& rectangle, YPoint& first, YPoint& second) noe
     first = YPoint{static_cast<int32_t>(x0), static_cast<int32_t>(y0)};
     second = YPoint{static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
     return true;
+}
+
+namespace {
+
+int32_t Outcode(double left, double top, double right, double bottom, const YDoublePoint& p) noexcept
+{
+    return (p.x < left ? 1 : 0) | (p.x > right ? 2 : 0) | (p.y < top ? 4 : 0) | (p.y > bottom ? 8 : 0);
+}
+
+bool IsFinite(const YDoublePoint& p) noexcept
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+} // namespace
+
+bool YClipLine(double left, double top, double right, double bottom, YDoublePoint& a,
+               YDoublePoint& b) noexcept
+{
+    if (left + 1e-20 >= right || top + 1e-20 >= bottom) {
+        return false;
+    }
+    // A point at infinity or NaN has no place on the border; it would reach the pixel loops as an
+    // undefined integer conversion.
+    if (!IsFinite(a) || !IsFinite(b)) {
+        return false;
+    }
+    if (b.x < a.x) {
+        std::swap(a, b);
+    }
+    int32_t ca = Outcode(left, top, right, bottom, a);
+    int32_t cb = Outcode(left, top, right, bottom, b);
+    if ((ca & cb) != 0) {
+        return false;
+    }
+    int32_t codes = ca | cb;
+    if ((codes & 1) != 0) {
+        a.y = a.y + (left - a.x) * (b.y - a.y) / (b.x - a.x);
+        a.x = left;
+    }
+    if ((codes & 2) != 0) {
+        b.y = b.y - (b.y - a.y) * (b.x - right) / (b.x - a.x);
+        b.x = right;
+    }
+
+    ca = Outcode(left, top, right, bottom, a);
+    cb = Outcode(left, top, right, bottom, b);
+    if ((ca & cb) != 0) {
+        return false;
+    }
+    codes = ca | cb;
+    if ((codes & 4) != 0) {
+        if (a.y < top) {
+            a.x = a.x + (b.x - a.x) * (top - a.y) / (b.y - a.y);
+            a.y = top;
+        } else {
+            b.x = b.x + (top - b.y) * (b.x - a.x) / (b.y - a.y);
+            b.y = top;
+        }
+    }
+    if ((codes & 8) != 0) {
+        if (a.y > bottom) {
+            a.x = a.x - (b.x - a.x) * (a.y - bottom) / (b.y - a.y);
+            a.y = bottom;
+        } else {
+            b.x = b.x - (b.y - bottom) * (b.x - a.x) / (b.y - a.y);
+            b.y = bottom;
+        }
+    }
+    // Huge finite coordinates can overflow the products above.
+    return IsFinite(a) && IsFinite(b);
 }

@@ -1,5 +1,5 @@
 // Clipping of the rasteriser's primitives, done once per call before the pixel loops: rectangles,
-// one-pixel spans and integer line segments. Blits clip with YBitmap::ClipBlit.
+// one-pixel spans, integer line segments and segments in doubles. Blits clip with YBitmap::ClipBlit.
 #pragma once
 
 #include <cstdint>
@@ -56,3 +56,10 @@ inline bool YClipVerticalSpan(const YRect& clip, int32_t x, int32_t ya, int32_t 
 // segment onto the rectangle's edges. True when a part of the segment is left; the points are then
 // its ends.
 bool YClipIntegerLine(const YRect& rectangle, YPoint& first, YPoint& second) noexcept;
+
+// Segment rule in doubles: one pass against the left and right edges, one against the top and
+// bottom. The points are put in order of x; true when something is left to draw, the points then
+// lying on the rectangle's border or inside it. A rectangle narrower or lower than 1e-20 rejects
+// every segment, and so does a point that is not finite.
+bool YClipLine(double left, double top, double right, double bottom, YDoublePoint& a,
+               YDoublePoint& b) noexcept;

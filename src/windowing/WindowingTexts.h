@@ -33,4 +33,12 @@ constexpr const char* ErrorSavingPNG = "Error saving a PNG file.";
 // What the read callback tells libpng when the stream delivers fewer bytes than asked for.
 constexpr const char* PNGReadError = "read error";
 
+// Fonts: file errors (code 256) are InvalidFileContents followed by one of the two; the rest code 0.
+constexpr const char* UnknownFontFileFormat = "Unknown font file format.";
+constexpr const char* InvalidFontFileFormat = "Invalid font file format.";
+constexpr const char* UnableToAcceptFontSize = "Unable to accept required font size.";
+// {0} is the face name asked for.
+constexpr const char* FontNotFound = "Font {0} was not found in the system.";
+constexpr const char* FontNotFoundWithStyles = "Font {0} was not found in the system with correct styles.";
+
 } // namespace WindowingTexts

@@ -11,6 +11,7 @@
 #include "windowing/YColor.h"
 
 class YBitmap;
+class YRegion;
 class YStream;
 
 // One sector: while data is null every pixel has the value uniform; otherwise the 256 bytes are
@@ -78,6 +79,9 @@ public:
     void BuildRuns();
     // Null until BuildRuns ran; runs do not follow later changes.
     const YList<YCoverageRun>* GetRuns() const noexcept { return m_runs.get(); }
+    // The window shape: {0, 0, width, height} inclusive less every mask pixel whose coverage is
+    // below the threshold.
+    YRegion ToRegion(uint8_t threshold) const;
 
 private:
     int64_t SectorIndex(int32_t x, int32_t y) const noexcept

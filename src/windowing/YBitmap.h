@@ -13,6 +13,8 @@
 class YAlphaMask;
 class YResource;
 class YStream;
+enum class YColorOp : int32_t;
+template <YColorOp Op> class YColorBlender;
 
 class YBitmap : public YBaseBitmap
 {
@@ -86,6 +88,37 @@ public:
     // Copies all four bytes of the source's pixels from (sx, sy) on into the clipped destination.
     // Palette bitmaps take no part (nothing is copied).
     void CopyRectangleFrom(const YRect& destination, const YBitmap& source, int32_t sx, int32_t sy) noexcept;
+
+    // Makes this bitmap a copy of the source at the given size: an exact copy at the source's own
+    // size, otherwise a bilinear stretch of the whole source into a new DIB-section bitmap. A side
+    // of 0 or less leaves the bitmap empty.
+    void Resize(const YBitmap& source, int32_t width, int32_t height);
+    // Changes this bitmap's own size, keeping its picture. 0 x 0 keeps the picture as a plain copy;
+    // one side 0 or less with the other positive empties the bitmap.
+    void Rescale(int32_t width, int32_t height);
+
+    // Bilinear scaling (defined in raster/). The colour at a fractional position, mixed from the
+    // four pixels around it with 8-bit weights; the bitmap must be a non-empty 32-bit one.
+    // Positions outside the bitmap give some colour read from inside it.
+    YColor GetPixelBilinear(float x, float y) const noexcept;
+    // Draws the source positions srcLeft..srcRight, srcTop..srcBottom (mapped corner to corner)
+    // into the inclusive destination, clipped to this bitmap's clip and to the source's bounds.
+    template <YColorOp Op>
+    void StretchBltBilinear(int32_t left, int32_t top, int32_t right, int32_t bottom, const YBitmap& source,
+                            float srcLeft, float srcTop, float srcRight, float srcBottom,
+                            YColorBlender<Op> blender) noexcept;
+    // Scales across and repeats the source rows srcTop..srcBottom down the destination, the pattern
+    // anchored at the destination's top as given.
+    template <YColorOp Op>
+    void StretchBltBilinearH(int32_t left, int32_t top, int32_t right, int32_t bottom, const YBitmap& source,
+                             float srcLeft, int32_t srcTop, float srcRight, int32_t srcBottom,
+                             YColorBlender<Op> blender) noexcept;
+    // Scales down and repeats the source columns srcLeft..srcRight across, anchored at the
+    // destination's left as given.
+    template <YColorOp Op>
+    void StretchBltBilinearV(int32_t left, int32_t top, int32_t right, int32_t bottom, const YBitmap& source,
+                             int32_t srcLeft, float srcTop, int32_t srcRight, float srcBottom,
+                             YColorBlender<Op> blender) noexcept;
 
     // Whole-image operations: every pixel, or the 256 table entries of a palette bitmap; the clip
     // rectangle plays no part.

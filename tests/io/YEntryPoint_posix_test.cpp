@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/RunModeTexts.h"
 #include "io/IoTexts.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
@@ -282,9 +283,11 @@ TEST_F(EntryPoint, ConsoleShowsFailuresOnStandardError)
 
 TEST_F(EntryPoint, SetupProgramStartsAndEnds)
 {
+    // Without a payload or "setup.dat" beside it, the installer says it is damaged.
     const RunResult result = RunProgram(sandbox, Y_SETUP_PROGRAM, {});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.messages.empty());
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_NE(result.messages[0].find(RunModeTexts::InstallerCorrupt), std::string::npos) << result.messages[0];
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The sixteen system folders as root and as a user, and the installation lookup, in a sandbox.
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -121,6 +122,12 @@ TEST(YFileInstallation, FoundThroughItsUninstallEntryFirst)
         MakeInstallation(custom);
         MakeInstallation(programs + "/Olvenworks Tool");
         WriteUninstallEntry("Olvenworks Tool", custom + "/setup");
+        EXPECT_EQ(S(YFile::GetSoftwareInstallationPath(Y("Olvenworks Tool"))), custom) << userId;
+
+        // The installer writes the entry with backslashes.
+        std::string backslashed = custom + "/setup";
+        std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+        WriteUninstallEntry("Olvenworks Tool", backslashed);
         EXPECT_EQ(S(YFile::GetSoftwareInstallationPath(Y("Olvenworks Tool"))), custom) << userId;
 
         // An entry whose folder holds no state gives way to the default folder.

@@ -13,6 +13,7 @@
 #include "PackEntries.h"
 #include "PackPlatform.h"
 #include "PackResources.h"
+#include "PackSigning.h"
 #include "core/YException.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
@@ -38,7 +39,12 @@ const char* const Usage =
     "  ypack res build [--plain-index] INDEX FOLDER OUTPUT\n"
     "      builds a resource file from the \"resource\" elements of INDEX (files by \"src\" or \"id\")\n"
     "  ypack res list FILE\n"
-    "  ypack res extract FILE OUTDIR\n";
+    "  ypack res extract FILE OUTDIR\n"
+    "  ypack keygen KEYFILE        writes a new private key to KEYFILE and its public key to\n"
+    "      KEYFILE.pub, for signed downloads\n"
+    "  ypack setkey DESCRIPTION PUBFILE\n"
+    "      puts the public key into a download description (written back as plain XML)\n"
+    "  ypack sign INDEX KEYFILE    writes INDEX.sig, the signature of the download index\n";
 
 struct UsageError : std::runtime_error
 {
@@ -238,6 +244,18 @@ int Run(std::vector<std::string> arguments)
         return Dat(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
     if (verb == "list" && arguments.size() == 1)
         return List(Path(arguments[0]));
+    if (verb == "keygen" && arguments.size() == 1) {
+        ypack::GenerateKeys(Path(arguments[0]));
+        return 0;
+    }
+    if (verb == "setkey" && arguments.size() == 2) {
+        ypack::PutPublicKey(Path(arguments[0]), Path(arguments[1]));
+        return 0;
+    }
+    if (verb == "sign" && arguments.size() == 2) {
+        ypack::SignIndex(Path(arguments[0]), Path(arguments[1]));
+        return 0;
+    }
     if (verb == "extract" && arguments.size() == 2)
         return Extract(Path(arguments[0]), Path(arguments[1]));
     throw UsageError("unknown verb or wrong number of arguments");

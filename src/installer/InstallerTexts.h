@@ -1,0 +1,114 @@
+// Exact texts of the installer engine: messages, the names of the install definition's elements
+// and attributes, and the names of the installer windows' fields. Shared by code and tests.
+#pragma once
+
+namespace InstallerTexts {
+
+// Status texts of the engine, and its entry texts: "{0}" the full target path, "{1}" and "{2}"
+// the entries done and the entries in all. Shown unchanged by the translation hook.
+constexpr const char* CheckingInstallation = "Checking installation...";
+constexpr const char* CopyingFiles = "Copying files...";
+constexpr const char* CreatingDirectory = "creating directory {0} ({1} of {2})";
+constexpr const char* DeletingDirectory = "deleting directory {0} ({1} of {2})";
+constexpr const char* CreatingFile = "creating file {0} ({1} of {2})";
+constexpr const char* DeletingFile = "deleting file {0} ({1} of {2})";
+
+// The question when a file cannot be written; passed through YTranslate, "{0}" the target.
+constexpr const char* CouldNotRewriteFile = "Could not rewrite file {0}. Do you want to try again? If you "
+                                            "select \"No\", the installation will abort.";
+
+// Our own texts. A stored file whose entry gives another number of bytes than "filesize"
+// ("{0}" the target, "{1}" the bytes expected).
+constexpr const char* EntrySizeMismatch = "The stored file for {0} does not hold the expected {1} bytes.";
+// Path macros that keep expanding ("{0}" the text being expanded).
+constexpr const char* MacroExpansionEndless = "The path {0} contains a folder that refers to itself.";
+// A name below a target folder that leads through a symbolic link ("{0}" the path).
+constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbolic link.";
+
+// Places that reports of unexpected exceptions name.
+constexpr const char* CreatingPathMacrosPlace = "Creating path macros";
+constexpr const char* RenamePresetBackupPlace = "Rename current preset as backup";
+constexpr const char* MergePresetsPlace = "Merge presets";
+constexpr const char* MovePresetFilesPlace = "Move preset files";
+constexpr const char* MoveStandardFolderPlace = "Move standard folder";
+
+// Path macros: the system folders in the order of their kinds, the executable extension and
+// the template of a macro name.
+constexpr const char* SystemFolderMacros[16] = {"data",
+                                                "userdata",
+                                                "user",
+                                                "documents",
+                                                "userdocuments",
+                                                "programfiles",
+                                                "components",
+                                                "startmenu",
+                                                "userstartmenu",
+                                                "startmenuprograms",
+                                                "userstartmenuprograms",
+                                                "desktop",
+                                                "userdesktop",
+                                                "system",
+                                                "fonts",
+                                                "temp"};
+constexpr const char* ExecutableMacro = ".exe";
+// Executables carry no extension on this system.
+constexpr const char* ExecutableExtension = "";
+constexpr const char* MacroNameTemplate = "{{{0}}}";
+// Removed from system folders for 64-bit configurations.
+constexpr const char* X86Suffix = " (x86)";
+
+// Elements of the install definition and of "setup.state".
+constexpr const char* InstallElement = "install";
+constexpr const char* FilesElement = "files";
+constexpr const char* CopyElement = "copy";
+constexpr const char* ExtensionElement = "extension";
+constexpr const char* FileElement = "file";
+constexpr const char* DirElement = "dir";
+constexpr const char* DirectoryElement = "directory";
+
+// Attributes.
+constexpr const char* NameAttribute = "name";
+constexpr const char* PathAttribute = "path";
+constexpr const char* OpAttribute = "op";
+constexpr const char* FileStartAttribute = "filestart";
+constexpr const char* FileSizeAttribute = "filesize";
+constexpr const char* EnabledAttribute = "enabled";
+constexpr const char* CurrentPathAttribute = "currentpath";
+constexpr const char* DestinationAttribute = "destination";
+constexpr const char* RewritableAttribute = "rewritable";
+constexpr const char* UninstallAttribute = "uninstall";
+constexpr const char* CreatePathAttribute = "createpath";
+constexpr const char* IgnoreSubdirsAttribute = "ignoresubdirs";
+constexpr const char* WindowsAttribute = "windows";
+constexpr const char* SourceAttribute = "src";
+constexpr const char* TargetAttribute = "dst";
+constexpr const char* IdAttribute = "id";
+constexpr const char* MainPathAttribute = "mainpath";
+constexpr const char* AdminRightsAttribute = "adminrights";
+
+// Values of "op".
+constexpr const char* OpCreate = "create";
+constexpr const char* OpUpdate = "update";
+constexpr const char* OpDelete = "delete";
+constexpr const char* OpLeave = "leave";
+
+// The installation state file, in the main installation folder, and its encoding.
+constexpr const char* StateFileName = "setup.state";
+constexpr const char* StateEncoding = "utf-8";
+
+// Preset installation: the part of a path that marks a preset file, the backup suffix, the old
+// preset file names that move and the standard data folders that move with them.
+constexpr const char* PresetPathMark = "presets.";
+constexpr const char* PresetBackupSuffix = "backup";
+constexpr const char* OldPresetFilePrefix = "Y";
+constexpr const char* OldPresetFileMarks[2] = {"presets.xml", "presets.active"};
+constexpr const char* StepSequencePresetFile = "StepSequencepresets.xml";
+constexpr const char* StandardDataFolders[2] = {"YTexturedStyles", "Olvenworks IR"};
+
+// The fields of the installer windows, as their layouts name them.
+constexpr const char* StatusField = "Info";
+constexpr const char* FileInfoField = "FileInfo";
+constexpr const char* TotalProgressField = "TotalProgess";
+constexpr const char* FileProgressField = "OpProgress";
+
+} // namespace InstallerTexts

@@ -1,0 +1,55 @@
+// Exact texts of the install and uninstall threads and of the links of an installation: status
+// texts, the uninstall entry of the registry store, and the link elements of the definition.
+#pragma once
+
+namespace ThreadTexts {
+
+// Status texts; the uninstaller's pass through the translation hook.
+constexpr const char* CreatingShortcuts = "Creating shortcuts...";
+constexpr const char* RemovingFiles = "Removing files...";
+constexpr const char* Done = "Done.";
+
+// The uninstaller window's completion texts, by the count of files left behind.
+constexpr const char* UninstallCompleted = "Uninstallation has been completed.";
+constexpr const char* UninstallCompletedWithErrors =
+    "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may "
+    "delete them manually, but they are completely harmless.";
+
+// The installed setup program, in the main installation folder (with the executable extension).
+constexpr const char* SetupProgramName = "setup";
+
+// The uninstall entry: its values, the publisher and the product's name attributes.
+constexpr const char* InstallationNameAttribute = "installationname";
+constexpr const char* DisplayNameValue = "DisplayName";
+constexpr const char* InstallLocationValue = "InstallLocation";
+constexpr const char* UninstallStringValue = "UninstallString";
+constexpr const char* DisplayIconValue = "DisplayIcon";
+constexpr const char* PublisherValue = "Publisher";
+constexpr const char* UrlInfoAboutValue = "URLInfoAbout";
+constexpr const char* NoModifyValue = "NoModify";
+constexpr const char* NoRepairValue = "NoRepair";
+constexpr const char* Publisher = "Olvenworks";
+
+// Links of the definition.
+constexpr const char* ShortcutElement = "shortcut";
+constexpr const char* ShortcutDirectoryElement = "shortcutdirectory";
+constexpr const char* PresetAttribute = "preset";
+constexpr const char* ArgumentsAttribute = "arguments";
+constexpr const char* DesktopAttribute = "desktop";
+constexpr const char* UninstallPreset = "uninstall";
+constexpr const char* UpdatePreset = "update";
+constexpr const char* WebAddressMark = "://";
+// The place named by reports of unexpected failures while creating a link.
+constexpr const char* LinksPlace = "Links";
+
+// Our own texts. Any failure of the install thread that is not one of the system's own
+// ("{0}" what it said, possibly empty).
+constexpr const char* InstallationFailedUnexpectedly = "The installation failed unexpectedly. {0}";
+// An installation state whose folders the uninstaller will not touch ("{0}" the folder).
+constexpr const char* StateFolderRefused =
+    "The installation state names the folder \"{0}\", which the uninstaller does not remove from.";
+// An installation state that someone other than the administrator may have changed.
+constexpr const char* StateNotTrusted =
+    "The installation state \"{0}\" may have been changed by another user.";
+
+} // namespace ThreadTexts

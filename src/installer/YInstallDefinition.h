@@ -1,0 +1,30 @@
+// Reading the install definition and its saved form "setup.state": flags and numbers as decimal
+// text, and the state file in the main installation folder.
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+
+class YXmlItem;
+
+class YInstallDefinition
+{
+public:
+    YInstallDefinition() = delete;
+
+    // The attribute read as a 64-bit decimal number, or the default when it is absent.
+    static int64_t GetNumber(const YXmlItem& item, const char* name, int64_t defaultValue);
+    // On when the attribute's number is not 0; the default when it is absent.
+    static bool IsOn(const YXmlItem& item, const char* name, bool defaultValue);
+    // Whether the element's name is this one, without regard to case.
+    static bool IsElement(const YXmlItem& item, const char* name);
+
+    // "setup.state" in the folder.
+    static YString GetStatePath(const YString& folder);
+    // Saves the whole tree as "setup.state" in the folder (indented, "utf-8"), replacing an
+    // earlier state only once the new one is complete.
+    static void SaveState(const YXmlItem& root, const YString& folder);
+    // Replaces the tree with the state saved in the folder; throws what reading the file throws.
+    static void LoadState(const YString& folder, YXmlItem& root);
+};

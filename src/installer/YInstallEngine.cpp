@@ -1,0 +1,370 @@
+// The install engine: counting pass, then the pass that writes or removes the entries.
+#include "installer/YInstallEngine.h"
+
+#include <memory>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallFileWriter.h"
+#include "installer/YInstallProgressView.h"
+#include "installer/YPresetInstallation.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "io/YLargeResourceLibrary.h"
+#include "io/YMessageService.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Def = YInstallDefinition;
+namespace T = InstallerTexts;
+
+constexpr int32_t UserDataFolder = 1;
+
+bool Is(const YString& text, const char* value)
+{
+    return YString::CompareNoCase(text, YString(value)) == 0;
+}
+
+[[noreturn]] void Throw(const YFormatter& formatter)
+{
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}
+
+YFormatter Message(const char* text)
+{
+    return YFormatter(YTranslate(YString(text), YString::Empty));
+}
+
+// Only the folder's own name decides: the folders above it (such as a hidden ".local") do not.
+bool FolderNameHasDot(const YString& folder)
+{
+    return YFile::GetFileNamePart(folder).Find(u'.') >= 0;
+}
+
+} // namespace
+
+YInstallEngine::YInstallEngine() : m_buffer(BufferSize) {}
+
+void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library,
+                                  YInstallTextView* statusControl, YInstallTextView* infoControl,
+                                  YInstallProgressBar* fileBar, YInstallProgressBar* totalBar, bool uninstall)
+{
+    m_library = library;
+    m_statusControl = statusControl;
+    m_infoControl = infoControl;
+    m_fileBar = fileBar;
+    m_totalBar = totalBar;
+    m_uninstall = uninstall;
+    m_totalBytes = m_doneBytes = m_fileBytes = m_fileDoneBytes = 0;
+    m_totalEntries = m_doneEntries = m_errors = 0;
+    try {
+        m_userDataFolder = YFile::GetSystemPath(UserDataFolder);
+    } catch (const YException&) {
+        m_userDataFolder = YString();
+    }
+
+    ShowStatus(T::CheckingInstallation);
+    for (YXmlItem* group : root.GetSubItems()) {
+        if (Def::IsElement(*group, T::FilesElement))
+            CountGroup(*group);
+    }
+    ShowStatus(T::CopyingFiles);
+    for (YXmlItem* group : root.GetSubItems()) {
+        if (Def::IsElement(*group, T::FilesElement))
+            ProcessGroup(*group);
+    }
+}
+
+void YInstallEngine::CountGroup(YXmlItem& group)
+{
+    YList<YXmlItem*> files;
+    group.FindDescendants(T::FileElement, files);
+    int32_t entries = 0;
+    uint64_t bytes = 0;
+    for (YXmlItem* file : files) {
+        if (m_uninstall) {
+            ++entries;
+            continue;
+        }
+        const YString op = file->GetRequiredAttribute(T::OpAttribute);
+        if (Is(op, T::OpLeave))
+            continue;
+        ++entries;
+        if (Is(op, T::OpCreate) || Is(op, T::OpUpdate))
+            bytes += static_cast<uint64_t>(file->GetRequiredAttribute(T::FileSizeAttribute).ToInt64());
+    }
+    if (Def::IsOn(group, T::EnabledAttribute, false)) {
+        if (!m_uninstall && Def::IsOn(group, T::CreatePathAttribute, true))
+            YFile::CreatePath(group.GetRequiredAttribute(T::CurrentPathAttribute));
+        m_totalEntries += entries;
+        m_totalBytes += bytes;
+    }
+    for (YXmlItem* copy : group.GetSubItems()) {
+        if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
+            continue;
+        if (!m_uninstall && Def::IsOn(*copy, T::CreatePathAttribute, true))
+            YFile::CreatePath(copy->GetRequiredAttribute(T::CurrentPathAttribute));
+        if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
+            m_totalEntries += entries;
+            m_totalBytes += bytes;
+        }
+    }
+}
+
+void YInstallEngine::ProcessGroup(YXmlItem& group)
+{
+    if (m_uninstall && !Def::IsOn(group, T::UninstallAttribute, true))
+        return;
+    if (Def::IsOn(group, T::EnabledAttribute, false)) {
+        const YString folder = group.GetRequiredAttribute(T::CurrentPathAttribute);
+        CopyOptions options;
+        options.uninstall = m_uninstall;
+        options.ignoreSubdirs =
+            Def::IsOn(group, T::IgnoreSubdirsAttribute, false) && !FolderNameHasDot(folder);
+        BeginTarget(folder);
+        ProcessEntries(m_base, group, true, options);
+        RemoveTargetFolder(group, m_base);
+    }
+    for (YXmlItem* copy : group.GetSubItems()) {
+        if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false) ||
+            !Def::IsOn(*copy, T::WindowsAttribute, true))
+            continue;
+        const YString folder = copy->GetRequiredAttribute(T::CurrentPathAttribute);
+        CopyOptions options;
+        options.uninstall = m_uninstall;
+        options.ignoreSubdirs =
+            Def::IsOn(*copy, T::IgnoreSubdirsAttribute, false) && !FolderNameHasDot(folder);
+        for (YXmlItem* extension : copy->GetSubItems()) {
+            if (!Def::IsElement(*extension, T::ExtensionElement))
+                continue;
+            options.sourceExtensions.Add(extension->GetRequiredAttribute(T::SourceAttribute));
+            options.targetExtensions.Add(extension->GetRequiredAttribute(T::TargetAttribute));
+        }
+        BeginTarget(folder);
+        ProcessEntries(m_base, group, true, options);
+        RemoveTargetFolder(*copy, m_base);
+    }
+}
+
+void YInstallEngine::BeginTarget(const YString& folder)
+{
+    m_base = YFile::NormalizePath(folder);
+}
+
+void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)
+{
+    if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true))
+        return;
+    try {
+        YFile::RemoveDirectory(folder);
+    } catch (const YException&) {
+        ++m_errors;
+    }
+}
+
+void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool rewritable,
+                                    CopyOptions& options)
+{
+    if (rewritable)
+        rewritable = Def::IsOn(item, T::RewritableAttribute, true);
+    for (YXmlItem* child : item.GetSubItems()) {
+        const bool isDir = Def::IsElement(*child, T::DirElement);
+        if (!isDir && !Def::IsElement(*child, T::FileElement))
+            continue;
+        YString name = child->GetRequiredAttribute(T::NameAttribute);
+        if (name.IsEmpty())
+            name = YFile::GetFileNamePart(item.GetRequiredAttribute(T::PathAttribute));
+        if (!options.sourceExtensions.IsEmpty()) {
+            const YString extension = YFile::GetExtension(name);
+            for (int32_t i = 0; i < options.sourceExtensions.GetCount(); ++i) {
+                if (YString::CompareNoCase(extension, options.sourceExtensions[i]) == 0) {
+                    name = YFile::ChangeExtension(name, options.targetExtensions[i]);
+                    break;
+                }
+            }
+        }
+        YString target;
+        try {
+            // Names come from data: they may not lead out of the folder, by text or by link.
+            target = YFile::SafeJoin(folder, name, YFile::NameSeparators::SlashOrBackslash);
+            CheckNoLinkAbove(target);
+        } catch (const YException&) {
+            if (!options.uninstall)
+                throw;
+            ++m_errors;
+            continue;
+        }
+        if (IsUserDataFolder(folder))
+            YPresetInstallation::MoveOldPresetFiles(folder);
+        const YString op = child->GetRequiredAttribute(T::OpAttribute);
+        m_fileBytes = m_fileDoneBytes = 0;
+        if (isDir)
+            ProcessDir(folder, target, name, *child, op, rewritable, options);
+        else
+            ProcessFile(target, *child, op, rewritable, options);
+    }
+}
+
+void YInstallEngine::ProcessDir(const YString& folder, const YString& target, const YString& name,
+                                YXmlItem& dir, const YString& op, bool rewritable, CopyOptions& options)
+{
+    const bool flattening = options.ignoreSubdirs;
+    if (flattening && name.Find(u'.') < 0) {
+        ProcessEntries(folder, dir, rewritable, options);
+        return;
+    }
+    // A folder with a "." in its name (a bundle) keeps its own structure.
+    options.ignoreSubdirs = false;
+    try {
+        if (!options.uninstall && Is(op, T::OpCreate)) {
+            ShowEntry(T::CreatingDirectory, target);
+            YFile::CreatePath(target);
+        }
+        ProcessEntries(target, dir, rewritable, options);
+    } catch (...) {
+        options.ignoreSubdirs = flattening;
+        throw;
+    }
+    options.ignoreSubdirs = flattening;
+    if (options.uninstall || Is(op, T::OpDelete)) {
+        if (options.uninstall)
+            ShowTotalEntries();
+        else
+            ShowEntry(T::DeletingDirectory, target);
+        if (YFile::Exists(target)) {
+            try {
+                YFile::RemoveDirectory(target);
+            } catch (const YException&) {
+                ++m_errors;
+            }
+        }
+    }
+}
+
+void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YString& op, bool rewritable,
+                                 const CopyOptions& options)
+{
+    if (options.uninstall || Is(op, T::OpDelete)) {
+        if (options.uninstall)
+            ShowTotalEntries();
+        else
+            ShowEntry(T::DeletingFile, target);
+        ++m_doneEntries;
+        if (rewritable && YFile::Exists(target)) {
+            try {
+                YFile::Delete(target);
+            } catch (const YException&) {
+                ++m_errors;
+            }
+        }
+        return;
+    }
+    if (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate))
+        return;
+    ShowEntry(T::CreatingFile, target);
+    YFile::CreatePath(YFile::GetDirectoryPart(target));
+    const bool exists = YFile::Exists(target);
+    if (rewritable || !exists) {
+        // The new file replaces the old one in one step, so the old one is not deleted first.
+        WriteEntry(target, file);
+    } else if (target.FindNoCase(YString(T::PresetPathMark)) >= 0 && !YFile::IsSymbolicLink(target)) {
+        if (YPresetInstallation::MergePresetFile(target, file, Library(target)))
+            WriteEntry(target, file);
+    }
+}
+
+void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
+{
+    const int64_t expected = file.GetRequiredAttribute(T::FileSizeAttribute).ToInt64();
+    std::unique_ptr<YInstallFileWriter> output;
+    while (output == nullptr) {
+        try {
+            output = std::make_unique<YInstallFileWriter>(target);
+        } catch (const YException&) {
+            // No: the open's own failure ends the installation.
+            if (!AskRewrite(target))
+                throw;
+        }
+    }
+    std::unique_ptr<YLargeResourceLibraryStream> entry = Library(target).OpenEntry(file);
+    m_fileBytes = static_cast<uint64_t>(entry->GetSize());
+    m_fileDoneBytes = 0;
+    for (;;) {
+        ShowBytes();
+        const int32_t got = entry->Read(m_buffer.data(), BufferSize);
+        if (got <= 0)
+            break;
+        output->Write(m_buffer.data(), got);
+        m_doneBytes += static_cast<uint64_t>(got);
+        m_fileDoneBytes += static_cast<uint64_t>(got);
+    }
+    if (expected < 0 || m_fileDoneBytes != static_cast<uint64_t>(expected))
+        Throw(Message(T::EntrySizeMismatch) << target << expected);
+    output->Commit();
+    ++m_doneEntries;
+}
+
+YLargeResourceLibrary& YInstallEngine::Library(const YString& target) const
+{
+    if (m_library == nullptr)
+        Throw(Message(IoTexts::ResourceNotFound) << target);
+    return *m_library;
+}
+
+bool YInstallEngine::AskRewrite(const YString& target)
+{
+    const YString question = (Message(T::CouldNotRewriteFile) << target).ToString();
+    return YMessageService::ShowMessage(YMessageKind::Question, YString(), question, YAnswerYes) ==
+           YAnswerYes;
+}
+
+void YInstallEngine::CheckNoLinkAbove(const YString& target) const
+{
+    // Every folder from the group's folder down to the target's own folder.
+    const int32_t start = m_base.GetLength();
+    if (target.GetLength() <= start || YString::Compare(target.Mid(0, start), m_base) != 0)
+        return;
+    for (int32_t i = target.Find(u'/', start + 1); i > 0; i = target.Find(u'/', i + 1)) {
+        const YString folder = target.Mid(0, i);
+        if (YFile::IsSymbolicLink(folder))
+            Throw(Message(T::PathThroughLink) << folder);
+    }
+}
+
+bool YInstallEngine::IsUserDataFolder(const YString& folder) const
+{
+    return !m_userDataFolder.IsEmpty() && YString::CompareNoCase(folder, m_userDataFolder) == 0;
+}
+
+void YInstallEngine::ShowEntry(const char* pattern, const YString& target)
+{
+    if (m_infoControl == nullptr)
+        return;
+    YFormatter formatter(pattern);
+    formatter << target << static_cast<int64_t>(m_doneEntries) << static_cast<int64_t>(m_totalEntries);
+    m_infoControl->SetText(formatter.ToString());
+}
+
+void YInstallEngine::ShowStatus(const char* text)
+{
+    if (m_statusControl != nullptr)
+        m_statusControl->SetText(YString(text));
+}
+
+void YInstallEngine::ShowTotalEntries()
+{
+    if (m_totalBar != nullptr)
+        m_totalBar->SetProgress(0, static_cast<double>(m_totalEntries), static_cast<double>(m_doneEntries));
+}
+
+void YInstallEngine::ShowBytes()
+{
+    if (m_totalBar != nullptr)
+        m_totalBar->SetProgress(0, static_cast<double>(m_totalBytes), static_cast<double>(m_doneBytes));
+    if (m_fileBar != nullptr)
+        m_fileBar->SetProgress(0, static_cast<double>(m_fileBytes), static_cast<double>(m_fileDoneBytes));
+}

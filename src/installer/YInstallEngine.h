@@ -1,0 +1,94 @@
+// The file work of an installation and of an uninstallation: the "files" groups of an install
+// definition are counted, then their stored files are written out of the container into their
+// folders (or removed again), with progress shown on the installer window's fields.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/YList.h"
+#include "core/YString.h"
+
+class YInstallProgressBar;
+class YInstallTextView;
+class YLargeResourceLibrary;
+class YXmlItem;
+
+class YInstallEngine
+{
+public:
+    // The copy buffer, reused for every entry.
+    static constexpr int32_t BufferSize = 1048576;
+
+    // How one group or copy is processed.
+    struct CopyOptions
+    {
+        bool uninstall = false;
+        // Stored folders without a "." in their name are flattened into the target folder.
+        bool ignoreSubdirs = false;
+        // "src" and "dst" of the copy's "extension" elements, in document order.
+        YList<YString> sourceExtensions;
+        YList<YString> targetExtensions;
+    };
+
+    YInstallEngine();
+    YInstallEngine(const YInstallEngine&) = delete;
+    YInstallEngine& operator=(const YInstallEngine&) = delete;
+
+    // Counts, then processes every "files" group of the definition root and its copies. The
+    // library holds the stored files (null when uninstalling); the fields may be null. Failures
+    // end the run with YException, except removals, which are counted in GetErrors.
+    void ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library, YInstallTextView* statusControl,
+                      YInstallTextView* infoControl, YInstallProgressBar* fileBar,
+                      YInstallProgressBar* totalBar, bool uninstall);
+    // Processes the "file" and "dir" children of a group or "dir" into the folder.
+    void ProcessEntries(const YString& folder, YXmlItem& item, bool rewritable, CopyOptions& options);
+
+    uint64_t GetTotalBytes() const noexcept { return m_totalBytes; }
+    uint64_t GetDoneBytes() const noexcept { return m_doneBytes; }
+    int32_t GetTotalEntries() const noexcept { return m_totalEntries; }
+    int32_t GetDoneEntries() const noexcept { return m_doneEntries; }
+    int32_t GetErrors() const noexcept { return m_errors; }
+
+private:
+    void CountGroup(YXmlItem& group);
+    void ProcessGroup(YXmlItem& group);
+    // The group's or copy's folder, made ready to receive entries.
+    void BeginTarget(const YString& folder);
+    void RemoveTargetFolder(YXmlItem& element, const YString& folder);
+    void ProcessDir(const YString& folder, const YString& target, const YString& name, YXmlItem& dir,
+                    const YString& op, bool rewritable, CopyOptions& options);
+    void ProcessFile(const YString& target, YXmlItem& file, const YString& op, bool rewritable,
+                     const CopyOptions& options);
+    // Writes the stored file to the target, replacing it only when the whole entry came out.
+    void WriteEntry(const YString& target, YXmlItem& file);
+    // The container of the stored files; installing without one throws for the target.
+    YLargeResourceLibrary& Library(const YString& target) const;
+    // Asks whether to try again after the target could not be created.
+    bool AskRewrite(const YString& target);
+    void ShowEntry(const char* pattern, const YString& target);
+    void ShowStatus(const char* text);
+    void ShowTotalEntries();
+    void ShowBytes();
+    // Refuses a target whose folders below the group's folder include a symbolic link.
+    void CheckNoLinkAbove(const YString& target) const;
+    bool IsUserDataFolder(const YString& folder) const;
+
+    YLargeResourceLibrary* m_library = nullptr;
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_totalBytes = 0;
+    uint64_t m_doneBytes = 0;
+    uint64_t m_fileBytes = 0;
+    uint64_t m_fileDoneBytes = 0;
+    int32_t m_totalEntries = 0;
+    int32_t m_doneEntries = 0;
+    YInstallTextView* m_statusControl = nullptr;
+    YInstallTextView* m_infoControl = nullptr;
+    YInstallProgressBar* m_fileBar = nullptr;
+    YInstallProgressBar* m_totalBar = nullptr;
+    int32_t m_errors = 0;
+    bool m_uninstall = false;
+    // The folder of the group or copy being processed, and the user data folder of this run.
+    YString m_base;
+    YString m_userDataFolder;
+};

@@ -1,0 +1,37 @@
+// One installed file written under a temporary name beside its target and renamed over it only
+// once complete, so that a failed or short write leaves the old file whole. Installed files are
+// not synced one by one: the payload still holds them, and a sync per file would dominate the
+// time of an installation.
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+
+class YInstallFileWriter
+{
+public:
+    // Creates the temporary file in the target's folder (never through a symbolic link there);
+    // fails with "File "{0}" could not be created. ..." naming the target (code 257).
+    explicit YInstallFileWriter(const YString& target);
+    // Without Commit the temporary file is removed and the target stays as it was.
+    ~YInstallFileWriter();
+    YInstallFileWriter(const YInstallFileWriter&) = delete;
+    YInstallFileWriter& operator=(const YInstallFileWriter&) = delete;
+
+    // Throws "Error writing to file "{0}". Probably disk full." (code 256).
+    void Write(const void* data, int32_t count);
+    // Renames the temporary file over the target (a symbolic link there is replaced, not
+    // followed); a failure throws (code 256) and removes the temporary file.
+    void Commit();
+
+    int64_t GetWritten() const noexcept { return m_written; }
+
+private:
+    void Discard() noexcept;
+
+    YString m_target;
+    YString m_temporary;
+    int m_descriptor = -1;
+    int64_t m_written = 0;
+};

@@ -1,0 +1,93 @@
+// Installed files: a uniquely named sibling created exclusively, written, then renamed.
+#include "installer/YInstallFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+
+namespace {
+
+std::atomic<uint32_t> g_counter{0};
+
+[[noreturn]] void Throw(const char* text, const YString& path, int32_t code)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), code);
+}
+
+} // namespace
+
+YInstallFileWriter::YInstallFileWriter(const YString& target) : m_target(target)
+{
+    if (YFile::InjectedFault(YFile::FaultPoint::Open, target) != 0)
+        Throw(IoTexts::FileCouldNotBeCreated, target, 257);
+    const std::string path = target.ToStdUtf8();
+    std::string temporary;
+    for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
+        const uint32_t number = g_counter.fetch_add(1) * 2654435761u ^ static_cast<uint32_t>(getpid());
+        temporary = path + ".part-" + std::to_string(number);
+        m_descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileCouldNotBeCreated, target, 257);
+    m_temporary = YString::FromUtf8(temporary);
+    // An updated file keeps its permissions (an installed program stays executable).
+    struct stat old;
+    if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(m_descriptor, old.st_mode & 07777);
+}
+
+YInstallFileWriter::~YInstallFileWriter()
+{
+    Discard();
+}
+
+void YInstallFileWriter::Discard() noexcept
+{
+    if (m_descriptor >= 0) {
+        close(m_descriptor);
+        m_descriptor = -1;
+        unlink(m_temporary.ToStdUtf8().c_str());
+    }
+}
+
+void YInstallFileWriter::Write(const void* data, int32_t count)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t done = m_descriptor >= 0 ? write(m_descriptor, bytes, static_cast<size_t>(count)) : -1;
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            Throw(IoTexts::FileWriteError, m_target, 256);
+        bytes += done;
+        count -= static_cast<int32_t>(done);
+        m_written += done;
+    }
+}
+
+void YInstallFileWriter::Commit()
+{
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256);
+    const std::string temporary = m_temporary.ToStdUtf8();
+    const bool closed = close(m_descriptor) == 0;
+    m_descriptor = -1;
+    if (!closed || YFile::InjectedFault(YFile::FaultPoint::Rename, m_temporary) != 0 ||
+        rename(temporary.c_str(), m_target.ToStdUtf8().c_str()) != 0) {
+        unlink(temporary.c_str());
+        Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256);
+    }
+}

@@ -1,0 +1,148 @@
+// Link creation and removal over the definition's link tree.
+#include "installer/YInstallLinks.h"
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YPathMacros.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Def = YInstallDefinition;
+namespace T = ThreadTexts;
+
+constexpr int32_t CommonStartMenu = 7;
+constexpr int32_t UserStartMenu = 8;
+constexpr int32_t CommonPrograms = 9;
+constexpr int32_t UserPrograms = 10;
+constexpr int32_t CommonDesktop = 11;
+constexpr int32_t UserDesktop = 12;
+
+bool HasControlChar(const YString& text)
+{
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < 0x20 || text[i] == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Link files are line-based: a control character in a value would add lines of its own.
+void RefuseControlChars(const YString& text)
+{
+    if (HasControlChar(text))
+        throw YException(
+            YString::Empty,
+            (YFormatter(YTranslate(YString(IoTexts::UnsafeName), YString::Empty)) << text).ToString(), 0);
+}
+
+} // namespace
+
+YInstallLinks::YInstallLinks(const YString& mainPath, const YPathMacros* macros, int32_t adminRights)
+    : m_mainPath(mainPath), m_macros(macros), m_adminRights(adminRights)
+{
+}
+
+YString YInstallLinks::GetMenuFolder(int32_t adminRights)
+{
+    return YFile::GetSystemPath(adminRights != 0 ? CommonPrograms : UserPrograms);
+}
+
+YString YInstallLinks::GetStartMenuFolder(int32_t adminRights)
+{
+    return YFile::GetSystemPath(adminRights != 0 ? CommonStartMenu : UserStartMenu);
+}
+
+YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
+{
+    return YFile::GetSystemPath(adminRights != 0 ? CommonDesktop : UserDesktop);
+}
+
+void YInstallLinks::CreateLinks(const YString& base, const YXmlItem& element) const
+{
+    for (YXmlItem* child : element.GetSubItems()) {
+        if (Def::IsElement(*child, T::ShortcutElement))
+            CreateLink(base, *child);
+    }
+    for (YXmlItem* child : element.GetSubItems()) {
+        if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
+            continue;
+        const YString folder =
+            YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
+        YFile::CreatePath(folder);
+        CreateLinks(folder, *child);
+    }
+}
+
+void YInstallLinks::CreateLink(const YString& base, const YXmlItem& shortcut) const
+{
+    YString target;
+    YString arguments;
+    const YString preset = shortcut.GetAttribute(T::PresetAttribute, YString::Empty);
+    if (!preset.IsEmpty()) {
+        // Only the installed setup program has presets; any other word would give a link to nothing.
+        if (!preset.EqualsNoCase(YString(T::UninstallPreset)) &&
+            !preset.EqualsNoCase(YString(T::UpdatePreset)))
+            return;
+        target =
+            YFile::Combine(m_mainPath, YString::ConcatLiteral(T::SetupProgramName,
+                                                              YString(InstallerTexts::ExecutableExtension)));
+        arguments = preset;
+    } else {
+        target = shortcut.GetRequiredAttribute(InstallerTexts::DestinationAttribute);
+        if (m_macros != nullptr)
+            target = m_macros->ExpandPathMacros(target);
+        arguments = shortcut.GetAttribute(T::ArgumentsAttribute, YString::Empty);
+    }
+    const bool webAddress = target.FindNoCase(YString(T::WebAddressMark)) >= 0;
+    // An empty target would count as existing (the whole computer) and link to nothing.
+    if (target.IsEmpty() || (!webAddress && !YFile::Exists(target)))
+        return;
+    const YString name = shortcut.GetRequiredAttribute(InstallerTexts::NameAttribute);
+    try {
+        const YString description = shortcut.GetText();
+        RefuseControlChars(target);
+        RefuseControlChars(arguments);
+        RefuseControlChars(description);
+        const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
+        const YString link = YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name);
+        YFile::CreateLink(target, link, arguments, description);
+    } catch (const YException&) {
+        // One link that cannot be made does not end the installation.
+    } catch (...) {
+        YReportUnexpectedException(YString(T::LinksPlace));
+    }
+}
+
+void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) const
+{
+    for (YXmlItem* child : element.GetSubItems()) {
+        if (!Def::IsElement(*child, T::ShortcutElement))
+            continue;
+        try {
+            const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
+            const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
+            YFile::DeleteLink(YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name));
+        } catch (const YException&) {
+            // Missing links are the usual case after the user tidied the menu.
+        }
+    }
+    for (YXmlItem* child : element.GetSubItems()) {
+        if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
+            continue;
+        const YString folder =
+            YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
+        RemoveLinks(folder, *child);
+        try {
+            YFile::RemoveDirectory(folder);
+        } catch (const YException&) {
+            // The folder keeps what the user put into it.
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// The links of an installation: the "shortcut" and "shortcutdirectory" elements of the install
+// definition become link files in folders of the programs menu, or on the desktop, and are
+// removed again from the installation state.
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+
+class YPathMacros;
+class YXmlItem;
+
+class YInstallLinks
+{
+public:
+    // The main installation folder (where the installed setup program lies), the path macros
+    // that expand link targets (null: none) and whether the links are for all users.
+    YInstallLinks(const YString& mainPath, const YPathMacros* macros, int32_t adminRights);
+
+    // Creates the element's links, then, recursively, its link folders below the base. A missing
+    // required attribute or a folder that cannot be made ends it with YException; the failure of
+    // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
+    // not.
+    void CreateLinks(const YString& base, const YXmlItem& element) const;
+    // Removes what CreateLinks made for the element. Links and folders that cannot be removed
+    // stay; a link folder without "name" ends it with YException.
+    void RemoveLinks(const YString& base, const YXmlItem& element) const;
+
+    // The system folders of links, by the all-users flag: the base of the link tree (the
+    // programs menu), the second base tried when removing (the start menu), and the desktop.
+    static YString GetMenuFolder(int32_t adminRights);
+    static YString GetStartMenuFolder(int32_t adminRights);
+    static YString GetDesktopFolder(int32_t adminRights);
+
+private:
+    void CreateLink(const YString& base, const YXmlItem& shortcut) const;
+
+    YString m_mainPath;
+    const YPathMacros* m_macros;
+    int32_t m_adminRights;
+};

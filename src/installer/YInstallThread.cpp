@@ -1,0 +1,192 @@
+// The install thread: the steps of one installation, from the chosen groups to "setup.state".
+#include "installer/YInstallThread.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YSettings.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallEngine.h"
+#include "installer/YInstallLinks.h"
+#include "installer/YPathMacros.h"
+#include "installer/YSetupPages.h"
+#include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
+#include "io/YFile.h"
+#include "io/YModule.h"
+#include "io/YRegistryKey.h"
+#include "io/YSfx.h"
+#include "io/YStdFileStream.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Def = YInstallDefinition;
+namespace I = InstallerTexts;
+namespace T = ThreadTexts;
+
+YString Unexpected(const char* what)
+{
+    YFormatter formatter(YTranslate(YString(T::InstallationFailedUnexpectedly), YString::Empty));
+    formatter << what;
+    YString text = formatter.ToString();
+    text.TrimRight();
+    return text;
+}
+
+void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
+{
+    const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
+    element.SetAttribute(I::CurrentPathAttribute, macros.ExpandPathMacros(destination));
+}
+
+YString WithBackslashes(const YString& path)
+{
+    YString result(path);
+    result.ReplaceChar(u'/', YString("\\"));
+    return result;
+}
+
+} // namespace
+
+YInstallThread::YInstallThread() = default;
+
+YInstallThread::~YInstallThread()
+{
+    // Run reads the page and the program path: the thread ends before they go.
+    RequestStop();
+    Wait(-1);
+}
+
+int32_t YInstallThread::Run()
+{
+    errorText = YString();
+    try {
+        Install();
+    } catch (const YException& failure) {
+        errorText = failure.GetMessage();
+        // An empty message would read as success.
+        if (errorText.IsEmpty())
+            errorText = Unexpected("");
+    } catch (const std::exception& failure) {
+        errorText = Unexpected(failure.what());
+    } catch (...) {
+        errorText = Unexpected("");
+    }
+    return 0;
+}
+
+void YInstallThread::Install()
+{
+    YSetupWindowFields& window = page->GetWindow();
+    adminRights = window.GetAdminRights();
+    YXmlItem& root = window.GetDefinition();
+    SetCurrentPaths(root, window);
+
+    auto engine = std::make_unique<YInstallEngine>();
+    engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
+                         page->GetFileProgress(), page->GetTotalProgress(), false);
+    engine.reset();
+
+    const YString mainPath = page->GetMainPath();
+    const YString setupPath = CopySetupProgram(mainPath, window);
+    WriteUninstallEntry(root, setupPath);
+
+    if (YInstallTextView* status = page->GetStatusText())
+        status->SetText(YString(T::CreatingShortcuts));
+    const YString menu = YInstallLinks::GetMenuFolder(adminRights);
+    // A fresh account may not have its menu folder yet.
+    YFile::CreatePath(menu);
+    CreateLinks(menu, root);
+
+    root.SetAttribute(I::MainPathAttribute, mainPath);
+    root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+    Def::SaveState(root, mainPath);
+}
+
+void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
+{
+    const YPathMacros& macros = window.GetPathMacros();
+    for (YXmlItem* group : root.GetSubItems()) {
+        if (!Def::IsElement(*group, I::FilesElement))
+            continue;
+        if (Def::IsOn(*group, I::EnabledAttribute, false))
+            SetCurrentPath(*group, macros);
+        // A copy is installed on its own choice, whether or not its group is.
+        for (YXmlItem* copy : group->GetSubItems()) {
+            if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false))
+                SetCurrentPath(*copy, macros);
+        }
+    }
+}
+
+YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFields& window)
+{
+    const YString target = YFile::Combine(
+        mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
+    window.SetInstalledSetupPath(target);
+    const YString program = m_programPath.IsEmpty() ? YGetProgramFilePath() : m_programPath;
+    YSfx payload(program);
+    std::unique_ptr<YStream> executable = payload.OpenExecutablePart();
+    // The old uninstaller stays in place until the new one is whole.
+    YAtomicFile file(target);
+    executable->CopyTo(file.GetStream());
+    executable.reset();
+    const auto* temporary = dynamic_cast<const YStdFileStream*>(&file.GetStream());
+    if (temporary == nullptr || !MakeExecutable(temporary->GetName())) {
+        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
+        formatter << target;
+        throw YException(YString::Empty, formatter.ToString(), 257);
+    }
+    file.Commit();
+    return target;
+}
+
+void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& setupPath)
+{
+    YString keyName = root.GetAttribute(T::InstallationNameAttribute, YString::Empty);
+    if (keyName.IsEmpty())
+        keyName = root.GetRequiredAttribute(I::NameAttribute);
+    YRegistryKey uninstall;
+    // The store starts empty here, unlike the system whose keys it stands for.
+    uninstall.Create(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+    YRegistryKey product;
+    product.Create(uninstall.GetHandle(), keyName);
+    const YString program = WithBackslashes(setupPath);
+    product.SetText(YString(T::DisplayNameValue), root.GetRequiredAttribute(I::NameAttribute));
+    product.SetText(YString(T::InstallLocationValue), WithBackslashes(YFile::GetDirectoryPart(setupPath)));
+    product.SetText(YString(T::UninstallStringValue), program);
+    product.SetText(YString(T::DisplayIconValue), program);
+    product.SetText(YString(T::PublisherValue), YString(T::Publisher));
+    product.SetText(YString(T::UrlInfoAboutValue), YString(YSettings::MakerWebAddress));
+    product.SetNumber(YString(T::NoModifyValue), 1);
+    product.SetNumber(YString(T::NoRepairValue), 1);
+}
+
+void YInstallThread::CreateLinks(const YString& base, const YXmlItem& element)
+{
+    YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
+    links.CreateLinks(base, element);
+}
+
+YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
+{
+    YString mainPath;
+    bool first = true;
+    for (YXmlItem* directory : window.GetDefinition().GetSubItems()) {
+        if (!Def::IsElement(*directory, I::DirectoryElement))
+            continue;
+        const YString path = directory->GetRequiredAttribute(I::PathAttribute);
+        if (first)
+            mainPath = path;
+        first = false;
+        window.GetPathMacros().AddPathMacro(directory->GetAttribute(I::IdAttribute, YString::Empty), path);
+        YFile::CreatePath(path);
+    }
+    return mainPath;
+}

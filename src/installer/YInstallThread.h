@@ -1,0 +1,56 @@
+// One whole installation on a worker thread, while the wizard's processing page shows its
+// progress: the files of the chosen groups, the installed setup program, the uninstall entry in
+// the registry store, the links and the installation state "setup.state".
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+#include "core/YThread.h"
+
+class YProcessingPageFields;
+class YSetupWindowFields;
+class YXmlItem;
+
+class YInstallThread : public YThread
+{
+public:
+    YInstallThread();
+    // Waits for a running installation to end.
+    ~YInstallThread() override;
+
+    // The installation; always 0. Any failure ends it with its message in errorText, and the
+    // finish event follows as after success.
+    int32_t Run() override;
+
+    // The links of the element below the base folder, for the page's main path and macros.
+    void CreateLinks(const YString& base, const YXmlItem& element);
+
+    // The processing page's preparation: a path macro per "directory" of the definition from its
+    // "path", and its folder created. The result is the first one's path, the main path.
+    static YString PrepareDirectories(YSetupWindowFields& window);
+
+    // The program whose part before its payload becomes the installed setup program. Empty (the
+    // default) stands for the running program.
+    void SetProgramPath(const YString& path) { m_programPath = path; }
+
+    // Copied from the window when the run starts: non-zero for an installation for all users.
+    int32_t adminRights = 0;
+    // Set by the page before it starts the thread.
+    YProcessingPageFields* page = nullptr;
+    // Empty, or the message of the failure that ended the installation. Read after the finish event.
+    YString errorText;
+
+private:
+    void Install();
+    // Expands "destination" into "currentpath" for the enabled groups and copies.
+    static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
+    // Writes the running program without its payload as the installed setup program.
+    YString CopySetupProgram(const YString& mainPath, YSetupWindowFields& window);
+    static void WriteUninstallEntry(const YXmlItem& root, const YString& setupPath);
+    // Gives the file the mode of a program that every user may run (the platform part); false
+    // when the system refused.
+    static bool MakeExecutable(const YString& path);
+
+    YString m_programPath;
+};

@@ -1,0 +1,47 @@
+// The installer windows as the run modes reach them: the setup wizard, the uninstaller, the update
+// manager and the update installer window. A replaceable implementation stands behind them, so
+// that tests record what the modes open; the built-in one says that the window is not there yet.
+#pragma once
+
+#include "core/YString.h"
+
+class YLargeResourceLibrary;
+class YStream;
+class YXmlItem;
+
+class YInstallerWindows
+{
+public:
+    virtual ~YInstallerWindows() = default;
+
+    // Builds the wizard on the container (its index root is the install definition), runs it
+    // modally and gives the full path of the setup program it installed (empty when none).
+    virtual YString RunSetupWizard(YLargeResourceLibrary& container) = 0;
+    // The uninstaller window on "setup.state" in the current folder, modally.
+    virtual void RunUninstaller() = 0;
+    // The update manager for the installation in the current folder, modally.
+    virtual void RunUpdateInstaller() = 0;
+    // The update installer window on the "updateinformation" element, installing from the
+    // running installer's container stream into the installation in the current folder.
+    virtual void RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) = 0;
+
+    // The installed implementation, or the built-in one.
+    static YInstallerWindows& Current();
+    // Installs one (not owned; null restores the built-in one); gives the previous (null if built-in).
+    static YInstallerWindows* Set(YInstallerWindows* windows);
+};
+
+// Until the windows exist: each call tells the user through the message service that the window
+// is not available yet and returns as if it had been closed.
+class YUnavailableInstallerWindows : public YInstallerWindows
+{
+public:
+    YString RunSetupWizard(YLargeResourceLibrary& container) override;
+    void RunUninstaller() override;
+    void RunUpdateInstaller() override;
+    void RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
+};
+
+// The entries the run modes call.
+void YRunUpdateInstaller();
+void YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive);

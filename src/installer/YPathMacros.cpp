@@ -1,0 +1,55 @@
+// Path macros: the system folders, the directories the user chose, and their expansion.
+#include "installer/YPathMacros.h"
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "io/YFile.h"
+
+void YPathMacros::CreatePathMacros()
+{
+    m_names.Clear();
+    m_values.Clear();
+    for (int32_t kind = 0; kind < 16; ++kind) {
+        try {
+            YString folder = YFile::GetSystemPath(kind);
+            if (m_x64)
+                folder.ReplaceNoCase(YString(InstallerTexts::X86Suffix), YString());
+            AddPathMacro(InstallerTexts::SystemFolderMacros[kind], folder);
+        } catch (const YException&) {
+            // The folder does not exist here: paths that use it keep the macro's name.
+        } catch (...) {
+            YReportUnexpectedException(InstallerTexts::CreatingPathMacrosPlace);
+        }
+    }
+    AddPathMacro(InstallerTexts::ExecutableMacro, InstallerTexts::ExecutableExtension);
+}
+
+void YPathMacros::AddPathMacro(const YString& name, const YString& value)
+{
+    YFormatter formatter(InstallerTexts::MacroNameTemplate);
+    formatter << name;
+    m_names.Add(formatter.ToString());
+    m_values.Add(value);
+}
+
+YString YPathMacros::ExpandPathMacros(const YString& text) const
+{
+    YString result(text);
+    for (int32_t pass = 0; pass < MaxPasses; ++pass) {
+        int32_t replaced = 0;
+        for (int32_t i = 0; i < m_names.GetCount(); ++i) {
+            replaced += result.ReplaceNoCase(m_names[i], m_values[i]);
+            if (result.GetLength() > MaxExpandedLength)
+                break;
+        }
+        if (replaced == 0)
+            return result;
+        if (result.GetLength() > MaxExpandedLength)
+            break;
+    }
+    YFormatter formatter(YTranslate(InstallerTexts::MacroExpansionEndless, YString::Empty));
+    formatter << text;
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}

@@ -1,0 +1,43 @@
+// The system's launcher: posix_spawn with a one-entry argument vector.
+#include "installer/YProgramLauncher.h"
+
+#include <cerrno>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/DownloaderTexts.h"
+
+extern char** environ;
+
+void YSpawnLauncher::Start(const YString& path)
+{
+    const std::string program = path.ToStdUtf8();
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t process = -1;
+    const int error = posix_spawn(&process, program.c_str(), nullptr, nullptr, arguments, environ);
+    if (error != 0) {
+        YFormatter message(YTranslate(YString(DownloaderTexts::CouldNotExecute), YString()));
+        message << path;
+        throw YException(YString(), message.ToString(), 0);
+    }
+    m_lastProcess = process;
+}
+
+int32_t YSpawnLauncher::WaitForLast()
+{
+    if (m_lastProcess < 0)
+        return -1;
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(static_cast<pid_t>(m_lastProcess), &status, 0);
+    } while (result < 0 && errno == EINTR);
+    m_lastProcess = -1;
+    if (result < 0 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}

@@ -1,0 +1,281 @@
+// The installer's run method: mode choice, the checksum tool, the integrity check of "setup.dat",
+// the installed copy's modes, the wizard and the downloader.
+#include "installer/YSetupApplication.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/RunModeTexts.h"
+#include "installer/YInstallerWindows.h"
+#include "installer/YMessageDownloaderView.h"
+#include "installer/YWebDownloader.h"
+#include "io/YAtomicFile.h"
+#include "io/YClipboard.h"
+#include "io/YFile.h"
+#include "io/YMD5Stream.h"
+#include "io/YMessageService.h"
+#include "io/YSfx.h"
+
+namespace T = RunModeTexts;
+
+namespace {
+
+constexpr int32_t IntegrityBlock = 1048576;
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+// Ends the progress report however the work between ends.
+class ProgressScope
+{
+public:
+    ProgressScope() { YMessageService::BeginProgress(YString(), 1); }
+    ~ProgressScope() { Close(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void Close()
+    {
+        if (m_open) {
+            m_open = false;
+            YMessageService::EndProgress();
+        }
+    }
+
+private:
+    bool m_open = true;
+};
+
+} // namespace
+
+YSetupApplication::YSetupApplication() : payloadStream(nullptr), archive(nullptr) {}
+
+YSetupApplication::~YSetupApplication() = default;
+
+bool YSetupApplication::IsArgument(const char* word) const
+{
+    return arguments.GetCount() > 0 && YString::CompareNoCase(arguments[0], YString(word)) == 0;
+}
+
+YString YSetupApplication::ProgramFolder() const
+{
+    return YFile::GetDirectoryPart(path);
+}
+
+int32_t YSetupApplication::Run()
+{
+    // The global windows object joins here once the window system exists.
+    if (IsArgument(T::Md5Word)) {
+        RunChecksumTool();
+        return 0;
+    }
+    int32_t result = 0;
+    try {
+        YFile::SetCurrentDirectory(ProgramFolder());
+        m_sfx = std::make_unique<YSfx>(path);
+        payloadStream = m_sfx.get();
+        const bool hasPayload = payloadStream->IsOpen();
+        if (!hasPayload &&
+            YFile::Exists(YFile::Combine(ProgramFolder(), YString(InstallerTexts::StateFileName))))
+            RunInstalledCopy();
+        else
+            result = RunInstaller(hasPayload);
+    } catch (const YException&) {
+        // Whatever went wrong, the user can do one thing about it.
+        YMessageService::ShowError(Translated(T::InstallerCorrupt));
+    }
+    archive = nullptr;
+    payloadStream = nullptr;
+    m_sfx.reset();
+    return result;
+}
+
+void YSetupApplication::RunChecksumTool()
+{
+    try {
+        console.WriteLine(YString(T::GenerateMd5));
+        const YString file = arguments.GetCount() >= 2 ? arguments[1] : YString(T::SetupDataName);
+        console.WriteLine(file);
+        YStdFileStream source(file, YStdFileStream::OpenRead);
+        console.WriteLine(YString(T::Processing));
+        YMD5Stream digest(0);
+        {
+            ProgressScope progress;
+            YMessageService::ReportProgress(0, 0, 1, Translated(T::GeneratingMd5));
+            source.CopyTo(digest);
+            digest.Finish();
+        }
+        const YString text = digest.GetDigestText();
+        console.WriteLine(YString::Concat(YString(T::ResultingHash), text));
+        YStdFileStream checksum(YString::Concat(file, YString(T::ChecksumSuffix)),
+                                YStdFileStream::OpenCreate | YStdFileStream::OpenReadWrite);
+        checksum.WriteLine(text);
+        checksum.Close();
+        YClipboard::SetText(text);
+        YString shown = text;
+        YMessageService::PromptText(YString(), YString(T::ResultingMd5HashIs), shown);
+    } catch (const YException& failure) {
+        YMessageService::ShowError(failure.GetMessage());
+    }
+}
+
+bool YSetupApplication::CheckSetupData()
+{
+    try {
+        const YString folder = ProgramFolder();
+        YStdFileStream file(YFile::Combine(folder, YString(T::SetupDataChecksumName)),
+                            YStdFileStream::OpenRead);
+        const YString expected = file.ReadLine();
+        file.Open(YFile::Combine(folder, YString(T::SetupDataName)), YStdFileStream::OpenRead);
+        const double size = static_cast<double>(file.GetSize());
+        const YString info = Translated(T::CheckingIntegrity);
+        YMD5Stream digest(0);
+        {
+            ProgressScope progress;
+            YMessageService::ReportProgress(0, 0, size, info);
+            std::vector<uint8_t> block(IntegrityBlock);
+            file.Seek(0, YStream::FromStart);
+            for (;;) {
+                const int32_t got = file.Read(block.data(), IntegrityBlock);
+                if (got <= 0)
+                    break;
+                digest.Write(block.data(), got);
+                YMessageService::ReportProgress(0, static_cast<double>(file.GetPosition()), size, info);
+            }
+        }
+        digest.Finish();
+        if (YString::CompareNoCase(digest.GetDigestText(), expected) != 0)
+            return YMessageService::AskQuestion(Translated(T::CorruptQuestion));
+    } catch (const YException&) {
+        // No checksum file, an empty one or no "setup.dat": nothing to check against.
+    } catch (...) {
+        YReportSystemException(YString(T::NoMd5Available));
+    }
+    return true;
+}
+
+void YSetupApplication::RunInstalledCopy()
+{
+    if (IsArgument(T::UpdateWord)) {
+        YRunUpdateInstaller();
+        return;
+    }
+    if (IsArgument(T::UpdateSetupWord) ||
+        YString::CompareNoCase(YFile::GetFileNameWithoutExtension(path), YString(T::UpdateSetupWord)) == 0) {
+        ReplaceOwnSetupProgram();
+        return;
+    }
+    YInstallerWindows::Current().RunUninstaller();
+}
+
+void YSetupApplication::ReplaceOwnSetupProgram()
+{
+    const YString target =
+        YFile::Combine(ProgramFolder(), YString::Concat(YString(T::SetupProgramName),
+                                                        YString(InstallerTexts::ExecutableExtension)));
+    YString reason;
+    // Bounded: a setup program that stays in the way is reported instead of waited for forever.
+    for (int32_t attempt = 1; attempt <= ReplaceAttempts; ++attempt) {
+        try {
+            YStdFileStream source(path, YStdFileStream::OpenRead);
+            ReplaceSetupProgram(source, target);
+            return;
+        } catch (const YException& failure) {
+            reason = failure.GetMessage();
+        }
+        if (attempt < ReplaceAttempts)
+            Wait(ReplaceWaitMilliseconds);
+    }
+    YFormatter message(Translated(T::SetupProgramNotReplaced));
+    message << target << reason;
+    YMessageService::ShowError(message.ToString());
+}
+
+void YSetupApplication::ReplaceSetupProgram(YStream& source, const YString& target)
+{
+    YAtomicFile file(target);
+    source.CopyTo(file.GetStream());
+    file.Commit();
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(fs::path(target.ToStdUtf8()),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace, ignored);
+}
+
+void YSetupApplication::Wait(int32_t milliseconds)
+{
+    if (sleeper)
+        sleeper(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int32_t YSetupApplication::RunInstaller(bool hasPayload)
+{
+    archive = payloadStream;
+    if (!hasPayload) {
+        if (!CheckSetupData())
+            return -1;
+        try {
+            setupDataStream.Open(YFile::Combine(ProgramFolder(), YString(T::SetupDataName)),
+                                 YStdFileStream::OpenRead);
+        } catch (const YException&) {
+            throw YException(YString::Empty, Translated(T::CannotLoadDefinition), 0);
+        }
+        archive = &setupDataStream;
+    }
+    try {
+        container.Open(*archive);
+    } catch (const YException&) {
+        // Not a container: a download description.
+        archive->Seek(0, YStream::FromStart);
+        RunDownloader(*archive);
+        return 0;
+    }
+    if (container.GetIndexRoot().HasSubItem(YString(T::UpdateInformationElement))) {
+        try {
+            RunUpdateSetup();
+        } catch (const YException& failure) {
+            YMessageService::ShowError(failure.GetMessage());
+        }
+        return 0;
+    }
+    try {
+        RunWizard();
+    } catch (const YException& failure) {
+        // The wizard's own failure, not a damaged installer.
+        YMessageService::ShowError(failure.GetMessage());
+    }
+    return 0;
+}
+
+void YSetupApplication::RunWizard()
+{
+    const YString installedSetup = YInstallerWindows::Current().RunSetupWizard(container);
+    YXmlItem& root = container.GetIndexRoot();
+    const bool updatesWanted = root.HasAttribute(YString(T::UpdateAddressAttribute)) &&
+                               root.GetOrAddSubItem(YString(T::ExecuteUpdateElement))
+                                       ->GetAttribute(YString(InstallerTexts::EnabledAttribute), YString("1"))
+                                       .ToInt64(10) != 0 &&
+                               !installedSetup.IsEmpty();
+    if (!updatesWanted)
+        return;
+    YFile::SetCurrentDirectory(YFile::GetDirectoryPart(installedSetup));
+    YRunUpdateInstaller();
+}
+
+void YSetupApplication::RunDownloader(YStream& description)
+{
+    YMessageDownloaderView view;
+    YRunWebDownloader(description, path, view);
+}

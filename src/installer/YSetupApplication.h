@@ -1,0 +1,70 @@
+// The installer's module. One program is setup wizard, uninstaller, update manager, update setup,
+// web downloader and checksum tool: Run chooses the mode from the arguments, from the payload
+// appended to the program file and from what lies beside it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/YString.h"
+#include "io/YLargeResourceLibrary.h"
+#include "io/YModule.h"
+#include "io/YStdFileStream.h"
+
+class YSfx;
+class YStream;
+
+class YSetupApplication : public YModule
+{
+public:
+    // Attempts at replacing the setup program before the failure is reported, and the wait
+    // between two of them.
+    static constexpr int32_t ReplaceAttempts = 10;
+    static constexpr int32_t ReplaceWaitMilliseconds = 1000;
+
+    YSetupApplication();
+    ~YSetupApplication() override;
+
+    // The exit code: -1 when the user declines to install from a damaged "setup.dat", else 0.
+    int32_t Run() override;
+
+    // The wizard, and the update manager after it when the definition asks for updates.
+    void RunWizard();
+    // Installs an update into an existing installation and replaces its setup program.
+    void RunUpdateSetup();
+    // The web downloader on a download description.
+    void RunDownloader(YStream& description);
+
+    // Writes the source's bytes as the setup program at the target: the old file is replaced
+    // only once the new one is complete, and the result may be run.
+    static void ReplaceSetupProgram(YStream& source, const YString& target);
+
+    // Tests: the wait between replacement attempts. Empty: the thread sleeps.
+    std::function<void(int32_t milliseconds)> sleeper;
+
+    YSfx* payloadStream;
+    YStdFileStream setupDataStream;
+    YStream* archive;
+    YLargeResourceLibrary container;
+
+private:
+    bool IsArgument(const char* word) const;
+    YString ProgramFolder() const;
+    // The checksum tool of "md5 [file]".
+    void RunChecksumTool();
+    // False when "setup.dat" does not match its checksum file and the user declines to go on.
+    bool CheckSetupData();
+    // The installed copy: uninstaller, update manager or replacement of the setup program.
+    void RunInstalledCopy();
+    void ReplaceOwnSetupProgram();
+    // Gives -1 when the user declined a damaged "setup.dat".
+    int32_t RunInstaller(bool hasPayload);
+    // The folder of the installation to update, asked of the user when none is found.
+    YString FindInstallation(const YString& productName);
+    // The mode's final step: the installation's setup program becomes this program without payload.
+    void ReplaceInstalledSetup(const YString& installation);
+    void Wait(int32_t milliseconds);
+
+    std::unique_ptr<YSfx> m_sfx;
+};

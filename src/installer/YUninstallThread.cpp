@@ -1,0 +1,153 @@
+// The uninstall thread: files, links, the uninstall entry and the state, in that order.
+#include "installer/YUninstallThread.h"
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallLinks.h"
+#include "installer/YSetupPages.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "io/YRegistryKey.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Def = YInstallDefinition;
+namespace I = InstallerTexts;
+namespace T = ThreadTexts;
+
+[[noreturn]] void Refuse(const char* text, const YString& path)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}
+
+void Show(YInstallTextView* view, const char* text)
+{
+    if (view != nullptr)
+        view->SetText(YTranslate(YString(text), YString::Empty));
+}
+
+// The path is the folder itself or one below it.
+bool IsAtOrBelow(const YString& path, const YString& folder)
+{
+    if (path.GetLength() < folder.GetLength() || !(path.Mid(0, folder.GetLength()) == folder))
+        return false;
+    return path.GetLength() == folder.GetLength() || path[folder.GetLength()] == u'/';
+}
+
+} // namespace
+
+YUninstallThread::YUninstallThread() = default;
+
+YUninstallThread::~YUninstallThread()
+{
+    // Run uses the engine and the window: the thread ends before they go.
+    RequestStop();
+    Wait(-1);
+}
+
+int32_t YUninstallThread::Run()
+{
+    m_failures = 0;
+    try {
+        Uninstall();
+    } catch (const YException&) {
+        ++m_failures;
+    } catch (...) {
+        ++m_failures;
+        throw;
+    }
+    return 0;
+}
+
+void YUninstallThread::Uninstall()
+{
+    YXmlItem& state = window->GetState();
+    const YString mainPath = window->GetMainPath();
+    if (!IsTrustedState(mainPath))
+        Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
+    CheckFolder(mainPath);
+    CheckStateFolders(state);
+    adminRights = static_cast<uint8_t>(state.GetRequiredAttribute(I::AdminRightsAttribute).ToInt64());
+
+    Show(window->GetMessageText(), T::RemovingFiles);
+    engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
+
+    try {
+        RemoveLinks(YInstallLinks::GetMenuFolder(adminRights), state);
+    } catch (const YException&) {
+        try {
+            RemoveLinks(YInstallLinks::GetStartMenuFolder(adminRights), state);
+        } catch (const YException&) {
+            ++m_failures;
+        }
+    }
+
+    YString keyName = state.GetAttribute(T::InstallationNameAttribute, YString::Empty);
+    if (keyName.IsEmpty())
+        keyName = state.GetRequiredAttribute(I::NameAttribute);
+    YRegistryKey uninstall;
+    uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+    YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+
+    YFile::Delete(Def::GetStatePath(mainPath));
+    Show(window->GetMessageText(), T::Done);
+}
+
+void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)
+{
+    YInstallLinks links(YString(), nullptr, adminRights);
+    links.RemoveLinks(base, element);
+}
+
+void YUninstallThread::CheckStateFolders(const YXmlItem& state)
+{
+    CheckFolder(state.GetRequiredAttribute(I::MainPathAttribute));
+    for (YXmlItem* group : state.GetSubItems()) {
+        if (!Def::IsElement(*group, I::FilesElement) || !Def::IsOn(*group, I::UninstallAttribute, true))
+            continue;
+        if (Def::IsOn(*group, I::EnabledAttribute, false))
+            CheckFolder(group->GetRequiredAttribute(I::CurrentPathAttribute));
+        for (YXmlItem* copy : group->GetSubItems()) {
+            if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false) &&
+                Def::IsOn(*copy, I::WindowsAttribute, true))
+                CheckFolder(copy->GetRequiredAttribute(I::CurrentPathAttribute));
+        }
+    }
+}
+
+void YUninstallThread::CheckFolder(const YString& path)
+{
+    // Absolute, at least two levels deep, with no "." or ".." step and no empty step.
+    bool sound = path.GetLength() > 1 && path[0] == u'/' && path[path.GetLength() - 1] != u'/';
+    if (sound) {
+        YList<YString> parts;
+        path.Mid(1, path.GetLength() - 1).Split(u'/', parts);
+        sound = parts.GetCount() >= 2;
+        for (int32_t i = 0; sound && i < parts.GetCount(); ++i)
+            sound = YFile::IsSafeName(parts[i]);
+    }
+    if (sound) {
+        try {
+            // Neither the home folder nor one that holds it.
+            sound = !IsAtOrBelow(YFile::GetSystemPath(2), path);
+        } catch (const YException&) {
+            // No home folder: nothing to protect there.
+        }
+    }
+    if (!sound)
+        Refuse(T::StateFolderRefused, path);
+}
+
+bool YUninstallThread::IsTrustedState(const YString& folder)
+{
+    if (!YFile::IsRunningAsRoot())
+        return true;
+    return IsOwnedAndProtected(folder) && IsOwnedAndProtected(Def::GetStatePath(folder));
+}

@@ -1,0 +1,15 @@
+// Owner and mode of the installation state, for removals run as root.
+#include "installer/YUninstallThread.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool YUninstallThread::IsOwnedAndProtected(const YString& path)
+{
+    struct stat status;
+    if (lstat(path.ToStdUtf8().c_str(), &status) != 0)
+        return false;
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return false;
+    return status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}

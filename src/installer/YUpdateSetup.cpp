@@ -1,0 +1,79 @@
+// Update-setup mode: an install definition that updates an installed product. The installation
+// is found (or chosen by the user), the update window installs into it, and its setup program
+// becomes the running program without payload.
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/RunModeTexts.h"
+#include "installer/YInstallerWindows.h"
+#include "installer/YSetupApplication.h"
+#include "io/YFile.h"
+#include "io/YMessageService.h"
+#include "io/YSfx.h"
+
+namespace T = RunModeTexts;
+
+namespace {
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+[[noreturn]] void Cancel()
+{
+    throw YException(YString::Empty, YString(T::UpdateCancelled), 0);
+}
+
+} // namespace
+
+void YSetupApplication::RunUpdateSetup()
+{
+    YXmlItem& root = container.GetIndexRoot();
+    YXmlItem& updateInformation = *root.GetOrAddSubItem(YString(T::UpdateInformationElement));
+    const YString name = root.GetRequiredAttribute(YString(InstallerTexts::NameAttribute));
+    const YString productName = root.GetAttribute(YString(T::InstallationNameAttribute), name);
+    const YString installation = FindInstallation(productName);
+    YFile::SetCurrentDirectory(installation);
+    YRunUpdateSetup(updateInformation, *archive);
+    ReplaceInstalledSetup(installation);
+}
+
+YString YSetupApplication::FindInstallation(const YString& productName)
+{
+    try {
+        return YFile::GetSoftwareInstallationPath(productName);
+    } catch (const YException&) {
+    }
+    // No is a cancel: updating whatever folder the program happens to lie in would be wrong.
+    if (!YMessageService::AskQuestion(Translated(T::NoInstallationQuestion)))
+        Cancel();
+    for (;;) {
+        YString folder;
+        // An empty choice names no folder; taking it as Cancel keeps the question from repeating
+        // forever where nobody can answer (console without input).
+        if (!YMessageService::ChooseFolder(YString(T::SelectInstallationTitle), folder) || folder.IsEmpty())
+            Cancel();
+        folder = YFile::NormalizePath(folder);
+        if (YFile::IsInstallationFolder(folder))
+            return folder;
+        YMessageService::ShowError(Translated(T::NoInstallationInFolder));
+    }
+}
+
+void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
+{
+    const YString target =
+        YFile::Combine(installation, YString::Concat(YString(T::SetupProgramName),
+                                                     YString(InstallerTexts::ExecutableExtension)));
+    try {
+        std::unique_ptr<YStream> executable = payloadStream->OpenExecutablePart();
+        ReplaceSetupProgram(*executable, target);
+    } catch (const YException& failure) {
+        // The old setup program stays whole; the user learns that it is still the old one.
+        YFormatter message(Translated(T::SetupProgramNotReplaced));
+        message << target << failure.GetMessage();
+        YMessageService::ShowError(message.ToString());
+    }
+}

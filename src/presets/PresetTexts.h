@@ -1,0 +1,33 @@
+// Exact names of the preset files: element and attribute names, file name parts and the places
+// that reports of unexpected exceptions name. Shared by the code and its tests.
+#pragma once
+
+namespace PresetTexts {
+
+// Elements and attributes of a preset file.
+constexpr const char* PresetElement = "preset";
+constexpr const char* DirectoryElement = "Directory";
+constexpr const char* PresetName = "name";
+constexpr const char* DirectoryName = "Name";
+constexpr const char* ExchangeIndex = "ExchangeIndex";
+constexpr const char* Compressed = "compressed";
+constexpr const char* CompressedValue = "1";
+constexpr const char* Encoding = "utf-8";
+
+// A preset file is the type word followed by this ending, in the user data folder.
+constexpr const char* PresetFileEnding = "presets.xml";
+// Beside some preset files; read by nothing here.
+constexpr const char* ActivePresetFileEnding = "presets.active";
+// Appended to a preset file's path for the copy kept before a merge rewrites it.
+constexpr const char* BackupSuffix = "backup";
+
+// A preset file that cannot be read is kept under its name with this suffix (then a number when
+// that is taken), and the user is told: "{0}" the file, "{1}" the name it is kept under.
+constexpr const char* UnreadableSuffix = ".unreadable";
+constexpr const char* UnreadablePresetFile =
+    "The preset file \"{0}\" could not be read. It has been kept as \"{1}\" and a new file takes its place.";
+
+// Where an unexpected exception is reported: "Merge " followed by the older file's path.
+constexpr const char* MergeOlderFilePlace = "Merge ";
+
+} // namespace PresetTexts

@@ -1,0 +1,149 @@
+// Preset files: place, migration of older files, compression and expansion, file merge.
+#include "presets/YPresetFile.h"
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/YFile.h"
+#include "io/YMemoryStream.h"
+#include "io/YMessageService.h"
+#include "io/YStdFileStream.h"
+#include "presets/PresetTexts.h"
+#include "presets/YPresetMerge.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+constexpr int32_t UserDataFolder = 1;
+
+bool IsNamed(const YXmlItem& item, const char* name)
+{
+    return YString::CompareNoCase(item.name, YString(name)) == 0;
+}
+
+bool HasAttribute(const YXmlItem& item, const char* name)
+{
+    for (const YAttribute* attribute : item.GetAttributes()) {
+        if (YString::CompareNoCase(attribute->name, YString(name)) == 0)
+            return true;
+    }
+    return false;
+}
+
+void ClearElement(YXmlItem& item)
+{
+    while (item.GetAttributeCount() > 0)
+        item.RemoveAttribute(item.GetAttributeAt(0).name);
+    item.ClearSubItems();
+    item.text = YString();
+}
+
+// Moves the older file aside to "<name>backup" in its own folder, replacing an earlier backup.
+void KeepAsBackup(const YString& path)
+{
+    const YString backup = YString::Concat(path, YString(PresetTexts::BackupSuffix));
+    if (YFile::Exists(backup))
+        YFile::DeleteTree(backup, false);
+    YFile::Rename(path, backup);
+}
+
+} // namespace
+
+YString YPresetFile::GetFileName(const YString& typeWord)
+{
+    return YString::Concat(typeWord, YString(PresetTexts::PresetFileEnding));
+}
+
+YString YPresetFile::GetFilePath(const YString& typeWord)
+{
+    const YString folder = YFile::GetSystemPath(UserDataFolder);
+    const YString name = GetFileName(typeWord);
+    const YString path = YFile::Combine(folder, name);
+    const YString old = YFile::Combine(YFile::GetDirectoryPart(folder), name);
+    if (!YFile::Exists(old))
+        return path;
+    try {
+        if (!YFile::Exists(path)) {
+            // Nothing to merge into: the older file itself takes the new place.
+            YFile::CreatePath(folder);
+            YFile::Rename(old, path);
+        } else {
+            MergeFiles(path, old, 0);
+            // Presets skipped for their names may differ from the newer ones: kept, not deleted.
+            KeepAsBackup(old);
+        }
+    } catch (...) {
+        YReportUnexpectedException(YString::ConcatLiteral(PresetTexts::MergeOlderFilePlace, old));
+    }
+    return path;
+}
+
+bool YPresetFile::IsReadable(const YString& path)
+{
+    try {
+        YStdFileStream file(path, YStdFileStream::OpenRead);
+        YXmlItem document;
+        return document.LoadFromStream(file);
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+YString YPresetFile::SetAsideUnreadable(const YString& path)
+{
+    const YString base = YString::Concat(path, YString(PresetTexts::UnreadableSuffix));
+    YString aside = base;
+    for (int32_t number = 2; YFile::Exists(aside); ++number)
+        aside = YString::Concat(base, YString::FromInt(number));
+    YFile::Rename(path, aside);
+    YFormatter message(YTranslate(PresetTexts::UnreadablePresetFile, YString::Empty));
+    message << path << aside;
+    YMessageService::ShowWarning(message.ToString());
+    return aside;
+}
+
+int32_t YPresetFile::MergeFiles(const YString& targetPath, const YString& sourcePath, int32_t exchangeIndex)
+{
+    YXmlItem target;
+    target.LoadFromFile(targetPath);
+    YXmlItem source;
+    source.LoadFromFile(sourcePath);
+    const int32_t added = YMergePresets(target, source, exchangeIndex);
+    if (added > 0)
+        target.SaveToFile(targetPath, false, PresetTexts::Encoding);
+    return added;
+}
+
+int32_t YCompressPresetItems(YXmlItem& root)
+{
+    int32_t converted = 0;
+    YXmlTreeIterator walk(&root);
+    for (YXmlItem* item = walk.Current(); item != nullptr; item = walk.Next()) {
+        if (!IsNamed(*item, PresetTexts::PresetElement))
+            continue;
+        if (!item->HasAttribute(PresetTexts::PresetName))
+            return 0;
+        if (item->HasAttribute(PresetTexts::Compressed))
+            continue;
+        const YString name = item->GetAttribute(PresetTexts::PresetName, YString());
+        YMemoryStream document;
+        item->SaveToZLibStream(document, PresetTexts::Encoding);
+        ClearElement(*item);
+        item->SetAttribute(PresetTexts::PresetName, name);
+        item->SetAttribute(PresetTexts::Compressed, PresetTexts::CompressedValue);
+        item->WriteContent(document, false);
+        ++converted;
+    }
+    return converted;
+}
+
+void YExpandPreset(const YXmlItem& element, YXmlItem& result)
+{
+    if (HasAttribute(element, PresetTexts::Compressed)) {
+        YMemoryStream bytes;
+        element.ReadContent(bytes, false);
+        result.LoadFromStreamZLibOrPlain(bytes);
+    } else {
+        result = element;
+    }
+}

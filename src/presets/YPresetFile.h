@@ -1,0 +1,46 @@
+// The preset file of one family: its name and place in the user data folder, the move of an
+// older file from the folder above, the compressed form of "preset" elements and the merge of
+// one file into another.
+#pragma once
+
+#include <cstdint>
+
+#include "core/YString.h"
+
+class YXmlItem;
+
+class YPresetFile
+{
+public:
+    YPresetFile() = delete;
+
+    // The type word followed by "presets.xml".
+    static YString GetFileName(const YString& typeWord);
+    // The file in the user data folder. A file of that name in the folder above, where earlier
+    // versions kept it, is first moved into place when none is there yet, or else merged into
+    // it (presets of new names only) and then kept beside its old place as "<name>backup". A
+    // failure of that step is reported to the silent reporter and leaves the older file there.
+    static YString GetFilePath(const YString& typeWord);
+
+    // Loads both files, merges the source into the target and saves the target (as a whole,
+    // indented, "utf-8") when the merge added anything. Gives the number added; loading and
+    // saving failures pass to the caller.
+    // Whether the file holds an XML document that can be read (a missing file cannot).
+    static bool IsReadable(const YString& path);
+    // Renames a preset file that cannot be read aside, to "<name>.unreadable" or, when that is
+    // taken, "<name>.unreadable2" and so on, and tells the user once. Gives the new path; throws
+    // when the file cannot be renamed, so that it is never overwritten.
+    static YString SetAsideUnreadable(const YString& path);
+
+    static int32_t MergeFiles(const YString& targetPath, const YString& sourcePath, int32_t exchangeIndex);
+};
+
+// Converts every named, not yet compressed "preset" element of the tree into the compressed
+// form: attributes "name" and "compressed"="1" and, as text, the hexadecimal form of the zlib
+// stream of the element's own XML document. A "preset" without "name" stops the walk and gives
+// 0 (earlier conversions stay). Otherwise gives the number converted.
+int32_t YCompressPresetItems(YXmlItem& root);
+
+// The preset that the element holds, into the result: the expanded document of a compressed
+// element (zlib, or plain XML as a fall-back), else a deep copy of the element.
+void YExpandPreset(const YXmlItem& element, YXmlItem& result);

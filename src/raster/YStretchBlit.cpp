@@ -1,0 +1,403 @@
+// The clipping of the resampling mapping and the word-wise resampling loops of YBitmap, one
+// instantiation per colour operation. Steps and edges are floats; products are formed in double
+// and rounded to float once, as the plain loops in YStretchBlit.h do.
+#include "raster/YStretchBlit.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "raster/YBilinear.h"
+
+namespace {
+
+// Truncation toward zero in 64 bits, saturating far beyond any int32 coordinate (NaN gives 0).
+int64_t Trunc64(double value) noexcept
+{
+    constexpr double limit = 4.0e18;
+    if (value != value) {
+        return 0;
+    }
+    if (value <= -limit) {
+        return static_cast<int64_t>(-limit);
+    }
+    if (value >= limit) {
+        return static_cast<int64_t>(limit);
+    }
+    return static_cast<int64_t>(value);
+}
+
+float Step(float from, float to, int64_t lines) noexcept
+{
+    return lines == 0 ? 0.0f : (to - from) / static_cast<float>(lines);
+}
+
+float Reciprocal(float step) noexcept
+{
+    return step == 0.0f ? 0.0f : 1.0f / step;
+}
+
+// Start + lines * step, rounded to float.
+float Moved(float start, int64_t lines, float step) noexcept
+{
+    return static_cast<float>(static_cast<double>(start) +
+                              static_cast<double>(lines) * static_cast<double>(step));
+}
+
+// One scaled axis from its destination ends a..b and source positions s..e, against the clip
+// ends lo..hi and the source size: the leading clip, the restart of a source start before 0, the
+// trailing clip and the cut at the source's end, in that order. False when the part left starts
+// beyond the source's last line (every sample would lie outside it).
+bool ClipScaledAxis(int64_t& a, int64_t& b, float& s, float e, float step, int32_t lo, int32_t hi,
+                    int32_t size) noexcept
+{
+    const float reciprocal = Reciprocal(step);
+    if (a < lo) {
+        s = Moved(s, lo - a, step);
+        a = lo;
+    }
+    if (s < 0.0f) {
+        // Left moves on by the whole steps that s lay before 0; the rest restarts at 0 exactly.
+        a -= Trunc64(static_cast<double>(s) * reciprocal);
+        s = 0.0f;
+    }
+    if (b > hi) {
+        e = Moved(e, -(b - hi), step);
+        b = hi;
+    }
+    const float last = static_cast<float>(size - 1);
+    if (e > last) {
+        const int64_t cut = a + Trunc64(static_cast<double>(last - s) * reciprocal);
+        if (cut < b) {
+            b = cut;
+        }
+    }
+    return s <= last;
+}
+
+// Both bitmaps must hold 32-bit pixels; a palette bitmap takes no part.
+bool Usable(const YBitmap& target, const YBitmap& source) noexcept
+{
+    return target.GetPixels() != nullptr && source.GetPixels() != nullptr && source.GetWidth() > 0 &&
+           source.GetHeight() > 0;
+}
+
+bool Finite(float a, float b) noexcept
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+} // namespace
+
+namespace YStretch {
+
+bool MapBoth(const YBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+             const YBitmap& source, float srcLeft, float srcTop, float srcRight, float srcBottom,
+             YStretchMapping& mapping) noexcept
+{
+    if (left > right || top > bottom || !(srcRight >= srcLeft) || !(srcBottom >= srcTop) ||
+        !Finite(srcLeft, srcRight) || !Finite(srcTop, srcBottom) || !Usable(target, source)) {
+        return false;
+    }
+    const YRect& clip = target.GetClipRectangle();
+    int64_t l = left, t = top, r = right, b = bottom;
+    const float dx = Step(srcLeft, srcRight, r - l);
+    const float dy = Step(srcTop, srcBottom, b - t);
+    if (!ClipScaledAxis(l, r, srcLeft, srcRight, dx, clip.left, clip.right, source.GetWidth()) ||
+        !ClipScaledAxis(t, b, srcTop, srcBottom, dy, clip.top, clip.bottom, source.GetHeight()) || r < l ||
+        b < t) {
+        return false;
+    }
+    mapping = YStretchMapping{static_cast<int32_t>(l),
+                              static_cast<int32_t>(t),
+                              static_cast<int32_t>(r),
+                              static_cast<int32_t>(b),
+                              srcLeft,
+                              srcTop,
+                              dx,
+                              dy,
+                              0,
+                              0,
+                              0};
+    return true;
+}
+
+bool MapH(const YBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+          const YBitmap& source, float srcLeft, int32_t srcTop, float srcRight, int32_t srcBottom,
+          YStretchMapping& mapping) noexcept
+{
+    if (left > right || top > bottom || !(srcRight >= srcLeft) || srcTop > srcBottom ||
+        !Finite(srcLeft, srcRight) || !Usable(target, source)) {
+        return false;
+    }
+    const YRect& clip = target.GetClipRectangle();
+    int64_t l = left, r = right;
+    const float dx = Step(srcLeft, srcRight, r - l);
+    const int32_t t = top > clip.top ? top : clip.top;
+    const int32_t b = bottom < clip.bottom ? bottom : clip.bottom;
+    const int32_t first = srcTop > 0 ? srcTop : 0;
+    const int32_t last = srcBottom < source.GetHeight() - 1 ? srcBottom : source.GetHeight() - 1;
+    if (!ClipScaledAxis(l, r, srcLeft, srcRight, dx, clip.left, clip.right, source.GetWidth()) || r < l ||
+        b < t || last < first) {
+        return false;
+    }
+    mapping = YStretchMapping{
+        static_cast<int32_t>(l), t,  static_cast<int32_t>(r), b, srcLeft, 0.0f, dx, 0.0f, first,
+        last - first + 1,        top};
+    return true;
+}
+
+bool MapV(const YBitmap& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+          const YBitmap& source, int32_t srcLeft, float srcTop, int32_t srcRight, float srcBottom,
+          YStretchMapping& mapping) noexcept
+{
+    if (left > right || top > bottom || srcLeft > srcRight || !(srcBottom >= srcTop) ||
+        !Finite(srcTop, srcBottom) || !Usable(target, source)) {
+        return false;
+    }
+    const YRect& clip = target.GetClipRectangle();
+    int64_t t = top, b = bottom;
+    const float dy = Step(srcTop, srcBottom, b - t);
+    const int32_t l = left > clip.left ? left : clip.left;
+    const int32_t r = right < clip.right ? right : clip.right;
+    const int32_t first = srcLeft > 0 ? srcLeft : 0;
+    const int32_t last = srcRight < source.GetWidth() - 1 ? srcRight : source.GetWidth() - 1;
+    if (!ClipScaledAxis(t, b, srcTop, srcBottom, dy, clip.top, clip.bottom, source.GetHeight()) || r < l ||
+        b < t || last < first) {
+        return false;
+    }
+    mapping =
+        YStretchMapping{l,     static_cast<int32_t>(t), r,   static_cast<int32_t>(b), 0.0f, srcTop, 0.0f, dy,
+                        first, last - first + 1,        left};
+    return true;
+}
+
+} // namespace YStretch
+
+namespace {
+
+// Columns whose taps and mixed rows are kept on the stack; wider spans take them from the heap.
+constexpr int32_t TapChunk = 512;
+
+// The word-wise sampler without kept rows, for a source that is the target (or when the kept rows
+// cannot be had): every pixel reads its four source pixels just before it is written, in the plain
+// loop's order. columnTap(i) and rowTap(j) give the taps of column left + i and row top + j; past
+// TapChunk columns the column taps are refilled per row.
+template <YColorOp Op, class ColumnTap, class RowTap>
+void ResampleDirect(YBitmap& target, const YBitmap& source, const YStretchMapping& m, ColumnTap columnTap,
+                    RowTap rowTap, YColorBlender<Op> blender) noexcept
+{
+    const uint32_t* pixels = source.GetPixels();
+    const int32_t width = source.GetWidth();
+    const bool mixAcross = width > 1;
+    const bool mixDown = source.GetHeight() > 1;
+    const int64_t columns = int64_t{m.right} - m.left + 1;
+    const bool cached = columns <= TapChunk;
+    YBilinearTap taps[TapChunk];
+    if (cached) {
+        for (int32_t i = 0; i < columns; ++i) {
+            taps[i] = columnTap(i);
+        }
+    }
+    uint32_t* out = target.GetPixels();
+    for (int32_t row = m.top; row <= m.bottom; ++row) {
+        const YBilinearTap ty = rowTap(row - int64_t{m.top});
+        const uint32_t* upper = pixels + static_cast<int64_t>(ty.index) * width;
+        const uint32_t* lower = mixDown ? upper + width : upper;
+        uint32_t* line = out + static_cast<int64_t>(row) * target.GetWidth() + m.left;
+        for (int64_t start = 0; start < columns; start += TapChunk) {
+            const int64_t count = columns - start < TapChunk ? columns - start : TapChunk;
+            if (!cached) {
+                for (int64_t i = 0; i < count; ++i) {
+                    taps[i] = columnTap(start + i);
+                }
+            }
+            for (int64_t i = 0; i < count; ++i) {
+                const YBilinearTap tx = taps[i];
+                uint32_t u, l;
+                if (mixAcross) {
+                    u = YBilinearMix(upper[tx.index], upper[tx.index + 1], tx.weight);
+                    l = mixDown ? YBilinearMix(lower[tx.index], lower[tx.index + 1], tx.weight)
+                                : upper[tx.index];
+                } else {
+                    u = upper[tx.index];
+                    l = lower[tx.index];
+                }
+                blender.Apply(line + start + i, YColor::FromWord(YBilinearMix(u, l, ty.weight)));
+            }
+        }
+    }
+}
+
+// One source row mixed across at every column tap (or taken unmixed on a one-column source).
+template <bool MixAcross>
+void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+{
+    for (int64_t i = 0; i < columns; ++i) {
+        const YBilinearTap tx = taps[i];
+        out[i] = MixAcross ? YBilinearMix(row[tx.index], row[tx.index + 1], tx.weight) : row[tx.index];
+    }
+}
+
+// Keeps the upper and lower rows mixed across for as long as destination rows sample the same
+// source rows, and moves the lower one up when they step down by one; each pixel then needs only
+// the mix down. The source must not be the target: the kept rows are read before earlier pixels
+// of the same call are written.
+template <YColorOp Op, bool MixAcross, bool MixDown, class RowTap>
+void ResampleKeptRows(YBitmap& target, const YBitmap& source, const YStretchMapping& m,
+                      const YBilinearTap* taps, uint32_t* upper, uint32_t* lower, RowTap rowTap,
+                      YColorBlender<Op> blender) noexcept
+{
+    const uint32_t* pixels = source.GetPixels();
+    const int32_t width = source.GetWidth();
+    const int64_t columns = int64_t{m.right} - m.left + 1;
+    int64_t kept = -1;
+    for (int32_t row = m.top; row <= m.bottom; ++row) {
+        const YBilinearTap ty = rowTap(row - int64_t{m.top});
+        if (ty.index != kept) {
+            const uint32_t* first = pixels + static_cast<int64_t>(ty.index) * width;
+            if (MixDown && kept >= 0 && ty.index == kept + 1) {
+                std::swap(upper, lower);
+                MixLine<MixAcross>(lower, first + width, taps, columns);
+            } else {
+                MixLine<MixAcross>(upper, first, taps, columns);
+                if (MixDown) {
+                    MixLine<MixAcross>(lower, first + width, taps, columns);
+                } else {
+                    // A one-row source mixes its upper row with the unmixed pixel.
+                    MixLine<false>(lower, first, taps, columns);
+                }
+            }
+            kept = ty.index;
+        }
+        uint32_t* line = target.GetPixels() + static_cast<int64_t>(row) * target.GetWidth() + m.left;
+        for (int64_t i = 0; i < columns; ++i) {
+            blender.Apply(line + i, YColor::FromWord(YBilinearMix(upper[i], lower[i], ty.weight)));
+        }
+    }
+}
+
+template <YColorOp Op, class ColumnTap, class RowTap>
+void Resample(YBitmap& target, const YBitmap& source, const YStretchMapping& m, ColumnTap columnTap,
+              RowTap rowTap, YColorBlender<Op> blender) noexcept
+{
+    const int64_t columns = int64_t{m.right} - m.left + 1;
+    YBilinearTap stackTaps[TapChunk];
+    uint32_t stackRows[2 * TapChunk];
+    std::unique_ptr<YBilinearTap[]> heapTaps;
+    std::unique_ptr<uint32_t[]> heapRows;
+    YBilinearTap* taps = stackTaps;
+    uint32_t* rows = stackRows;
+    if (columns > TapChunk) {
+        heapTaps.reset(new (std::nothrow) YBilinearTap[static_cast<size_t>(columns)]);
+        heapRows.reset(new (std::nothrow) uint32_t[static_cast<size_t>(columns) * 2]);
+        taps = heapTaps.get();
+        rows = heapRows.get();
+    }
+    if (&source == &target || taps == nullptr || rows == nullptr) {
+        ResampleDirect<Op>(target, source, m, columnTap, rowTap, blender);
+        return;
+    }
+    for (int64_t i = 0; i < columns; ++i) {
+        taps[i] = columnTap(i);
+    }
+    uint32_t* upper = rows;
+    uint32_t* lower = rows + columns;
+    const bool across = source.GetWidth() > 1, down = source.GetHeight() > 1;
+    if (across && down) {
+        ResampleKeptRows<Op, true, true>(target, source, m, taps, upper, lower, rowTap, blender);
+    } else if (across) {
+        ResampleKeptRows<Op, true, false>(target, source, m, taps, upper, lower, rowTap, blender);
+    } else if (down) {
+        ResampleKeptRows<Op, false, true>(target, source, m, taps, upper, lower, rowTap, blender);
+    } else {
+        ResampleKeptRows<Op, false, false>(target, source, m, taps, upper, lower, rowTap, blender);
+    }
+}
+
+} // namespace
+
+template <YColorOp Op>
+void YBitmap::StretchBltBilinear(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 const YBitmap& source, float srcLeft, float srcTop, float srcRight,
+                                 float srcBottom, YColorBlender<Op> blender) noexcept
+{
+    YStretchMapping m;
+    if (!YStretch::MapBoth(*this, left, top, right, bottom, source, srcLeft, srcTop, srcRight, srcBottom,
+                           m)) {
+        return;
+    }
+    const int32_t width = source.GetWidth(), height = source.GetHeight();
+    Resample<Op>(
+        *this, source, m,
+        [&](int64_t i) { return YBilinearAxis(YStretch::Position(m.srcX, i, m.dx), width); },
+        [&](int64_t j) { return YBilinearAxis(YStretch::Position(m.srcY, j, m.dy), height); }, blender);
+}
+
+template <YColorOp Op>
+void YBitmap::StretchBltBilinearH(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  const YBitmap& source, float srcLeft, int32_t srcTop, float srcRight,
+                                  int32_t srcBottom, YColorBlender<Op> blender) noexcept
+{
+    YStretchMapping m;
+    if (!YStretch::MapH(*this, left, top, right, bottom, source, srcLeft, srcTop, srcRight, srcBottom, m)) {
+        return;
+    }
+    const int32_t width = source.GetWidth(), height = source.GetHeight();
+    Resample<Op>(
+        *this, source, m,
+        [&](int64_t i) { return YBilinearAxis(YStretch::Position(m.srcX, i, m.dx), width); },
+        [&](int64_t j) {
+            return YBilinearAxis(static_cast<float>(YStretch::RepeatedLine(m, m.top + j)), height);
+        },
+        blender);
+}
+
+template <YColorOp Op>
+void YBitmap::StretchBltBilinearV(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  const YBitmap& source, int32_t srcLeft, float srcTop, int32_t srcRight,
+                                  float srcBottom, YColorBlender<Op> blender) noexcept
+{
+    YStretchMapping m;
+    if (!YStretch::MapV(*this, left, top, right, bottom, source, srcLeft, srcTop, srcRight, srcBottom, m)) {
+        return;
+    }
+    const int32_t width = source.GetWidth(), height = source.GetHeight();
+    Resample<Op>(
+        *this, source, m,
+        [&](int64_t i) {
+            return YBilinearAxis(static_cast<float>(YStretch::RepeatedLine(m, m.left + i)), width);
+        },
+        [&](int64_t j) { return YBilinearAxis(YStretch::Position(m.srcY, j, m.dy), height); }, blender);
+}
+
+#define Y_STRETCH_INSTANTIATE(op)                                                                            \
+    template void YBitmap::StretchBltBilinear<YColorOp::op>(int32_t, int32_t, int32_t, int32_t,              \
+                                                            const YBitmap&, float, float, float, float,      \
+                                                            YColorBlender<YColorOp::op>) noexcept;           \
+    template void YBitmap::StretchBltBilinearH<YColorOp::op>(int32_t, int32_t, int32_t, int32_t,             \
+                                                             const YBitmap&, float, int32_t, float, int32_t, \
+                                                             YColorBlender<YColorOp::op>) noexcept;          \
+    template void YBitmap::StretchBltBilinearV<YColorOp::op>(int32_t, int32_t, int32_t, int32_t,             \
+                                                             const YBitmap&, int32_t, float, int32_t, float, \
+                                                             YColorBlender<YColorOp::op>) noexcept;
+
+Y_STRETCH_INSTANTIATE(Alphablend)
+Y_STRETCH_INSTANTIATE(Modulate)
+Y_STRETCH_INSTANTIATE(Copy)
+Y_STRETCH_INSTANTIATE(Overlay)
+Y_STRETCH_INSTANTIATE(Color)
+Y_STRETCH_INSTANTIATE(Invert)
+Y_STRETCH_INSTANTIATE(Add)
+Y_STRETCH_INSTANTIATE(Subtract)
+Y_STRETCH_INSTANTIATE(Lighten)
+Y_STRETCH_INSTANTIATE(Darken)
+Y_STRETCH_INSTANTIATE(Difference)
+Y_STRETCH_INSTANTIATE(IncContrast)
+Y_STRETCH_INSTANTIATE(DecContrast)
+Y_STRETCH_INSTANTIATE(LightenByContrast)
+Y_STRETCH_INSTANTIATE(DarkenByContrast)
+Y_STRETCH_INSTANTIATE(AddAndOverflow)
+
+#undef Y_STRETCH_INSTANTIATE

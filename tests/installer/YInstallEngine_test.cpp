@@ -1,0 +1,407 @@
+// The install engine over payloads packed by the real packer: groups, copies, flattening, the
+// operations, the rewrite question, damaged entries, uninstalling and hostile definitions.
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "installer/InstallerTexts.h"
+#include "installer/YInstallEngine.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "io/YMessageService.h"
+#include "support/SystemSandbox.h"
+
+namespace {
+
+using namespace installtest;
+namespace T = InstallerTexts;
+
+std::string Fill(const char* pattern, const std::vector<std::string>& arguments)
+{
+    YFormatter formatter{YString(pattern)};
+    for (const std::string& argument : arguments)
+        formatter << Y(argument);
+    return S(formatter.ToString());
+}
+
+std::string Entry(const char* pattern, const std::string& path, int done, int total)
+{
+    YFormatter formatter{YString(pattern)};
+    formatter << Y(path) << static_cast<int64_t>(done) << static_cast<int64_t>(total);
+    return S(formatter.ToString());
+}
+
+// Text that bzip2 cannot shrink much, so that a damaged byte falls inside the stored data.
+std::string Noise(size_t count)
+{
+    std::string text;
+    uint32_t state = 12345;
+    for (size_t i = 0; i < count; ++i) {
+        state = state * 214013 + 2531011;
+        text += static_cast<char>('!' + (state >> 16) % 90);
+    }
+    return text;
+}
+
+class YInstallEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (YpackPath == nullptr)
+            GTEST_SKIP() << "the build does not name the packer";
+        target = sandbox.Path() + "/target";
+        outside = sandbox.Path() + "/outside";
+        WriteText(outside + "/victim.txt", "precious");
+    }
+
+    void TearDown() override { YFile::SetFaultHook(nullptr); }
+
+    // Packs the groups; "T" in the definition stands for the target folder.
+    void Pack(std::string groups, const std::map<std::string, std::string>& files)
+    {
+        for (size_t at = groups.find("\"T/"); at != std::string::npos; at = groups.find("\"T/", at))
+            groups.replace(at + 1, 1, target);
+        payload.Pack(sandbox.Path() + "/pack", "<install name=\"Test\">" + groups + "</install>", files);
+    }
+
+    void Install()
+    {
+        engine.ProcessFiles(payload.Definition(), &payload.Library(), page.GetStatusText(),
+                            page.GetFileInfoText(), page.GetFileProgress(), page.GetTotalProgress(), false);
+    }
+
+    void Uninstall()
+    {
+        engine.ProcessFiles(payload.Definition(), nullptr, nullptr, &uninstallText, nullptr, &uninstallBar,
+                            true);
+    }
+
+    SystemSandbox sandbox;
+    YScriptedResponder responder;
+    YMessageResponderScope scope{responder};
+    PackedPayload payload;
+    YInstallEngine engine;
+    RecordingPage page;
+    RecordingText uninstallText;
+    RecordingBar uninstallBar;
+    std::string target;
+    std::string outside;
+};
+
+const char* const MainGroup = R"(
+<files name="Main" enabled="1" currentpath="T/main">
+  <file name="readme.txt" op="create"/>
+  <dir name="bin" op="create">
+    <file name="tool" op="update"/>
+    <file name="empty.dat" op="create"/>
+  </dir>
+  <file name="old.txt" op="delete"/>
+  <file name="kept.txt" op="leave"/>
+</files>
+<files name="Off" required="1" currentpath="T/off">
+  <file name="readme.txt" op="create"/>
+</files>
+<files name="Named" enabled="1" path="lib\Effect.dll" currentpath="T/named">
+  <file name="" op="create" src="Effect.dll"/>
+</files>)";
+
+const std::map<std::string, std::string> MainFiles = {
+    {"readme.txt", "hello"}, {"bin/tool", "tool bytes"}, {"bin/empty.dat", ""}, {"Effect.dll", "effect"}};
+
+TEST_F(YInstallEngineTest, InstallsTheStoredTreeWithProgress)
+{
+    Pack(MainGroup, MainFiles);
+    WriteText(target + "/main/old.txt", "to be deleted");
+    Install();
+
+    EXPECT_EQ(Tree(target + "/main"),
+              (std::vector<std::string>{"bin", "bin/empty.dat", "bin/tool", "readme.txt"}));
+    EXPECT_EQ(ReadText(target + "/main/readme.txt"), "hello");
+    EXPECT_EQ(ReadText(target + "/main/bin/tool"), "tool bytes");
+    EXPECT_EQ(ReadText(target + "/named/Effect.dll"), "effect");
+    EXPECT_FALSE(IsThere(target + "/off")) << "a group without \"enabled\" is not installed";
+
+    // "leave" is not counted; the delete counts as an entry without bytes.
+    EXPECT_EQ(engine.GetTotalEntries(), 5);
+    EXPECT_EQ(engine.GetDoneEntries(), 5);
+    EXPECT_EQ(engine.GetTotalBytes(), 5u + 10u + 0u + 6u);
+    EXPECT_EQ(engine.GetDoneBytes(), engine.GetTotalBytes());
+    EXPECT_EQ(engine.GetErrors(), 0);
+
+    EXPECT_EQ(page.status.texts, (std::vector<std::string>{T::CheckingInstallation, T::CopyingFiles}));
+    const std::string main = target + "/main";
+    EXPECT_EQ(page.info.texts, (std::vector<std::string>{
+                                   Entry(T::CreatingFile, main + "/readme.txt", 0, 5),
+                                   Entry(T::CreatingDirectory, main + "/bin", 1, 5),
+                                   Entry(T::CreatingFile, main + "/bin/tool", 1, 5),
+                                   Entry(T::CreatingFile, main + "/bin/empty.dat", 2, 5),
+                                   Entry(T::DeletingFile, main + "/old.txt", 3, 5),
+                                   Entry(T::CreatingFile, target + "/named/Effect.dll", 4, 5),
+                               }));
+    ASSERT_FALSE(page.totalBar.settings.empty());
+    EXPECT_EQ(page.totalBar.settings.back().maximum, 21.0);
+    EXPECT_EQ(page.totalBar.settings.back().value, 21.0);
+    ASSERT_FALSE(page.fileBar.settings.empty());
+    EXPECT_EQ(page.fileBar.settings.back().maximum, 6.0);
+    EXPECT_EQ(page.fileBar.settings.back().value, 6.0);
+}
+
+TEST_F(YInstallEngineTest, MissingRequiredAttributeEndsTheRun)
+{
+    Pack(
+        R"(<files enabled="1" currentpath="T/main"><dir name="d" op="create"><file name="" op="create" src="x"/></dir></files>)",
+        {{"x", "x"}});
+    try {
+        Install();
+        FAIL() << "an empty name inside a \"dir\" needs the dir's \"path\"";
+    } catch (const YException& error) {
+        EXPECT_EQ(S(error.GetMessage()), Fill("Could not find required attribute ({0}).", {"path"}));
+    }
+}
+
+TEST_F(YInstallEngineTest, CopiesRenameExtensionsAndSkipOtherSystems)
+{
+    Pack(R"(
+<files name="Plugins" currentpath="T/unused">
+  <file name="Plugin.vst" op="create"/>
+  <dir name="more" op="create"><file name="Other.VST" op="create"/></dir>
+  <copy enabled="1" currentpath="T/vst3"><extension src="vst" dst="vst3"/><extension src="VST" dst="never"/></copy>
+  <copy enabled="1" currentpath="T/plain"/>
+  <copy enabled="1" windows="0" currentpath="T/other"/>
+  <copy currentpath="T/disabled"/>
+</files>)",
+         {{"Plugin.vst", "p"}, {"more/Other.VST", "o"}});
+    Install();
+
+    EXPECT_EQ(Tree(target + "/vst3"), (std::vector<std::string>{"Plugin.vst3", "more", "more/Other.vst3"}));
+    EXPECT_EQ(Tree(target + "/plain"), (std::vector<std::string>{"Plugin.vst", "more", "more/Other.VST"}));
+    EXPECT_TRUE(Tree(target + "/other").empty()) << "created by the count, never filled";
+    EXPECT_FALSE(IsThere(target + "/unused"));
+    EXPECT_FALSE(IsThere(target + "/disabled"));
+    EXPECT_EQ(engine.GetTotalEntries(), 4);
+    EXPECT_EQ(engine.GetDoneEntries(), 4);
+}
+
+TEST_F(YInstallEngineTest, IgnoreSubdirsFlattensPlainFoldersOnly)
+{
+    Pack(R"(
+<files name="Tools" currentpath="T/unused">
+  <dir name="a" op="create"><dir name="b" op="create">
+    <dir name="Tool.bundle" op="create"><dir name="inner" op="create"><file name="x" op="create"/></dir></dir>
+    <file name="y" op="create"/>
+  </dir></dir>
+  <copy enabled="1" ignoresubdirs="1" currentpath="T/flat"/>
+  <copy enabled="1" ignoresubdirs="1" currentpath="T/.hidden/flat"/>
+  <copy enabled="1" ignoresubdirs="1" currentpath="T/My.bundle"/>
+</files>)",
+         {{"a/b/Tool.bundle/inner/x", "x"}, {"a/b/y", "y"}});
+    Install();
+
+    const std::vector<std::string> flat = {"Tool.bundle", "Tool.bundle/inner", "Tool.bundle/inner/x", "y"};
+    EXPECT_EQ(Tree(target + "/flat"), flat);
+    EXPECT_EQ(Tree(target + "/.hidden/flat"), flat) << "only the folder's own name counts";
+    EXPECT_EQ(Tree(target + "/My.bundle"),
+              (std::vector<std::string>{"a", "a/b", "a/b/Tool.bundle", "a/b/Tool.bundle/inner",
+                                        "a/b/Tool.bundle/inner/x", "a/b/y"}));
+}
+
+TEST_F(YInstallEngineTest, RewritableDecidesAboutExistingFiles)
+{
+    Pack(R"(
+<files enabled="1" currentpath="T/open"><file name="a.txt" op="update"/></files>
+<files enabled="1" rewritable="0" currentpath="T/closed">
+  <file name="a.txt" op="update"/><file name="b.txt" op="create"/>
+  <file name="c.txt" op="delete"/>
+</files>
+<files enabled="1" currentpath="T/mixed">
+  <dir name="d" op="create" rewritable="0"><file name="a.txt" op="create"/></dir>
+</files>)",
+         {{"a.txt", "new"}, {"b.txt", "new"}, {"d/a.txt", "new"}});
+    for (const char* folder : {"/open/a.txt", "/closed/a.txt", "/closed/c.txt", "/mixed/d/a.txt"})
+        WriteText(target + folder, "old");
+    Install();
+
+    struct Case
+    {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"/open/a.txt", "new"},   {"/closed/a.txt", "old"},  {"/closed/b.txt", "new"},
+        {"/closed/c.txt", "old"}, {"/mixed/d/a.txt", "old"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadText(target + c.path), c.content) << c.path;
+    // Files left in place do not advance the counters; a delete does, even when it keeps the file.
+    EXPECT_EQ(engine.GetTotalEntries(), 5);
+    EXPECT_EQ(engine.GetDoneEntries(), 3);
+}
+
+TEST_F(YInstallEngineTest, RewriteQuestionRetriesOnYesAndAbortsOnNo)
+{
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="a.txt" op="create"/></files>)",
+         {{"a.txt", "new"}});
+    const std::string file = target + "/main/a.txt";
+    WriteText(file, "old");
+    const std::string question = Fill(T::CouldNotRewriteFile, {file});
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        int failures = yes ? 2 : 1000;
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+            return point == YFile::FaultPoint::Open && S(path).rfind(file, 0) == 0 && failures-- > 0 ? EACCES
+                                                                                                     : 0;
+        });
+        YScriptedResponder answers;
+        YMessageResponderScope answering(answers);
+        answers.QueueAnswer(YAnswerYes);
+        answers.QueueAnswer(yes ? YAnswerYes : YAnswerNo);
+        if (yes) {
+            Install();
+            EXPECT_EQ(ReadText(file), "new");
+        } else {
+            try {
+                Install();
+                FAIL() << "No ends the installation";
+            } catch (const YException& error) {
+                EXPECT_EQ(error.GetCode(), 257);
+                EXPECT_EQ(S(error.GetMessage()), Fill(IoTexts::FileCouldNotBeCreated, {file}));
+            }
+            EXPECT_EQ(ReadText(file), "new") << "the file of the first round stays whole";
+        }
+        const std::vector<YMessageRequest> requests = answers.GetRequests();
+        ASSERT_EQ(requests.size(), 2u);
+        for (const YMessageRequest& request : requests) {
+            EXPECT_EQ(request.kind, YMessageKind::Question);
+            EXPECT_EQ(S(request.text), question);
+        }
+        YFile::SetFaultHook(nullptr);
+    }
+    EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"}) << "no temporary file is left";
+}
+
+TEST_F(YInstallEngineTest, DamagedEntryLeavesTheOldFileWhole)
+{
+    const std::string content = Noise(200000);
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="big.bin" op="create"/></files>)",
+         {{"big.bin", content}});
+    YList<YXmlItem*> files;
+    payload.Definition().FindDescendants("file", files);
+    ASSERT_EQ(files.GetCount(), 1);
+    const int64_t start = files[0]->GetRequiredAttribute("filestart").ToInt64();
+    {
+        std::fstream container(payload.Path(), std::ios::in | std::ios::out | std::ios::binary);
+        for (int64_t at = start + 1000; at < start + 1064; ++at) {
+            container.seekp(at);
+            container.put('\x5a');
+        }
+    }
+    payload.Open();
+    WriteText(target + "/main/big.bin", "old");
+
+    EXPECT_THROW(Install(), YException);
+    EXPECT_EQ(ReadText(target + "/main/big.bin"), "old");
+    EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(YInstallEngineTest, UninstallRemovesWhatWasInstalled)
+{
+    Pack(MainGroup, MainFiles);
+    Install();
+    Uninstall();
+
+    EXPECT_FALSE(IsThere(target + "/main"));
+    EXPECT_FALSE(IsThere(target + "/named"));
+    EXPECT_EQ(engine.GetErrors(), 0);
+    // Every "file" element counts when uninstalling, "leave" too.
+    EXPECT_EQ(engine.GetTotalEntries(), 6);
+    ASSERT_FALSE(uninstallBar.settings.empty());
+    EXPECT_EQ(uninstallBar.settings.back().maximum, 6.0);
+    EXPECT_TRUE(uninstallText.texts.empty());
+}
+
+TEST_F(YInstallEngineTest, UninstallCountsWhatCouldNotBeRemoved)
+{
+    Pack(R"(
+<files enabled="1" currentpath="T/main">
+  <dir name="bin" op="create"><file name="tool" op="create"/></dir>
+</files>
+<files enabled="1" uninstall="0" currentpath="T/kept"><file name="k.txt" op="create"/></files>
+<files enabled="1" rewritable="0" currentpath="T/closed"><file name="c.txt" op="create"/></files>)",
+         {{"bin/tool", "t"}, {"k.txt", "k"}, {"c.txt", "c"}});
+    Install();
+    WriteText(target + "/main/bin/mine.txt", "the user's own");
+    Uninstall();
+
+    EXPECT_EQ(Tree(target + "/main"), (std::vector<std::string>{"bin", "bin/mine.txt"}));
+    EXPECT_EQ(Tree(target + "/kept"), std::vector<std::string>{"k.txt"});
+    EXPECT_EQ(Tree(target + "/closed"), std::vector<std::string>{"c.txt"});
+    // bin and main are not empty; closed keeps its file, so its folder stays too.
+    EXPECT_EQ(engine.GetErrors(), 3);
+    EXPECT_EQ(engine.GetTotalEntries(), 3);
+}
+
+struct HostileCase
+{
+    const char* name;
+    const char* groups;
+};
+
+TEST_F(YInstallEngineTest, HostileNamesChangeNothingOutside)
+{
+    // "O" stands for the folder outside the target.
+    const HostileCase cases[] = {
+        {"parent", R"(<file name="../escape.txt" op="create" src="p"/>)"},
+        {"backslash parent", R"(<file name="..\escape.txt" op="create" src="p"/>)"},
+        {"inner parent", R"(<file name="sub/../../escape.txt" op="create" src="p"/>)"},
+        {"absolute", R"(<file name="O/escape.txt" op="create" src="p"/>)"},
+        {"parent folder",
+         R"(<dir name=".." op="create"><file name="escape.txt" op="create" src="p"/></dir>)"},
+        {"delete parent", R"(<file name="../../outside/victim.txt" op="delete"/>)"},
+        {"linked folder",
+         R"(<dir name="link" op="create"><file name="victim.txt" op="create" src="p"/></dir>)"},
+        {"linked delete", R"(<dir name="link" op="none"><file name="victim.txt" op="delete"/></dir>)"},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string group = c.groups;
+        for (size_t at = group.find("\"O/"); at != std::string::npos; at = group.find("\"O/", at))
+            group.replace(at + 1, 1, outside);
+        fs::remove_all(sandbox.Path() + "/pack");
+        fs::remove_all(target);
+        fs::create_directories(target + "/main");
+        fs::create_symlink(outside, target + "/main/link");
+        Pack(std::string("<files enabled=\"1\" currentpath=\"T/main\">") + group + "</files>",
+             {{"p", "payload"}});
+        EXPECT_THROW(Install(), YException);
+        EXPECT_EQ(Tree(outside), std::vector<std::string>{"victim.txt"});
+        EXPECT_EQ(ReadText(outside + "/victim.txt"), "precious");
+        EXPECT_FALSE(IsThere(target + "/escape.txt"));
+
+        // Uninstalling the same definition counts the names as errors and removes nothing outside.
+        Uninstall();
+        EXPECT_GE(engine.GetErrors(), 1);
+        EXPECT_EQ(ReadText(outside + "/victim.txt"), "precious");
+    }
+}
+
+TEST_F(YInstallEngineTest, LinkedFileIsReplacedNotWrittenThrough)
+{
+    fs::create_directories(target + "/main");
+    fs::create_symlink(outside + "/victim.txt", target + "/main/a.txt");
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="a.txt" op="create"/></files>)",
+         {{"a.txt", "new"}});
+    Install();
+    EXPECT_EQ(ReadText(outside + "/victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(target + "/main/a.txt"));
+    EXPECT_EQ(ReadText(target + "/main/a.txt"), "new");
+}
+
+} // namespace

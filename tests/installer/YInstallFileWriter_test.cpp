@@ -1,0 +1,70 @@
+// Installed files replace their targets only when committed, keep an updated file's permissions
+// and never write through a symbolic link.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "core/YException.h"
+#include "installer/YInstallFileWriter.h"
+#include "support/SystemSandbox.h"
+
+namespace {
+
+using namespace installtest;
+
+TEST(YInstallFileWriterTest, ReplacesOnlyWhenCommitted)
+{
+    SystemSandbox sandbox;
+    const std::string target = sandbox.Path() + "/tool";
+    WriteText(target, "old");
+    fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    {
+        YInstallFileWriter writer(Y(target));
+        writer.Write("abandoned", 9);
+    }
+    EXPECT_EQ(ReadText(target), "old");
+    EXPECT_EQ(Tree(sandbox.Path()), (std::vector<std::string>{"home", "root", "tmp", "tool"}));
+
+    YInstallFileWriter writer(Y(target));
+    writer.Write("new ", 4);
+    writer.Write("content", 7);
+    EXPECT_EQ(writer.GetWritten(), 11);
+    writer.Commit();
+    EXPECT_EQ(ReadText(target), "new content");
+    struct stat status;
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0744u);
+}
+
+TEST(YInstallFileWriterTest, LinkAtTheTargetIsReplaced)
+{
+    SystemSandbox sandbox;
+    WriteText(sandbox.Path() + "/victim", "precious");
+    fs::create_symlink(sandbox.Path() + "/victim", sandbox.Path() + "/link");
+    YInstallFileWriter writer(Y(sandbox.Path() + "/link"));
+    writer.Write("x", 1);
+    writer.Commit();
+    EXPECT_EQ(ReadText(sandbox.Path() + "/victim"), "precious");
+    EXPECT_FALSE(fs::is_symlink(sandbox.Path() + "/link"));
+}
+
+TEST(YInstallFileWriterTest, MissingFolderFailsWithTheCreateMessage)
+{
+    SystemSandbox sandbox;
+    const std::string target = sandbox.Path() + "/none/file";
+    try {
+        YInstallFileWriter writer(Y(target));
+        FAIL() << "the folder does not exist";
+    } catch (const YException& error) {
+        EXPECT_EQ(error.GetCode(), 257);
+        EXPECT_EQ(S(error.GetMessage()), "File \"" + target +
+                                             "\" could not be created. Make sure there is no write-protected "
+                                             "file already existing.");
+    }
+}
+
+} // namespace

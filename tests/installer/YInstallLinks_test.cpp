@@ -1,0 +1,107 @@
+// The links of an installation from the definition's link tree: which shortcuts are made, which
+// are refused, and what ends the creation or the removal of the tree.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "core/YException.h"
+#include "installer/YInstallLinks.h"
+#include "installer/YPathMacros.h"
+#include "support/SystemSandbox.h"
+#include "xml/XmlTestSupport.h"
+
+namespace {
+
+using namespace installtest;
+namespace fs = std::filesystem;
+
+class YInstallLinksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main = sandbox.Path() + "/product";
+        menu = sandbox.Path() + "/menu";
+        WriteText(main + "/setup", "#!/bin/sh\n");
+        fs::permissions(main + "/setup", fs::perms(0755));
+        WriteText(main + "/readme.txt", "read me");
+        fs::create_directories(menu);
+        macros.AddPathMacro(Y("destination"), Y(main));
+    }
+
+    // The definition root holding the links.
+    const YXmlItem& Links(const std::string& links)
+    {
+        EXPECT_TRUE(xmltest::Parse(root, "<install name=\"Demo\">" + links + "</install>")) << links;
+        return root;
+    }
+
+    SystemSandbox sandbox;
+    YPathMacros macros;
+    YXmlItem root;
+    std::string main;
+    std::string menu;
+};
+
+TEST_F(YInstallLinksTest, RefusedShortcutsAreSkippedAndTheRestIsMade)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shortcut;
+    };
+    const Case cases[] = {
+        {"unknown preset", "<shortcut name=\"Repair\" preset=\"repair\"/>"},
+        {"target not installed", "<shortcut name=\"Gone\" destination=\"{destination}/gone.txt\"/>"},
+        {"empty target", "<shortcut name=\"Empty\" destination=\"\"/>"},
+        {"line feed in the name",
+         "<shortcut name=\"Two&#10;Lines\" destination=\"{destination}/readme.txt\"/>"},
+        {"name leading out of the folder",
+         "<shortcut name=\"../Out\" destination=\"{destination}/readme.txt\"/>"},
+        {"line feed in the description",
+         "<shortcut name=\"Described\" destination=\"{destination}/readme.txt\">a&#10;Name=b</shortcut>"},
+        {"line feed in a web address", "<shortcut name=\"Web\" destination=\"http://x.example/&#10;[x]\"/>"},
+        {"control character in the arguments",
+         "<shortcut name=\"Args\" destination=\"{destination}/setup\" arguments=\"a&#10;b\"/>"},
+    };
+    for (const Case& c : cases) {
+        const std::string links =
+            std::string(c.shortcut) + "<shortcut name=\"Read me\" destination=\"{destination}/readme.txt\"/>";
+        fs::remove_all(menu);
+        fs::create_directories(menu);
+        YInstallLinks(Y(main), &macros, 0).CreateLinks(Y(menu), Links(links));
+        EXPECT_EQ(std::vector<std::string>({"Read me.desktop"}), Tree(menu)) << c.name;
+        EXPECT_FALSE(IsThere(sandbox.Path() + "/Out.desktop")) << c.name;
+    }
+}
+
+TEST_F(YInstallLinksTest, PresetLinksStartTheInstalledSetupWithTheWordAsWritten)
+{
+    YInstallLinks(Y(main), &macros, 0)
+        .CreateLinks(
+            Y(menu),
+            Links("<shortcut name=\"U\" preset=\"UnInstall\"/><shortcut name=\"P\" preset=\"UPDATE\"/>"));
+    EXPECT_NE(std::string::npos, ReadText(menu + "/U.desktop").find("Exec=" + main + "/setup UnInstall\n"));
+    EXPECT_NE(std::string::npos, ReadText(menu + "/P.desktop").find("Exec=" + main + "/setup UPDATE\n"));
+}
+
+TEST_F(YInstallLinksTest, MissingRequiredNamesEndTheTree)
+{
+    const char* const trees[] = {
+        "<shortcut name=\"X\"/>",
+        "<shortcutdirectory><shortcut name=\"X\" "
+        "destination=\"{destination}/readme.txt\"/></shortcutdirectory>",
+        "<shortcutdirectory name=\"..\"/>",
+    };
+    for (const char* tree : trees) {
+        EXPECT_THROW(YInstallLinks(Y(main), &macros, 0).CreateLinks(Y(menu), Links(tree)), YException)
+            << tree;
+    }
+    EXPECT_THROW(YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), Links(trees[1])), YException);
+    EXPECT_NO_THROW(YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), Links(trees[0])))
+        << "a link that is not there is no failure";
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// A whole installation on its thread from a packed installer: the files of the chosen groups,
+// the installed setup program, the uninstall entry, the links and "setup.state"; and failures,
+// which always end with an error text and the finish event.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ThreadTestSupport.h"
+#include "core/YSettings.h"
+#include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
+#include "installer/YInstallThread.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "io/YMessageService.h"
+#include "io/YRegistryKey.h"
+#include "support/SystemSandbox.h"
+
+namespace {
+
+using namespace threadtest;
+namespace fs = std::filesystem;
+namespace I = InstallerTexts;
+namespace T = ThreadTexts;
+
+// "MAIN" stands for the main installation folder.
+const char* const Definition = R"(<install name="Demo Product" installationname="DemoKey">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <files name="Main" enabled="1" destination="{destination}">
+    <file name="readme.txt" op="create"/>
+    <dir name="bin" op="create"><file name="tool" op="create"/></dir>
+    <copy enabled="1" destination="{destination}/copy"/>
+  </files>
+  <files name="Off" destination="{destination}/off">
+    <file name="off.txt" op="create"/>
+    <copy enabled="1" destination="{destination}/offcopy"/>
+  </files>
+  <shortcutdirectory name="Demo">
+    <shortcut name="Read me" destination="{destination}/readme.txt">The read-me file</shortcut>
+    <shortcut name="Web" destination="http://www.example.com/demo">Web page</shortcut>
+    <shortcut name="Uninstall" preset="Uninstall"/>
+    <shortcut name="Update" preset="update"/>
+    <shortcut name="Missing" destination="{destination}/nothere.txt"/>
+    <shortcut name="Odd" preset="repair"/>
+    <shortcut name="Desk" desktop="1" destination="{destination}/bin/tool"/>
+    <shortcutdirectory name="More">
+      <shortcut name="Tool" destination="{destination}/bin/tool" arguments="--start now">Starts the tool</shortcut>
+    </shortcutdirectory>
+  </shortcutdirectory>
+  <shortcut name="Top" destination="{destination}/bin/tool"/>
+</install>)";
+
+const std::map<std::string, std::string> Files = {
+    {"readme.txt", "read me"}, {"bin/tool", "#!/bin/sh\n"}, {"off.txt", "off"}};
+
+bool ValidDesktopEntry(const std::string& path)
+{
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        return true; // the validator is installed in CI; without it the entry's text is checked alone
+    return std::system(("desktop-file-validate " + Quote(path) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class YInstallThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (YpackPath == nullptr)
+            GTEST_SKIP() << "the build does not name the packer";
+        main = sandbox.Path() + "/product";
+        fs::create_directories(sandbox.Home() + "/Desktop");
+    }
+
+    void TearDown() override { YFile::SetFaultHook(nullptr); }
+
+    void Pack(std::string definition = Definition)
+    {
+        for (size_t at = definition.find("MAIN"); at != std::string::npos; at = definition.find("MAIN", at))
+            definition.replace(at, 4, main);
+        installer.Pack(sandbox.Path() + "/pack", definition, Files);
+    }
+
+    // Prepares the folders as the processing page does, then runs the thread to its end.
+    void Install(int32_t adminRights = 0)
+    {
+        window = std::make_unique<FakeSetupWindow>(installer.Library(), adminRights);
+        page = std::make_unique<FakeProcessingPage>(*window);
+        page->mainPath = YInstallThread::PrepareDirectories(*window);
+        thread.page = page.get();
+        thread.SetProgramPath(Y(installer.Path()));
+        events = RunToFinish(thread);
+    }
+
+    std::string Menu() const { return sandbox.Home() + "/.local/share/applications"; }
+
+    SystemSandbox sandbox;
+    YScriptedResponder responder;
+    YMessageResponderScope scope{responder};
+    PackedInstaller installer;
+    std::unique_ptr<FakeSetupWindow> window;
+    std::unique_ptr<FakeProcessingPage> page;
+    YInstallThread thread;
+    int events = 0;
+    std::string main;
+};
+
+TEST_F(YInstallThreadTest, InstallsFilesSetupEntryLinksAndState)
+{
+    Pack();
+    Install();
+    EXPECT_EQ("", S(thread.errorText));
+    EXPECT_EQ(1, events);
+    EXPECT_EQ(0, thread.adminRights);
+
+    EXPECT_EQ("read me", ReadText(main + "/readme.txt"));
+    EXPECT_EQ("#!/bin/sh\n", ReadText(main + "/bin/tool"));
+    EXPECT_EQ("read me", ReadText(main + "/copy/readme.txt"));
+    EXPECT_EQ("off", ReadText(main + "/offcopy/off.txt")) << "a copy is installed on its own choice";
+    EXPECT_FALSE(IsThere(main + "/off"));
+
+    // The installed setup program: the stub alone, runnable by everyone.
+    EXPECT_EQ(main + "/setup", window->installedSetupPath);
+    EXPECT_EQ(StubProgram, ReadText(main + "/setup"));
+    EXPECT_EQ(fs::perms(0755), fs::status(main + "/setup").permissions() & fs::perms::mask);
+
+    YRegistryKey key;
+    key.Open(YRegistryKey::LocalMachine,
+             YString::Concat(YString(IoTexts::UninstallKey), YString("\\DemoKey")));
+    std::string windowsMain = main;
+    for (char& c : windowsMain)
+        c = c == '/' ? '\\' : c;
+    const std::vector<std::pair<const char*, std::string>> values = {
+        {T::DisplayNameValue, "Demo Product"},
+        {T::InstallLocationValue, windowsMain},
+        {T::UninstallStringValue, windowsMain + "\\setup"},
+        {T::DisplayIconValue, windowsMain + "\\setup"},
+        {T::PublisherValue, "Olvenworks"},
+        {T::UrlInfoAboutValue, YSettings::MakerWebAddress},
+        {T::NoModifyValue, "1"},
+        {T::NoRepairValue, "1"}};
+    for (const auto& [name, expected] : values)
+        EXPECT_EQ(expected, S(key.GetValue(YString(name)))) << name;
+
+    const std::vector<std::string> desktopEntries = {
+        Menu() + "/Demo/Read me.desktop", Menu() + "/Demo/Uninstall.desktop",
+        Menu() + "/Demo/Update.desktop",  Menu() + "/Demo/More/Tool.desktop",
+        Menu() + "/Top.desktop",          sandbox.Home() + "/Desktop/Desk.desktop"};
+    for (const std::string& entry : desktopEntries) {
+        ASSERT_TRUE(IsThere(entry)) << entry;
+        EXPECT_TRUE(ValidDesktopEntry(entry)) << entry << ":\n" << ReadText(entry);
+    }
+    EXPECT_NE(std::string::npos, ReadText(Menu() + "/Demo/Uninstall.desktop").find("/setup Uninstall\n"));
+    EXPECT_NE(std::string::npos, ReadText(Menu() + "/Demo/Update.desktop").find("/setup update\n"));
+    // An installed file that may not be run opens as a document; its arguments have no place then.
+    EXPECT_NE(std::string::npos, ReadText(Menu() + "/Demo/More/Tool.desktop").find("Type=Link\n"));
+    EXPECT_EQ("[InternetShortcut]\nURL=http://www.example.com/demo\n", ReadText(Menu() + "/Demo/Web.url"));
+    for (const char* absent : {"/Demo/Missing.desktop", "/Demo/Odd.desktop", "/Demo/Desk.desktop"})
+        EXPECT_FALSE(IsThere(Menu() + absent)) << absent;
+    EXPECT_EQ(T::CreatingShortcuts, page->status.texts.back());
+
+    YXmlItem state;
+    YInstallDefinition::LoadState(Y(main), state);
+    EXPECT_EQ(main, S(state.GetAttribute(I::MainPathAttribute, YString())));
+    EXPECT_EQ("0", S(state.GetAttribute(I::AdminRightsAttribute, YString())));
+    YList<YXmlItem*> groups;
+    state.FindDescendants(I::FilesElement, groups);
+    ASSERT_EQ(2, groups.GetCount());
+    EXPECT_EQ(main, S(groups[0]->GetAttribute(I::CurrentPathAttribute, YString())));
+    EXPECT_EQ("none", S(groups[1]->GetAttribute(I::CurrentPathAttribute, YString("none"))))
+        << "a group that was not chosen gets no current path";
+    YList<YXmlItem*> copies;
+    state.FindDescendants(I::CopyElement, copies);
+    ASSERT_EQ(2, copies.GetCount());
+    EXPECT_EQ(main + "/copy", S(copies[0]->GetAttribute(I::CurrentPathAttribute, YString())));
+    EXPECT_EQ(main + "/offcopy", S(copies[1]->GetAttribute(I::CurrentPathAttribute, YString())));
+}
+
+TEST_F(YInstallThreadTest, AllUsersInstallationLinksIntoTheSharedMenu)
+{
+    SystemSandbox root(0);
+    fs::create_directories(root.Home() + "/Desktop");
+    main = root.Path() + "/product";
+    Pack();
+    Install(1);
+    EXPECT_EQ("", S(thread.errorText));
+    EXPECT_EQ(1, thread.adminRights);
+    EXPECT_TRUE(IsThere(root.Root() + "/usr/share/applications/Demo/Read me.desktop"));
+    EXPECT_TRUE(IsThere(root.Home() + "/Desktop/Desk.desktop"));
+    EXPECT_FALSE(IsThere(root.Home() + "/.local/share/applications/Demo"));
+    YXmlItem state;
+    YInstallDefinition::LoadState(Y(main), state);
+    EXPECT_EQ("1", S(state.GetAttribute(I::AdminRightsAttribute, YString())));
+}
+
+TEST_F(YInstallThreadTest, WithoutInstallationNameTheEntryIsNamedAfterTheProduct)
+{
+    std::string definition = Definition;
+    definition.replace(definition.find(" installationname=\"DemoKey\""), 27, "");
+    Pack(definition);
+    Install();
+    ASSERT_EQ("", S(thread.errorText));
+    YRegistryKey key;
+    key.Open(YRegistryKey::LocalMachine,
+             YString::Concat(YString(IoTexts::UninstallKey), YString("\\Demo Product")));
+    EXPECT_EQ("Demo Product", S(key.GetValue(YString(T::DisplayNameValue))));
+}
+
+TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* faultyPath;       // part of the path whose opening fails; null: none
+        const char* definitionChange; // replaces "destination=\"{destination}\"" of the main group
+        bool setupKept;               // an earlier setup program stays whole
+        bool asked;                   // the user is asked to retry, and answers No
+    };
+    const Case cases[] = {
+        {"an installed file cannot be written", "/readme.txt", nullptr, true, true},
+        {"the setup program cannot be written", "/setup.tmp", nullptr, true, false},
+        {"the state cannot be written", "/setup.state.tmp", nullptr, false, false},
+        {"a required attribute is missing", nullptr, "", true, false},
+        {"a macro refers to itself", nullptr, "destination=\"{loop}\"", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/product";
+        std::string definition = Definition;
+        if (c.definitionChange != nullptr)
+            definition.replace(definition.find("destination=\"{destination}\""), 27, c.definitionChange);
+        Pack(definition);
+        WriteText(main + "/setup", "earlier setup");
+        const std::string faulty = c.faultyPath != nullptr ? c.faultyPath : "";
+        YFile::SetFaultHook([faulty](YFile::FaultPoint point, const YString& path) {
+            return point == YFile::FaultPoint::Open && !faulty.empty() &&
+                           S(path).find(faulty) != std::string::npos
+                       ? EACCES
+                       : 0;
+        });
+        if (c.asked)
+            responder.QueueAnswer(YAnswerNo);
+        std::unique_ptr<FakeSetupWindow> ownWindow =
+            std::make_unique<FakeSetupWindow>(installer.Library(), 0);
+        ownWindow->macros.AddPathMacro(Y("loop"), Y("x{loop}"));
+        FakeProcessingPage ownPage(*ownWindow);
+        ownPage.mainPath = YInstallThread::PrepareDirectories(*ownWindow);
+        YInstallThread failing;
+        failing.page = &ownPage;
+        failing.SetProgramPath(Y(installer.Path()));
+        EXPECT_EQ(1, RunToFinish(failing));
+        YFile::SetFaultHook(nullptr);
+        EXPECT_NE("", S(failing.errorText));
+        if (c.setupKept) {
+            EXPECT_EQ("earlier setup", ReadText(main + "/setup"));
+        }
+        EXPECT_FALSE(IsThere(main + "/setup.state"));
+        EXPECT_EQ(0u, responder.GetPendingAnswerCount());
+    }
+}
+
+} // namespace

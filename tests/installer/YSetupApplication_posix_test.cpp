@@ -1,0 +1,393 @@
+// The setup program's run modes seen from outside: copies of the built program run in a sandbox,
+// beside the files that choose their mode; their output, exit codes, the files they write and the
+// messages they show through the scripted service.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "InstallerTestSupport.h"
+#include "installer/DownloaderTexts.h"
+#include "installer/RunModeTexts.h"
+#include "io/IoTexts.h"
+#include "io/YSfx.h"
+#include "support/SystemSandbox.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace installtest;
+namespace T = RunModeTexts;
+
+struct RunResult
+{
+    int exitCode = -1000;
+    std::vector<std::string> lines;    // standard output
+    std::vector<std::string> messages; // the message log, progress reports left out
+};
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The setup program beside this test program.
+std::string SetupProgram()
+{
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "setup").string();
+}
+
+std::string Information(const char* text)
+{
+    return std::string("message\tinformation\tInformation\t") + text + "\t1";
+}
+
+std::string Error(const std::string& text)
+{
+    return "message\terror\tError\t" + text + "\t1";
+}
+
+std::string Question(const char* text, int answer)
+{
+    std::string escaped;
+    for (const char* p = text; *p != 0; ++p)
+        escaped += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    return "message\tquestion\tQuestion\t" + escaped + "\t" + std::to_string(answer);
+}
+
+// The MD5 digest as md5sum gives it, in upper case.
+std::string Md5Sum(const std::string& path)
+{
+    const std::string command = "md5sum " + Quote(path);
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string digest;
+    char buffer[128];
+    if (pipe != nullptr) {
+        if (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            digest.assign(buffer, 32);
+        pclose(pipe);
+    }
+    for (char& ch : digest)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return digest;
+}
+
+class SetupProgramModes : public ::testing::Test
+{
+protected:
+    SetupProgramModes() { sandbox.Set(IoTexts::MessageScriptVariable, Script()); }
+
+    std::string Script() const { return sandbox.Path() + "/answers.txt"; }
+
+    std::string Folder(const std::string& name) const
+    {
+        const std::string folder = sandbox.Path() + "/" + name;
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    // A copy of the setup program at the path.
+    std::string CopySetup(const std::string& path) const
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        fs::copy_file(SetupProgram(), path, fs::copy_options::overwrite_existing);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    // Runs the program in the folder, answering from the script lines.
+    RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder, const std::vector<std::string>& answers = {})
+    {
+        std::ofstream script(Script(), std::ios::binary | std::ios::trunc);
+        for (const std::string& answer : answers)
+            script << answer << '\n';
+        script.close();
+        const std::string log = Script() + IoTexts::MessageLogSuffix;
+        fs::remove(log);
+        const std::string output = sandbox.Path() + "/output.txt";
+
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        RunResult result;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "could not start " << program;
+            return result;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+        }
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+        result.lines = ReadLines(output);
+        for (const std::string& line : ReadLines(log))
+            if (line.rfind("progress", 0) != 0)
+                result.messages.push_back(line);
+        return result;
+    }
+
+    // "setup.dat" and "setup.dat.md5" of a small product, packed into the folder.
+    void PackSetupData(const std::string& folder, const std::string& definition)
+    {
+        PackedPayload payload;
+        payload.Pack(Folder("pack"), definition, {{"readme.txt", "hello"}});
+        fs::copy_file(payload.Path(), folder + "/setup.dat", fs::copy_options::overwrite_existing);
+        fs::copy_file(payload.Path() + ".md5", folder + "/setup.dat.md5",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    // A copy of the setup program with the container of the definition as its payload.
+    std::string PackProgram(const std::string& path, const std::string& definition)
+    {
+        const std::string work = Folder("packprogram");
+        WriteText(work + "/src/readme.txt", "hello");
+        WriteText(work + "/definition.xml", definition);
+        const std::string command = Quote(YpackPath) + " pack --program " + Quote(SetupProgram()) + " " +
+                                    Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
+                                    Quote(path) + " >" + Quote(work + "/log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(work + "/log");
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    SystemSandbox sandbox;
+};
+
+const char* const Product = "<install name=\"Demo\"><files enabled=\"1\" currentpath=\"x\"><file "
+                            "name=\"readme.txt\" op=\"create\"/></files></install>";
+
+TEST_F(SetupProgramModes, ChecksumToolWritesWhatMd5sumComputes)
+{
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", std::string(3000000, 'q') + "tail");
+    WriteText(work + "/setup.dat", "not a container");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"md5", "x.bin"}, "x.bin"},
+        {{"MD5"}, "setup.dat"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = Run(program, c.arguments, work);
+        const std::string digest = Md5Sum(work + "/" + c.file);
+        ASSERT_EQ(digest.size(), 32u);
+        EXPECT_EQ(result.exitCode, 0) << c.file;
+        EXPECT_EQ(ReadText(work + "/" + c.file + ".md5"), digest + "\n") << c.file;
+        const std::vector<std::string> lines = {T::GenerateMd5, c.file, T::Processing,
+                                                T::ResultingHash + digest};
+        EXPECT_EQ(result.lines, lines) << c.file;
+        EXPECT_EQ(result.messages, std::vector<std::string>{std::string("prompt\t\t") +
+                                                            T::ResultingMd5HashIs + "\t" + digest + "\t1"})
+            << c.file;
+    }
+    EXPECT_FALSE(IsThere(Folder("bin") + "/setup.dat.md5"));
+}
+
+TEST_F(SetupProgramModes, SetupDataIsCheckedAgainstItsChecksumFile)
+{
+    const std::string folder = Folder("product");
+    const std::string program = CopySetup(folder + "/setup");
+    PackSetupData(folder, Product);
+    const std::string good = ReadText(folder + "/setup.dat.md5");
+    std::string lower = good;
+    for (char& ch : lower)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string blank = good.substr(0, 32) + " \n";
+    const std::string question = Question(T::CorruptQuestion, 4);
+    struct Case
+    {
+        const char* name;
+        std::string checksum; // "-": no checksum file
+        std::vector<std::string> answers;
+        int exitCode;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"as written by the packer", good, {}, 0, {Information(T::WizardNotAvailable)}},
+        {"lower case", lower, {}, 0, {Information(T::WizardNotAvailable)}},
+        {"no checksum file", "-", {}, 0, {Information(T::WizardNotAvailable)}},
+        {"empty checksum file", "", {}, 0, {Information(T::WizardNotAvailable)}},
+        {"a blank after the digits, declined", blank, {}, 255, {question}},
+        {"a blank after the digits, accepted",
+         blank,
+         {"yes"},
+         0,
+         {Question(T::CorruptQuestion, 3), Information(T::WizardNotAvailable)}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(folder + "/setup.dat.md5");
+        if (c.checksum != "-")
+            WriteText(folder + "/setup.dat.md5", c.checksum);
+        const RunResult result = Run(program, {}, sandbox.Path(), c.answers);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(result.messages, c.messages) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
+{
+    const std::string corrupt = Error(T::InstallerCorrupt);
+    struct Case
+    {
+        const char* name;
+        bool payload;
+        bool setupData;
+        bool state;
+        std::vector<std::string> arguments;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"nothing beside", false, false, false, {}, {corrupt}},
+        {"a longer word than md5", false, false, false, {"md5x"}, {corrupt}},
+        {"payload", true, false, false, {}, {Information(T::WizardNotAvailable)}},
+        {"payload with setup.state beside",
+         true,
+         false,
+         true,
+         {"update"},
+         {Information(T::WizardNotAvailable)}},
+        {"setup.dat", false, true, false, {"whatever"}, {Information(T::WizardNotAvailable)}},
+        {"installed copy", false, false, true, {}, {Information(T::UninstallerNotAvailable)}},
+        {"installed copy, other word",
+         false,
+         false,
+         true,
+         {"remove"},
+         {Information(T::UninstallerNotAvailable)}},
+        {"installed copy, update",
+         false,
+         false,
+         true,
+         {"UpDate"},
+         {Information(T::UpdateManagerNotAvailable)}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Folder("case" + std::to_string(++number));
+        const std::string program =
+            c.payload ? PackProgram(folder + "/setup", Product) : CopySetup(folder + "/setup");
+        if (c.setupData)
+            PackSetupData(folder, Product);
+        if (c.state)
+            WriteText(folder + "/setup.state", "<state/>");
+        const RunResult result = Run(program, c.arguments, sandbox.Path());
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        EXPECT_EQ(result.messages, c.messages) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* programName;
+        std::vector<std::string> arguments;
+        bool replaced;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"the word", "newsetup", {"UPDATESETUP"}, true, {}},
+        {"the file name", "updatesetup", {}, true, {}},
+        {"the file name with another word", "updatesetup", {"anything"}, true, {}},
+        {"the update word comes first",
+         "updatesetup",
+         {"update"},
+         false,
+         {Information(T::UpdateManagerNotAvailable)}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Folder("installed" + std::to_string(++number));
+        WriteText(folder + "/setup.state", "<state/>");
+        WriteText(folder + "/setup", "old setup program");
+        const std::string program = CopySetup(folder + "/" + c.programName);
+        const RunResult result = Run(program, c.arguments, sandbox.Path());
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        EXPECT_EQ(result.messages, c.messages) << c.name;
+        EXPECT_EQ(ReadText(folder + "/setup") == ReadText(program), c.replaced) << c.name;
+        if (c.replaced) {
+            EXPECT_EQ(fs::status(folder + "/setup").permissions() & fs::perms::all,
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec)
+                << c.name;
+        }
+    }
+}
+
+TEST_F(SetupProgramModes, UpdatePayloadUpdatesTheInstallationAndItsSetupProgram)
+{
+    // The program decides shared or per-user folders from its own user id.
+    const std::string programFiles =
+        geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
+    const std::string installation = programFiles + "/Olvenworks/Demo";
+    WriteText(installation + "/setup.state", "<state/>");
+    WriteText(installation + "/setup", "old setup program");
+    const std::string program = PackProgram(
+        Folder("download") + "/update", "<install name=\"Demo\"><updateinformation/><files enabled=\"1\" "
+                                        "currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files>"
+                                        "</install>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.messages, std::vector<std::string>{Information(T::UpdateWindowNotAvailable)});
+    // The new setup program is the running one without payload and trailer.
+    const std::string packed = ReadText(program);
+    const std::string written = ReadText(installation + "/setup");
+    EXPECT_TRUE(written == ReadText(SetupProgram()));
+    EXPECT_LT(written.size() + YSfx::TrailerSize, packed.size());
+    EXPECT_EQ(packed.compare(0, written.size(), written), 0);
+}
+
+TEST_F(SetupProgramModes, AttributeNamedUpdateinformationDoesNotChooseUpdateSetup)
+{
+    const std::string program = PackProgram(
+        Folder("download") + "/setup",
+        "<install name=\"Demo\" updateinformation=\"1\"><files enabled=\"1\" currentpath=\"x\"><file "
+        "name=\"readme.txt\" op=\"create\"/></files></install>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.messages, std::vector<std::string>{Information(T::WizardNotAvailable)});
+}
+
+TEST_F(SetupProgramModes, DownloadDescriptionStartsTheDownloader)
+{
+    const std::string folder = Folder("web");
+    const std::string program = CopySetup(folder + "/setup");
+    const std::string description = "<download ID=\"Demo\"/>";
+    std::string trailer(YSfx::Magic, 8);
+    for (int i = 0; i < 8; ++i)
+        trailer.push_back(char(i == 0 ? description.size() : 0));
+    std::ofstream(program, std::ios::binary | std::ios::app) << description << trailer;
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.messages, std::vector<std::string>{Error(DownloaderTexts::NoMirrors)});
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Helpers of the raster tests: a recorder of the failures that guarded drawing primitives swallow,
+// and golden images. Y_UPDATE_GOLDENS=1 in the environment makes ExpectGolden write the golden
+// instead of comparing with it; look at new goldens before keeping them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/YString.h"
+#include "raster/YDrawerToYBitmap.h"
+#include "windowing/YBitmap.h"
+
+namespace drawingtest {
+
+// Collects every report of a swallowed drawing failure while it lives.
+class FailureRecorder
+{
+public:
+    FailureRecorder()
+    {
+        m_previous = YSetDrawingFailureSink(&Receive);
+        Reports().clear();
+    }
+    ~FailureRecorder() { YSetDrawingFailureSink(m_previous); }
+    FailureRecorder(const FailureRecorder&) = delete;
+    FailureRecorder& operator=(const FailureRecorder&) = delete;
+
+    // "place: text" for each report, in order.
+    const std::vector<std::string>& Get() const { return Reports(); }
+
+private:
+    static std::vector<std::string>& Reports()
+    {
+        static std::vector<std::string> reports;
+        return reports;
+    }
+    static void Receive(const YString& place, const YString& text)
+    {
+        Reports().push_back(place.ToStdUtf8() + ": " + text.ToStdUtf8());
+    }
+
+    YDrawingFailureSink m_previous = nullptr;
+};
+
+// A 32-bit bitmap of the size filled with one colour word.
+inline void MakeBitmap(YBitmap& bitmap, int32_t width, int32_t height, uint32_t word, bool dibSection = false)
+{
+    bitmap.Create(width, height, dibSection);
+    bitmap.Fill(YColor::FromWord(word));
+}
+
+inline uint32_t PixelAt(const YBitmap& bitmap, int32_t x, int32_t y)
+{
+    return bitmap.GetPixels()[static_cast<int64_t>(y) * bitmap.GetWidth() + x];
+}
+
+inline bool UpdatingGoldens()
+{
+    const char* value = std::getenv("Y_UPDATE_GOLDENS");
+    return value != nullptr && std::string(value) == "1";
+}
+
+// Compares the bitmap pixel for pixel with tests/fixtures/raster/<relativePath>.
+inline void ExpectGolden(const YBitmap& bitmap, const std::string& relativePath)
+{
+    const std::filesystem::path path = std::filesystem::path(Y_FIXTURES_DIR) / "raster" / relativePath;
+    if (UpdatingGoldens()) {
+        std::filesystem::create_directories(path.parent_path());
+        bitmap.SavePNGFile(YString::FromUtf8(path.string()));
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(path))
+        << "missing golden " << path << " (run with Y_UPDATE_GOLDENS=1)";
+    YBitmap golden;
+    golden.LoadPNGFile(YString::FromUtf8(path.string()));
+    ASSERT_EQ(golden.GetWidth(), bitmap.GetWidth()) << relativePath;
+    ASSERT_EQ(golden.GetHeight(), bitmap.GetHeight()) << relativePath;
+    ASSERT_NE(golden.GetPixels(), nullptr) << relativePath;
+    int64_t differing = 0;
+    std::string first;
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+            if (PixelAt(golden, x, y) != PixelAt(bitmap, x, y)) {
+                if (differing++ == 0) {
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << relativePath << ": first difference at " << first;
+}
+
+} // namespace drawingtest
