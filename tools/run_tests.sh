@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
-          libxml2-dev libpixman-1-dev libcairo2-dev fonts-dejavu-core desktop-file-utils)
+          libxml2-dev libpixman-1-dev libcairo2-dev fonts-dejavu-core desktop-file-utils curl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
