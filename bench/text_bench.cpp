@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -25,8 +24,7 @@ bool Small()
 
 std::string FontPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / "assets" / "fonts" / "DejaVuSans.ttf")
-        .string();
+    return std::string(Y_ASSETS_DIR) + "/fonts/DejaVuSans.ttf";
 }
 
 YString Paragraph()
