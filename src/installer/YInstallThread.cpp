@@ -21,7 +21,6 @@
 #include "io/YModule.h"
 #include "io/YRegistryKey.h"
 #include "io/YSfx.h"
-#include "io/YStdFileStream.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -137,12 +136,7 @@ YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFi
     YAtomicFile file(target);
     executable->CopyTo(file.GetStream());
     executable.reset();
-    const auto* temporary = dynamic_cast<const YStdFileStream*>(&file.GetStream());
-    if (temporary == nullptr || !MakeExecutable(temporary->GetName())) {
-        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
-        formatter << target;
-        throw YException(YString::Empty, formatter.ToString(), 257);
-    }
+    file.MakeExecutable();
     file.Commit();
     return target;
 }

@@ -48,9 +48,6 @@ private:
     // Writes the running program without its payload as the installed setup program.
     YString CopySetupProgram(const YString& mainPath, YSetupWindowFields& window);
     static void WriteUninstallEntry(const YXmlItem& root, const YString& setupPath);
-    // Gives the file the mode of a program that every user may run (the platform part); false
-    // when the system refused.
-    static bool MakeExecutable(const YString& path);
 
     YString m_programPath;
 };

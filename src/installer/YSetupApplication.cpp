@@ -3,7 +3,6 @@
 #include "installer/YSetupApplication.h"
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -203,13 +202,8 @@ void YSetupApplication::ReplaceSetupProgram(YStream& source, const YString& targ
 {
     YAtomicFile file(target);
     source.CopyTo(file.GetStream());
+    file.MakeExecutable();
     file.Commit();
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::permissions(fs::path(target.ToStdUtf8()),
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::replace, ignored);
 }
 
 void YSetupApplication::Wait(int32_t milliseconds)

@@ -22,6 +22,9 @@ public:
 
     // The stream to write the new content to (opened for reading and writing).
     YStream& GetStream() noexcept;
+    // Gives the new file mode 0755 before it takes the target's place, so that a program never
+    // appears without the right to run. Fails as creating the target would (code 257).
+    void MakeExecutable();
     // Flushes to disk and renames over the target. A failure throws (code 256) and removes the
     // temporary file.
     void Commit();

@@ -82,6 +82,12 @@ void YAtomicFile::Discard() noexcept
     }
 }
 
+void YAtomicFile::MakeExecutable()
+{
+    if (m_descriptor < 0 || fchmod(m_descriptor, 0755) != 0)
+        Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
+}
+
 void YAtomicFile::Commit()
 {
     if (m_descriptor < 0)

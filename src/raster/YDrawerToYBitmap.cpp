@@ -10,7 +10,7 @@
 
 namespace {
 
-// From this colour alpha on, Alphablend outlines are handed to the system like Copy ones.
+// From this colour alpha on, Alphablend shapes are handed to the system like Copy ones.
 constexpr uint8_t SystemShapeAlpha = 240;
 
 std::atomic<YDrawingFailureSink> g_failureSink{nullptr};
@@ -145,11 +145,20 @@ void YDrawerToYBitmap::AlphaMaskBlt(const YRect& destination, YAlphaMask* mask, 
     YRaster::AlphaMaskBlt(op, *m_target, destination, *mask, maskX, maskY, color);
 }
 
+bool YDrawerToYBitmap::SystemMayDraw(YColor color, YColorOp op) noexcept
+{
+    return op == YColorOp::Copy || (op == YColorOp::Alphablend && color.a >= SystemShapeAlpha);
+}
+
+bool YDrawerToYBitmap::TakesSystemShapePath(YColor color, YColorOp op) const noexcept
+{
+    return m_systemShapes && m_target->HasSysBitmap() && SystemMayDraw(color, op);
+}
+
 void YDrawerToYBitmap::Rectangle(const YRect& rectangle, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::Rectangle", [&] {
-        if (m_target->HasSysBitmap() &&
-            (op == YColorOp::Copy || (op == YColorOp::Alphablend && color.a >= SystemShapeAlpha))) {
+        if (m_target->HasSysBitmap() && SystemMayDraw(color, op)) {
             YSoftwareDC target(*m_target);
             target.SelectPen(YSoftwarePen{1, color});
             target.SelectBrush(YSoftwareBrush::Hollow());

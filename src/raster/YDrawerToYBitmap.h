@@ -114,6 +114,12 @@ public:
                                           uint8_t alpha) noexcept;
 
 protected:
+    // Copy, and Alphablend from a colour alpha of 240 on: what the system's aliased drawing may
+    // stand in for.
+    static bool SystemMayDraw(YColor color, YColorOp op) noexcept;
+    // Shapes go to the system's drawing when the drawer allows it and the target has a system bitmap.
+    bool TakesSystemShapePath(YColor color, YColorOp op) const noexcept;
+
     YBitmap* m_target = nullptr;
     bool m_systemShapes = false;
 };

@@ -8,18 +8,6 @@
 #include "raster/YSoftwarePolygon.h"
 #include "windowing/YBitmap.h"
 
-namespace {
-
-// Nearly opaque blends and copies of shapes go to the system's graphics when the drawer allows it
-// and the target has a system bitmap; the system draws aliased, in the plain colour.
-bool TakesSystemPath(bool systemShapes, const YBitmap& target, YColor color, YColorOp op) noexcept
-{
-    const bool opaqueEnough = op == YColorOp::Copy || (op == YColorOp::Alphablend && color.a >= 240);
-    return systemShapes && opaqueEnough && target.HasSysBitmap();
-}
-
-} // namespace
-
 void YDrawerToYBitmap::MoveTo(const YPoint& point)
 {
     m_target->SetPenPosition(point);
@@ -43,7 +31,7 @@ void YDrawerToYBitmap::LineToDouble(const YDoublePoint& point, YColor color, YCo
 void YDrawerToYBitmap::PolyLine(const YList<YPoint>& points, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::PolyLine", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             // A closed outline; the pen stays where it was.
             YSoftwarePolygon(*m_target, points, YSoftwarePen{1, color}, YSoftwareBrush::Hollow());
             return;
@@ -56,7 +44,7 @@ void YDrawerToYBitmap::PolyLine(const YList<YPoint>& points, YColor color, YColo
 void YDrawerToYBitmap::FillPolygon(const YList<YPoint>& points, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillPolygon", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             YSoftwarePolygon(*m_target, points, YSoftwarePen{1, color}, YSoftwareBrush::Solid(color));
             return;
         }

@@ -14,15 +14,6 @@
 
 namespace {
 
-// From this colour alpha on, Alphablend shapes count as opaque enough for the system's shapes.
-constexpr uint8_t kSystemShapeAlpha = 240;
-
-bool TakesSystemPath(bool systemShapes, const YBitmap& target, YColor color, YColorOp op) noexcept
-{
-    return systemShapes && target.HasSysBitmap() &&
-           (op == YColorOp::Copy || (op == YColorOp::Alphablend && color.a >= kSystemShapeAlpha));
-}
-
 int32_t Saturated(int64_t value) noexcept
 {
     return static_cast<int32_t>(
@@ -41,7 +32,7 @@ YRect CircleBox(int32_t x, int32_t y, int32_t radius) noexcept
 void YDrawerToYBitmap::RoundRectangle(const YRect& rectangle, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::RoundRectangle", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             // The radius goes over unreduced as the corner ellipse's size, so the corners get half of it.
             YSoftwareRoundRect(*m_target, rectangle, radius, radius, YSoftwarePen{1, color},
                                YSoftwareBrush::Hollow());
@@ -56,7 +47,7 @@ void YDrawerToYBitmap::RoundRectangle(const YRect& rectangle, int32_t radius, YC
 void YDrawerToYBitmap::FillRoundRectangle(const YRect& rectangle, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillRoundRectangle", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             YSoftwareRoundRect(*m_target, rectangle, radius, radius, YSoftwarePen{1, color},
                                YSoftwareBrush::Solid(color));
             return;
@@ -70,7 +61,7 @@ void YDrawerToYBitmap::FillRoundRectangle(const YRect& rectangle, int32_t radius
 void YDrawerToYBitmap::Circle(int32_t centerX, int32_t centerY, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::Circle", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             YSoftwareEllipse(*m_target, CircleBox(centerX, centerY, radius), YSoftwarePen{1, color},
                              YSoftwareBrush::Hollow());
             return;
@@ -84,7 +75,7 @@ void YDrawerToYBitmap::Circle(int32_t centerX, int32_t centerY, int32_t radius, 
 void YDrawerToYBitmap::FillCircle(int32_t centerX, int32_t centerY, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillCircle", [&] {
-        if (TakesSystemPath(m_systemShapes, *m_target, color, op)) {
+        if (TakesSystemShapePath(color, op)) {
             YSoftwareEllipse(*m_target, CircleBox(centerX, centerY, radius), YSoftwarePen{1, color},
                              YSoftwareBrush::Solid(color));
             return;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 
 #include "core/YList.h"
 #include "core/YString.h"
+#include "support/DrawingTestSupport.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YColor.h"
 
@@ -36,10 +35,7 @@ inline void MakeBitmap(YBitmap& bitmap, int32_t width, int32_t height, uint32_t 
     bitmap.ResetClipRectangle();
 }
 
-inline uint32_t PixelAt(const YBitmap& bitmap, int32_t x, int32_t y)
-{
-    return bitmap.GetPixels()[static_cast<int64_t>(y) * bitmap.GetWidth() + x];
-}
+using drawingtest::PixelAt;
 
 // Pixels that differ from the background word, by (x, y), with their value.
 using PixelMap = std::map<std::pair<int32_t, int32_t>, uint32_t>;
@@ -72,26 +68,10 @@ inline bool SamePixels(const YBitmap& a, const YBitmap& b)
     return true;
 }
 
-// Compares the image with fixtures/raster/lines/<name>.png, or writes it there when
-// Y_UPDATE_GOLDENS=1. A mismatch leaves the actual image beside the build as <name>.actual.png.
+// Compares the image with fixtures/raster/lines/<name>.png (Y_UPDATE_GOLDENS=1 rewrites it).
 inline void ExpectGolden(const YBitmap& image, const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(Y_FIXTURES_DIR) / "raster" / "lines";
-    const std::filesystem::path golden = folder / (name + ".png");
-    const char* update = std::getenv("Y_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(folder);
-        image.SavePNGFile(YString::FromUtf8(golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; run with Y_UPDATE_GOLDENS=1";
-    YBitmap expected;
-    expected.LoadPNGFile(YString::FromUtf8(golden.string()));
-    const bool same = SamePixels(image, expected);
-    EXPECT_TRUE(same) << "differs from " << golden;
-    if (!same) {
-        image.SavePNGFile(YString::FromUtf8(name + ".actual.png"));
-    }
+    drawingtest::ExpectGolden(image, "lines/" + name + ".png");
 }
 
 } // namespace linestest
