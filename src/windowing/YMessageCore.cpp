@@ -1,0 +1,683 @@
+#include "windowing/YMessageCore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "core/YDateTime.h"
+
+namespace {
+
+// Every live core by its serial, so that a thread that ends can drop its queues from the cores that
+// still exist. Never destroyed: threads may end after static destruction began.
+struct CoreRegistry
+{
+    std::mutex mutex;
+    std::unordered_map<uint64_t, YMessageCore*> cores;
+};
+
+CoreRegistry& Cores()
+{
+    static CoreRegistry* registry = new CoreRegistry;
+    return *registry;
+}
+
+std::atomic<uint64_t> nextSerial{1};
+
+// The calling thread's queue of the core it used last.
+struct QueueCache
+{
+    uint64_t serial = 0;
+    YMessageQueue* queue = nullptr;
+};
+thread_local QueueCache queueCache;
+
+bool IsPress(uint32_t id)
+{
+    return id == WM_LBUTTONDOWN || id == WM_RBUTTONDOWN || id == WM_MBUTTONDOWN;
+}
+
+// Whether a comes due before b, seen from now, across the wrap.
+bool DueEarlier(uint32_t now, uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(a - now) < static_cast<int32_t>(b - now);
+}
+
+constexpr size_t MaxInvalidRectangles = 16;
+
+void AddRectangle(std::vector<YRect>& rectangles, const YRect& added)
+{
+    for (const YRect& r : rectangles) {
+        if (r.left <= added.left && r.top <= added.top && r.right >= added.right &&
+            r.bottom >= added.bottom) {
+            return;
+        }
+    }
+    std::erase_if(rectangles, [&](const YRect& r) {
+        return added.left <= r.left && added.top <= r.top && added.right >= r.right &&
+               added.bottom >= r.bottom;
+    });
+    rectangles.push_back(added);
+    if (rectangles.size() > MaxInvalidRectangles) {
+        YRect bounds = rectangles.front();
+        for (const YRect& r : rectangles) {
+            bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                      std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+        }
+        rectangles.assign(1, bounds);
+    }
+}
+
+} // namespace
+
+// Drops the ending thread's queues from the cores that still exist.
+struct YThreadQueueRegistry
+{
+    std::vector<uint64_t> serials;
+
+    ~YThreadQueueRegistry()
+    {
+        CoreRegistry& registry = Cores();
+        std::lock_guard<std::mutex> hold(registry.mutex);
+        for (uint64_t serial : serials) {
+            auto found = registry.cores.find(serial);
+            if (found != registry.cores.end()) {
+                found->second->DropQueue(std::this_thread::get_id());
+            }
+        }
+    }
+};
+
+namespace {
+thread_local YThreadQueueRegistry threadQueues;
+}
+
+// Waits on the queue's own condition in real time, up to the due tick of the core's clock.
+class YMessageCore::RealTimeWaiter : public YMessageWaiter
+{
+public:
+    explicit RealTimeWaiter(YMessageCore& core) : m_core(core) {}
+
+    void Wait(YMessageQueue& queue, std::unique_lock<std::mutex>& lock, std::optional<uint32_t> due) override
+    {
+        if (!queue.wakePending) {
+            if (due) {
+                const uint32_t now = m_core.Now();
+                if (!YTickReached(now, *due)) {
+                    queue.wakeUp.wait_for(lock, std::chrono::milliseconds(*due - now));
+                }
+            } else {
+                queue.wakeUp.wait(lock);
+            }
+        }
+        queue.wakePending = false;
+    }
+
+    void Wake(YMessageQueue& queue) override
+    {
+        queue.wakePending = true;
+        queue.wakeUp.notify_one();
+    }
+
+private:
+    YMessageCore& m_core;
+};
+
+YMessageCore::YMessageCore(Clock clock, YMessageWaiter* waiter)
+    : m_serial(nextSerial.fetch_add(1)), m_clock(clock ? std::move(clock) : Clock(&YTickCount))
+{
+    if (waiter == nullptr) {
+        m_ownWaiter = std::make_unique<RealTimeWaiter>(*this);
+        waiter = m_ownWaiter.get();
+    }
+    m_waiter = waiter;
+    CoreRegistry& registry = Cores();
+    std::lock_guard<std::mutex> hold(registry.mutex);
+    registry.cores[m_serial] = this;
+}
+
+YMessageCore::~YMessageCore()
+{
+    {
+        CoreRegistry& registry = Cores();
+        std::lock_guard<std::mutex> hold(registry.mutex);
+        registry.cores.erase(m_serial);
+    }
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    for (auto& [thread, queue] : m_queues) {
+        m_waiter->OnQueueDestroyed(*queue);
+    }
+    if (queueCache.serial == m_serial) {
+        queueCache = {};
+    }
+}
+
+bool YMessageCore::RegisterClass(const YWindowClass& windowClass)
+{
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    return m_classes.emplace(windowClass.name.ToStdUtf8(), std::make_shared<const YWindowClass>(windowClass))
+        .second;
+}
+
+bool YMessageCore::UnregisterClass(const YString& name)
+{
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_classes.find(name.ToStdUtf8());
+    if (found == m_classes.end()) {
+        return false;
+    }
+    for (const auto& [handle, record] : m_windows) {
+        if (record.windowClass == found->second) {
+            return false;
+        }
+    }
+    m_classes.erase(found);
+    return true;
+}
+
+bool YMessageCore::IsClassRegistered(const YString& name) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    return m_classes.count(name.ToStdUtf8()) != 0;
+}
+
+YMessageQueue& YMessageCore::CurrentQueue()
+{
+    if (queueCache.serial == m_serial) {
+        return *queueCache.queue;
+    }
+    const std::thread::id thread = std::this_thread::get_id();
+    std::shared_ptr<YMessageQueue> queue = FindQueue(thread);
+    if (!queue) {
+        std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+        std::shared_ptr<YMessageQueue>& slot = m_queues[thread];
+        if (!slot) {
+            slot = std::make_shared<YMessageQueue>(thread);
+            m_waiter->OnQueueCreated(*slot);
+            if (std::find(threadQueues.serials.begin(), threadQueues.serials.end(), m_serial) ==
+                threadQueues.serials.end()) {
+                threadQueues.serials.push_back(m_serial);
+            }
+        }
+        queue = slot;
+    }
+    // The map keeps the queue until this thread drops it, so the cached pointer stays valid.
+    queueCache = {m_serial, queue.get()};
+    return *queue;
+}
+
+std::shared_ptr<YMessageQueue> YMessageCore::FindQueue(std::thread::id thread) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_queues.find(thread);
+    return found != m_queues.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<YMessageQueue> YMessageCore::QueueOfWindow(YWindowHandle window) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.queue : nullptr;
+}
+
+std::shared_ptr<const YWindowClass> YMessageCore::ClassOfWindow(YWindowHandle window,
+                                                                std::thread::id* owner) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return nullptr;
+    }
+    *owner = found->second.queue->GetThread();
+    return found->second.windowClass;
+}
+
+YWindowHandle YMessageCore::CreateWindow(const YString& className, intptr_t userData)
+{
+    std::shared_ptr<YMessageQueue> queue;
+    {
+        YMessageQueue& current = CurrentQueue();
+        std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+        queue = m_queues.at(current.GetThread());
+    }
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_classes.find(className.ToStdUtf8());
+    if (found == m_classes.end()) {
+        return 0;
+    }
+    const YWindowHandle window = m_nextHandle.fetch_add(1);
+    m_windows[window] = WindowRecord{found->second, queue, userData};
+    return window;
+}
+
+bool YMessageCore::DestroyWindow(YWindowHandle window)
+{
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.queue->GetThread() != std::this_thread::get_id()) {
+        return false;
+    }
+    YMessageQueue& queue = *found->second.queue;
+    m_windows.erase(found);
+    std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+    std::erase_if(queue.m_timers, [&](const YMessageQueue::Timer& t) { return t.window == window; });
+    std::erase(queue.m_paintOrder, window);
+    queue.m_invalid.erase(window);
+    if (queue.m_lastPress && queue.m_lastPress->window == window) {
+        queue.m_lastPress.reset();
+    }
+    return true;
+}
+
+bool YMessageCore::IsWindow(YWindowHandle window) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    return m_windows.count(window) != 0;
+}
+
+std::optional<std::thread::id> YMessageCore::GetWindowThread(YWindowHandle window) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return std::nullopt;
+    }
+    return found->second.queue->GetThread();
+}
+
+intptr_t YMessageCore::GetUserData(YWindowHandle window) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.userData : 0;
+}
+
+bool YMessageCore::SetUserData(YWindowHandle window, intptr_t userData)
+{
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    found->second.userData = userData;
+    return true;
+}
+
+YWindowHandle YMessageCore::ReserveHandle() noexcept
+{
+    return m_nextHandle.fetch_add(1);
+}
+
+template <class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
+{
+    // The table stays held meanwhile, so a window destroyed at the same time gets nothing.
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    YMessageQueue& queue = *found->second.queue;
+    std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+    act(found->second, queue);
+    return true;
+}
+
+template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, Act act) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_queues.find(thread);
+    if (found == m_queues.end()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> queueHold(found->second->m_mutex);
+    act(*found->second);
+    return true;
+}
+
+bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
+{
+    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+        queue.m_posted.push_back(YMessage{window, id, wParam, lParam, Now(), queue.m_lastPoint});
+        m_waiter->Wake(queue);
+    });
+}
+
+bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintptr_t wParam, intptr_t lParam)
+{
+    return WithThreadQueue(thread, [&](YMessageQueue& queue) {
+        queue.m_posted.push_back(YMessage{0, id, wParam, lParam, Now(), queue.m_lastPoint});
+        m_waiter->Wake(queue);
+    });
+}
+
+bool YMessageCore::PostInputMessage(YMessage message)
+{
+    return WithWindowQueue(message.window, [&](const WindowRecord& record, YMessageQueue& queue) {
+        if (IsPress(message.id)) {
+            const std::optional<YMessageQueue::LastPress>& last = queue.m_lastPress;
+            if (record.windowClass->doubleClicks && last && last->window == message.window &&
+                last->id == message.id && message.time - last->time <= DoubleClickTime &&
+                std::abs(message.point.x - last->point.x) <= DoubleClickDistance &&
+                std::abs(message.point.y - last->point.y) <= DoubleClickDistance) {
+                // Down, up, double click, up: the pair is used up, so a third press starts afresh.
+                message.id += 2;
+                queue.m_lastPress.reset();
+            } else {
+                queue.m_lastPress =
+                    YMessageQueue::LastPress{message.window, message.id, message.time, message.point};
+            }
+        }
+        queue.m_lastPoint = message.point;
+        queue.m_posted.push_back(message);
+        m_waiter->Wake(queue);
+    });
+}
+
+void YMessageCore::PostQuitMessage(int32_t exitCode)
+{
+    PostQuit(CurrentQueue().GetThread(), exitCode);
+}
+
+bool YMessageCore::PostQuit(std::thread::id thread, int32_t exitCode)
+{
+    return WithThreadQueue(thread, [&](YMessageQueue& queue) {
+        queue.m_quit = true;
+        queue.m_quitCode = exitCode;
+        m_waiter->Wake(queue);
+    });
+}
+
+bool YMessageCore::IsQuitPending(std::thread::id thread) const
+{
+    bool pending = false;
+    WithThreadQueue(thread, [&](YMessageQueue& queue) { pending = queue.m_quit; });
+    return pending;
+}
+
+bool YMessageCore::WakeThread(std::thread::id thread)
+{
+    return WithThreadQueue(thread, [&](YMessageQueue& queue) { m_waiter->Wake(queue); });
+}
+
+bool YMessageCore::SetTimer(YWindowHandle window, uintptr_t id, uint32_t period)
+{
+    if (period == 0) {
+        return KillTimer(window, id);
+    }
+    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+        const uint32_t due = Now() + period;
+        auto timer =
+            std::find_if(queue.m_timers.begin(), queue.m_timers.end(),
+                         [&](const YMessageQueue::Timer& t) { return t.window == window && t.id == id; });
+        if (timer != queue.m_timers.end()) {
+            timer->period = period;
+            timer->due = due;
+        } else {
+            queue.m_timers.push_back(YMessageQueue::Timer{window, id, period, due});
+        }
+        m_waiter->Wake(queue);
+    });
+}
+
+bool YMessageCore::KillTimer(YWindowHandle window, uintptr_t id)
+{
+    std::shared_ptr<YMessageQueue> queue = QueueOfWindow(window);
+    if (!queue) {
+        return false;
+    }
+    std::lock_guard<std::mutex> queueHold(queue->m_mutex);
+    return std::erase_if(queue->m_timers, [&](const YMessageQueue::Timer& t) {
+               return t.window == window && t.id == id;
+           }) != 0;
+}
+
+bool YMessageCore::InvalidateRect(YWindowHandle window, const YRect& rectangle)
+{
+    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+        if (rectangle.IsEmpty()) {
+            return;
+        }
+        std::vector<YRect>& rectangles = queue.m_invalid[window];
+        if (rectangles.empty()) {
+            queue.m_paintOrder.push_back(window);
+        }
+        AddRectangle(rectangles, rectangle);
+        m_waiter->Wake(queue);
+    });
+}
+
+bool YMessageCore::GetUpdateRect(YWindowHandle window, YRect& rectangle) const
+{
+    const std::vector<YRect> region = GetUpdateRegion(window);
+    if (region.empty()) {
+        rectangle = YRect{};
+        return false;
+    }
+    rectangle = region.front();
+    for (const YRect& r : region) {
+        rectangle = {std::min(rectangle.left, r.left), std::min(rectangle.top, r.top),
+                     std::max(rectangle.right, r.right), std::max(rectangle.bottom, r.bottom)};
+    }
+    return true;
+}
+
+std::vector<YRect> YMessageCore::GetUpdateRegion(YWindowHandle window) const
+{
+    std::shared_ptr<YMessageQueue> queue = QueueOfWindow(window);
+    if (!queue) {
+        return {};
+    }
+    std::lock_guard<std::mutex> queueHold(queue->m_mutex);
+    auto found = queue->m_invalid.find(window);
+    return found != queue->m_invalid.end() ? found->second : std::vector<YRect>{};
+}
+
+void YMessageCore::ValidateWindow(YWindowHandle window)
+{
+    std::shared_ptr<YMessageQueue> queue = QueueOfWindow(window);
+    if (!queue) {
+        return;
+    }
+    std::lock_guard<std::mutex> queueHold(queue->m_mutex);
+    queue->m_invalid.erase(window);
+    std::erase(queue->m_paintOrder, window);
+}
+
+bool YMessageCore::UpdateWindow(YWindowHandle window)
+{
+    std::thread::id owner;
+    if (!ClassOfWindow(window, &owner)) {
+        return false;
+    }
+    if (owner != std::this_thread::get_id()) {
+        WakeThread(owner);
+        return true;
+    }
+    YRect invalid;
+    if (GetUpdateRect(window, invalid)) {
+        SendMessage(window, WM_PAINT, 0, 0);
+    }
+    return true;
+}
+
+bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit)
+{
+    if (!queue.m_posted.empty()) {
+        message = queue.m_posted.front();
+        if (remove) {
+            queue.m_posted.pop_front();
+        }
+        return true;
+    }
+    const uint32_t now = Now();
+    if (queue.m_quit) {
+        if (stopAtQuit) {
+            return false;
+        }
+        message = YMessage{0, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(queue.m_quitCode)),
+                           0, now,     queue.m_lastPoint};
+        if (remove) {
+            queue.m_quit = false;
+        }
+        return true;
+    }
+    if (!queue.m_paintOrder.empty()) {
+        const YWindowHandle window = queue.m_paintOrder.front();
+        message = YMessage{window, WM_PAINT, 0, 0, now, queue.m_lastPoint};
+        if (remove) {
+            // The paint stays due until validated; the next one goes to another window first.
+            std::rotate(queue.m_paintOrder.begin(), queue.m_paintOrder.begin() + 1, queue.m_paintOrder.end());
+        }
+        return true;
+    }
+    YMessageQueue::Timer* next = nullptr;
+    for (YMessageQueue::Timer& timer : queue.m_timers) {
+        if (YTickReached(now, timer.due) && (next == nullptr || DueEarlier(now, timer.due, next->due))) {
+            next = &timer;
+        }
+    }
+    if (next == nullptr) {
+        return false;
+    }
+    message = YMessage{next->window, WM_TIMER, next->id, 0, now, queue.m_lastPoint};
+    if (remove) {
+        next->due = now + next->period;
+    }
+    return true;
+}
+
+std::optional<uint32_t> YMessageCore::NextDueLocked(const YMessageQueue& queue) const
+{
+    std::optional<uint32_t> due;
+    const uint32_t now = Now();
+    for (const YMessageQueue::Timer& timer : queue.m_timers) {
+        if (!due || DueEarlier(now, timer.due, *due)) {
+            due = timer.due;
+        }
+    }
+    return due;
+}
+
+void YMessageCore::Retrieved(const YMessageQueue& queue, const YMessage& message)
+{
+    if (YIdleHook* hook = m_hook.load(std::memory_order_acquire)) {
+        hook->OnRetrieved(queue.GetThread(), message);
+    }
+}
+
+bool YMessageCore::GetMessage(YMessage& message)
+{
+    YMessageQueue& queue = CurrentQueue();
+    std::unique_lock<std::mutex> lock(queue.m_mutex);
+    for (;;) {
+        if (TakeLocked(queue, message, true, false)) {
+            lock.unlock();
+            Retrieved(queue, message);
+            return message.id != WM_QUIT;
+        }
+        lock.unlock();
+        YIdleHook* hook = m_hook.load(std::memory_order_acquire);
+        if (hook != nullptr && hook->OnIdle(queue.GetThread())) {
+            lock.lock();
+            continue;
+        }
+        std::optional<uint32_t> due = hook != nullptr ? hook->GetDeadline(queue.GetThread()) : std::nullopt;
+        lock.lock();
+        YMessage next;
+        if (TakeLocked(queue, next, false, false)) {
+            continue;
+        }
+        const std::optional<uint32_t> timerDue = NextDueLocked(queue);
+        if (timerDue && (!due || DueEarlier(Now(), *timerDue, *due))) {
+            due = timerDue;
+        }
+        m_waiter->Wait(queue, lock, due);
+    }
+}
+
+bool YMessageCore::PeekMessage(YMessage& message, uint32_t flags)
+{
+    YMessageQueue& queue = CurrentQueue();
+    const bool remove = (flags & PM_REMOVE) != 0;
+    {
+        std::lock_guard<std::mutex> hold(queue.m_mutex);
+        if (!TakeLocked(queue, message, remove, false)) {
+            return false;
+        }
+    }
+    if (remove) {
+        Retrieved(queue, message);
+    }
+    return true;
+}
+
+intptr_t YMessageCore::DispatchMessage(const YMessage& message)
+{
+    if (message.window == 0) {
+        return 0;
+    }
+    std::thread::id owner;
+    std::shared_ptr<const YWindowClass> windowClass = ClassOfWindow(message.window, &owner);
+    if (!windowClass || owner != std::this_thread::get_id() || !windowClass->procedure) {
+        return 0;
+    }
+    return windowClass->procedure(message.window, message.id, message.wParam, message.lParam);
+}
+
+intptr_t YMessageCore::SendMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
+{
+    std::thread::id owner;
+    std::shared_ptr<const YWindowClass> windowClass = ClassOfWindow(window, &owner);
+    if (!windowClass) {
+        return 0;
+    }
+    if (owner != std::this_thread::get_id()) {
+        PostMessage(window, id, wParam, lParam);
+        return 0;
+    }
+    return windowClass->procedure ? windowClass->procedure(window, id, wParam, lParam) : 0;
+}
+
+bool YMessageCore::RunUntilIdle(int32_t maxMessages)
+{
+    YMessageQueue& queue = CurrentQueue();
+    for (int32_t dispatched = 0; dispatched < maxMessages; ++dispatched) {
+        YMessage message;
+        {
+            std::lock_guard<std::mutex> hold(queue.m_mutex);
+            if (!TakeLocked(queue, message, true, true)) {
+                return true;
+            }
+        }
+        Retrieved(queue, message);
+        DispatchMessage(message);
+    }
+    std::lock_guard<std::mutex> hold(queue.m_mutex);
+    YMessage next;
+    return !TakeLocked(queue, next, false, true);
+}
+
+bool YMessageCore::HasQueue(std::thread::id thread) const
+{
+    return FindQueue(thread) != nullptr;
+}
+
+void YMessageCore::ReleaseThreadQueue()
+{
+    DropQueue(std::this_thread::get_id());
+}
+
+void YMessageCore::DropQueue(std::thread::id thread)
+{
+    std::unique_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_queues.find(thread);
+    if (found == m_queues.end()) {
+        return;
+    }
+    std::erase_if(m_windows, [&](const auto& entry) { return entry.second.queue == found->second; });
+    m_waiter->OnQueueDestroyed(*found->second);
+    m_queues.erase(found);
+    if (queueCache.serial == m_serial) {
+        queueCache = {};
+    }
+}

@@ -1,0 +1,200 @@
+#include "windowing/YStepEngine.h"
+
+#include <exception>
+
+YStepEngine::YStepEngine(YMessageCore& core, std::chrono::milliseconds guard)
+    : m_core(core), m_guard(guard), m_watchdog([this] { Watch(); })
+{
+}
+
+YStepEngine::~YStepEngine()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_watchdog.join();
+}
+
+void YStepEngine::AddSteps(std::thread::id thread, const std::string& threadName, std::vector<Step> steps)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (!HasPendingLocked()) {
+            m_pendingSince = std::chrono::steady_clock::now();
+        }
+        Script& script = m_scripts[thread];
+        script.threadName = threadName;
+        for (Step& step : steps) {
+            script.steps.push_back(std::move(step));
+        }
+    }
+    m_changed.notify_all();
+    m_core.WakeThread(thread);
+}
+
+bool YStepEngine::IsDone() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return !HasPendingLocked();
+}
+
+std::vector<std::string> YStepEngine::GetFailures() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_failures;
+}
+
+int64_t YStepEngine::GetRetrievedCount(YWindowHandle window, uint32_t id) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto found = m_retrieved.find({window, id});
+    return found != m_retrieved.end() ? found->second : 0;
+}
+
+bool YStepEngine::HasPendingLocked() const
+{
+    for (const auto& [thread, script] : m_scripts) {
+        if (!script.steps.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void YStepEngine::AbortLocked(std::thread::id thread, Script& script, std::string failure)
+{
+    m_failures.push_back(std::move(failure));
+    script.steps.clear();
+    script.started.reset();
+    script.aborting = true;
+    m_core.WakeThread(thread);
+    m_changed.notify_all();
+}
+
+void YStepEngine::WakeOthersLocked(std::thread::id thread)
+{
+    // A condition may wait for what another thread did: let the other scripts look again.
+    for (const auto& [other, script] : m_scripts) {
+        if (other != thread && !script.steps.empty()) {
+            m_core.WakeThread(other);
+        }
+    }
+}
+
+bool YStepEngine::OnIdle(std::thread::id thread)
+{
+    Step step;
+    uint32_t started = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        bool& active = m_active[thread];
+        if (active) {
+            active = false;
+            WakeOthersLocked(thread);
+        }
+        auto found = m_scripts.find(thread);
+        if (found == m_scripts.end()) {
+            return false;
+        }
+        Script& script = found->second;
+        if (script.aborting) {
+            // Every loop on the thread ends, the nested ones one after the other.
+            if (m_core.IsQuitPending(thread)) {
+                return false;
+            }
+            m_core.PostQuit(thread, -1);
+            return true;
+        }
+        if (script.steps.empty()) {
+            return false;
+        }
+        if (!script.started) {
+            script.started = m_core.Now();
+        }
+        started = *script.started;
+        step = script.steps.front();
+    }
+
+    const bool holds = !step.condition || step.condition();
+
+    std::unique_lock<std::mutex> hold(m_mutex);
+    Script& script = m_scripts.at(thread);
+    if (script.aborting || script.steps.empty()) {
+        return true;
+    }
+    if (!holds) {
+        if (!YTickReached(m_core.Now(), started + step.limit)) {
+            return false;
+        }
+        AbortLocked(thread, script,
+                    "step \"" + step.name + "\" on thread \"" + script.threadName +
+                        "\": its condition did not hold within " + std::to_string(step.limit) + " ms");
+        return true;
+    }
+    script.steps.pop_front();
+    script.started.reset();
+    m_active[thread] = true;
+    if (!HasPendingLocked()) {
+        m_changed.notify_all();
+    }
+    hold.unlock();
+    if (!step.action) {
+        return true;
+    }
+    std::string failure;
+    try {
+        step.action();
+        return true;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "an exception";
+    }
+    hold.lock();
+    AbortLocked(thread, m_scripts.at(thread),
+                "step \"" + step.name + "\" on thread \"" + script.threadName + "\" threw: " + failure);
+    return true;
+}
+
+std::optional<uint32_t> YStepEngine::GetDeadline(std::thread::id thread)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto found = m_scripts.find(thread);
+    if (found == m_scripts.end() || found->second.steps.empty() || !found->second.started) {
+        return std::nullopt;
+    }
+    return *found->second.started + found->second.steps.front().limit;
+}
+
+void YStepEngine::OnRetrieved(std::thread::id thread, const YMessage& message)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_active[thread] = true;
+    ++m_retrieved[{message.window, message.id}];
+}
+
+void YStepEngine::Watch()
+{
+    std::unique_lock<std::mutex> hold(m_mutex);
+    while (!m_stopping) {
+        if (!HasPendingLocked()) {
+            m_changed.wait(hold);
+            continue;
+        }
+        const auto deadline = m_pendingSince + m_guard;
+        m_changed.wait_until(hold, deadline);
+        if (m_stopping || !HasPendingLocked() || std::chrono::steady_clock::now() < deadline) {
+            continue;
+        }
+        for (auto& [thread, script] : m_scripts) {
+            if (!script.steps.empty()) {
+                AbortLocked(thread, script,
+                            "real-time guard of " + std::to_string(m_guard.count()) +
+                                " ms ran out with step \"" + script.steps.front().name + "\" on thread \"" +
+                                script.threadName + "\" left");
+            }
+        }
+    }
+}

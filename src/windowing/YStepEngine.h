@@ -1,0 +1,86 @@
+// Scripted steps that run on a thread whenever its message queue is idle, inside whatever loop the
+// thread runs (modal loops and workers' own loops included). Each step waits for its condition up to
+// a limit in the core's clock; a step whose condition never holds is reported by its name, and a
+// real-time guard ends scripts whose threads never become idle.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "windowing/YMessageCore.h"
+
+class YStepEngine : public YIdleHook
+{
+public:
+    struct Step
+    {
+        std::string name;
+        // Empty: holds at once. Runs on the step's thread without any lock of the engine.
+        std::function<bool()> condition;
+        std::function<void()> action;
+        // How long the condition may take, in the core's milliseconds, from when the step is next.
+        uint32_t limit = DefaultLimit;
+    };
+
+    static constexpr uint32_t DefaultLimit = 5000;
+    static constexpr std::chrono::milliseconds DefaultGuard{60000};
+
+    // Install it as the core's idle hook; it must outlive that.
+    explicit YStepEngine(YMessageCore& core, std::chrono::milliseconds guard = DefaultGuard);
+    ~YStepEngine() override;
+    YStepEngine(const YStepEngine&) = delete;
+    YStepEngine& operator=(const YStepEngine&) = delete;
+
+    // Appends steps for the thread (named in reports) and wakes it.
+    void AddSteps(std::thread::id thread, const std::string& threadName, std::vector<Step> steps);
+    // True when no step is left to run.
+    bool IsDone() const;
+    // One text per failed step or guard, in order.
+    std::vector<std::string> GetFailures() const;
+    // Messages with this number for this window taken from any queue so far.
+    int64_t GetRetrievedCount(YWindowHandle window, uint32_t id) const;
+
+    bool OnIdle(std::thread::id thread) override;
+    std::optional<uint32_t> GetDeadline(std::thread::id thread) override;
+    void OnRetrieved(std::thread::id thread, const YMessage& message) override;
+
+private:
+    struct Script
+    {
+        std::string threadName;
+        std::deque<Step> steps;
+        std::optional<uint32_t> started; // when the first step became next
+        bool aborting = false;           // failed: its loops are ended with quit requests
+    };
+
+    bool HasPendingLocked() const;
+    void AbortLocked(std::thread::id thread, Script& script, std::string failure);
+    void WakeOthersLocked(std::thread::id thread);
+    void Watch();
+
+    YMessageCore& m_core;
+    const std::chrono::milliseconds m_guard;
+
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::thread::id, Script> m_scripts;
+    // Threads that took a message or ran a step since they were last idle.
+    std::unordered_map<std::thread::id, bool> m_active;
+    std::vector<std::string> m_failures;
+    std::map<std::pair<YWindowHandle, uint32_t>, int64_t> m_retrieved;
+
+    std::condition_variable m_changed;
+    std::chrono::steady_clock::time_point m_pendingSince;
+    bool m_stopping = false;
+    std::thread m_watchdog;
+};

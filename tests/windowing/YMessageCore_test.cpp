@@ -1,0 +1,432 @@
+// The message core alone: retrieval order, timers, lazy paint, quit, posting across threads, a
+// worker's own queue and double clicks, with windows as plain handles.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/OffscreenTestSupport.h"
+#include "windowing/YMessageCore.h"
+
+namespace {
+
+using guitest::Received;
+using guitest::Recorder;
+
+// A core on a clock that only the test moves.
+class MessageCoreTest : public ::testing::Test
+{
+public:
+    MessageCoreTest()
+    {
+        recorder.Register(core, "Plain");
+        window = core.CreateWindow("Plain");
+    }
+
+    // Takes every message that is due, validating paints, in order of retrieval.
+    std::vector<uint32_t> Drain(size_t limit = 20)
+    {
+        std::vector<uint32_t> ids;
+        YMessage message;
+        while (ids.size() < limit && core.PeekMessage(message, PM_REMOVE)) {
+            ids.push_back(message.id);
+            if (message.id == WM_PAINT) {
+                core.ValidateWindow(message.window);
+            }
+        }
+        return ids;
+    }
+
+    std::atomic<uint32_t> now{5000};
+    Recorder recorder;
+    YMessageCore core{[this] { return now.load(); }};
+    YWindowHandle window = 0;
+};
+
+TEST_F(MessageCoreTest, RetrievalFollowsTheSystemsOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MessageCoreTest&)> setUp;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"posted before paint",
+         [](MessageCoreTest& t) {
+             t.core.InvalidateRect(t.window, {0, 0, 9, 9});
+             t.core.PostMessage(t.window, WM_USER, 0, 0);
+         },
+         {WM_USER, WM_PAINT}},
+        {"paint before timer",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 1, 10);
+             t.now += 10;
+             t.core.InvalidateRect(t.window, {0, 0, 9, 9});
+         },
+         {WM_PAINT, WM_TIMER}},
+        {"thread and window messages in the order posted",
+         [](MessageCoreTest& t) {
+             t.core.PostMessage(t.window, WM_USER, 0, 0);
+             t.core.PostThreadMessage(std::this_thread::get_id(), WM_USER + 1, 0, 0);
+             t.core.PostMessage(t.window, WM_USER + 2, 0, 0);
+         },
+         {WM_USER, WM_USER + 1, WM_USER + 2}},
+        {"quit after the posted messages and consumed once",
+         [](MessageCoreTest& t) {
+             t.core.PostQuitMessage(3);
+             t.core.PostMessage(t.window, WM_USER, 0, 0);
+             t.core.PostMessage(t.window, WM_USER + 1, 0, 0);
+         },
+         {WM_USER, WM_USER + 1, WM_QUIT}},
+        {"quit ahead of paint and timer",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 1, 10);
+             t.now += 10;
+             t.core.InvalidateRect(t.window, {0, 0, 9, 9});
+             t.core.PostQuitMessage(0);
+         },
+         {WM_QUIT, WM_PAINT, WM_TIMER}},
+        {"a timer not yet due gives nothing",
+         [](MessageCoreTest& t) { t.core.SetTimer(t.window, 1, 10); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        MessageCoreTest* self = this;
+        Drain();
+        core.KillTimer(window, 1);
+        c.setUp(*self);
+        EXPECT_EQ(Drain(), c.expected) << c.name;
+        core.KillTimer(window, 1);
+    }
+}
+
+TEST_F(MessageCoreTest, MessagesCarryTheirWindowTimeAndParameters)
+{
+    core.PostMessage(window, WM_USER + 3, 7, -8);
+    now += 25;
+    core.PostThreadMessage(std::this_thread::get_id(), WM_USER + 4, 9, 10);
+    core.PostQuitMessage(-5);
+    YMessage posted;
+    YMessage thread;
+    YMessage quit;
+    ASSERT_TRUE(core.PeekMessage(posted, PM_REMOVE));
+    ASSERT_TRUE(core.PeekMessage(thread, PM_REMOVE));
+    ASSERT_TRUE(core.PeekMessage(quit, PM_REMOVE));
+    EXPECT_EQ(posted.window, window);
+    EXPECT_EQ(posted.wParam, 7u);
+    EXPECT_EQ(posted.lParam, -8);
+    EXPECT_EQ(posted.time, 5000u);
+    EXPECT_EQ(thread.window, 0u);
+    EXPECT_EQ(thread.time, 5025u);
+    EXPECT_EQ(quit.id, WM_QUIT);
+    EXPECT_EQ(static_cast<intptr_t>(quit.wParam), -5);
+}
+
+TEST_F(MessageCoreTest, PeekOnAnEmptyQueueFindsNothingAndNoRemoveKeepsTheMessage)
+{
+    YMessage message;
+    message.id = 77;
+    EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+    EXPECT_FALSE(core.PeekMessage(message, PM_NOREMOVE));
+    core.PostMessage(window, WM_USER, 1, 2);
+    ASSERT_TRUE(core.PeekMessage(message, PM_NOREMOVE));
+    ASSERT_TRUE(core.PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(message.id, WM_USER);
+    EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+}
+
+TEST_F(MessageCoreTest, InvalidRectanglesCoalesceIntoOnePaint)
+{
+    core.InvalidateRect(window, {0, 0, 9, 9});
+    core.InvalidateRect(window, {20, 5, 29, 14});
+    core.InvalidateRect(window, {2, 2, 4, 4}); // inside the first
+    core.InvalidateRect(window, {5, 5, 4, 4}); // empty
+    YRect bounds;
+    ASSERT_TRUE(core.GetUpdateRect(window, bounds));
+    EXPECT_EQ(bounds, (YRect{0, 0, 29, 14}));
+    EXPECT_EQ(core.GetUpdateRegion(window).size(), 2u);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{WM_PAINT}));
+    EXPECT_FALSE(core.GetUpdateRect(window, bounds));
+}
+
+TEST_F(MessageCoreTest, PaintsThatAreNotValidatedComeBackAndTakeTurnsAcrossWindows)
+{
+    const YWindowHandle second = core.CreateWindow("Plain");
+    core.InvalidateRect(window, {0, 0, 1, 1});
+    core.InvalidateRect(second, {0, 0, 1, 1});
+    std::vector<YWindowHandle> painted;
+    YMessage message;
+    for (int i = 0; i < 4 && core.PeekMessage(message, PM_REMOVE); ++i) {
+        painted.push_back(message.window);
+    }
+    EXPECT_EQ(painted, (std::vector<YWindowHandle>{window, second, window, second}));
+}
+
+TEST_F(MessageCoreTest, UpdateWindowPaintsAtOnceOnlyWhenSomethingIsInvalid)
+{
+    EXPECT_TRUE(core.UpdateWindow(window));
+    EXPECT_EQ(recorder.Count(), 0u);
+    core.InvalidateRect(window, {0, 0, 3, 3});
+    EXPECT_TRUE(core.UpdateWindow(window));
+    EXPECT_EQ(recorder.Ids(), (std::vector<uint32_t>{WM_PAINT}));
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{}));
+}
+
+TEST_F(MessageCoreTest, TimersFireWhenDueRestartAndStop)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MessageCoreTest&)> act;
+        size_t timers; // WM_TIMER messages due afterwards
+    };
+    const std::vector<Case> cases = {
+        {"started for 100 ms, 99 later",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 4, 100);
+             t.now += 99;
+         },
+         0},
+        {"at 100 ms", [](MessageCoreTest& t) { t.now += 1; }, 1},
+        {"due again a period after it was taken", [](MessageCoreTest& t) { t.now += 100; }, 1},
+        {"several periods late, one message", [](MessageCoreTest& t) { t.now += 350; }, 1},
+        {"restarted at 30 ms, 29 later",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 4, 30);
+             t.now += 29;
+         },
+         0},
+        {"restarted, at 30 ms", [](MessageCoreTest& t) { t.now += 1; }, 1},
+        {"stopped",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 4, 0);
+             t.now += 1000;
+         },
+         0},
+        {"second timer beside a first",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 4, 10);
+             t.core.SetTimer(t.window, 5, 10);
+             t.now += 10;
+         },
+         2},
+        {"across the wrap of the tick count",
+         [](MessageCoreTest& t) {
+             t.core.KillTimer(t.window, 5);
+             t.now = 0xFFFFFFF0u;
+             t.core.SetTimer(t.window, 4, 0x20);
+             t.now += 0x20;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        c.act(*this);
+        const std::vector<uint32_t> ids = Drain();
+        EXPECT_EQ(ids, std::vector<uint32_t>(c.timers, WM_TIMER)) << c.name;
+    }
+}
+
+TEST_F(MessageCoreTest, ADestroyedWindowTakesItsTimersAndPaintAndRefusesPosts)
+{
+    core.SetTimer(window, 1, 10);
+    core.InvalidateRect(window, {0, 0, 5, 5});
+    core.PostMessage(window, WM_USER, 0, 0);
+    ASSERT_TRUE(core.DestroyWindow(window));
+    now += 10;
+    // The message posted before stays queued and dispatches to nothing.
+    YMessage message;
+    ASSERT_TRUE(core.PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(message.id, WM_USER);
+    EXPECT_EQ(core.DispatchMessage(message), 0);
+    EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_FALSE(core.PostMessage(window, WM_USER, 0, 0));
+    EXPECT_FALSE(core.SetTimer(window, 1, 10));
+    EXPECT_FALSE(core.InvalidateRect(window, {0, 0, 1, 1}));
+    EXPECT_FALSE(core.DestroyWindow(window));
+}
+
+TEST_F(MessageCoreTest, ClassesRegisterOnceAndStayWhileTheirWindowsExist)
+{
+    EXPECT_FALSE(core.RegisterClass(YWindowClass{"Plain", {}, false}));
+    EXPECT_EQ(core.CreateWindow("Unknown"), 0u);
+    EXPECT_FALSE(core.UnregisterClass("Plain"));
+    EXPECT_FALSE(core.UnregisterClass("Unknown"));
+    core.DestroyWindow(window);
+    EXPECT_TRUE(core.UnregisterClass("Plain"));
+    EXPECT_FALSE(core.IsClassRegistered("Plain"));
+}
+
+TEST_F(MessageCoreTest, PostsToThreadsWithoutAQueueFail)
+{
+    std::thread::id other;
+    std::thread([&] { other = std::this_thread::get_id(); }).join();
+    EXPECT_FALSE(core.PostThreadMessage(other, WM_USER, 0, 0));
+    EXPECT_FALSE(core.PostQuit(other, 0));
+}
+
+TEST_F(MessageCoreTest, DispatchRunsTheProcedureOnlyOnTheOwningThread)
+{
+    core.PostMessage(window, WM_USER, 0, 0);
+    YMessage message;
+    ASSERT_TRUE(core.PeekMessage(message, PM_REMOVE));
+    std::thread([&] { EXPECT_EQ(core.DispatchMessage(message), 0); }).join();
+    EXPECT_EQ(recorder.Count(), 0u);
+    core.DispatchMessage(message);
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ(recorder.Get()[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(MessageCoreTest, DoubleClicksAtAndJustBeyondTheirLimits)
+{
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Clicks", {}, true}));
+    const YWindowHandle clicks = core.CreateWindow("Clicks");
+    struct Case
+    {
+        const char* name;
+        bool doubleClickClass;
+        uint32_t secondDown;
+        uint32_t delay;
+        YPoint moved;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"at 500 ms and 4 pixels",
+         true,
+         WM_LBUTTONDOWN,
+         500,
+         {4, -4},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {"right button",
+         true,
+         WM_RBUTTONDOWN,
+         10,
+         {0, 0},
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}},
+        {"at 501 ms",
+         true,
+         WM_LBUTTONDOWN,
+         501,
+         {0, 0},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"5 pixels across",
+         true,
+         WM_LBUTTONDOWN,
+         100,
+         {5, 0},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"5 pixels down",
+         true,
+         WM_LBUTTONDOWN,
+         100,
+         {0, -5},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"a class without double clicks",
+         false,
+         WM_LBUTTONDOWN,
+         10,
+         {0, 0},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    };
+    for (const Case& c : cases) {
+        const YWindowHandle target = c.doubleClickClass ? clicks : window;
+        // A fresh start: a press of another button in between never pairs.
+        core.PostInputMessage(YMessage{target, WM_MBUTTONDOWN, 0, 0, now, {0, 0}});
+        Drain();
+        const uint32_t firstDown = c.secondDown;
+        const YPoint start{100, 100};
+        const YPoint second{start.x + c.moved.x, start.y + c.moved.y};
+        core.PostInputMessage(YMessage{target, firstDown, 0, 0, now, start});
+        core.PostInputMessage(YMessage{target, firstDown + 1, 0, 0, now, start});
+        now += c.delay;
+        core.PostInputMessage(YMessage{target, c.secondDown, 0, 0, now, second});
+        core.PostInputMessage(YMessage{target, c.secondDown + 1, 0, 0, now, second});
+        EXPECT_EQ(Drain(), c.expected) << c.name;
+    }
+    // After a double click the next press starts a new pair.
+    for (int i = 0; i < 3; ++i) {
+        core.PostInputMessage(YMessage{clicks, WM_LBUTTONDOWN, 0, 0, now, {1, 1}});
+    }
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+}
+
+TEST(MessageCoreThreads, FourPostersKeepTheirOrderAndLoseNothing)
+{
+    constexpr int Posters = 4;
+    constexpr int PostsEach = 10000;
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    std::vector<std::thread> posters;
+    for (int p = 0; p < Posters; ++p) {
+        posters.emplace_back([&, p] {
+            for (int i = 0; i < PostsEach; ++i) {
+                // Thread messages and window messages share the one order.
+                if (i % 2 == 0) {
+                    ASSERT_TRUE(core.PostMessage(window, WM_USER, p, i));
+                } else {
+                    ASSERT_TRUE(core.PostThreadMessage(core.GetWindowThread(window).value(), WM_USER, p, i));
+                }
+            }
+        });
+    }
+    std::vector<intptr_t> next(Posters, 0);
+    YMessage message;
+    for (int received = 0; received < Posters * PostsEach; ++received) {
+        ASSERT_TRUE(core.GetMessage(message));
+        ASSERT_LT(message.wParam, static_cast<uintptr_t>(Posters));
+        ASSERT_EQ(message.lParam, next[message.wParam]) << "poster " << message.wParam;
+        ++next[message.wParam];
+    }
+    for (std::thread& poster : posters) {
+        poster.join();
+    }
+    EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+}
+
+TEST(MessageCoreThreads, AWorkerRunsItsOwnQueueAndWindowBesideTheMainThread)
+{
+    YMessageCore core;
+    Recorder recorder;
+    recorder.Register(core, "Shared");
+    const YWindowHandle mainWindow = core.CreateWindow("Shared");
+    std::atomic<YWindowHandle> workerWindow{0};
+    std::latch ready(1);
+    std::thread::id workerId;
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        workerWindow = core.CreateWindow("Shared");
+        ready.count_down();
+        guitest::RunLoop(core);
+    });
+    ready.wait();
+    // The worker answers a message to its window with one to ours, then ends its loop.
+    recorder.SetReaction([&](const Received& r) {
+        if (r.window == workerWindow && r.id == WM_USER) {
+            core.PostMessage(mainWindow, WM_USER + 1, 0, 0);
+            core.PostQuitMessage(0);
+        }
+    });
+    ASSERT_TRUE(core.PostMessage(workerWindow, WM_USER, 0, 0));
+    YMessage message;
+    ASSERT_TRUE(core.GetMessage(message));
+    core.DispatchMessage(message);
+    worker.join();
+    const std::vector<Received> received = recorder.Get();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].window, workerWindow.load());
+    EXPECT_EQ(received[0].thread, workerId);
+    EXPECT_EQ(received[1].window, mainWindow);
+    EXPECT_EQ(received[1].id, WM_USER + 1);
+    EXPECT_EQ(received[1].thread, std::this_thread::get_id());
+    // The worker's queue and window ended with it.
+    EXPECT_FALSE(core.HasQueue(workerId));
+    EXPECT_FALSE(core.IsWindow(workerWindow));
+}
+
+} // namespace

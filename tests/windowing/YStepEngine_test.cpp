@@ -1,0 +1,190 @@
+// The test driver: scripted steps that run whenever a thread's queue is idle, inside the loops that
+// block the test thread and inside workers' own loops, with failures named by their steps.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/OffscreenTestSupport.h"
+#include "windowing/YStepEngine.h"
+
+namespace {
+
+using guitest::Received;
+using guitest::Recorder;
+
+class StepEngineTest : public guitest::OffscreenTest
+{
+protected:
+    StepEngineTest()
+    {
+        recorder.Register(Core(), "Plain");
+        main = display.CreateWindow("Plain", {10, 10, 209, 159}, "main");
+    }
+
+    Recorder recorder;
+    YWindowHandle main = 0;
+};
+
+TEST_F(StepEngineTest, ABlockingLoopEndsOnTheMessageThatAStepInjects)
+{
+    Steps({
+        {"show the window", {}, [&] { display.Show(main); }},
+        {"close it once shown", [&] { return display.FindShownWindow("main") == main; },
+         [&] { display.RequestClose(main); }},
+    });
+    // The loop waits for one message; nothing else would ever end it.
+    YMessage message;
+    do {
+        ASSERT_TRUE(Core().GetMessage(message));
+        Core().DispatchMessage(message);
+    } while (message.id != WM_CLOSE);
+    EXPECT_EQ(message.window, main);
+    EXPECT_TRUE(steps.IsDone());
+}
+
+TEST_F(StepEngineTest, StepsOfAWorkerRunInsideItsOwnLoopWhileTheMainLoopRuns)
+{
+    std::atomic<YWindowHandle> workerWindow{0};
+    std::thread::id workerId;
+    std::thread::id actedOn;
+    int32_t workerExit = 0;
+    std::latch ready(1);
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        workerWindow = display.CreateWindow("Plain", {300, 10, 399, 109}, "worker");
+        ready.count_down();
+        workerExit = guitest::RunLoop(Core());
+    });
+    ready.wait();
+    steps.AddSteps(
+        workerId, "worker",
+        {
+            {"answer the main window", [&] { return steps.GetRetrievedCount(main, WM_USER + 1) == 1; },
+             [&] {
+                 actedOn = std::this_thread::get_id();
+                 Core().PostMessage(main, WM_USER + 2, 0, 0);
+                 Core().PostMessage(workerWindow, WM_USER + 3, 0, 0);
+             }},
+            {"end the worker's loop", [&] { return steps.GetRetrievedCount(workerWindow, WM_USER + 3) == 1; },
+             [&] { Core().PostQuitMessage(5); }},
+        });
+    Steps({
+        {"ask the worker", {}, [&] { Core().PostMessage(main, WM_USER + 1, 0, 0); }},
+        {"end on its answer", [&] { return steps.GetRetrievedCount(main, WM_USER + 2) == 1; },
+         [&] { Core().PostQuitMessage(0); }},
+    });
+    EXPECT_EQ(guitest::RunLoop(Core()), 0);
+    worker.join();
+    EXPECT_EQ(workerExit, 5);
+    EXPECT_EQ(actedOn, workerId);
+    // Each window's messages ran on its own thread; the two threads' order is their own.
+    std::vector<uint32_t> onMain;
+    std::vector<uint32_t> onWorker;
+    for (const Received& r : recorder.Get()) {
+        (r.thread == std::this_thread::get_id() ? onMain : onWorker).push_back(r.id);
+        EXPECT_EQ(r.window, r.thread == workerId ? workerWindow.load() : main) << r.id;
+    }
+    EXPECT_EQ(onMain, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 2}));
+    EXPECT_EQ(onWorker, (std::vector<uint32_t>{WM_USER + 3}));
+    EXPECT_TRUE(steps.IsDone());
+}
+
+TEST_F(StepEngineTest, AConditionThatNeverHoldsFailsWithTheStepsNameAtItsLimit)
+{
+    YStepEngine local(Core());
+    Core().SetIdleHook(&local);
+    const uint32_t start = display.Now();
+    local.AddSteps(std::this_thread::get_id(), "gui",
+                   {{"wait for the dialog", [&] { return display.FindShownWindow("dialog") != 0; }, {}, 3000},
+                    {"never reached", {}, [] { FAIL() << "a step after a failed one ran"; }}});
+    // The failure ends the loop with a quit request.
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    Core().SetIdleHook(&steps);
+    EXPECT_EQ(display.Now() - start, 3000u);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"wait for the dialog\""), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("\"gui\""), std::string::npos) << failures[0];
+    EXPECT_TRUE(local.IsDone());
+}
+
+TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)
+{
+    YStepEngine local(Core(), std::chrono::milliseconds(300));
+    Core().SetIdleHook(&local);
+    // A thread with a queue that never waits keeps the virtual clock still.
+    std::latch holding(1);
+    std::latch release(1);
+    std::thread busy([&] {
+        YMessage message;
+        Core().PeekMessage(message, PM_NOREMOVE);
+        holding.count_down();
+        release.wait();
+    });
+    holding.wait();
+    local.AddSteps(std::this_thread::get_id(), "gui", {{"wait forever", [] { return false; }, {}, 1000}});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    release.count_down();
+    busy.join();
+    Core().SetIdleHook(&steps);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("real-time guard"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("\"wait forever\""), std::string::npos) << failures[0];
+}
+
+TEST_F(StepEngineTest, FourThreadsInjectingAtOnceKeepTheirOrderAndLoseNothing)
+{
+    constexpr int Injectors = 4;
+    constexpr int KeysEach = 2000;
+    display.MoveFocus(main);
+    std::vector<std::thread> injectors;
+    Steps({
+        {"start the injectors",
+         {},
+         [&] {
+             // Each injector has a queue while it runs, so the virtual clock waits for it.
+             std::latch started(Injectors);
+             for (int i = 0; i < Injectors; ++i) {
+                 injectors.emplace_back([&, i] {
+                     YMessage message;
+                     Core().PeekMessage(message, PM_NOREMOVE);
+                     started.count_down();
+                     for (int k = 0; k < KeysEach; ++k) {
+                         display.PressKey('A' + i, static_cast<char16_t>(k + 1));
+                     }
+                 });
+             }
+             started.wait();
+         }},
+        {"everything arrived", [&] { return recorder.Count() == 1 + 2 * Injectors * KeysEach; },
+         [&] {
+             for (std::thread& injector : injectors) {
+                 injector.join();
+             }
+             Core().PostQuitMessage(0);
+         }},
+    });
+    EXPECT_EQ(guitest::RunLoop(Core()), 0);
+    const std::vector<Received> received = recorder.Get();
+    ASSERT_EQ(received.size(), 1u + 2 * Injectors * KeysEach);
+    EXPECT_EQ(received[0].id, WM_SETFOCUS);
+    std::vector<int> next(Injectors, 1);
+    for (size_t i = 1; i < received.size(); i += 2) {
+        // One injection's key and character are never split by another thread's.
+        ASSERT_EQ(received[i].id, WM_KEYDOWN);
+        ASSERT_EQ(received[i + 1].id, WM_CHAR);
+        const int injector = static_cast<int>(received[i].wParam) - 'A';
+        ASSERT_GE(injector, 0);
+        ASSERT_LT(injector, Injectors);
+        ASSERT_EQ(static_cast<int>(received[i + 1].wParam), next[injector]) << "injector " << injector;
+        ++next[injector];
+    }
+    EXPECT_EQ(next, std::vector<int>(Injectors, KeysEach + 1));
+}
+
+} // namespace
