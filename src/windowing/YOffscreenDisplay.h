@@ -196,6 +196,7 @@ private:
     const Record* Find(YWindowHandle window) const;
     void Log(std::string entry);
     YWindowHandle HitLocked(const YPoint& point) const;
+    Monitor MonitorLocked(const YPoint& point) const;
     YWindowHandle MouseTargetLocked(const YPoint& point) const;
     void PointerMovedLocked(const YPoint& point);
     void PostMouseLocked(uint32_t id, const YPoint& point, int32_t wheelDelta);

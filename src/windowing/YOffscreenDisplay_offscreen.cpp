@@ -164,6 +164,11 @@ std::vector<YOffscreenDisplay::Monitor> YOffscreenDisplay::GetMonitors() const
 YOffscreenDisplay::Monitor YOffscreenDisplay::MonitorFromPoint(const YPoint& point) const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
+    return MonitorLocked(point);
+}
+
+YOffscreenDisplay::Monitor YOffscreenDisplay::MonitorLocked(const YPoint& point) const
+{
     const Monitor* nearest = &m_monitors.front();
     for (const Monitor& monitor : m_monitors) {
         if (DistanceSquared(monitor.rect, point) < DistanceSquared(nearest->rect, point)) {
@@ -484,6 +489,10 @@ YWindowHandle YOffscreenDisplay::HitLocked(const YPoint& point) const
         if (!record.visible || record.minimized || !Inside(record.rect, point)) {
             continue;
         }
+        // A window whose thread ended went with its queue.
+        if (!record.foreign && !m_core.IsWindow(*it)) {
+            continue;
+        }
         if (record.region &&
             !record.region->Contains(point.x - record.rect.left, point.y - record.rect.top)) {
             continue;
@@ -756,16 +765,14 @@ void YOffscreenDisplay::RequestClose(YWindowHandle window)
 
 void YOffscreenDisplay::RequestMaximize(YWindowHandle window)
 {
-    std::unique_lock<std::mutex> hold(m_mutex);
+    std::lock_guard<std::mutex> hold(m_mutex);
     const Record* record = Find(window);
     if (record == nullptr) {
         return;
     }
     const YPoint centre{record->rect.left + static_cast<int32_t>(record->rect.GetWidth() / 2),
                         record->rect.top + static_cast<int32_t>(record->rect.GetHeight() / 2)};
-    hold.unlock();
-    const YRect area = MonitorFromPoint(centre).workArea;
-    hold.lock();
+    const YRect area = MonitorLocked(centre).workArea;
     m_core.PostMessage(
         window, WM_SIZE, SIZE_MAXIMIZED,
         YMakeLParam(static_cast<int32_t>(area.GetWidth()), static_cast<int32_t>(area.GetHeight())));

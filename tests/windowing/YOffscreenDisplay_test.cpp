@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/DrawingTestSupport.h"
@@ -118,6 +119,20 @@ TEST_F(OffscreenDisplayTest, HiddenAndMinimisedWindowsTakeNoInput)
     EXPECT_EQ(received[0].window, below);
     EXPECT_EQ(received[0].id, WM_RBUTTONDOWN);
     EXPECT_EQ(received[0].wParam, MK_RBUTTON);
+}
+
+TEST_F(OffscreenDisplayTest, AWindowWhoseThreadEndedTakesNoInput)
+{
+    YWindowHandle gone = 0;
+    std::thread([&] {
+        gone = display.CreateWindow("Plain", {0, 0, 99, 99}, "gone");
+        display.Show(gone);
+    }).join();
+    EXPECT_FALSE(Core().IsWindow(gone));
+    display.PressButton(Button::Left, {10, 10});
+    const std::vector<Received> received = Dispatched();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].window, below);
 }
 
 TEST_F(OffscreenDisplayTest, MouseMessagesCarryButtonsModifiersAndTheWheelInScreenCoordinates)
