@@ -336,16 +336,19 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
 
 bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
+    // The clock is read before any lock is taken, to keep the lock short.
+    const uint32_t time = Now();
     return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
-        queue.m_posted.push_back(YMessage{window, id, wParam, lParam, Now(), queue.m_lastPoint});
+        queue.m_posted.push_back(YMessage{window, id, wParam, lParam, time, queue.m_lastPoint});
         m_waiter->Wake(queue);
     });
 }
 
 bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
+    const uint32_t time = Now();
     return WithThreadQueue(thread, [&](YMessageQueue& queue) {
-        queue.m_posted.push_back(YMessage{0, id, wParam, lParam, Now(), queue.m_lastPoint});
+        queue.m_posted.push_back(YMessage{0, id, wParam, lParam, time, queue.m_lastPoint});
         m_waiter->Wake(queue);
     });
 }
