@@ -62,6 +62,13 @@ TEST_F(MessageCoreTest, RetrievalFollowsTheSystemsOrder)
              t.core.PostMessage(t.window, WM_USER, 0, 0);
          },
          {WM_USER, WM_PAINT}},
+        {"posted before a due timer",
+         [](MessageCoreTest& t) {
+             t.core.SetTimer(t.window, 1, 10);
+             t.now += 10;
+             t.core.PostMessage(t.window, WM_USER, 0, 0);
+         },
+         {WM_USER, WM_TIMER}},
         {"paint before timer",
          [](MessageCoreTest& t) {
              t.core.SetTimer(t.window, 1, 10);
@@ -280,6 +287,17 @@ TEST_F(MessageCoreTest, DispatchRunsTheProcedureOnlyOnTheOwningThread)
     core.DispatchMessage(message);
     ASSERT_EQ(recorder.Count(), 1u);
     EXPECT_EQ(recorder.Get()[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(MessageCoreTest, SendingFromAnotherThreadHandsTheMessageToTheOwner)
+{
+    std::thread([&] { EXPECT_EQ(core.SendMessage(window, WM_USER + 9, 1, 2), 0); }).join();
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{WM_USER + 9}));
+    core.InvalidateRect(window, {0, 0, 1, 1});
+    std::thread([&] { EXPECT_TRUE(core.UpdateWindow(window)); }).join();
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{WM_PAINT}));
 }
 
 TEST_F(MessageCoreTest, DoubleClicksAtAndJustBeyondTheirLimits)
