@@ -69,6 +69,10 @@ void YStepEngine::AbortLocked(std::thread::id thread, Script& script, std::strin
     script.steps.clear();
     script.started.reset();
     script.aborting = true;
+    // A quit goes ahead of paints and timers, so it also ends a loop that never becomes idle.
+    if (!m_core.IsQuitPending(thread)) {
+        m_core.PostQuit(thread, -1);
+    }
     m_core.WakeThread(thread);
     m_changed.notify_all();
 }

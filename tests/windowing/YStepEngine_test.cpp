@@ -137,6 +137,26 @@ TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)
     EXPECT_NE(failures[0].find("\"wait forever\""), std::string::npos) << failures[0];
 }
 
+TEST_F(StepEngineTest, TheRealTimeGuardEndsALoopThatNeverBecomesIdle)
+{
+    YStepEngine local(Core(), std::chrono::milliseconds(300));
+    Core().SetIdleHook(&local);
+    recorder.SetValidatePaints(false);
+    recorder.SetReaction([&](const Received& r) {
+        if (r.id == WM_PAINT) {
+            Core().InvalidateRect(r.window, {0, 0, 0, 0});
+        }
+    });
+    Core().InvalidateRect(main, {0, 0, 0, 0});
+    local.AddSteps(std::this_thread::get_id(), "gui", {{"never idle", {}, {}}});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    Core().SetIdleHook(&steps);
+    Core().ValidateWindow(main);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never idle\""), std::string::npos) << failures[0];
+}
+
 TEST_F(StepEngineTest, FourThreadsInjectingAtOnceKeepTheirOrderAndLoseNothing)
 {
     constexpr int Injectors = 4;
