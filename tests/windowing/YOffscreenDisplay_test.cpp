@@ -108,6 +108,26 @@ TEST_F(OffscreenDisplayTest, PressesAreRoutedByCaptureZOrderAndRegion)
     }
 }
 
+TEST_F(OffscreenDisplayTest, DoubleClicksFollowTheVirtualClock)
+{
+    Recorder clicks;
+    clicks.Register(Core(), "Clicks", true);
+    const YWindowHandle window = display.CreateWindow("Clicks", {400, 400, 499, 499}, "clicks");
+    display.Show(window);
+    const auto click = [&](YPoint point) {
+        display.PressButton(Button::Left, point);
+        display.ReleaseButton(Button::Left, point);
+    };
+    click({410, 410});
+    display.AdvanceClock(500);
+    click({414, 406});
+    display.AdvanceClock(501);
+    click({414, 406});
+    display.RunUntilIdle();
+    EXPECT_EQ(clicks.Ids(), (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                                   WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(OffscreenDisplayTest, HiddenAndMinimisedWindowsTakeNoInput)
 {
     display.Hide(above);
