@@ -2,6 +2,7 @@
 #include "controls/YTextLayout.h"
 
 #include "windowing/YFont.h"
+#include "windowing/YGeometry.h"
 
 YTextLayout::Line YTextLayout::ReadLine(int32_t start) const
 {
@@ -43,8 +44,8 @@ YTextLayout::Line YTextLayout::ReadLine(int32_t start) const
             }
             ++spaces;
         }
-        const int32_t advance = font.GetGlyph(ch)->advanceX + font.GetCharSpacing();
-        if (!single && static_cast<int64_t>(line.width) + advance > limit) {
+        const int64_t advance = int64_t{font.GetGlyph(ch)->advanceX} + font.GetCharSpacing();
+        if (!single && line.width + advance > limit) {
             if (haveBreak) {
                 line.width = breakWidth;
                 line.takeCount = breakPosition - start;
@@ -58,7 +59,7 @@ YTextLayout::Line YTextLayout::ReadLine(int32_t start) const
             }
             return line;
         }
-        line.width += advance;
+        line.width = YSaturated(line.width + advance);
         ++drawn;
     }
     line.drawCount = drawn;
@@ -84,24 +85,25 @@ void YTextLayout::Place(const Line& line, int32_t lineTop)
     justifyExtra = 0;
     justifyRemainder = 0;
 
-    const int32_t free = rectWidth - line.width;
+    // In 64 bits and clamped back: the rectangle and the line may span the whole int32 range.
+    const int64_t free = int64_t{rectWidth} - line.width;
     switch (format & Justify) {
     case CenterH:
         // Shift of a signed value: a line wider than the rectangle overhangs both sides.
-        x = left + ((free + 1) >> 1);
+        x = YSaturated(left + ((free + 1) >> 1));
         break;
     case Right:
-        x = left + free;
+        x = YSaturated(left + free);
         break;
     case Justify:
         x = left;
         if (!line.ended) {
-            const int32_t n = line.takeCount;
+            const int64_t n = line.takeCount;
             if (n >= 2) {
-                justifyExtra = free / (n - 1);
-                justifyRemainder = free - (n - 1) * justifyExtra;
+                justifyExtra = YSaturated(free / (n - 1));
+                justifyRemainder = YSaturated(free - (n - 1) * justifyExtra);
             } else {
-                justifyRemainder = free;
+                justifyRemainder = YSaturated(free);
             }
         }
         break;
@@ -121,8 +123,8 @@ void YTextLayout::Begin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YT
     top = y1;
     right = x2;
     bottom = y2;
-    rectWidth = x2 - x1 + 1;
-    rectHeight = y2 - y1 + 1;
+    rectWidth = YSaturated(int64_t{x2} - x1 + 1);
+    rectHeight = YSaturated(int64_t{y2} - y1 + 1);
 
     // Measuring pass.
     Line first;
@@ -136,7 +138,7 @@ void YTextLayout::Begin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YT
             first = line;
         }
         ++lineCount;
-        totalHeight += line.height;
+        totalHeight = YSaturated(int64_t{totalHeight} + line.height);
         widestLine = line.width > widestLine ? line.width : widestLine;
         position += line.takeCount;
         if ((format & SingleLine) != 0) {
@@ -144,16 +146,16 @@ void YTextLayout::Begin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YT
         }
     }
 
-    int32_t offset = 0;
+    int64_t offset = 0;
     if ((format & CenterV) != 0) {
-        offset = (rectHeight - totalHeight) / 2;
+        offset = (int64_t{rectHeight} - totalHeight) / 2;
     } else if ((format & Bottom) != 0) {
-        offset = rectHeight - totalHeight;
+        offset = int64_t{rectHeight} - totalHeight;
     }
-    Place(first, top + (offset > 0 ? offset : 0));
+    Place(first, YSaturated(top + (offset > 0 ? offset : 0)));
     reader.position = 0;
     consumed = first.takeCount;
-    nextY = y + first.height;
+    nextY = YSaturated(int64_t{y} + first.height);
 }
 
 bool YTextLayout::NextLine()
@@ -168,7 +170,7 @@ bool YTextLayout::NextLine()
     reader.position = consumed;
     Place(line, nextY);
     consumed += line.takeCount;
-    nextY += line.height;
+    nextY = YSaturated(int64_t{nextY} + line.height);
     ++lineIndex;
     return true;
 }
@@ -185,7 +187,7 @@ int32_t YTextLayout::GetHeightForWidth(const YTextLayoutReader& source, int32_t 
                                        uint8_t flags)
 {
     YTextLayout layout;
-    layout.Begin(0, 0, width - 1, Unbounded + 1, source, flags);
+    layout.Begin(0, 0, YSaturated(int64_t{width} - 1), Unbounded + 1, source, flags);
     if (widest != nullptr) {
         *widest = layout.widestLine;
     }
@@ -211,8 +213,8 @@ int32_t YTextLayout::GetWidthForHeight(const YTextLayoutReader& source, int32_t 
         return hi;
     }
     int32_t lo = GetLongestWordWidth(source);
-    while (hi - lo > 1) {
-        const int32_t middle = lo + (hi - lo) / 2;
+    while (int64_t{hi} - lo > 1) {
+        const auto middle = static_cast<int32_t>(lo + (int64_t{hi} - lo) / 2);
         int32_t widest = 0;
         if (GetHeightForWidth(source, middle, &widest, 0) > height) {
             lo = middle;
@@ -234,7 +236,7 @@ int32_t YTextLayout::GetLongestWordWidth(const YTextLayoutReader& source)
             word = 0;
             continue;
         }
-        word += font.GetGlyph(ch)->advanceX + font.GetCharSpacing();
+        word = YSaturated(int64_t{word} + font.GetGlyph(ch)->advanceX + font.GetCharSpacing());
         longest = word > longest ? word : longest;
     }
     return longest;

@@ -42,6 +42,11 @@ void YReportUnexpectedDrawingFailure(const char* place) noexcept
 
 YDrawerToYBitmap::~YDrawerToYBitmap() = default;
 
+bool YDrawerToYBitmap::IsDrawableTarget(const YBitmap& target) noexcept
+{
+    return !target.IsPalette();
+}
+
 bool YDrawerToYBitmap::PrepareBitmap(YBitmap* bitmap) noexcept
 {
     bool ready = false;
@@ -92,6 +97,9 @@ void YDrawerToYBitmap::PatBlt(const YRect& destination, YBitmap* source, const Y
                               int32_t opacity, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::PatBlt", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (!PrepareBitmap(source)) {
             return;
         }
@@ -116,6 +124,9 @@ void YDrawerToYBitmap::BitBlt(const YRect& destination, YBitmap* source, int32_t
                               int32_t opacity, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::BitBlt", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (op == YColorOp::Copy) {
             m_target->CopyRectangleFrom(destination, *source, sourceX, sourceY);
             return;
@@ -142,6 +153,9 @@ void YDrawerToYBitmap::BitBlt(const YRect& destination, YBitmap* source, int32_t
 void YDrawerToYBitmap::AlphaMaskBlt(const YRect& destination, YAlphaMask* mask, int32_t maskX, int32_t maskY,
                                     YColor color, YColorOp op)
 {
+    if (!IsDrawableTarget(*m_target)) {
+        return;
+    }
     YRaster::AlphaMaskBlt(op, *m_target, destination, *mask, maskX, maskY, color);
 }
 
@@ -158,6 +172,9 @@ bool YDrawerToYBitmap::TakesSystemShapePath(YColor color, YColorOp op) const noe
 void YDrawerToYBitmap::Rectangle(const YRect& rectangle, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::Rectangle", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (m_target->HasSysBitmap() && SystemMayDraw(color, op)) {
             YSoftwareDC target(*m_target);
             target.SelectPen(YSoftwarePen{1, color});
@@ -171,6 +188,9 @@ void YDrawerToYBitmap::Rectangle(const YRect& rectangle, YColor color, YColorOp 
 
 void YDrawerToYBitmap::FillRectangle(const YRect& rectangle, YColor color, YColorOp op)
 {
+    if (!IsDrawableTarget(*m_target)) {
+        return;
+    }
     if (op == YColorOp::Copy || (op == YColorOp::Alphablend && color.a == 255)) {
         YRaster::FillRectangleDirect(*m_target, rectangle, color);
     } else {
@@ -182,6 +202,9 @@ void YDrawerToYBitmap::FillRectangleGradient(const YRect& rectangle, YColor firs
                                              int32_t direction, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillRectangleGradient", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (rectangle.IsEmpty()) {
             return;
         }
@@ -213,13 +236,16 @@ YColor YDrawerToYBitmap::GetPixel(const YPoint& point)
     if (!m_target->GetClipRectangle().Contains(point.x, point.y)) {
         return YColor::FromRGBA(0, 0, 0, 255);
     }
-    return YColor::FromWord(
-        m_target->GetPixels()[static_cast<int64_t>(point.y) * m_target->GetWidth() + point.x]);
+    const int64_t at = static_cast<int64_t>(point.y) * m_target->GetWidth() + point.x;
+    if (!IsDrawableTarget(*m_target)) {
+        return YColor::FromWord(m_target->GetColorTable()[m_target->GetIndexRows()[at]]);
+    }
+    return YColor::FromWord(m_target->GetPixels()[at]);
 }
 
 void YDrawerToYBitmap::SetPixel(const YPoint& point, YColor color)
 {
-    if (m_target->GetClipRectangle().Contains(point.x, point.y)) {
+    if (IsDrawableTarget(*m_target) && m_target->GetClipRectangle().Contains(point.x, point.y)) {
         m_target->GetPixels()[static_cast<int64_t>(point.y) * m_target->GetWidth() + point.x] =
             color.ToWord();
     }

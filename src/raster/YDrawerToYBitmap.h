@@ -46,6 +46,12 @@ public:
     bool GetSystemShapes() const noexcept { return m_systemShapes; }
     void SetSystemShapes(bool on) noexcept { m_systemShapes = on; }
 
+    // The one rule for the kind of target, checked first by every primitive: the primitives draw
+    // into 32-bit pixels; a palette bitmap (only the image loaders make one) is refused by all of
+    // them alike, drawing nothing and leaving the pens where they were. GetPixel still reads a
+    // palette pixel, through the colour table.
+    static bool IsDrawableTarget(const YBitmap& target) noexcept;
+
     // Static services of the renderer and the blits.
     // False for an empty bitmap or when its premultiplied copy cannot be made; makes it if missing.
     static bool PrepareBitmap(YBitmap* bitmap) noexcept;

@@ -2,9 +2,7 @@
 // shapes go to the system's aliased shapes, all others to the anti-aliased software members.
 #include "raster/YDrawerToYBitmap.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "raster/YCircleRaster.h"
 #include "raster/YColorBlender.h"
@@ -14,17 +12,11 @@
 
 namespace {
 
-int32_t Saturated(int64_t value) noexcept
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The box of a circle for the system's ellipse, kept within the int32 range.
 YRect CircleBox(int32_t x, int32_t y, int32_t radius) noexcept
 {
-    return YRect{Saturated(int64_t{x} - radius), Saturated(int64_t{y} - radius),
-                 Saturated(int64_t{x} + radius), Saturated(int64_t{y} + radius)};
+    return YRect{YSaturated(int64_t{x} - radius), YSaturated(int64_t{y} - radius),
+                 YSaturated(int64_t{x} + radius), YSaturated(int64_t{y} + radius)};
 }
 
 } // namespace
@@ -32,6 +24,9 @@ YRect CircleBox(int32_t x, int32_t y, int32_t radius) noexcept
 void YDrawerToYBitmap::RoundRectangle(const YRect& rectangle, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::RoundRectangle", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (TakesSystemShapePath(color, op)) {
             // The radius goes over unreduced as the corner ellipse's size, so the corners get half of it.
             YSoftwareRoundRect(*m_target, rectangle, radius, radius, YSoftwarePen{1, color},
@@ -47,6 +42,9 @@ void YDrawerToYBitmap::RoundRectangle(const YRect& rectangle, int32_t radius, YC
 void YDrawerToYBitmap::FillRoundRectangle(const YRect& rectangle, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillRoundRectangle", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (TakesSystemShapePath(color, op)) {
             YSoftwareRoundRect(*m_target, rectangle, radius, radius, YSoftwarePen{1, color},
                                YSoftwareBrush::Solid(color));
@@ -61,6 +59,9 @@ void YDrawerToYBitmap::FillRoundRectangle(const YRect& rectangle, int32_t radius
 void YDrawerToYBitmap::Circle(int32_t centerX, int32_t centerY, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::Circle", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (TakesSystemShapePath(color, op)) {
             YSoftwareEllipse(*m_target, CircleBox(centerX, centerY, radius), YSoftwarePen{1, color},
                              YSoftwareBrush::Hollow());
@@ -75,6 +76,9 @@ void YDrawerToYBitmap::Circle(int32_t centerX, int32_t centerY, int32_t radius, 
 void YDrawerToYBitmap::FillCircle(int32_t centerX, int32_t centerY, int32_t radius, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::FillCircle", [&] {
+        if (!IsDrawableTarget(*m_target)) {
+            return;
+        }
         if (TakesSystemShapePath(color, op)) {
             YSoftwareEllipse(*m_target, CircleBox(centerX, centerY, radius), YSoftwarePen{1, color},
                              YSoftwareBrush::Solid(color));

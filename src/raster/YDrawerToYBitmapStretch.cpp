@@ -28,6 +28,9 @@ void YDrawerToYBitmap::StretchBlt(const YRect& destination, YBitmap* source, con
 {
     YGuardedDrawing("YDrawerToYBitmap::StretchBlt", [&] {
         YBitmap& target = *m_target;
+        if (!IsDrawableTarget(target)) {
+            return;
+        }
         if (op == YColorOp::Copy && HasSystemPixels(target) && HasSystemPixels(*source)) {
             // The system's copy takes all four bytes and ignores the opacity.
             YSoftwareDC(target).StretchBlt(destination, YSoftwareDC(*source), sourceRect);
@@ -57,6 +60,9 @@ void YDrawerToYBitmap::StretchBltH(const YRect& destination, YBitmap* source, co
 {
     YGuardedDrawing("YDrawerToYBitmap::StretchBltH", [&] {
         YBitmap& target = *m_target;
+        if (!IsDrawableTarget(target)) {
+            return;
+        }
         if (!PrepareBitmap(source)) {
             return;
         }
@@ -81,6 +87,9 @@ void YDrawerToYBitmap::StretchBltV(const YRect& destination, YBitmap* source, co
 {
     YGuardedDrawing("YDrawerToYBitmap::StretchBltV", [&] {
         YBitmap& target = *m_target;
+        if (!IsDrawableTarget(target)) {
+            return;
+        }
         if (!PrepareBitmap(source)) {
             return;
         }

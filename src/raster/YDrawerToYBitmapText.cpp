@@ -7,7 +7,7 @@ void YDrawerToYBitmap::AlignedTextOut(YFont* font, const YRect& rectangle, const
                                       int32_t alignment, YColor color, YColorOp op)
 {
     YGuardedDrawing("YDrawerToYBitmap::AlignedTextOut", [&] {
-        if (font == nullptr) {
+        if (font == nullptr || !IsDrawableTarget(*m_target)) {
             return;
         }
         const uint8_t flags = static_cast<uint8_t>(alignment);
@@ -17,8 +17,9 @@ void YDrawerToYBitmap::AlignedTextOut(YFont* font, const YRect& rectangle, const
             if (shadowAlpha != 0) {
                 const YColor shadow{static_cast<uint8_t>(255 - color.b), static_cast<uint8_t>(255 - color.g),
                                     static_cast<uint8_t>(255 - color.r), static_cast<uint8_t>(shadowAlpha)};
-                const YRect moved{rectangle.left + 1, rectangle.top + 1, rectangle.right + 1,
-                                  rectangle.bottom + 1};
+                const YRect moved{
+                    YSaturated(int64_t{rectangle.left} + 1), YSaturated(int64_t{rectangle.top} + 1),
+                    YSaturated(int64_t{rectangle.right} + 1), YSaturated(int64_t{rectangle.bottom} + 1)};
                 YRaster::DrawText(op, *m_target, moved, text, *font, flags, shadow);
             }
         }

@@ -1,6 +1,7 @@
 #include "raster/YRectangleRaster.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,10 +18,15 @@ uint32_t* Row(YBitmap& target, int32_t y) noexcept
     return target.GetPixels() + static_cast<int64_t>(y) * target.GetWidth();
 }
 
-// Stores the word count times; four at a time where SSE2 is there.
-void StoreWords(uint32_t* to, int32_t count, uint32_t word) noexcept
+// Stores the word count times. Where the C library's wide characters are 32-bit words, its wide
+// fill is this very store, tuned for the processor at hand; otherwise four at a time with SSE2.
+void StoreWords(uint32_t* to, int64_t count, uint32_t word) noexcept
 {
-    int32_t i = 0;
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(word), static_cast<size_t>(count));
+        return;
+    }
+    int64_t i = 0;
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int32_t>(word));
     for (; i + 4 <= count; i += 4) {
@@ -36,6 +42,11 @@ template <YColorOp Op> void FillRows(YBitmap& target, const YRect& area, YColor 
 {
     const uint32_t word = color.ToWord();
     const uint32_t alpha = color.a; // coverage 255: (255 * (A + 1)) >> 8 is A
+    if (Op == YColorOp::Copy && area.left == 0 && area.right == target.GetWidth() - 1) {
+        // Whole rows lie one after the other: one store over all of them.
+        StoreWords(Row(target, area.top), area.GetWidth() * area.GetHeight(), word);
+        return;
+    }
     for (int32_t y = area.top; y <= area.bottom; ++y) {
         uint32_t* row = Row(target, y);
         if constexpr (Op == YColorOp::Copy) {

@@ -8,6 +8,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/YBilinear.h"
 
 namespace {
@@ -179,6 +183,8 @@ namespace {
 
 // Columns whose taps and mixed rows are kept on the stack; wider spans take them from the heap.
 constexpr int32_t TapChunk = 512;
+// Pixels mixed down at a time before they are blended.
+constexpr int64_t MixChunk = 256;
 
 // The word-wise sampler without kept rows, for a source that is the target (or when the kept rows
 // cannot be had): every pixel reads its four source pixels just before it is written, in the plain
@@ -232,12 +238,94 @@ void ResampleDirect(YBitmap& target, const YBitmap& source, const YStretchMappin
 
 // One source row mixed across at every column tap (or taken unmixed on a one-column source).
 template <bool MixAcross>
-void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+void MixLinePlain(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
 {
     for (int64_t i = 0; i < columns; ++i) {
         const YBilinearTap tx = taps[i];
         out[i] = MixAcross ? YBilinearMix(row[tx.index], row[tx.index + 1], tx.weight) : row[tx.index];
     }
+}
+
+#if defined(__SSE2__)
+// YBilinearMix of two pairs of pixels at once, in 16-bit lanes: the pair (a, b) of the first tap in
+// the low half of `pairs`, that of the second in the high half. Each lane's sum a * (255 - w) +
+// b * w stays below 65536 and is shifted like the word-wise mix, so the bytes are the same.
+inline __m128i MixTwoPairs(__m128i pairs, uint32_t w0, uint32_t w1) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero),
+                                          _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(255 - w0)),
+                                                             _mm_set1_epi16(static_cast<int16_t>(w0))));
+    const __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero),
+                                           _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(255 - w1)),
+                                                              _mm_set1_epi16(static_cast<int16_t>(w1))));
+    const __m128i sums = _mm_unpacklo_epi64(_mm_add_epi16(first, _mm_srli_si128(first, 8)),
+                                            _mm_add_epi16(second, _mm_srli_si128(second, 8)));
+    return _mm_srli_epi16(sums, 8);
+}
+
+// Four taps at a time; the rest word by word.
+void MixLineAcross(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+{
+    int64_t i = 0;
+    for (; i + 4 <= columns; i += 4) {
+        const YBilinearTap* t = taps + i;
+        const __m128i pairs01 =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[0].index)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[1].index)));
+        const __m128i pairs23 =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[2].index)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[3].index)));
+        const __m128i mixed = _mm_packus_epi16(MixTwoPairs(pairs01, t[0].weight, t[1].weight),
+                                               MixTwoPairs(pairs23, t[2].weight, t[3].weight));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+    }
+    MixLinePlain<true>(out + i, row, taps + i, columns - i);
+}
+
+// YBilinearMix(upper[i], lower[i], w) four pixels at a time, the rest word by word.
+void MixRowsPlain(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int64_t count,
+                  uint32_t w) noexcept;
+
+void MixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int64_t count, uint32_t w) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wl = _mm_set1_epi16(static_cast<int16_t>(w));
+    const __m128i wu = _mm_set1_epi16(static_cast<int16_t>(255 - w));
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), wu),
+                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), wl)),
+                                           8);
+        const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), wu),
+                                                          _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), wl)),
+                                            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    MixRowsPlain(out + i, upper + i, lower + i, count - i, w);
+}
+#endif
+
+void MixRowsPlain(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int64_t count,
+                  uint32_t w) noexcept
+{
+    for (int64_t i = 0; i < count; ++i) {
+        out[i] = YBilinearMix(upper[i], lower[i], w);
+    }
+}
+
+template <bool MixAcross>
+void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (MixAcross) {
+        MixLineAcross(out, row, taps, columns);
+        return;
+    }
+#endif
+    MixLinePlain<MixAcross>(out, row, taps, columns);
 }
 
 // Keeps the upper and lower rows mixed across for as long as destination rows sample the same
@@ -272,8 +360,18 @@ void ResampleKeptRows(YBitmap& target, const YBitmap& source, const YStretchMapp
             kept = ty.index;
         }
         uint32_t* line = target.GetPixels() + static_cast<int64_t>(row) * target.GetWidth() + m.left;
-        for (int64_t i = 0; i < columns; ++i) {
-            blender.Apply(line + i, YColor::FromWord(YBilinearMix(upper[i], lower[i], ty.weight)));
+        // Mixed down in chunks first, then blended pixel by pixel.
+        uint32_t mixed[MixChunk];
+        for (int64_t start = 0; start < columns; start += MixChunk) {
+            const int64_t count = columns - start < MixChunk ? columns - start : MixChunk;
+#if defined(__SSE2__)
+            MixRows(mixed, upper + start, lower + start, count, ty.weight);
+#else
+            MixRowsPlain(mixed, upper + start, lower + start, count, ty.weight);
+#endif
+            for (int64_t i = 0; i < count; ++i) {
+                blender.Apply(line + start + i, YColor::FromWord(mixed[i]));
+            }
         }
     }
 }

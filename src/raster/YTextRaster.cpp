@@ -12,8 +12,9 @@ namespace {
 void DrawLine(YColorOp op, YBitmap& target, const YTextLayout& layout, YFont& font, YColor color)
 {
     const YString& text = layout.reader.text;
-    int32_t penX = layout.x;
-    int32_t penY = layout.y;
+    // The pen runs in 64 bits: advances, spacing and justification may carry it past the int32 range.
+    int64_t penX = layout.x;
+    int64_t penY = layout.y;
     int32_t spacesLeft = layout.spaceCount;
     int32_t remainderLeft = layout.justifyRemainder;
     for (int32_t i = 0; i < layout.drawCount; ++i) {
@@ -24,12 +25,17 @@ void DrawLine(YColorOp op, YBitmap& target, const YTextLayout& layout, YFont& fo
         const YFont::Glyph* glyph = font.GetGlyph(ch);
         if (glyph->mask != nullptr) {
             const YAlphaMask& mask = *glyph->mask;
-            const int32_t gx = penX + glyph->left;
-            const int32_t gy = penY + (layout.ascent - font.GetAscent()) + glyph->top;
-            AlphaMaskBlt(op, target, YRect{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1}, mask,
-                         0, 0, color);
+            const int64_t gx = penX + glyph->left;
+            const int64_t gy = penY + (int64_t{layout.ascent} - font.GetAscent()) + glyph->top;
+            const YRect box{YSaturated(gx), YSaturated(gy), YSaturated(gx + mask.GetWidth() - 1),
+                            YSaturated(gy + mask.GetHeight() - 1)};
+            // A glyph whose box does not fit the int32 range lies outside every bitmap.
+            if (box.left == gx && box.top == gy && box.GetWidth() == mask.GetWidth() &&
+                box.GetHeight() == mask.GetHeight()) {
+                AlphaMaskBlt(op, target, box, mask, 0, 0, color);
+            }
         }
-        penX += glyph->advanceX + font.GetCharSpacing() + layout.justifyExtra;
+        penX += int64_t{glyph->advanceX} + font.GetCharSpacing() + layout.justifyExtra;
         // The justification remainder goes to the spaces, later ones taking the larger shares.
         if ((ch == 32 || ch == 9) && spacesLeft > 0) {
             const int32_t share = remainderLeft / spacesLeft;

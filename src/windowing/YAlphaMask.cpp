@@ -57,6 +57,11 @@ void YAlphaMask::SetSize(int32_t width, int32_t height)
         formatter << width << height;
         throw YException(YString::Empty, formatter.ToString(), 0);
     }
+    // A mask without width or without height has no pixels at all: it is the empty mask.
+    if (width == 0 || height == 0) {
+        width = 0;
+        height = 0;
+    }
     const int32_t columns = static_cast<int32_t>((static_cast<int64_t>(width) + 15) >> 4);
     const int32_t rows = static_cast<int32_t>((static_cast<int64_t>(height) + 15) >> 4);
     const int64_t count = static_cast<int64_t>(columns) * rows;
@@ -101,7 +106,9 @@ void YAlphaMask::Load(YStream& stream)
     };
     const int32_t width = word(0);
     const int32_t height = word(4);
-    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > YSettings::MaxImagePixels) {
+    // Each side is held to the cap too: a side of 0 makes the product small whatever the other says.
+    if (width < 0 || height < 0 || width > YSettings::MaxImagePixels || height > YSettings::MaxImagePixels ||
+        static_cast<int64_t>(width) * height > YSettings::MaxImagePixels) {
         YThrowInvalidFileContents(WindowingTexts::InvalidAlphaMaskSize);
     }
     SetSize(width, height);

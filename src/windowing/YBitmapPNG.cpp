@@ -1,13 +1,16 @@
 // PNG reading and writing through libpng over the framework's streams.
 // libpng reports errors by long jump. The jumps stay inside DecodePng and EncodePng, whose frames
-// hold no object with a destructor; the structures and everything else that needs releasing live
-// in the callers. An exception of the stream inside a callback is kept and thrown again once
-// libpng has been left, so that it never unwinds through libpng's frames.
+// hold no object with a destructor; the structures, the decoded rows and everything else that
+// needs releasing live in the callers. An exception of the stream inside a callback is kept and thrown again
+// once libpng has been left, so that it never unwinds through libpng's frames.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YSettings.h"
@@ -145,9 +148,29 @@ void GreyRamp(uint32_t* table) noexcept
     }
 }
 
-// Reads the whole image into the bitmap. False when libpng failed; a palette of more than 256
-// entries and a failed allocation throw.
-bool DecodePng(const PngStructures& structures, PngIo& io, YBitmap& bitmap)
+// A decoded image before it becomes a bitmap. The rows grow as libpng delivers them, so a header
+// that claims a huge image costs memory only for the rows the file really holds.
+struct PngImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool indexed = false;
+    uint32_t table[256] = {};
+    std::vector<uint8_t> rows;
+};
+
+// Room for the rows read so far, doubled as they come but never beyond the whole image.
+void GrowRows(std::vector<uint8_t>& rows, size_t needed, size_t whole)
+{
+    if (needed > rows.capacity()) {
+        rows.reserve(std::min(whole, std::max(needed, rows.capacity() * 2)));
+    }
+    rows.resize(needed);
+}
+
+// Reads the whole image. False when libpng failed; a palette of more than 256 entries and a failed
+// allocation throw.
+bool DecodePng(const PngStructures& structures, PngIo& io, PngImage& image)
 {
     png_structp png = structures.png();
     png_infop info = structures.info();
@@ -193,9 +216,8 @@ bool DecodePng(const PngStructures& structures, PngIo& io, YBitmap& bitmap)
         png_error(png, "unexpected row size");
     }
 
-    uint32_t table[256] = {};
     if (colorType == PNG_COLOR_TYPE_GRAY) {
-        GreyRamp(table);
+        GreyRamp(image.table);
     } else if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
         int entries = 0;
@@ -204,27 +226,28 @@ bool DecodePng(const PngStructures& structures, PngIo& io, YBitmap& bitmap)
             ThrowText(WindowingTexts::ErrorLoadingPNGPalette);
         }
         for (int i = 0; i < entries; ++i) {
-            table[i] = YColor{palette[i].blue, palette[i].green, palette[i].red, 255}.ToWord();
+            image.table[i] = YColor{palette[i].blue, palette[i].green, palette[i].red, 255}.ToWord();
         }
         png_bytep alphas = nullptr;
         int alphaCount = 0;
         if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) & PNG_INFO_tRNS) {
             for (int i = 0; i < alphaCount && i < 256; ++i) {
-                table[i] = (table[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alphas[i]) << 24;
+                image.table[i] = (image.table[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alphas[i]) << 24;
             }
         }
     }
-    if (indexed) {
-        bitmap.CreatePalette(static_cast<int32_t>(width), static_cast<int32_t>(height), table);
-    } else {
-        bitmap.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), true);
-    }
-    // Rows are read in place; an interlaced image fills each row over its passes.
-    uint8_t* rows = indexed ? bitmap.GetIndexRows() : reinterpret_cast<uint8_t*>(bitmap.GetPixels());
+    image.width = width;
+    image.height = height;
+    image.indexed = indexed;
+    // The first pass meets every row; later passes of an interlaced image fill the rows in place.
     const size_t rowBytes = static_cast<size_t>(width) * (indexed ? 1 : 4);
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_bytep row = rows + y * rowBytes;
+            if (pass == 0) {
+                GrowRows(image.rows, (static_cast<size_t>(y) + 1) * rowBytes,
+                         static_cast<size_t>(height) * rowBytes);
+            }
+            png_bytep row = image.rows.data() + y * rowBytes;
             png_read_rows(png, &row, nullptr, 1);
         }
     }
@@ -282,11 +305,23 @@ void YBitmap::LoadPNG(YStream& stream)
     PngStructures structures(false);
     PngIo io;
     io.stream = &stream;
-    if (!DecodePng(structures, io, *this)) {
+    PngImage image;
+    if (!DecodePng(structures, io, image)) {
         if (io.failure) {
             std::rethrow_exception(io.failure);
         }
         ThrowText(WindowingTexts::ErrorLoadingPNG);
+    }
+    const auto width = static_cast<int32_t>(image.width);
+    const auto height = static_cast<int32_t>(image.height);
+    if (image.indexed) {
+        CreatePalette(width, height, image.table);
+    } else {
+        Create(width, height, true);
+    }
+    uint8_t* rows = image.indexed ? GetIndexRows() : reinterpret_cast<uint8_t*>(GetPixels());
+    if (rows != nullptr && !image.rows.empty()) {
+        std::memcpy(rows, image.rows.data(), image.rows.size());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/YException.h"
 #include "core/YSettings.h"
 #include "io/YResourceLibrary.h"
 #include "io/YStream.h"
@@ -119,6 +120,29 @@ template <class Store> void DecodeRaw(YStream& stream, int64_t count, int32_t by
     }
 }
 
+// Bytes left in the stream, or -1 where the stream cannot tell.
+int64_t RemainingBytes(YStream& stream)
+{
+    try {
+        const int64_t size = stream.GetSize();
+        const int64_t position = stream.GetPosition();
+        return position >= 0 && size >= position ? size - position : -1;
+    } catch (const YException&) {
+        return -1;
+    }
+}
+
+// The image's values must fit in what the stream still holds before the bitmap is made: raw values
+// take their full size, run-length ones at least one packet (a count byte and one value) per 128.
+void CheckDataCanFollow(YStream& stream, bool runLength, int64_t count, int32_t bytesPerValue)
+{
+    const int64_t least = runLength ? (count + 127) / 128 * (1 + bytesPerValue) : count * bytesPerValue;
+    const int64_t remaining = RemainingBytes(stream);
+    if (remaining >= 0 && remaining < least) {
+        YStream::ThrowIncompleteRead();
+    }
+}
+
 template <class Store>
 void DecodeValues(YStream& stream, bool runLength, int64_t count, int32_t bytesPerValue, Store store)
 {
@@ -173,14 +197,16 @@ void YBitmap::LoadTGA(YStream& stream, bool dibSection)
         for (int32_t i = 0; i < entries; ++i) {
             table[i] = ConvertPixel(map + i * entryBytes, entryBytes);
         }
+        CheckDataCanFollow(stream, runLength, count, 1);
         CreatePalette(header.width, header.height, table);
         uint8_t* indices = GetIndexRows();
         DecodeValues(stream, runLength, count, 1,
                      [indices](int64_t i, const uint8_t* value) { indices[i] = value[0]; });
     } else {
+        const int32_t bytesPerPixel = depth / 8;
+        CheckDataCanFollow(stream, runLength, count, bytesPerPixel);
         Create(header.width, header.height, dibSection);
         uint32_t* pixels = GetPixels();
-        const int32_t bytesPerPixel = depth / 8;
         DecodeValues(stream, runLength, count, bytesPerPixel,
                      [pixels, bytesPerPixel](int64_t i, const uint8_t* value) {
                          pixels[i] = ConvertPixel(value, bytesPerPixel);

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <cstring>
 
 #include "core/YException.h"
@@ -163,11 +164,19 @@ void YFont::LoadFromMemory(const void* data, int32_t size)
     m_data = std::move(copy);
 }
 
+bool YFont::IsRenderableSize(double value) noexcept
+{
+    return std::isfinite(value) && std::fabs(value) <= MaxSize;
+}
+
 void YFont::SetSize(double height, double width)
 {
     ClearGlyphCache();
     FT_Error error = FT_Err_Invalid_Face_Handle;
-    if (m_face != nullptr) {
+    // Checked before any conversion to the engine's integers: NaN or 1e300 have no integer value.
+    if (!IsRenderableSize(height) || !IsRenderableSize(width)) {
+        error = FT_Err_Invalid_Pixel_Size;
+    } else if (m_face != nullptr) {
         if (height >= 0 && width >= 0) {
             error = FT_Set_Char_Size(m_face, static_cast<FT_F26Dot6>(width * 64),
                                      static_cast<FT_F26Dot6>(height * 64), 0, 0);

@@ -78,8 +78,14 @@ public:
     // The font keeps its own copy of the bytes, so the caller's block may go at once.
     virtual void LoadFromMemory(const void* data, int32_t size);
     virtual void SetStyle(bool bold, bool italic);
-    // Points at 72 dots per inch (one point is one pixel); negative values are pixel sizes.
+    // The largest size, in points or pixels, that the font engine renders (its sizes are 16-bit).
+    static constexpr double MaxSize = 65535;
+    // Points at 72 dots per inch (one point is one pixel); negative values are pixel sizes. A value
+    // that is not a number, infinite or beyond MaxSize either way is refused like any size the
+    // engine refuses.
     virtual void SetSize(double height, double width);
+    // The rule for every size read from outside: finite and at most MaxSize either way.
+    static bool IsRenderableSize(double value) noexcept;
     virtual void RenderGlyph(YChar code, Glyph& glyph);
     // The cached glyph, rendered on first request; never null.
     virtual Glyph* GetGlyph(YChar code);

@@ -20,10 +20,16 @@ struct SystemFonts
     bool scanned = false;
 };
 
+// Made on first use and deleted only by the exit step of the globals, never by static destruction:
+// that step runs after every other static of the program is gone.
+constinit SystemFonts* g_fonts = nullptr;
+
 SystemFonts& Fonts()
 {
-    static SystemFonts fonts;
-    return fonts;
+    if (g_fonts == nullptr) {
+        g_fonts = new SystemFonts;
+    }
+    return *g_fonts;
 }
 
 int32_t CompareDescriptors(const YFontDescriptor& a, const YFontDescriptor& b)
@@ -109,13 +115,14 @@ YFontDescriptor* YFont::FindSystemFont(const YString& name, bool bold, bool ital
 
 const YList<YFontDescriptor, 2>& YFont::GetSystemFonts() noexcept
 {
-    return Fonts().list;
+    static const YList<YFontDescriptor, 2> none;
+    return g_fonts != nullptr ? g_fonts->list : none;
 }
 
 void YFont::ResetSystemFonts() noexcept
 {
-    Fonts().list.Clear();
-    Fonts().scanned = false;
+    delete g_fonts;
+    g_fonts = nullptr;
 }
 
 void YFont::OpenSystemFont(const YString& name, bool bold, bool italic, bool anyStyle)

@@ -4,6 +4,13 @@
 #include <cstdint>
 #include <ostream>
 
+// A coordinate computed in 64 bits, brought back into the 32-bit range by clamping: positions from
+// layouts and style files may lie anywhere, and sums of them must not overflow.
+constexpr int32_t YSaturated(int64_t value) noexcept
+{
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
 // A point in pixels, laid out like the system's point: {x, y} as two 32-bit integers.
 struct YPoint
 {

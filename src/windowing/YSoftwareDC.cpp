@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "windowing/DrawingTexts.h"
@@ -28,11 +32,27 @@ inline int32_t Nearest(int64_t i, int64_t n, int64_t m) noexcept
     return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n));
 }
 
+// The tiles of one axis that meet the visible range: those starting from first up to last, one
+// period apart. Tiles wholly before or after the visible range are never visited.
+struct TileRange
+{
+    int64_t first;
+    int64_t last;
+};
+
+TileRange VisibleTiles(int64_t start, int64_t end, int64_t period, int32_t visibleFirst,
+                       int32_t visibleLast) noexcept
+{
+    const int64_t skipped = visibleFirst > start ? (visibleFirst - start) / period : 0;
+    return TileRange{start + skipped * period, std::min<int64_t>(end, visibleLast)};
+}
+
 inline uint32_t Div255(uint32_t v) noexcept
 {
     return (v + 127) / 255;
 }
 
+// The blend of one pixel as the rule reads; the reference that the fast spans below must match.
 template <bool PerPixel> inline uint32_t BlendPixel(uint32_t s, uint32_t d, uint32_t k) noexcept
 {
     const uint32_t as = PerPixel ? s >> 24 : 255;
@@ -46,26 +66,111 @@ template <bool PerPixel> inline uint32_t BlendPixel(uint32_t s, uint32_t d, uint
 }
 
 template <bool PerPixel>
+void BlendSpanPlain(uint32_t* to, const uint32_t* from, int64_t count, uint32_t k) noexcept
+{
+    for (int64_t i = 0; i < count; ++i) {
+        to[i] = BlendPixel<PerPixel>(from[i], to[i], k);
+    }
+}
+
+#if defined(__SSE2__)
+// (v + 127) / 255 in each 16-bit lane, exact for every v up to 255 * 255.
+inline __m128i Div255Lanes(__m128i v) noexcept
+{
+    const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels widened to 16-bit lanes. s * K / 255 rounds to s itself when K is 255, and its alpha
+// lane is sa; the sum is clamped to 255 when the lanes are packed back to bytes.
+template <bool PerPixel, bool Opaque>
+inline __m128i BlendTwo(__m128i s, __m128i d, __m128i k, __m128i constantKeep) noexcept
+{
+    const __m128i scaled = Opaque ? s : Div255Lanes(_mm_mullo_epi16(s, k));
+    __m128i keep = constantKeep;
+    if constexpr (PerPixel) {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(scaled, 0xFF), 0xFF);
+        keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+    }
+    return _mm_add_epi16(scaled, Div255Lanes(_mm_mullo_epi16(d, keep)));
+}
+
+// Four pixels at a time in integer lanes, the same words as BlendPixel. With per-pixel alpha, a
+// group of transparent source pixels keeps the destination exactly, and at K = 255 a group of
+// opaque ones replaces it.
+template <bool PerPixel, bool Opaque>
+void BlendSpanLanes(uint32_t* to, const uint32_t* from, int64_t count, uint32_t k) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k16 = _mm_set1_epi16(static_cast<int16_t>(k));
+    const __m128i constantKeep = _mm_set1_epi16(static_cast<int16_t>(255 - k));
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if constexpr (PerPixel) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+                continue;
+            }
+            if (Opaque &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), s);
+                continue;
+            }
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i low = BlendTwo<PerPixel, Opaque>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                                                       k16, constantKeep);
+        const __m128i high = BlendTwo<PerPixel, Opaque>(_mm_unpackhi_epi8(s, zero),
+                                                        _mm_unpackhi_epi8(d, zero), k16, constantKeep);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+    }
+    BlendSpanPlain<PerPixel>(to + i, from + i, count - i, k);
+}
+#endif
+
+template <bool PerPixel>
+void BlendSpan(uint32_t* to, const uint32_t* from, int64_t count, uint32_t k) noexcept
+{
+#if defined(__SSE2__)
+    if (k == 255) {
+        BlendSpanLanes<PerPixel, true>(to, from, count, k);
+    } else {
+        BlendSpanLanes<PerPixel, false>(to, from, count, k);
+    }
+#else
+    BlendSpanPlain<PerPixel>(to, from, count, k);
+#endif
+}
+
+// The visible part of the destination, row by row; a stretched row is gathered by nearest
+// neighbour into a small buffer first, so every row goes through one span blend.
+template <bool PerPixel, bool Plain>
 void BlendRows(uint32_t* target, int32_t targetWidth, const YRect& visible, const YRect& destination,
                const uint32_t* source, int32_t sourceWidth, const YRect& sourceRect, uint32_t k) noexcept
 {
+    const auto span = Plain ? BlendSpanPlain<PerPixel> : BlendSpan<PerPixel>;
     const int64_t dw = destination.GetWidth(), dh = destination.GetHeight();
     const int64_t sw = sourceRect.GetWidth(), sh = sourceRect.GetHeight();
     const bool sameSize = dw == sw && dh == sh;
+    constexpr int64_t Gathered = 256;
+    uint32_t gathered[Gathered];
+    // Offsets from the destination's edges in 64 bits: the edges may lie anywhere in the int32 range.
     for (int32_t y = visible.top; y <= visible.bottom; ++y) {
-        const int32_t sy =
-            sourceRect.top + (sameSize ? y - destination.top : Nearest(y - destination.top, dh, sh));
-        const uint32_t* from = source + static_cast<int64_t>(sy) * sourceWidth + sourceRect.left;
+        const int64_t down = int64_t{y} - destination.top;
+        const int64_t sy = sourceRect.top + (sameSize ? down : Nearest(down, dh, sh));
+        const uint32_t* from = source + sy * sourceWidth + sourceRect.left;
         uint32_t* to = target + static_cast<int64_t>(y) * targetWidth;
         if (sameSize) {
-            from += visible.left - destination.left;
-            for (int32_t x = visible.left; x <= visible.right; ++x) {
-                to[x] = BlendPixel<PerPixel>(*from++, to[x], k);
+            span(to + visible.left, from + (int64_t{visible.left} - destination.left), visible.GetWidth(), k);
+            continue;
+        }
+        for (int64_t x = visible.left; x <= visible.right; x += Gathered) {
+            const int64_t count = std::min<int64_t>(Gathered, visible.right - x + 1);
+            for (int64_t i = 0; i < count; ++i) {
+                gathered[i] = from[Nearest(x + i - destination.left, dw, sw)];
             }
-        } else {
-            for (int32_t x = visible.left; x <= visible.right; ++x) {
-                to[x] = BlendPixel<PerPixel>(from[Nearest(x - destination.left, dw, sw)], to[x], k);
-            }
+            span(to + x, gathered, count, k);
         }
     }
 }
@@ -101,6 +206,18 @@ void YSoftwareDC::CheckSource(const YRect& r) const
 void YSoftwareDC::AlphaBlend(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
                              uint8_t constantAlpha, bool perPixelAlpha)
 {
+    Blend(destination, source, sourceRect, constantAlpha, perPixelAlpha, false);
+}
+
+void YSoftwareDC::AlphaBlendReference(const YRect& destination, const YSoftwareDC& source,
+                                      const YRect& sourceRect, uint8_t constantAlpha, bool perPixelAlpha)
+{
+    Blend(destination, source, sourceRect, constantAlpha, perPixelAlpha, true);
+}
+
+void YSoftwareDC::Blend(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
+                        uint8_t constantAlpha, bool perPixelAlpha, bool plain)
+{
     if (destination.IsEmpty()) {
         return;
     }
@@ -113,13 +230,10 @@ void YSoftwareDC::AlphaBlend(const YRect& destination, const YSoftwareDC& source
     if (visible.IsEmpty()) {
         return;
     }
-    if (perPixelAlpha) {
-        BlendRows<true>(m_pixels, m_width, visible, destination, source.m_pixels, source.m_width, sourceRect,
-                        constantAlpha);
-    } else {
-        BlendRows<false>(m_pixels, m_width, visible, destination, source.m_pixels, source.m_width, sourceRect,
-                         constantAlpha);
-    }
+    const auto blend = perPixelAlpha ? (plain ? BlendRows<true, true> : BlendRows<true, false>)
+                                     : (plain ? BlendRows<false, true> : BlendRows<false, false>);
+    blend(m_pixels, m_width, visible, destination, source.m_pixels, source.m_width, sourceRect,
+          constantAlpha);
 }
 
 void YSoftwareDC::AlphaBlendH(const YRect& destination, const YSoftwareDC& source, const YRect& s,
@@ -127,10 +241,12 @@ void YSoftwareDC::AlphaBlendH(const YRect& destination, const YSoftwareDC& sourc
 {
     const int64_t h = int64_t{s.bottom} - s.top;
     // A source whose bottom lies above its top would never reach the destination's end.
-    if (h < 0) {
+    if (h < 0 || !CheckFirstTile(destination, source, s, false, true)) {
         return;
     }
-    for (int64_t b = destination.top; b <= destination.bottom; b += h + 1) {
+    const TileRange rows =
+        VisibleTiles(destination.top, destination.bottom, h + 1, m_clip.top, m_clip.bottom);
+    for (int64_t b = rows.first; b <= rows.last; b += h + 1) {
         const int64_t bandBottom = std::min<int64_t>(b + h, destination.bottom);
         AlphaBlend(
             {destination.left, static_cast<int32_t>(b), destination.right, static_cast<int32_t>(bandBottom)},
@@ -143,10 +259,12 @@ void YSoftwareDC::AlphaBlendV(const YRect& destination, const YSoftwareDC& sourc
                               uint8_t constantAlpha, bool perPixelAlpha)
 {
     const int64_t w = int64_t{s.right} - s.left;
-    if (w < 0) {
+    if (w < 0 || !CheckFirstTile(destination, source, s, true, false)) {
         return;
     }
-    for (int64_t a = destination.left; a <= destination.right; a += w + 1) {
+    const TileRange columns =
+        VisibleTiles(destination.left, destination.right, w + 1, m_clip.left, m_clip.right);
+    for (int64_t a = columns.first; a <= columns.last; a += w + 1) {
         const int64_t bandRight = std::min<int64_t>(a + w, destination.right);
         AlphaBlend(
             {static_cast<int32_t>(a), destination.top, static_cast<int32_t>(bandRight), destination.bottom},
@@ -160,12 +278,16 @@ void YSoftwareDC::AlphaBlendTiled(const YRect& destination, const YSoftwareDC& s
 {
     const int64_t w = int64_t{s.right} - s.left;
     const int64_t h = int64_t{s.bottom} - s.top;
-    if (w < 0 || h < 0) {
+    if (w < 0 || h < 0 || !CheckFirstTile(destination, source, s, true, true)) {
         return;
     }
-    for (int64_t y = destination.top; y <= destination.bottom; y += h + 1) {
+    const TileRange rows =
+        VisibleTiles(destination.top, destination.bottom, h + 1, m_clip.top, m_clip.bottom);
+    const TileRange columns =
+        VisibleTiles(destination.left, destination.right, w + 1, m_clip.left, m_clip.right);
+    for (int64_t y = rows.first; y <= rows.last; y += h + 1) {
         const int64_t tileBottom = std::min<int64_t>(y + h, destination.bottom);
-        for (int64_t x = destination.left; x <= destination.right; x += w + 1) {
+        for (int64_t x = columns.first; x <= columns.last; x += w + 1) {
             const int64_t tileRight = std::min<int64_t>(x + w, destination.right);
             AlphaBlend({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(tileRight),
                         static_cast<int32_t>(tileBottom)},
@@ -175,6 +297,30 @@ void YSoftwareDC::AlphaBlendTiled(const YRect& destination, const YSoftwareDC& s
                        constantAlpha, perPixelAlpha);
         }
     }
+}
+
+bool YSoftwareDC::CheckFirstTile(const YRect& destination, const YSoftwareDC& source, const YRect& s,
+                                 bool repeatsAcross, bool repeatsDown) const
+{
+    if (destination.IsEmpty()) {
+        return false;
+    }
+    // The tile at the destination's corner uses the most of the source; the tiles outside the clip
+    // are passed over, but a source that does not hold that tile fails as if they were drawn.
+    YRect first = s;
+    if (repeatsAcross) {
+        first.right = static_cast<int32_t>(
+            std::min<int64_t>(s.right, s.left + (int64_t{destination.right} - destination.left)));
+    }
+    if (repeatsDown) {
+        first.bottom = static_cast<int32_t>(
+            std::min<int64_t>(s.bottom, s.top + (int64_t{destination.bottom} - destination.top)));
+    }
+    source.CheckSource(first);
+    if (m_pixels == nullptr) {
+        ThrowOperationError();
+    }
+    return true;
 }
 
 void YSoftwareDC::StretchBlt(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect)
@@ -194,11 +340,11 @@ void YSoftwareDC::StretchBlt(const YRect& destination, const YSoftwareDC& source
     const int64_t dw = destination.GetWidth(), dh = destination.GetHeight();
     const int64_t sw = sourceRect.GetWidth(), sh = sourceRect.GetHeight();
     for (int32_t y = visible.top; y <= visible.bottom; ++y) {
-        const int32_t sy = sourceRect.top + Nearest(y - destination.top, dh, sh);
-        const uint32_t* from = source.m_pixels + static_cast<int64_t>(sy) * source.m_width + sourceRect.left;
+        const int64_t sy = sourceRect.top + Nearest(int64_t{y} - destination.top, dh, sh);
+        const uint32_t* from = source.m_pixels + sy * source.m_width + sourceRect.left;
         uint32_t* to = m_pixels + static_cast<int64_t>(y) * m_width;
         for (int32_t x = visible.left; x <= visible.right; ++x) {
-            to[x] = from[Nearest(x - destination.left, dw, sw)];
+            to[x] = from[Nearest(int64_t{x} - destination.left, dw, sw)];
         }
     }
 }

@@ -55,6 +55,9 @@ public:
     // per-pixel alpha, As counts as 255. Nothing for an empty destination.
     void AlphaBlend(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
                     uint8_t constantAlpha, bool perPixelAlpha);
+    // The same blend pixel by pixel as the rule reads, without the fast spans: what they must match.
+    void AlphaBlendReference(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
+                             uint8_t constantAlpha, bool perPixelAlpha);
     // Stretched across and repeated down in bands of the source's height.
     void AlphaBlendH(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
                      uint8_t constantAlpha, bool perPixelAlpha);
@@ -73,6 +76,12 @@ public:
 
 private:
     void CheckSource(const YRect& sourceRect) const;
+    void Blend(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
+               uint8_t constantAlpha, bool perPixelAlpha, bool plain);
+    // For the banded and tiled blends: false when nothing is to be drawn; throws as the first
+    // tile's blend would.
+    bool CheckFirstTile(const YRect& destination, const YSoftwareDC& source, const YRect& sourceRect,
+                        bool repeatsAcross, bool repeatsDown) const;
     void FillSpan(int32_t y, int32_t x1, int32_t x2, YColor color) noexcept;
 
     uint32_t* m_pixels;

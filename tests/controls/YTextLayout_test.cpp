@@ -197,3 +197,54 @@ TEST(YTextLayout, WidthForHeightIsTheNarrowestFittingWidth)
             << c.text << " in height " << c.height;
     }
 }
+
+// Rectangles, widths and spacing at the ends of the int32 range: placement and the size queries
+// compute without overflow, and clamp where the true value lies beyond the range.
+TEST(YTextLayout, ExtremeRectanglesAndSpacingStayInRange)
+{
+    constexpr int32_t Min = INT32_MIN;
+    constexpr int32_t Max = INT32_MAX;
+    struct Case
+    {
+        const char* name;
+        int32_t x1, y1, x2, y2;
+        uint8_t flags;
+        int32_t spacing;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"whole range", Min, Min, Max, Max, 0, 0,
+         "-2147483648,-2147483648,23:ab cd|-2147483648,-2147483636,10:ef"},
+        // The range's width does not fit 32 bits: it is taken as the largest width.
+        {"whole range right and bottom", Min, Min, Max, Max, YTextLayout::Right | YTextLayout::Bottom, 0,
+         "-24,-25,23:ab cd|-11,-13,10:ef"},
+        {"whole range centred", Min, Min, Max, Max, YTextLayout::CenterH | YTextLayout::CenterV, 0,
+         "-1073741836,-1073741837,23:ab cd|-1073741829,-1073741825,10:ef"},
+        {"whole range justified", Min, 0, Max, 100, YTextLayout::Justify, 0,
+         "-2147483648,0,23:ab cd|-2147483648,12,10:ef"},
+        {"at the far corner", Max - 99, Max - 99, Max, Max, 0, 0,
+         "2147483548,2147483548,23:ab cd|2147483548,2147483560,10:ef"},
+        // The line after the last would start beyond the range.
+        {"at the far corner, bottom", Max - 99, Max - 99, Max, Max, YTextLayout::Bottom, 0,
+         "2147483548,2147483624,23:ab cd|2147483548,2147483636,10:ef"},
+        {"largest spacing", 0, 0, Max, Max, YTextLayout::SingleLine, Max, "0,0,2147483647:ab cd"},
+        {"smallest spacing", 0, 0, Max, Max, YTextLayout::SingleLine, Min, "0,0,-2147483648:ab cd"},
+    };
+    for (const Case& c : cases) {
+        LayoutFont font;
+        font.SetCharSpacing(c.spacing);
+        YTextLayout layout;
+        layout.Begin(c.x1, c.y1, c.x2, c.y2, YTextLayoutReader("ab cd\nef", &font), c.flags);
+        EXPECT_EQ(Lines(layout), c.lines) << c.name;
+    }
+
+    LayoutFont font;
+    font.SetCharSpacing(Max);
+    EXPECT_EQ(YTextLayout::GetLongestWordWidth(YTextLayoutReader("ab cd", &font)), Max);
+    EXPECT_EQ(YTextLayout::GetNaturalWidth(YTextLayoutReader("ab cd", &font), YTextLayout::SingleLine), Max);
+    font.SetCharSpacing(0);
+    int32_t widest = -1;
+    EXPECT_EQ(YTextLayout::GetHeightForWidth(YTextLayoutReader("ab cd", &font), Min, &widest, 0), 0);
+    EXPECT_EQ(widest, 0);
+    EXPECT_EQ(YTextLayout::GetWidthForHeight(YTextLayoutReader("ab cd", &font), Min, 0), 23);
+}

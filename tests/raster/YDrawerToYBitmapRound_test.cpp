@@ -10,7 +10,6 @@
 
 #include "raster/YDrawerToYBitmap.h"
 #include "support/DrawingTestSupport.h"
-#include "windowing/DrawingTexts.h"
 #include "windowing/YBitmap.h"
 
 namespace {
@@ -220,10 +219,10 @@ TEST(YDrawerToYBitmapRound, OperationsOutsideOneToSixteenDrawNothing)
     }
 }
 
-TEST(YDrawerToYBitmapRound, SystemFailureIsReportedAndSwallowed)
+TEST(YDrawerToYBitmapRound, PaletteTargetsAreRefusedWithoutReports)
 {
-    // A palette bitmap has a system bitmap but no 32-bit pixels: the system's shapes refuse it,
-    // and the software members leave it alone.
+    // A palette bitmap has a system bitmap but no 32-bit pixels: the drawer's target check refuses
+    // it before either the system's shapes or the software members are reached.
     uint32_t table[256] = {};
     YBitmap palette;
     palette.CreatePalette(21, 21, table);
@@ -235,11 +234,7 @@ TEST(YDrawerToYBitmapRound, SystemFailureIsReportedAndSwallowed)
         Draw(drawer, primitive, YColor::FromRGBA(1, 2, 3), static_cast<int32_t>(YColorOp::Copy));
         Draw(drawer, primitive, YColor::FromRGBA(1, 2, 3), static_cast<int32_t>(YColorOp::Add));
     }
-    const std::string error = DrawingTexts::GDIOperationError;
-    const std::vector<std::string> expected = {
-        "YDrawerToYBitmap::Circle: " + error, "YDrawerToYBitmap::FillCircle: " + error,
-        "YDrawerToYBitmap::RoundRectangle: " + error, "YDrawerToYBitmap::FillRoundRectangle: " + error};
-    EXPECT_EQ(expected, reports.Get());
+    EXPECT_EQ(reports.Get(), std::vector<std::string>());
     for (int32_t i = 0; i < 21 * 21; ++i) {
         ASSERT_EQ(0, palette.GetIndexRows()[i]);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -43,6 +44,15 @@ Runs RowRuns(const YBitmap& bitmap, int32_t y)
         }
     }
     return runs;
+}
+
+std::string DescribePoints(const std::vector<YPoint>& points)
+{
+    std::string text;
+    for (const YPoint& p : points) {
+        text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    }
+    return text;
 }
 
 std::string Describe(const Runs& runs)
@@ -351,6 +361,140 @@ TEST(YPolygonFill, RandomPolygonsMatchThePlainRule)
         ASSERT_TRUE(linestest::SamePixels(reference, fast))
             << "round " << round << ", " << count << " points";
     }
+}
+
+// ---- A second reference, pixel by pixel from the rule's stated result -----------------------------
+// Where every row crosses the boundary once downwards and once upwards (a convex polygon) the fill
+// is the polygon itself: a pixel is filled when its centre lies inside or on the boundary, and the
+// column of every edge on the row belongs to the fill as well (the column rounds the edge's
+// crossing toward its upper end, so it may lie a fraction of a pixel outside). Nothing here walks
+// spans or edge lists.
+
+// Whether the point (x, r) lies on the closed polygon's boundary or inside it (crossings of the ray
+// to its right, counted with the half-open rule on rows), in exact integer arithmetic.
+bool InsideOrOn(const std::vector<YPoint>& points, int64_t x, int64_t r)
+{
+    bool inside = false;
+    const size_t n = points.size();
+    for (size_t k = 0; k < n; ++k) {
+        const YPoint a = points[k == 0 ? n - 1 : k - 1];
+        const YPoint b = points[k];
+        const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        const bool withinRows = r >= std::min(ay, by) && r <= std::max(ay, by);
+        const bool withinColumns = x >= std::min(ax, bx) && x <= std::max(ax, bx);
+        if (withinRows && withinColumns && (bx - ax) * (r - ay) == (by - ay) * (x - ax)) {
+            return true;
+        }
+        if ((ay > r) != (by > r)) {
+            // x < ax + (r - ay) * (bx - ax) / (by - ay), multiplied out by a positive denominator.
+            const int64_t dy = by - ay;
+            const int64_t lhs = (x - ax) * dy;
+            const int64_t rhs = (r - ay) * (bx - ax);
+            if (dy > 0 ? lhs < rhs : lhs > rhs) {
+                inside = !inside;
+            }
+        }
+    }
+    return inside;
+}
+
+// The column of an edge on a row it spans: the upper end's column plus the offset rounded toward 0.
+bool EdgeColumnOnRow(const std::vector<YPoint>& points, int64_t x, int64_t r)
+{
+    const size_t n = points.size();
+    for (size_t k = 0; k < n; ++k) {
+        YPoint upper = points[k == 0 ? n - 1 : k - 1];
+        YPoint lower = points[k];
+        if (upper.y == lower.y) {
+            continue;
+        }
+        if (upper.y > lower.y) {
+            std::swap(upper, lower);
+        }
+        if (r < upper.y || r > lower.y) {
+            continue;
+        }
+        const int64_t column =
+            upper.x + (int64_t{lower.x} - upper.x) * (r - upper.y) / (int64_t{lower.y} - upper.y);
+        if (column == x) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Convex hull of the points, counter-clockwise (monotone chain); collinear points are dropped.
+std::vector<YPoint> ConvexHull(std::vector<YPoint> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const YPoint& a, const YPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) {
+        return points;
+    }
+    auto cross = [](const YPoint& o, const YPoint& a, const YPoint& b) {
+        return (int64_t{a.x} - o.x) * (int64_t{b.y} - o.y) - (int64_t{a.y} - o.y) * (int64_t{b.x} - o.x);
+    };
+    std::vector<YPoint> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Convex polygons cross every row once downwards and once upwards, where the rule promises the
+// polygon's inside with its edge columns; their points may lie outside the bitmap, on shared rows
+// or columns, and make slivers thinner than a pixel.
+TEST(YPolygonFill, ConvexPolygonsFillTheirInsideAndEdgeColumns)
+{
+    std::mt19937 random(1214);
+    auto uniform = [&](int32_t from, int32_t to) {
+        return std::uniform_int_distribution<int32_t>(from, to)(random);
+    };
+    int32_t compared = 0;
+    for (int32_t round = 0; round < 600; ++round) {
+        const int32_t spread = round % 3 == 0 ? 8 : 60;
+        const int32_t cx = uniform(0, 63), cy = uniform(0, 47);
+        const int32_t grid = round % 4 == 0 ? 5 : 1;
+        std::vector<YPoint> points;
+        const int32_t count = uniform(3, 12);
+        for (int32_t k = 0; k < count; ++k) {
+            points.push_back({(cx + uniform(-spread, spread)) / grid * grid,
+                              (cy + uniform(-spread, spread)) / grid * grid});
+        }
+        points = ConvexHull(points);
+        if (points.size() < 3) {
+            continue;
+        }
+        if (uniform(0, 1) == 1) {
+            std::reverse(points.begin(), points.end());
+        }
+        std::rotate(points.begin(), points.begin() + uniform(0, static_cast<int32_t>(points.size()) - 1),
+                    points.end());
+        ++compared;
+        YBitmap fast;
+        MakeBitmap(fast, 64, 48);
+        YPolygonFill::FillPolygon<YColorOp::Copy>(fast, Points(points), Ink);
+        for (int32_t y = 0; y < 48; ++y) {
+            for (int32_t x = 0; x < 64; ++x) {
+                const bool expected = InsideOrOn(points, x, y) || EdgeColumnOnRow(points, x, y);
+                ASSERT_EQ(PixelAt(fast, x, y) != 0, expected)
+                    << "round " << round << " pixel " << x << "," << y << ":" << DescribePoints(points);
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 TEST(YPolygonFill, DrawerDispatchesAndSkipsUnknownOperations)

@@ -15,6 +15,7 @@
 #include "windowing/ImageTestSupport.h"
 #include "windowing/WindowingTexts.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YRegion.h"
 
 namespace {
 
@@ -53,15 +54,23 @@ TEST(YAlphaMask, SetSizeLaysOutSectors)
         int32_t width, height, columns, rows;
         YRect clip;
     } cases[] = {
-        {17, 16, 2, 1, {0, 0, 16, 15}}, {0, 0, 0, 0, kEmptyRect},       {19, 11, 2, 1, {0, 0, 18, 10}},
-        {1, 33, 1, 3, {0, 0, 0, 32}},   {16, 16, 1, 1, {0, 0, 15, 15}}, {0, 5, 0, 1, {0, 0, -1, 4}},
+        {17, 16, 2, 1, {0, 0, 16, 15}},
+        {0, 0, 0, 0, kEmptyRect},
+        {19, 11, 2, 1, {0, 0, 18, 10}},
+        {1, 33, 1, 3, {0, 0, 0, 32}},
+        {16, 16, 1, 1, {0, 0, 15, 15}},
+        // A side of 0 leaves no pixel: the mask is empty whatever the other side says.
+        {0, 5, 0, 0, kEmptyRect},
+        {7, 0, 0, 0, kEmptyRect},
+        {0, 0x7FFFFFFF, 0, 0, kEmptyRect},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const bool empty = c.width == 0 || c.height == 0;
         YAlphaMask mask;
         mask.SetSize(c.width, c.height);
-        EXPECT_EQ(mask.GetWidth(), c.width) << label;
-        EXPECT_EQ(mask.GetHeight(), c.height) << label;
+        EXPECT_EQ(mask.GetWidth(), empty ? 0 : c.width) << label;
+        EXPECT_EQ(mask.GetHeight(), empty ? 0 : c.height) << label;
         EXPECT_EQ(mask.GetSectorColumns(), c.columns) << label;
         EXPECT_EQ(mask.GetSectorRows(), c.rows) << label;
         EXPECT_EQ(mask.GetClipRectangle(), c.clip) << label;
@@ -197,6 +206,11 @@ TEST(YAlphaMask, DamagedFilesAreRefused)
          256, false},
         {"beyond the image cap", imagetest::BuildMask(0x7FFFFFFF, 0x7FFFFFFF, {}),
          FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
+        // A side of 0 does not let the other one past the cap.
+        {"no columns, rows beyond the cap", imagetest::BuildMask(0, 0x7FFFFFFF, {}),
+         FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
+        {"no rows, columns beyond the cap", imagetest::BuildMask(0x4000001, 0, {}),
+         FileError(WindowingTexts::InvalidAlphaMaskSize), 256, false},
         {"header cut", Bytes(good.begin(), good.begin() + 19), incomplete, 256, false},
         {"state cut", Bytes(good.begin(), good.begin() + 22), incomplete, 256, true},
         {"sector bytes cut", Bytes(good.begin(), good.begin() + 200), incomplete, 256, true},
@@ -209,6 +223,28 @@ TEST(YAlphaMask, DamagedFilesAreRefused)
         ExpectYException([&] { mask.LoadFromMemory(c.file.data(), static_cast<int32_t>(c.file.size())); },
                          c.message, c.code, c.name);
         EXPECT_EQ(mask.GetWidth(), c.sizeKept ? 19 : 0) << c.name;
+    }
+}
+
+// A file of 24 bytes that claims 0 columns and millions of rows is an empty mask; its region is
+// the one pixel of an empty mask, not one span per claimed row.
+TEST(YAlphaMask, AFileWithoutColumnsOrRowsIsAnEmptyMask)
+{
+    struct Case
+    {
+        int32_t width, height;
+    } cases[] = {{0, 20000000}, {0, 1 << 26}, {20000000, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const Bytes file = imagetest::BuildMask(c.width, c.height, {});
+        ASSERT_EQ(file.size(), 24u) << label;
+        YAlphaMask mask;
+        mask.LoadFromMemory(file.data(), static_cast<int32_t>(file.size()));
+        EXPECT_EQ(mask.GetWidth(), 0) << label;
+        EXPECT_EQ(mask.GetHeight(), 0) << label;
+        EXPECT_EQ(mask.GetClipRectangle(), kEmptyRect) << label;
+        YAlphaMask empty;
+        EXPECT_EQ(mask.ToRegion(100).GetSpans(), empty.ToRegion(100).GetSpans()) << label;
     }
 }
 

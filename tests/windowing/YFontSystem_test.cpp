@@ -2,7 +2,11 @@
 // opening a system font with the styles it lacks synthesised.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
@@ -177,4 +181,22 @@ TEST_F(SystemFontsTest, OpeningASystemFontSynthesisesTheMissingStyles)
     }
     YFont font;
     EXPECT_THROW(font.OpenSystemFont("Heavy Only", false, false, false), YException);
+}
+
+// The list lives until the exit order of the globals takes it down, after every other static of
+// the program: a program that looked a font up and then returns must end cleanly.
+TEST_F(SystemFontsTest, AProgramThatLookedUpAFontEndsCleanly)
+{
+    const std::string command = std::string("'") + Y_FONT_EXIT_PROBE + "' 'Quad Sans' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output, Path("quad/QuadSans-Regular.ttf") + "\n");
 }

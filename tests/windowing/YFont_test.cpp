@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/YException.h"
 #include "support/FontTestSupport.h"
 #include "windowing/WindowingTexts.h"
@@ -208,6 +210,57 @@ TEST(YFont, RefusedSizeKeepsTheMetricsAndEmptiesTheCache)
     EXPECT_EQ(font.GetLineHeight(), lineHeight);
     EXPECT_EQ(font.GetRequestedHeight(), 12);
     EXPECT_EQ(font.GetGlyphCount(), 0);
+}
+
+// Sizes with no integer value, or beyond what the engine renders, are refused like any size the
+// engine refuses; small ones in range are taken.
+TEST(YFont, SizesOutsideTheEnginesRangeAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        double height, width;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"NaN height", nan, 0, false},
+        {"NaN width", 12, nan, false},
+        {"negative NaN", -nan, -12, false},
+        {"infinite", infinity, 0, false},
+        {"minus infinity", -infinity, -infinity, false},
+        {"1e300", 1e300, 0, false},
+        {"-1e300 pixels", -1e300, -12, false},
+        {"width 1e300", 12, 1e300, false},
+        {"just beyond the largest", YFont::MaxSize + 1, 0, false},
+        {"zero", 0, 0, true},
+        {"negative zero pixels", -0.0, -0.0, true},
+        {"a tenth of a pixel", -0.1, -0.1, true},
+        {"negative pixels", -30, -30, true},
+        {"mixed signs", -30, 12, true},
+    };
+    for (const Case& c : cases) {
+        YFont font;
+        OpenDejaVu(font, 12);
+        font.GetGlyph(u'a');
+        const int32_t lineHeight = font.GetLineHeight();
+        if (!c.accepted) {
+            try {
+                font.SetSize(c.height, c.width);
+                ADD_FAILURE() << c.name << ": accepted";
+            } catch (const YException& e) {
+                EXPECT_EQ(e.GetMessage(), Y(WindowingTexts::UnableToAcceptFontSize)) << c.name;
+            }
+            EXPECT_EQ(font.GetLineHeight(), lineHeight) << c.name;
+            EXPECT_EQ(font.GetRequestedHeight(), 12) << c.name;
+            EXPECT_EQ(font.GetGlyphCount(), 0) << c.name;
+            continue;
+        }
+        font.SetSize(c.height, c.width);
+        EXPECT_GT(font.GetLineHeight(), 0) << c.name;
+        EXPECT_NE(font.GetGlyph(u'a'), nullptr) << c.name;
+    }
 }
 
 TEST(YFont, GlyphsAreRenderedOncePerSizeAndStyle)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,102 @@ TEST(YSoftwareDC, BandsAndTiles)
     to.AlphaBlendH({0, 0, 9, 3}, from, {0, 2, 2, 0}, 255, true);
     to.AlphaBlendV({0, 0, 9, 3}, from, {2, 0, 0, 2}, 255, true);
     EXPECT_EQ(target, std::vector<uint32_t>(40, 0));
+}
+
+// Destinations far larger than the context visit only the tiles and bands that meet its clip; the
+// pattern stays anchored at the destination's unclipped corner.
+TEST(YSoftwareDC, HugeTiledDestinationsVisitOnlyTheVisibleTiles)
+{
+    std::vector<uint32_t> source;
+    for (uint32_t i = 1; i <= 6; ++i) {
+        source.push_back(0xFF000000u | i);
+    }
+    struct Case
+    {
+        const char* name;
+        void (YSoftwareDC::*blend)(const YRect&, const YSoftwareDC&, const YRect&, uint8_t, bool);
+        YRect sourceRect;
+        int32_t width, height; // the pattern's repeat
+    };
+    const Case cases[] = {
+        {"tiled one pixel", &YSoftwareDC::AlphaBlendTiled, {1, 1, 1, 1}, 1, 1},
+        {"tiled 3 x 2", &YSoftwareDC::AlphaBlendTiled, {0, 0, 2, 1}, 3, 2},
+        // One source column stretched across, two rows repeated down.
+        {"bands down", &YSoftwareDC::AlphaBlendH, {1, 0, 1, 1}, 1, 2},
+        // One source row stretched down, three columns repeated across.
+        {"bands across", &YSoftwareDC::AlphaBlendV, {0, 1, 2, 1}, 3, 1},
+    };
+    const YRect destination{-100000, -100003, 100000, 100000};
+    const YSoftwareDC from(source.data(), 3, 2, {0, 0, 2, 1});
+    for (const Case& c : cases) {
+        std::vector<uint32_t> target(64 * 64, 0);
+        YSoftwareDC to(target.data(), 64, 64, {0, 0, 63, 63});
+        (to.*c.blend)(destination, from, c.sourceRect, 255, true);
+        for (int32_t y = 0; y < 64; ++y) {
+            for (int32_t x = 0; x < 64; ++x) {
+                const int32_t sx = c.sourceRect.left + (x - destination.left) % c.width;
+                const int32_t sy = c.sourceRect.top + (y - destination.top) % c.height;
+                ASSERT_EQ(At(target, 64, x, y), source[sy * 3 + sx]) << c.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The fast spans give the words of the pixel-by-pixel rule: every constant alpha, with and without
+// per-pixel alpha, same-size and stretched, on rows of every length around the four-pixel groups,
+// with sources that mix transparent, opaque and any pixels (premultiplied or not).
+TEST(YSoftwareDC, FastBlendGivesTheWordsOfThePlainRule)
+{
+    std::mt19937 random(20261214);
+    auto word = [&](int32_t kind) -> uint32_t {
+        const uint32_t any = static_cast<uint32_t>(random());
+        switch (kind) {
+        case 0:
+            return 0;
+        case 1:
+            return any | 0xFF000000u;
+        case 2: {
+            // Premultiplied: no channel above the alpha.
+            const uint32_t a = any >> 24;
+            uint32_t w = a << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                w |= (((any >> shift) & 0xFF) * a / 255) << shift;
+            }
+            return w;
+        }
+        default:
+            return any;
+        }
+    };
+    const uint8_t constants[] = {255, 0, 1, 127, 128, 254};
+    for (int32_t round = 0; round < 300; ++round) {
+        const int32_t sw = 1 + static_cast<int32_t>(random() % 23),
+                      sh = 1 + static_cast<int32_t>(random() % 5);
+        std::vector<uint32_t> source(static_cast<size_t>(sw * sh));
+        // Runs of one kind, so that whole groups of four are transparent or opaque.
+        for (size_t i = 0; i < source.size();) {
+            const int32_t kind = static_cast<int32_t>(random() % 4);
+            for (size_t run = 1 + random() % 9; run > 0 && i < source.size(); --run, ++i) {
+                source[i] = word(kind);
+            }
+        }
+        std::vector<uint32_t> fast(32 * 8);
+        for (uint32_t& pixel : fast) {
+            pixel = word(3);
+        }
+        std::vector<uint32_t> plain = fast;
+        const YRect destination = round % 3 == 0 ? YRect{-2, 1, 3 + static_cast<int32_t>(random() % 30), 6}
+                                                 : YRect{1, 0, sw, sh - 1};
+        const uint8_t k = constants[round % std::size(constants)];
+        const bool perPixel = round % 5 != 4;
+        const YSoftwareDC from(source.data(), sw, sh, {0, 0, sw - 1, sh - 1});
+        YSoftwareDC toFast(fast.data(), 32, 8, {0, 0, 31, 7});
+        YSoftwareDC toPlain(plain.data(), 32, 8, {0, 0, 31, 7});
+        toFast.AlphaBlend(destination, from, {0, 0, sw - 1, sh - 1}, k, perPixel);
+        toPlain.AlphaBlendReference(destination, from, {0, 0, sw - 1, sh - 1}, k, perPixel);
+        ASSERT_EQ(fast, plain) << "round " << round << ", K " << int(k)
+                               << (perPixel ? "" : ", no per-pixel alpha");
+    }
 }
 
 TEST(YSoftwareDC, StretchBltIsNearestNeighbour)
