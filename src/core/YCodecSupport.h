@@ -21,6 +21,52 @@ inline YChar Unit(const YChar* text, int32_t i) noexcept
     return text[i];
 }
 
+// What the UTF-8 encoder writes for a surrogate without its partner.
+enum class LoneSurrogates
+{
+    Replace,    // U+FFFD: texts for documents, streams and people
+    SystemBytes // U+DC80-U+DCFF as the byte they carry, others U+FFFD: names going back to the system
+};
+
+// The UTF-8 encoder of the whole framework: units to bytes through put(byte). A surrogate pair
+// gives its code point; a lone surrogate never takes the unit after it with it.
+template <class Units, class Put>
+void EncodeUtf8(const Units* units, int32_t length, LoneSurrogates lone, Put&& put)
+{
+    for (int32_t i = 0; i < length; ++i) {
+        uint32_t code = Unit(units, i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length) {
+            const uint32_t next = Unit(units, i + 1);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            }
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            if (lone == LoneSurrogates::SystemBytes && code >= 0xDC80 && code <= 0xDCFF) {
+                put(static_cast<uint8_t>(code - 0xDC00));
+                continue;
+            }
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            put(static_cast<uint8_t>(code));
+        } else if (code < 0x800) {
+            put(static_cast<uint8_t>(0xC0 | (code >> 6)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            put(static_cast<uint8_t>(0xE0 | (code >> 12)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        } else {
+            put(static_cast<uint8_t>(0xF0 | (code >> 18)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+        }
+    }
+}
+
 // Calls body(units, length) with the string's literal bytes or its UTF-16 units.
 template <class Body> decltype(auto) WithUnits(const YString& text, Body&& body)
 {

@@ -1,6 +1,7 @@
 // Date and time arithmetic and text forms. The text patterns are fixed, never translated.
 #include "core/YDateTime.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/CoreTexts.h"
@@ -82,6 +83,8 @@ int32_t YDate::DayOfYear() const noexcept
 void YDate::SetDayOfYear(int32_t dayOfYear) noexcept
 {
     const int32_t* table = MonthTable(year);
+    // A day outside the year would run past the month table: the first or last day it is.
+    dayOfYear = std::clamp(dayOfYear, 0, IsLeapYear(year) ? 365 : 364);
     int32_t m = dayOfYear / 31 + 1;
     if (m < 1) {
         m = 1;

@@ -40,6 +40,7 @@ struct YDate
 
     // 0-based day of the year.
     int32_t DayOfYear() const noexcept;
+    // A day before the year's first or after its last gives that first or last day.
     void SetDayOfYear(int32_t dayOfYear) noexcept;
     // Day 0 is 1 January of year 1.
     void FromDayNumber(int32_t dayNumber) noexcept;

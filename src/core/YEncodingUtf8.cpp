@@ -1,5 +1,5 @@
-// The UTF-8 codec: a lenient decoder that never fails and an encoder that drops unpaired
-// surrogates.
+// The UTF-8 codec: a lenient decoder that never fails and the framework's one encoder, which
+// writes U+FFFD for a surrogate without its partner.
 #include <cstring>
 
 #include "core/YCodecSupport.h"
@@ -56,47 +56,6 @@ struct Utf8Decoder
     }
 };
 
-// Encodes units to bytes through put(byte). A high surrogate waits for its low one; unpaired
-// surrogates give nothing, and a pair broken by another unit loses both.
-template <class Units, class Put> void EncodeUtf8(const Units* units, int32_t length, Put&& put)
-{
-    uint32_t high = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const uint32_t unit = Unit(units, i);
-        uint32_t code;
-        if (high != 0) {
-            const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-            code = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
-            high = 0;
-            if (!low) {
-                continue;
-            }
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            continue;
-        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-            high = unit;
-            continue;
-        } else {
-            code = unit;
-        }
-        if (code < 0x80) {
-            put(static_cast<uint8_t>(code));
-        } else if (code < 0x800) {
-            put(static_cast<uint8_t>(0xC0 | (code >> 6)));
-            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            put(static_cast<uint8_t>(0xE0 | (code >> 12)));
-            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
-            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        } else {
-            put(static_cast<uint8_t>(0xF0 | (code >> 18)));
-            put(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F)));
-            put(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
-            put(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        }
-    }
-}
-
 } // namespace
 
 YString UTF8Codec::Name() const
@@ -135,12 +94,13 @@ YString UTF8Codec::Decode(const YSharedByteBlock& bytes) const
 
 YSharedByteBlock UTF8Codec::Encode(const YString& text, bool terminated) const
 {
-    // At most three bytes per unit (a pair of units gives four), allocated once, shrunk once.
+    // At most three bytes per unit (a pair of units gives four, U+FFFD three), allocated once,
+    // shrunk once.
     YSharedByteBlock block = YSharedByteBlock::WithSize(3 * text.GetLength() + 1);
     uint8_t* out = block.GetWritableData();
     int32_t count = 0;
     WithUnits(text, [&](const auto* units, int32_t length) {
-        EncodeUtf8(units, length, [&](uint8_t byte) { out[count++] = byte; });
+        EncodeUtf8(units, length, LoneSurrogates::Replace, [&](uint8_t byte) { out[count++] = byte; });
     });
     if (terminated) {
         out[count++] = 0;
@@ -162,7 +122,7 @@ bool UTF8Codec::ReadLine(BufferedInput& input, YString& line) const
 void UTF8Codec::Write(BufferedOutput& output, const YString& text) const
 {
     WithUnits(text, [&](const auto* units, int32_t length) {
-        EncodeUtf8(units, length, [&](uint8_t byte) { PutByte(output, byte); });
+        EncodeUtf8(units, length, LoneSurrogates::Replace, [&](uint8_t byte) { PutByte(output, byte); });
     });
 }
 

@@ -8,11 +8,13 @@
 #include "core/YMemoryHookTable.h"
 #include "core/YTranslate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -586,14 +588,35 @@ int32_t YString::ReplaceChar(YChar ch, const YString& replacement)
 
 int32_t YString::ReplaceNoCase(const YString& pattern, const YString& replacement)
 {
-    YString find(pattern);
-    YString insert(replacement);
+    return ReplaceNoCaseWithin(pattern, replacement, std::numeric_limits<int32_t>::max());
+}
+
+int32_t YString::ReplaceNoCaseWithin(const YString& pattern, const YString& replacement, int32_t maxLength)
+{
+    // The result is built once, so the work grows with the text, not with the matches times it.
+    const YString find(pattern);
+    const YString insert(replacement);
+    const auto copy = [](std::u16string& to, const YString& from, int32_t start, int32_t end) {
+        for (int32_t k = start; k < end; ++k)
+            to.push_back(from.GetChar(k));
+    };
+    std::u16string result;
     int32_t replaced = 0;
-    for (int32_t i = FindNoCase(find, 0); i >= 0; i = FindNoCase(find, i + insert.m_length)) {
-        Remove(i, find.m_length);
-        Insert(i, insert);
+    int32_t copied = 0;
+    for (int32_t i = FindNoCase(find, 0); i >= 0; i = FindNoCase(find, i + find.m_length)) {
+        if (static_cast<int64_t>(result.size()) + (i - copied) + insert.m_length > maxLength)
+            return -1;
+        copy(result, *this, copied, i);
+        copy(result, insert, 0, insert.m_length);
+        copied = i + find.m_length;
         ++replaced;
     }
+    if (replaced == 0)
+        return 0;
+    if (static_cast<int64_t>(result.size()) + (m_length - copied) > maxLength)
+        return -1;
+    copy(result, *this, copied, m_length);
+    AssignUtf16(result.data(), static_cast<int32_t>(result.size()));
     return replaced;
 }
 
@@ -735,23 +758,29 @@ void YString::Split(YChar separator, YList<YString>& parts) const
     }
 }
 
-int32_t YString::ReplaceRepeatedly(const YList<YString>& patterns, const YList<YString>& replacements)
+int32_t YString::ReplaceRepeatedly(const YList<YString>& patterns, const YList<YString>& replacements,
+                                   int32_t maxLength)
 {
-    // A pair whose replacement holds its own pattern would repeat without end,
-    // so the passes are bounded.
-    constexpr int32_t kMaxPasses = 32;
-    int32_t pairs =
-        patterns.GetCount() < replacements.GetCount() ? patterns.GetCount() : replacements.GetCount();
+    // A pair whose replacement holds its own pattern would repeat without end, and one that
+    // holds it twice doubles the text each pass: both the passes and the length are bounded.
+    const int32_t pairs = std::min(patterns.GetCount(), replacements.GetCount());
+    YString text(*this);
     int32_t total = 0;
-    for (int32_t pass = 0; pass < kMaxPasses; ++pass) {
+    for (int32_t pass = 0; pass < MaxReplacePasses; ++pass) {
         int32_t replaced = 0;
-        for (int32_t i = 0; i < pairs; ++i)
-            replaced += ReplaceNoCase(patterns[i], replacements[i]);
+        for (int32_t i = 0; i < pairs; ++i) {
+            const int32_t count = text.ReplaceNoCaseWithin(patterns[i], replacements[i], maxLength);
+            if (count < 0)
+                return -1;
+            replaced += count;
+        }
+        if (replaced == 0) {
+            *this = text;
+            return total;
+        }
         total += replaced;
-        if (replaced == 0)
-            break;
     }
-    return total;
+    return -1;
 }
 
 void YString::Filter(const YCharFilter::Interface& filter)

@@ -48,10 +48,14 @@ public:
     static YString FromChar(YChar ch);
     void InitCopyUtf16(const void* text);
 
-    // Text from the operating system (UTF-8, no widening) and back.
+    // Text from the operating system (UTF-8, no widening) and back. A byte that is not valid
+    // UTF-8 is carried as U+DC00 + byte and turned back into that byte, so names go back to the
+    // system unchanged; any other lone surrogate goes back as U+FFFD.
     static YString FromUtf8(std::string_view text);
     static YString FromUtf16(std::u16string_view text);
     std::string ToStdUtf8() const;
+    // UTF-8 for people (the console, logs): every lone surrogate as U+FFFD.
+    std::string ToDisplayUtf8() const;
     std::u16string ToStdU16() const;
 
     void AssignBytes(const YSharedByteBlock& block);
@@ -94,7 +98,14 @@ public:
 
     int32_t ReplaceChar(YChar ch, const YString& replacement);
     int32_t ReplaceNoCase(const YString& pattern, const YString& replacement);
-    int32_t ReplaceRepeatedly(const YList<YString>& patterns, const YList<YString>& replacements);
+    // Passes and result length at which ReplaceRepeatedly gives up.
+    static constexpr int32_t MaxReplacePasses = 32;
+    static constexpr int32_t MaxReplacedLength = 32768;
+    // Pass after pass of ReplaceNoCase with each pair in order, until a pass replaces nothing;
+    // gives the total number of replacements. A text that still changes after MaxReplacePasses
+    // passes, or would grow beyond maxLength, gives -1 and is left as it was.
+    int32_t ReplaceRepeatedly(const YList<YString>& patterns, const YList<YString>& replacements,
+                              int32_t maxLength = MaxReplacedLength);
     void Split(YChar separator, YList<YString>& parts) const;
 
     void TrimLeft();
@@ -105,6 +116,9 @@ public:
     void RemoveLineFeeds();
     void Filter(const YCharFilter::Interface& filter);
     YString ToLower() const;
+    // The text as CompareNoCase sees it: accents folded to their base letters, then A-Z lowered.
+    // Texts that CompareNoCase finds equal fold to the same text (names kept as files use it).
+    YString FoldNoCase() const;
 
     uint32_t ToFourCC() const noexcept;
     static YString FormatPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -133,6 +147,7 @@ public:
     YSharedByteBlock ConvertToAnsi(bool terminated) const;
     YSharedByteBlock ToWideBuffer(bool terminated) const;
     YSharedByteBlock ConvertToWide(bool terminated) const;
+    // The UTF-8 codec's bytes for files and streams (lone surrogates as U+FFFD).
     YSharedByteBlock ToUtf8(bool terminated) const;
 
     // Numbers.
@@ -146,6 +161,8 @@ public:
     double ToDouble() const;
 
 private:
+    // ReplaceNoCase, or -1 with the text unchanged when the result would be longer than maxLength.
+    int32_t ReplaceNoCaseWithin(const YString& pattern, const YString& replacement, int32_t maxLength);
     void Release() noexcept;
     void ShareFrom(const YString& other) noexcept;
     const char* Text8() const noexcept { return static_cast<const char*>(m_text); }

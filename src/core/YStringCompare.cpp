@@ -1,4 +1,6 @@
 // YString comparison with accents folded, and the case-free hash.
+#include <string>
+
 #include "core/YDiacriticTable.h"
 #include "core/YString.h"
 
@@ -56,6 +58,18 @@ inline YChar Fold(YChar ch) noexcept
 {
     return ch < 0x00C0 ? ch : YString::FoldToAnsiChar(ch);
 }
+
+} // namespace
+
+YString YString::FoldNoCase() const
+{
+    std::u16string units(static_cast<size_t>(m_length), u'\0');
+    for (int32_t i = 0; i < m_length; ++i)
+        units[static_cast<size_t>(i)] = LowerAscii(Fold(GetChar(i)));
+    return FromUtf16(units);
+}
+
+namespace {
 
 template <bool NoCase, class A, class B> int32_t CompareRanges(const A* a, const B* b, int32_t count) noexcept
 {

@@ -9,6 +9,8 @@
 
 #include "core/CoreTexts.h"
 #include "core/YByteBlock.h"
+#include "core/YCodecSupport.h"
+#include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YString.h"
 #include "core/YTranslate.h"
@@ -20,40 +22,18 @@ inline YChar Widen(uint8_t byte) noexcept
     return static_cast<YChar>(static_cast<int16_t>(static_cast<int8_t>(byte)));
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Appends the UTF-8 form of the string's characters; a surrogate without its
-// partner becomes U+FFFD.
-template <class Sink> void EncodeUtf8(const YString& text, Sink&& put)
+// Bytes that begin no valid sequence are carried as U+DC00 + byte, so that a name from the
+// system goes back to it unchanged.
+inline YChar EscapedByte(uint8_t byte) noexcept
 {
-    int32_t length = text.GetLength();
-    for (int32_t i = 0; i < length; ++i) {
-        char32_t cp = text.GetChar(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length) {
-            char32_t next = text.GetChar(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-                ++i;
-            }
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = kReplacement;
-        if (cp < 0x80) {
-            put(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            put(static_cast<char>(0xC0 | (cp >> 6)));
-            put(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            put(static_cast<char>(0xE0 | (cp >> 12)));
-            put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            put(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            put(static_cast<char>(0xF0 | (cp >> 18)));
-            put(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            put(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    return static_cast<YChar>(0xDC00 + byte);
+}
+
+template <class Put> void EncodeUtf8(const YString& text, YCodecSupport::LoneSurrogates lone, Put&& put)
+{
+    YCodecSupport::WithUnits(text, [&](const auto* units, int32_t length) {
+        YCodecSupport::EncodeUtf8(units, length, lone, put);
+    });
 }
 
 } // namespace
@@ -97,7 +77,7 @@ YString YString::FromUtf8(std::string_view text)
             else if (lead == 0xF4)
                 high = 0x8F;
         } else {
-            units.push_back(static_cast<YChar>(kReplacement));
+            units.push_back(EscapedByte(lead));
             ++i;
             continue;
         }
@@ -112,11 +92,14 @@ YString YString::FromUtf8(std::string_view text)
             }
             cp = (cp << 6) | (bytes[j] & 0x3F);
         }
-        // An invalid sequence gives one U+FFFD for the bytes that began it.
-        i = j;
+        // Only the lead of an invalid sequence is escaped; the bytes after it are read again.
         if (!valid) {
-            units.push_back(static_cast<YChar>(kReplacement));
-        } else if (cp >= 0x10000) {
+            units.push_back(EscapedByte(lead));
+            ++i;
+            continue;
+        }
+        i = j;
+        if (cp >= 0x10000) {
             cp -= 0x10000;
             units.push_back(static_cast<YChar>(0xD800 + (cp >> 10)));
             units.push_back(static_cast<YChar>(0xDC00 + (cp & 0x3FF)));
@@ -131,26 +114,33 @@ std::string YString::ToStdUtf8() const
 {
     std::string result;
     result.reserve(static_cast<size_t>(m_length));
-    EncodeUtf8(*this, [&](char byte) { result.push_back(byte); });
+    EncodeUtf8(*this, YCodecSupport::LoneSurrogates::SystemBytes,
+               [&](uint8_t byte) { result.push_back(static_cast<char>(byte)); });
     return result;
 }
 
-// UTF-8 bytes for files and streams; unpaired surrogates become U+FFFD.
+std::string YString::ToDisplayUtf8() const
+{
+    std::string result;
+    result.reserve(static_cast<size_t>(m_length));
+    EncodeUtf8(*this, YCodecSupport::LoneSurrogates::Replace,
+               [&](uint8_t byte) { result.push_back(static_cast<char>(byte)); });
+    return result;
+}
+
 YSharedByteBlock YString::ToUtf8(bool terminated) const
 {
-    std::string bytes = ToStdUtf8();
-    return YSharedByteBlock::FromBytes(bytes.c_str(),
-                                       static_cast<int32_t>(bytes.size()) + (terminated ? 1 : 0));
+    return YEncoding::GetUTF8Codec().Encode(*this, terminated);
 }
 
 void PrintTo(const YString& text, std::ostream* out)
 {
-    *out << '"' << text.ToStdUtf8() << '"';
+    *out << '"' << text.ToDisplayUtf8() << '"';
 }
 
 std::ostream& operator<<(std::ostream& out, const YString& text)
 {
-    return out << text.ToStdUtf8();
+    return out << text.ToDisplayUtf8();
 }
 
 // Byte blocks.

@@ -37,18 +37,8 @@ void YPathMacros::AddPathMacro(const YString& name, const YString& value)
 YString YPathMacros::ExpandPathMacros(const YString& text) const
 {
     YString result(text);
-    for (int32_t pass = 0; pass < MaxPasses; ++pass) {
-        int32_t replaced = 0;
-        for (int32_t i = 0; i < m_names.GetCount(); ++i) {
-            replaced += result.ReplaceNoCase(m_names[i], m_values[i]);
-            if (result.GetLength() > MaxExpandedLength)
-                break;
-        }
-        if (replaced == 0)
-            return result;
-        if (result.GetLength() > MaxExpandedLength)
-            break;
-    }
+    if (result.ReplaceRepeatedly(m_names, m_values, MaxExpandedLength) >= 0)
+        return result;
     YFormatter formatter(YTranslate(InstallerTexts::MacroExpansionEndless, YString::Empty));
     formatter << text;
     throw YException(YString::Empty, formatter.ToString(), 0);

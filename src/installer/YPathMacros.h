@@ -10,10 +10,8 @@
 class YPathMacros
 {
 public:
-    // Passes over the whole table before a text that still changes counts as endless, and the
-    // length that an expanded text may reach.
-    static constexpr int32_t MaxPasses = 32;
-    static constexpr int32_t MaxExpandedLength = 32768;
+    // The length that an expanded text may reach.
+    static constexpr int32_t MaxExpandedLength = YString::MaxReplacedLength;
 
     // Empties the table, then adds the sixteen system folders in the order of their kinds and
     // "{.exe}". A folder that cannot be found leaves its macro out.
@@ -21,8 +19,8 @@ public:
     // Appends "{name}" with the value; an existing macro of that name is not looked for.
     void AddPathMacro(const YString& name, const YString& value);
     // The text with every macro replaced, pass after pass, until a pass replaces nothing; names
-    // without a macro stay. A text that is still changing after MaxPasses passes, or grows beyond
-    // MaxExpandedLength, throws InstallerTexts::MacroExpansionEndless.
+    // without a macro stay. A text that is still changing after YString::MaxReplacePasses passes,
+    // or grows beyond MaxExpandedLength, throws InstallerTexts::MacroExpansionEndless.
     YString ExpandPathMacros(const YString& text) const;
 
     // Set for 64-bit configurations: " (x86)" is then taken out of the system folders.

@@ -31,6 +31,9 @@ constexpr const char* FileSeekError = "Could not perform file seek.";
 // Our own text: the length of a file could not be changed.
 constexpr const char* FileTruncateError = "Error truncating file \"{0}\".";
 
+// Our own text: text written to a writer that has no stream.
+constexpr const char* TextWriterNotAttached = "The text writer is not attached to a stream.";
+
 // Window streams.
 constexpr const char* WindowWriteOutOfRange =
     "The stream cannot be written, because its size is out of range.";
@@ -67,7 +70,8 @@ constexpr const char* HashNotInitialized = "Cryptographic hash stream has not be
 
 // Resource files ("{0}" is the resource name) and resource-library containers.
 constexpr const char* ResourceNotFound = "Cannot find requested resource ({0}).";
-constexpr const char* CompressedResourceAsMemory = "Attempt to attach compressed resource using memory-stream.";
+constexpr const char* CompressedResourceAsMemory =
+    "Attempt to attach compressed resource using memory-stream.";
 constexpr const char* InvalidLargeLibraryFormat = "Invalid large resource library format.";
 constexpr const char* ResourceLibraryCorrupt = "Resource library file is corrupt.";
 constexpr const char* CannotDuplicateNonfileStream = "Cannot duplicate nonfile stream.";
@@ -90,6 +94,9 @@ constexpr const char* InstallationLookupPlace = "YFile::GetSoftwareInstallationP
 
 // System folders and installations. Passed through YTranslate with an empty context.
 constexpr const char* CouldNotRetrieveSystemPath = "Could not retrieve system path.";
+// Our own text: YSYSTEM_ROOT is set but is no absolute path of a folder ("{0}" is its value).
+constexpr const char* UnusableSandboxRoot =
+    "The system root \"{0}\" (YSYSTEM_ROOT) is not the absolute path of a folder.";
 constexpr const char* InstallationNotFound =
     "Software installation has not been found. Please use the newest installer.";
 // The maker's folder below the data and program folders, and the state file of an installation.

@@ -56,7 +56,7 @@ int32_t YConsoleStream::ReadLineToBuffer(char* buffer, int32_t size)
 void YConsoleStream::WriteText(const YString& text)
 {
     EnsureOpen();
-    std::string bytes = text.ToStdUtf8();
+    std::string bytes = text.ToDisplayUtf8();
     std::fwrite(bytes.data(), 1, bytes.size(), m_write);
 }
 

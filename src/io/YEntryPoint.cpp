@@ -4,6 +4,7 @@
 #include "core/YException.h"
 #include "core/YGlobals.h"
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "io/YProcessorFeatures.h"
 
@@ -35,6 +36,13 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory)
     // The globals were set up before main; asking for their record keeps their start-up linked
     // into every program that has an entry point.
     static_cast<void>(YGlobals::StartupRecord());
+    try {
+        // Before anything is written: a mistyped trial root must not reach the real folders.
+        YFile::CheckSandboxRoot();
+    } catch (const YException& failure) {
+        YShowExceptionBox(failure.GetMessage());
+        return -1;
+    }
     try {
         YDetectProcessorFeatures();
         factory();

@@ -126,16 +126,19 @@ public:
     // The empty path throws IoTexts::PathRefused.
     static void ForEachInTree(const YString& path, TreeFunction function, void* context, bool keepTopFolder);
     // Deletes everything under the path and, unless kept, the path itself; a file is deleted.
-    // Symbolic links are deleted, never followed. The empty path, "/" and the user's home folder
-    // throw IoTexts::PathRefused.
+    // Symbolic links are deleted, never followed, also when a folder becomes one during the
+    // walk (each entry is reached through its folder's open descriptor). Stops at the first
+    // failure. The empty path, "/" and the user's home folder throw IoTexts::PathRefused.
     static void DeleteTree(const YString& path, bool keepTopFolder);
-    // Copies one file's content, replacing the destination.
+    // Copies one file's content. The destination is replaced as a whole once the source has been
+    // read to its end; a failure leaves it as it was.
     static void CopyFile(const YString& from, const YString& to);
     // Copies a folder with everything in it (or one file); symbolic links are copied as links.
+    // A copy onto the folder itself or into its own tree is refused before anything is made.
     static void CopyDirectory(const YString& from, const YString& to);
     // Moves a file or a folder tree, merging into an existing folder and replacing files of the
     // same name. A single file's failure is dropped; the caller tests the paths afterwards.
-    // A folder move refuses the same paths as DeleteTree.
+    // A folder move refuses the same paths as DeleteTree, and a move into the folder's own tree.
     static void Move(const YString& from, const YString& to);
 
     // ---- System folders and installations -----------------------------------------------------
@@ -143,7 +146,12 @@ public:
     // below HOME and the XDG folders, so tests and trial installs relocate all of them.
 
     // The folder of the kind, 0 to 15 ("data" to "temp"); throws "Could not retrieve system path."
+    // A missing HOME is the home folder of the effective user's password entry.
     static YString GetSystemPath(int32_t kind);
+    // Throws IoTexts::UnusableSandboxRoot when YSYSTEM_ROOT is set but is not an absolute path of
+    // a folder (or of nothing yet); every system folder checks it, and the entry point before
+    // anything else.
+    static void CheckSandboxRoot();
     // The folder holding the product's "setup.state", found through its uninstall entry or the
     // default folders; throws "Software installation has not been found. ..."
     static YString GetSoftwareInstallationPath(const YString& productName);
@@ -179,7 +187,8 @@ public:
 
     // Opens a document, folder or address with the desktop's default program ("xdg-open"); the
     // result is the opener's exit code with wait, else 0; -1 when the opener could not start.
-    using DocumentOpener = std::function<int32_t(const YString& target, const YString& workingFolder, bool wait)>;
+    using DocumentOpener =
+        std::function<int32_t(const YString& target, const YString& workingFolder, bool wait)>;
     // Tests put a recorder in place; empty restores the desktop's opener.
     static void SetDocumentOpener(DocumentOpener opener);
 
@@ -228,6 +237,8 @@ private:
     static void CopySymbolicLink(const YString& from, const YString& to);
     // The same file reached by two names.
     static bool IsSameFile(const YString& a, const YString& b);
+    // The path lies somewhere below the folder (not at it), by any spelling or link.
+    static bool IsBelowFolder(const YString& path, const YString& folder);
     // A regular file that this user may run.
     static bool IsProgramFile(const YString& path);
 };

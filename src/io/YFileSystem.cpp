@@ -1,9 +1,11 @@
 // Folder listing, tree walks, copies and moves of YFile, built on its primitive operations.
+#include <cerrno>
 #include <mutex>
 
 #include "core/YException.h"
 #include "core/YThread.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YFileFinder.h"
 #include "io/YStdFileStream.h"
@@ -12,15 +14,6 @@ namespace {
 
 YFile::FaultHook g_faultHook;
 YFile::SleepHook g_sleepHook;
-
-void RemoveTreeEntry(const YString& path, void* /*context*/, bool isFolder)
-{
-    if (isFolder) {
-        YFile::RemoveDirectory(path);
-    } else {
-        YFile::Delete(path);
-    }
-}
 
 // The bare names of a folder's entries, sorted without regard to case.
 YList<YString> ListFolder(const YString& folder)
@@ -152,22 +145,28 @@ void YFile::ForEachInTree(const YString& path, TreeFunction function, void* cont
     }
 }
 
-void YFile::DeleteTree(const YString& path, bool keepTopFolder)
-{
-    RefuseProtectedFolder(path);
-    ForEachInTree(path, RemoveTreeEntry, nullptr, keepTopFolder);
-}
-
 void YFile::CopyFile(const YString& from, const YString& to)
 {
     YStdFileStream source(from, YStdFileStream::OpenRead);
-    // Creating the target deletes it first: a file copied onto itself would be lost.
     if (IsSameFile(from, to)) {
         ThrowFileError(IoTexts::FileCouldNotBeCreated, to, YString(), 0, 257);
     }
-    YStdFileStream target(to, YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate);
-    source.CopyTo(target);
-    target.Flush();
+    // The copy takes the destination's place only once the source has been read whole.
+    YAtomicFile target(to);
+    source.CopyTo(target.GetStream());
+    target.Commit();
+}
+
+bool YFile::IsBelowFolder(const YString& path, const YString& folder)
+{
+    // Through the folders that exist, so that another spelling or a link to the folder counts.
+    for (YString parent = GetDirectoryPart(NormalizePath(path)); !parent.IsEmpty();
+         parent = GetDirectoryPart(parent)) {
+        if (IsSameFile(parent, folder)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void YFile::CopyEntry(const YString& from, const YString& to)
@@ -187,6 +186,10 @@ void YFile::CopyDirectory(const YString& from, const YString& to)
     if (!IsRealDirectory(from)) {
         CopyEntry(from, to);
         return;
+    }
+    // A copy into its own tree would copy itself again, level after level.
+    if (IsSameFile(from, to) || IsBelowFolder(to, from)) {
+        ThrowFileError(IoTexts::CouldNotCreatePath, to, YString(), EINVAL);
     }
     CreatePath(to);
     const YList<YString> names = ListFolder(from);
@@ -216,6 +219,9 @@ void YFile::Move(const YString& from, const YString& to)
         return;
     }
     RefuseProtectedFolder(from);
+    if (IsBelowFolder(to, from)) {
+        ThrowFileError(IoTexts::CouldNotRenameFile, from, to, EINVAL);
+    }
     CreatePath(to);
     const YList<YString> names = ListFolder(from);
     for (const YString& name : names) {

@@ -1,12 +1,17 @@
 // The sixteen system folders on Linux: FHS locations below the sandbox root for what all users
 // share, XDG locations below the home folder for the user's own.
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -34,6 +39,7 @@ YString PathFromEnvironment(const char* name)
 // S: the sandbox root, empty for the real root.
 YString SandboxRoot()
 {
+    YFile::CheckSandboxRoot();
     YString root = PathFromEnvironment("YSYSTEM_ROOT");
     return root == "/" ? YString() : root;
 }
@@ -43,10 +49,20 @@ YString BelowRoot(const char* location)
     return YString::Concat(SandboxRoot(), YString(location));
 }
 
-// H: the home folder.
+// H: HOME, else the home folder of the effective user's password entry (a service or a job
+// started without HOME).
 YString Home()
 {
-    const YString home = PathFromEnvironment("HOME");
+    YString home = PathFromEnvironment("HOME");
+    if (home.IsEmpty()) {
+        std::vector<char> buffer(16384);
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+            home = YFile::NormalizePath(YString::FromUtf8(found->pw_dir));
+        }
+    }
     if (home.IsEmpty()) {
         ThrowNoSystemPath();
     }
@@ -98,13 +114,31 @@ YString UserDirectory(const char* key, const char* fallback)
     return YFile::Combine(Home(), YString(fallback));
 }
 
-// Shared by all users as root, the user's own otherwise.
-YString ByRights(const YString& shared, const YString& own)
+// Shared by all users as root, the user's own otherwise; only the chosen one is looked up, so
+// that a shared folder never depends on the user's folders.
+template <class Shared, class Own> YString ByRights(Shared&& shared, Own&& own)
 {
-    return YFile::IsRunningAsRoot() ? shared : own;
+    return YFile::IsRunningAsRoot() ? shared() : own();
 }
 
 } // namespace
+
+void YFile::CheckSandboxRoot()
+{
+    const char* value = std::getenv("YSYSTEM_ROOT");
+    if (value == nullptr) {
+        return;
+    }
+    // A mistyped root must not turn a trial install into a real one.
+    struct stat info;
+    const bool usable =
+        value[0] == '/' && (stat(value, &info) != 0 ? errno == ENOENT : S_ISDIR(info.st_mode));
+    if (!usable) {
+        YFormatter message(YTranslate(IoTexts::UnusableSandboxRoot, YString()));
+        message << YString::FromUtf8(value);
+        throw YException(YString(), message.ToString(), 0);
+    }
+}
 
 bool YFile::IsRunningAsRoot()
 {
@@ -127,7 +161,7 @@ YString YFile::GetSystemPath(int32_t kind)
     const YString maker(IoTexts::MakerFolder);
     switch (kind) {
     case 0:
-        return Combine(ByRights(BelowRoot("/var/lib"), DataHome()), maker);
+        return Combine(ByRights([] { return BelowRoot("/var/lib"); }, [] { return DataHome(); }), maker);
     case 1:
         return Combine(DataHome(), maker);
     case 2:
@@ -136,12 +170,15 @@ YString YFile::GetSystemPath(int32_t kind)
     case 4:
         return UserDirectory("XDG_DOCUMENTS_DIR", "Documents");
     case 5:
-        return ByRights(BelowRoot("/opt"), Combine(Home(), YString(".local/opt")));
+        return ByRights([] { return BelowRoot("/opt"); },
+                        [] { return Combine(Home(), YString(".local/opt")); });
     case 6:
-        return ByRights(BelowRoot("/opt/common"), Combine(Home(), YString(".local/opt/common")));
+        return ByRights([] { return BelowRoot("/opt/common"); },
+                        [] { return Combine(Home(), YString(".local/opt/common")); });
     case 7:
     case 9:
-        return ByRights(BelowRoot("/usr/share/applications"), Combine(DataHome(), YString("applications")));
+        return ByRights([] { return BelowRoot("/usr/share/applications"); },
+                        [] { return Combine(DataHome(), YString("applications")); });
     case 8:
     case 10:
         return Combine(DataHome(), YString("applications"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -144,6 +145,66 @@ int MoveAcrossFileSystems(const std::string& from, const std::string& to)
     return error;
 }
 
+// The first failure of a tree deletion: the message, the path it names and the error number.
+struct TreeFailure
+{
+    const char* text = nullptr;
+    YString path;
+    int error = 0;
+};
+
+// Deletes what the folder open at the descriptor holds, each entry through the descriptor of
+// the folder that holds it: a folder swapped for a link during the walk is removed as the link
+// it has become, never followed. The path names the folder in messages and for the fault hook.
+// Stops at the first failure.
+TreeFailure EmptyFolderAt(int folder, const YString& path)
+{
+    std::vector<std::string> names;
+    const int copy = dup(folder);
+    if (DIR* listing = copy >= 0 ? fdopendir(copy) : nullptr) {
+        while (const dirent* entry = readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        closedir(listing);
+    } else if (copy >= 0) {
+        close(copy);
+    }
+    for (const std::string& name : names) {
+        const YString child = YFile::Combine(path, YString::FromUtf8(name));
+        struct stat info;
+        int inner = -1;
+        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+            inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner < 0 && errno != ELOOP && errno != ENOTDIR) {
+                inner = -2; // unreadable: removing it fails below with the system's reason
+            }
+        }
+        if (inner == -1) {
+            const int error =
+                Attempt(YFile::FaultPoint::Unlink, child, [&] { return unlinkat(folder, name.c_str(), 0); });
+            if (error != 0) {
+                return {IoTexts::CouldNotDeleteFile, child, error};
+            }
+            continue;
+        }
+        if (inner >= 0) {
+            TreeFailure failure = EmptyFolderAt(inner, child);
+            close(inner);
+            if (failure.text != nullptr) {
+                return failure;
+            }
+        }
+        const int error = Attempt(YFile::FaultPoint::RemoveDirectory, child,
+                                  [&] { return unlinkat(folder, name.c_str(), AT_REMOVEDIR); });
+        if (error != 0) {
+            return {IoTexts::CouldNotRemoveDirectory, child, error};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void YFile::ThrowFileError(const char* text, const YString& first, const YString& second, int error,
@@ -232,7 +293,11 @@ void YFile::CreateDirectory(const YString& path)
         return;
     }
     if (mkdir(Native(path).c_str(), 0777) != 0) {
-        ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), errno);
+        const int error = errno;
+        // Another thread or process may have made the same folder in the meantime.
+        if (error != EEXIST || !DirectoryExists(path)) {
+            ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), error);
+        }
     }
 }
 
@@ -291,5 +356,27 @@ void YFile::CopySymbolicLink(const YString& from, const YString& to)
     }
     if (symlink(text.data(), target.c_str()) != 0) {
         ThrowFileError(IoTexts::FileCouldNotBeCreated, to, YString(), errno, 257);
+    }
+}
+
+void YFile::DeleteTree(const YString& path, bool keepTopFolder)
+{
+    RefuseProtectedFolder(path);
+    const int folder = IsRealDirectory(path)
+                           ? open(Native(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                           : -1;
+    if (folder < 0 && !IsRealDirectory(path)) {
+        Delete(path); // a file, or a link itself
+        return;
+    }
+    if (folder >= 0) {
+        const TreeFailure failure = EmptyFolderAt(folder, path);
+        close(folder);
+        if (failure.text != nullptr) {
+            ThrowFileError(failure.text, failure.path, YString(), failure.error);
+        }
+    }
+    if (!keepTopFolder) {
+        RemoveDirectory(path);
     }
 }

@@ -79,7 +79,7 @@ void TrimLineEnd(std::string& line)
 std::string Escape(const YString& text)
 {
     std::string out;
-    for (char ch : text.ToStdUtf8()) {
+    for (char ch : text.ToDisplayUtf8()) {
         switch (ch) {
         case '\\':
             out += "\\\\";
@@ -200,7 +200,7 @@ int YConsoleResponder::ShowMessage(YMessageKind kind, const YString& caption, co
                                    int defaultAnswer)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    const std::string head = caption.ToStdUtf8() + ": " + text.ToStdUtf8();
+    const std::string head = caption.ToDisplayUtf8() + ": " + text.ToDisplayUtf8();
     if (kind != YMessageKind::Question) {
         std::fprintf(stderr, "%s\n", head.c_str());
         std::fflush(stderr);
@@ -226,8 +226,8 @@ int YConsoleResponder::ShowMessage(YMessageKind kind, const YString& caption, co
 bool YConsoleResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    std::fprintf(stderr, "%s: %s [%s] ", caption.ToStdUtf8().c_str(), prompt.ToStdUtf8().c_str(),
-                 text.ToStdUtf8().c_str());
+    std::fprintf(stderr, "%s: %s [%s] ", caption.ToDisplayUtf8().c_str(), prompt.ToDisplayUtf8().c_str(),
+                 text.ToDisplayUtf8().c_str());
     std::fflush(stderr);
     std::string line;
     if (ReadLine(line) && !line.empty())
@@ -244,7 +244,7 @@ void YConsoleResponder::BeginProgress(const YString& caption, int)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_lastProgressText.Clear();
-    std::fprintf(stderr, "%s\n", caption.ToStdUtf8().c_str());
+    std::fprintf(stderr, "%s\n", caption.ToDisplayUtf8().c_str());
     std::fflush(stderr);
 }
 
@@ -253,7 +253,7 @@ bool YConsoleResponder::ReportProgress(int, double, double, const YString& text)
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!text.IsEmpty() && !(text == m_lastProgressText)) {
         m_lastProgressText = text;
-        std::fprintf(stderr, "%s\n", text.ToStdUtf8().c_str());
+        std::fprintf(stderr, "%s\n", text.ToDisplayUtf8().c_str());
         std::fflush(stderr);
     }
     return true;

@@ -8,6 +8,7 @@
 #include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "io/YFileFinder.h"
+#include "io/YFileLock.h"
 #include "xml/XmlTexts.h"
 #include "xml/YXmlItem.h"
 
@@ -29,8 +30,24 @@ constexpr const char* MultiTextType = "multi_sz";
 constexpr const char* NumberType = "dword";
 constexpr const char* Number64Type = "qword";
 
-// Read-change-write of one values file at a time within the process.
+// Threads of this process take the mutex before the hive's lock file, which other processes
+// take too.
 std::mutex g_storeLock;
+
+// Holds a hive for one check-and-create or read-change-write, so that no value another writer
+// has just set is written over. The lock file lies beside the hive's folder, never among keys.
+class HiveGuard
+{
+public:
+    explicit HiveGuard(const YString& hiveFolder)
+        : m_threads(g_storeLock), m_processes(YString::Concat(hiveFolder, YString(".lock")))
+    {
+    }
+
+private:
+    std::lock_guard<std::mutex> m_threads;
+    YFileLock m_processes;
+};
 
 [[noreturn]] void Fail(const char* text, const YString& name)
 {
@@ -40,9 +57,10 @@ std::mutex g_storeLock;
     throw YException(YString(), message, 0);
 }
 
+// Key and value names compare as every name of the framework does (CompareNoCase).
 YString Fold(const YString& name)
 {
-    return name.ToLower();
+    return name.FoldNoCase();
 }
 
 // The parts of a key name between backslashes, each a name the store can hold; false when one
@@ -118,16 +136,17 @@ YRegistryKey::~YRegistryKey()
 
 YString YRegistryKey::GetHiveFolder(Hive hive)
 {
-    // D, the user's data folder, holds the maker's folder of kind 1; S/var is kind 13.
-    const YString userData = YFile::GetDirectoryPart(YFile::GetSystemPath(1));
+    // D, the user's data folder, holds the maker's folder of kind 1; S/var is kind 13. The
+    // shared hive never asks for the user's folders.
+    const auto userData = [] { return YFile::GetDirectoryPart(YFile::GetSystemPath(1)); };
     switch (hive) {
     case Hive::LocalMachine:
         if (YFile::IsRunningAsRoot()) {
             return YFile::Combine(YFile::GetSystemPath(13), YString("lib/yregistry"));
         }
-        return YFile::Combine(userData, YString("yregistry/machine"));
+        return YFile::Combine(userData(), YString("yregistry/machine"));
     case Hive::CurrentUser:
-        return YFile::Combine(userData, YString("yregistry/user"));
+        return YFile::Combine(userData(), YString("yregistry/user"));
     case Hive::None:
         break;
     }
@@ -172,6 +191,7 @@ void YRegistryKey::Create(const Handle& parent, const YString& name)
     try {
         const YString hive = GetHiveFolder(key.hive);
         YFile::CreatePath(hive);
+        const HiveGuard guard(hive);
         if (!key.path.IsEmpty() && !IsKeyFolder(GetKeyFolder(key))) {
             Fail(IoTexts::CannotCreateRegistryKey, name);
         }
@@ -182,7 +202,6 @@ void YRegistryKey::Create(const Handle& parent, const YString& name)
                 Fail(IoTexts::CannotCreateRegistryKey, name);
             }
             if (!YFile::DirectoryExists(folder)) {
-                const std::lock_guard<std::mutex> guard(g_storeLock);
                 WriteNewKey(folder, part);
             }
         }
@@ -200,6 +219,10 @@ void YRegistryKey::Delete(const Handle& parent, const YString& name)
     }
     try {
         const YString hive = GetHiveFolder(parent.hive);
+        if (!YFile::DirectoryExists(hive)) {
+            Fail(IoTexts::CannotDeleteRegistryKey, name);
+        }
+        const HiveGuard guard(hive);
         YString path = parent.path;
         for (const YString& part : parts) {
             path = JoinFolded(path, part);
@@ -208,7 +231,6 @@ void YRegistryKey::Delete(const Handle& parent, const YString& name)
             }
         }
         const YString folder = YFile::Combine(hive, path);
-        const std::lock_guard<std::mutex> guard(g_storeLock);
         // A key with sub-keys stays; otherwise its files go, then its folder.
         YList<YString> files;
         {
@@ -246,11 +268,11 @@ void YRegistryKey::SetValue(const YString& name, const YString& type, const YStr
         Fail(IoTexts::CannotSetRegistryValue, name);
     }
     try {
-        const std::lock_guard<std::mutex> guard(g_storeLock);
         const YString folder = GetKeyFolder(m_key);
         if (m_key.path.IsEmpty()) {
             YFile::CreatePath(folder);
         }
+        const HiveGuard guard(GetHiveFolder(m_key.hive));
         if (!IsKeyFolder(folder)) {
             Fail(IoTexts::CannotSetRegistryValue, name);
         }

@@ -1,6 +1,7 @@
 // Owner of one open key of the registry store. The store keeps each key as a folder below its
-// hive's folder, named by the key's name folded to lower case, and the key's values (and its
-// name as written) in one small XML file inside it, replaced as a whole on every change.
+// hive's folder, named by the key's name folded as CompareNoCase folds it (accents to their
+// base letters, A-Z to lower case), and the key's values (and its name as written) in one
+// small XML file inside it, replaced as a whole on every change.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/YSaturating.h"
 #include "io/IoTexts.h"
 
 YSizeStream::YSizeStream() noexcept : YSizeStream(nullptr, 0, 0, false, false) {}
@@ -78,17 +79,17 @@ void YSizeStream::Seek(int64_t offset, SeekOrigin origin)
         target = offset;
         break;
     case FromCurrent:
-        target = m_position + offset;
+        target = YSaturatingAdd(m_position, offset);
         break;
     case FromEnd:
-        target = m_size + offset;
+        target = YSaturatingAdd(m_size, offset);
         break;
     default:
         ThrowInvalidSeekOrigin();
     }
     YStream& source = Source(IoTexts::ServiceBackwardSeek);
     m_position = std::max<int64_t>(0, std::min(target, m_size));
-    source.Seek(m_start + m_position, FromStart);
+    source.Seek(YSaturatingAdd(m_start, m_position), FromStart);
 }
 
 void YSizeStream::Flush()

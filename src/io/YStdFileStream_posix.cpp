@@ -86,6 +86,10 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
         }
         if (mode != nullptr && YFile::InjectedFault(YFile::FaultPoint::Open, m_name) == 0)
             m_read = m_write = std::fopen(path.c_str(), mode);
+        // A folder opens for reading, but it is no file.
+        struct stat info;
+        if (m_read != nullptr && (fstat(fileno(m_read), &info) != 0 || S_ISDIR(info.st_mode)))
+            Close();
     }
     if (m_read != nullptr) {
         try {

@@ -6,6 +6,7 @@
 #include "core/YByteBlock.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
+#include "core/YSaturating.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 
@@ -101,13 +102,13 @@ void YStream::Seek(int64_t offset, SeekOrigin origin)
     int64_t distance = 0;
     switch (origin) {
     case FromStart:
-        distance = offset - GetPosition();
+        distance = YSaturatingSubtract(offset, GetPosition());
         break;
     case FromCurrent:
         distance = offset;
         break;
     case FromEnd:
-        distance = offset + GetSize() - GetPosition();
+        distance = YSaturatingSubtract(YSaturatingAdd(offset, GetSize()), GetPosition());
         break;
     default:
         ThrowInvalidSeekOrigin();

@@ -1,6 +1,7 @@
 // YTextReader, and the UTF-16 codec's reading of the byte-order mark.
 #include "io/YTextReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/CoreTexts.h"
@@ -11,7 +12,8 @@ YTextReader::YTextReader(YStream& stream, const YString& encoding, int32_t buffe
     : m_stream(&stream), m_codec(&YEncoding::GetCodec(encoding))
 {
     m_codec->ReadHeader(stream);
-    capacity = bufferSize > 0 ? bufferSize : 0;
+    // A byte at least, or nothing could ever be read.
+    capacity = bufferSize > 1 ? bufferSize : 1;
     m_storage = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
     buffer = m_storage.get();
     filled = 0;
@@ -44,6 +46,14 @@ void YTextReader::Compact(int32_t n)
     int32_t unread = filled - position;
     if (unread > 0 && position != 0) {
         std::memmove(buffer, buffer + position, static_cast<size_t>(unread));
+    }
+    // A buffer smaller than a unit grows to hold one; the bytes kept move with it.
+    if (capacity < n) {
+        auto larger = std::make_unique<uint8_t[]>(static_cast<size_t>(n));
+        std::memcpy(larger.get(), buffer, static_cast<size_t>(std::max(unread, 0)));
+        m_storage = std::move(larger);
+        buffer = m_storage.get();
+        capacity = n;
     }
     position = 0;
     filled = unread;

@@ -13,7 +13,8 @@ class YTextReader final : public YEncoding::BufferedInput
 {
 public:
     // Looks up the codec (its exception passes out), reads the codec's header from the stream at
-    // once, then sets up a buffer of the given size. The stream stays open and is not owned.
+    // once, then sets up a buffer of the given size (one byte at least; a UTF-16 unit makes it
+    // grow to two). The stream stays open and is not owned.
     YTextReader(YStream& stream, const YString& encoding, int32_t bufferSize);
     YTextReader(const YTextReader&) = delete;
     YTextReader& operator=(const YTextReader&) = delete;

@@ -1,13 +1,13 @@
 // YTextWriter, and the UTF-16 codec's writing of the byte-order mark.
 #include "io/YTextWriter.h"
 
+#include "core/YException.h"
+#include "io/IoTexts.h"
 #include "io/YStream.h"
 
-YTextWriter::YTextWriter() : m_storage(std::make_unique<uint8_t[]>(BufferSize))
+YTextWriter::YTextWriter()
 {
-    buffer = m_storage.get();
-    capacity = BufferSize;
-    count = 0;
+    AllocateBuffer();
 }
 
 YTextWriter::YTextWriter(YStream& stream, const YString& encoding) : YTextWriter()
@@ -33,14 +33,29 @@ void YTextWriter::Attach(YStream& stream, const YString& encoding)
     }
     const YEncoding::Codec& codec = YEncoding::GetCodec(encoding);
     codec.WriteHeader(stream);
+    AllocateBuffer();
+    m_stream = &stream;
+    m_codec = &codec;
+    count = 0;
+}
+
+void YTextWriter::AllocateBuffer()
+{
     if (!m_storage) {
         m_storage = std::make_unique<uint8_t[]>(BufferSize);
         buffer = m_storage.get();
         capacity = BufferSize;
+        count = 0;
     }
-    m_stream = &stream;
-    m_codec = &codec;
-    count = 0;
+}
+
+const YEncoding::Codec& YTextWriter::PrepareToWrite()
+{
+    if (m_stream == nullptr || m_codec == nullptr) {
+        throw YException(YString(), YString(IoTexts::TextWriterNotAttached), 0);
+    }
+    AllocateBuffer();
+    return *m_codec;
 }
 
 void YTextWriter::FlushBuffer()

@@ -28,10 +28,11 @@ public:
     // As the constructor, on a writer that has no stream (a new one, or one after Detach).
     void Attach(YStream& stream, const YString& encoding);
 
-    void Write(const YString& text) { m_codec->Write(*this, text); }
-    void WriteLine(const YString& text) { m_codec->WriteLine(*this, text); }
+    // Without a stream (before Attach, after Detach) throws IoTexts::TextWriterNotAttached.
+    void Write(const YString& text) { PrepareToWrite().Write(*this, text); }
+    void WriteLine(const YString& text) { PrepareToWrite().WriteLine(*this, text); }
 
-    // Writes the buffered bytes, then frees the buffer.
+    // Writes the buffered bytes, then frees the buffer; writing again makes a new one.
     void ReleaseBuffer();
     // Writes the buffered bytes in one piece, then forgets the stream and the codec; keeps the buffer.
     void Detach();
@@ -42,6 +43,11 @@ public:
     void FlushBuffer() override;
 
 private:
+    // A buffer of BufferSize when the writer has none.
+    void AllocateBuffer();
+    // The codec, once the writer has a stream and a buffer.
+    const YEncoding::Codec& PrepareToWrite();
+
     YStream* m_stream = nullptr;
     std::unique_ptr<uint8_t[]> m_storage;
     const YEncoding::Codec* m_codec = nullptr;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/YFormatter.h"
+#include "core/YSaturating.h"
 #include "core/YScanner.h"
 #include "xml/XmlTexts.h"
 #include "xml/YXmlItem.h"
@@ -14,36 +15,6 @@ namespace {
 
 constexpr int64_t Int64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t Int64Min = std::numeric_limits<int64_t>::min();
-
-// Integer arithmetic saturates instead of overflowing: numbers beyond the storage type are cut to
-// its limits.
-int64_t SaturatingAdd(int64_t a, int64_t b)
-{
-    if (b > 0 && a > Int64Max - b) {
-        return Int64Max;
-    }
-    if (b < 0 && a < Int64Min - b) {
-        return Int64Min;
-    }
-    return a + b;
-}
-
-int64_t SaturatingMultiply(int64_t a, int64_t b)
-{
-    if (a == 0 || b == 0) {
-        return 0;
-    }
-    const bool negative = (a < 0) != (b < 0);
-    // Magnitudes as unsigned so that the minimum does not overflow.
-    const uint64_t ua = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
-    const uint64_t ub = b < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
-    const uint64_t limit = negative ? static_cast<uint64_t>(Int64Max) + 1 : static_cast<uint64_t>(Int64Max);
-    if (ua > limit / ub) {
-        return negative ? Int64Min : Int64Max;
-    }
-    const uint64_t product = ua * ub;
-    return negative ? static_cast<int64_t>(0 - product) : static_cast<int64_t>(product);
-}
 
 int64_t SaturatingFromDouble(double number)
 {
@@ -111,7 +82,7 @@ YValueNumber<T, U, I, N>::YValueNumber(const YValueRef<T>& reference, T minimum,
             step = 1;
         }
         m_smallStep = CutInteger<T>(step);
-        m_largeStep = CutInteger<T>(SaturatingMultiply(10, step));
+        m_largeStep = CutInteger<T>(YSaturatingMultiply(10, step));
     } else {
         U step = (static_cast<U>(maximum) - static_cast<U>(minimum)) * 0.001;
         if (!(step > 0)) {
@@ -293,7 +264,7 @@ bool YValueNumber<T, U, I, N>::StepBy(int32_t count, int32_t exponent)
         const double wanted = std::trunc(power) * static_cast<double>(m_smallStep);
         const int64_t step = wanted > static_cast<double>(m_largeStep) ? static_cast<int64_t>(m_largeStep)
                                                                        : SaturatingFromDouble(wanted);
-        return StoreAndCompare(CutInteger<T>(SaturatingAdd(GetValue(), SaturatingMultiply(count, step))));
+        return StoreAndCompare(CutInteger<T>(YSaturatingAdd(GetValue(), YSaturatingMultiply(count, step))));
     } else {
         U step = static_cast<U>(power * static_cast<U>(m_smallStep));
         if (step > static_cast<U>(m_largeStep)) {
@@ -316,8 +287,8 @@ template <class T, class U, int I, int N> bool YValueNumber<T, U, I, N>::Increme
             strides = 1;
         }
         const int64_t sign = count > 0 ? 1 : (count < 0 ? -1 : 0);
-        const int64_t move = SaturatingMultiply(sign * strides, static_cast<int64_t>(m_smallStep));
-        return StoreAndCompare(CutInteger<T>(SaturatingAdd(GetValue(), move)));
+        const int64_t move = YSaturatingMultiply(sign * strides, static_cast<int64_t>(m_smallStep));
+        return StoreAndCompare(CutInteger<T>(YSaturatingAdd(GetValue(), move)));
     } else {
         return StoreAndCompare(
             CutFloating<T>(static_cast<U>(GetValue()) + count * static_cast<U>(m_smallStep)));
@@ -340,7 +311,7 @@ template <class T, class U, int I, int N> T YValueNumber<T, U, I, N>::NumberAt(d
     if constexpr (IsInteger) {
         const double range = static_cast<double>(m_maximum) - static_cast<double>(m_minimum);
         const int64_t offset = SaturatingFromDouble(std::trunc(range * position + 0.5));
-        return CutInteger<T>(SaturatingAdd(m_minimum, offset));
+        return CutInteger<T>(YSaturatingAdd(m_minimum, offset));
     } else if constexpr (std::is_same_v<T, float>) {
         // Float storage takes the product in single precision.
         const float product = (m_maximum - m_minimum) * static_cast<float>(position);
@@ -358,7 +329,7 @@ template <class T, class U, int I, int N> bool YValueNumber<T, U, I, N>::SetNorm
 template <class T, class U, int I, int N> int32_t YValueNumber<T, U, I, N>::GetCount() const
 {
     if constexpr (IsInteger) {
-        const int64_t count = SaturatingAdd(SaturatingAdd(m_maximum, -static_cast<int64_t>(m_minimum)), 1);
+        const int64_t count = YSaturatingAdd(YSaturatingAdd(m_maximum, -static_cast<int64_t>(m_minimum)), 1);
         return static_cast<int32_t>(count);
     } else {
         return 0;

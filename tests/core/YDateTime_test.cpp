@@ -164,6 +164,28 @@ TEST(YDateTime, DayOfYearFollowsTheLeapYearRule)
     }
 }
 
+TEST(YDateTime, DaysOutsideTheYearGiveItsFirstOrLastDay)
+{
+    struct Case
+    {
+        int year;
+        int32_t dayOfYear;
+        int month;
+        int day;
+    };
+    const Case cases[] = {
+        {2013, 364, 12, 31},     {2013, 365, 12, 31},    {2012, 365, 12, 31},       {2012, 366, 12, 31},
+        {2013, 372, 12, 31},     {2013, 100000, 12, 31}, {2013, INT32_MAX, 12, 31}, {2013, -1, 1, 1},
+        {2013, INT32_MIN, 1, 1}, {2013, 59, 3, 1},
+    };
+    for (const Case& c : cases) {
+        YDate date = Make(c.year, 1, 1);
+        date.SetDayOfYear(c.dayOfYear);
+        EXPECT_EQ(date.month, c.month) << c.year << " day " << c.dayOfYear;
+        EXPECT_EQ(date.day, c.day) << c.year << " day " << c.dayOfYear;
+    }
+}
+
 TEST(YDateTime, DayNumbersMatchTheCivilCalendar)
 {
     using namespace std::chrono;

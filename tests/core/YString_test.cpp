@@ -423,8 +423,11 @@ TEST(YStringTest, ReplacingRepeatedly)
         {"one pass", "$A", {"$A", "$B"}, {"$B", "b"}, "b", 2},
         {"needs a second pass", "$A", {"$B", "$A"}, {"b", "$B"}, "b", 2},
         {"nothing to do", "plain", {"$A"}, {"a"}, "plain", 0},
-        // The replacement holds its own pattern (ASCII case ignored): the passes are bounded.
-        {"self-referencing pair", "x", {"x"}, {"X"}, "X", 32},
+        // The replacement holds its own pattern (ASCII case ignored): the passes are bounded,
+        // and a text that never settles is left as it was.
+        {"self-referencing pair", "x", {"x"}, {"X"}, "x", -1},
+        {"doubling pair", "$A", {"$A"}, {"$A$A"}, "$A", -1},
+        {"fits the length", "ab", {"b"}, {"cc"}, "acc", 1},
     };
     for (const Case& c : cases) {
         YList<YString> patterns, replacements;
@@ -436,6 +439,35 @@ TEST(YStringTest, ReplacingRepeatedly)
         EXPECT_EQ(text.ReplaceRepeatedly(patterns, replacements), c.count) << c.name;
         EXPECT_EQ(text, c.expected) << c.name;
     }
+}
+
+// A pair that doubles the text each pass stops at the length cap, long before the passes run
+// out: the work is bounded by the result's length.
+TEST(YStringTest, ReplacingRepeatedlyIsBoundedByTheResultsLength)
+{
+    YList<YString> patterns, replacements;
+    patterns.Add(YString("{a}"));
+    replacements.Add(YString("{a}{a}{a}{a}{a}{a}{a}{a}"));
+    patterns.Add(YString("{b}"));
+    replacements.Add(YString("{a}{b}"));
+    YString text(YString("x{a}{b}y"));
+    EXPECT_EQ(text.ReplaceRepeatedly(patterns, replacements), -1);
+    EXPECT_EQ(text, "x{a}{b}y");
+
+    // Many short matches in one pass, up to the cap and no further.
+    const std::string many(YString::MaxReplacedLength / 2, 'a');
+    YList<YString> one, two;
+    one.Add(YString("a"));
+    two.Add(YString("bb"));
+    YString fits = YString::FromUtf8(many);
+    EXPECT_EQ(fits.ReplaceRepeatedly(one, two), static_cast<int32_t>(many.size()));
+    EXPECT_EQ(fits.GetLength(), YString::MaxReplacedLength);
+    YString over = YString::FromUtf8(many + "a");
+    EXPECT_EQ(over.ReplaceRepeatedly(one, two), -1);
+    EXPECT_EQ(over.GetLength(), static_cast<int32_t>(many.size()) + 1);
+    YString longer = YString::FromUtf8(many + "a");
+    EXPECT_EQ(longer.ReplaceRepeatedly(one, two, YString::MaxReplacedLength + 2),
+              static_cast<int32_t>(many.size()) + 1);
 }
 
 TEST(YStringTest, TrimmingAndCleaning)
@@ -737,31 +769,49 @@ TEST(YStringTest, Utf8RoundTrips)
     EXPECT_EQ(Owned(u"\U0001F600").GetLength(), 2);
 }
 
-TEST(YStringTest, InvalidUtf8BecomesReplacementCharacters)
+// Names from the system that are not valid UTF-8 keep each byte that cannot be decoded as
+// U+DC00 + byte, and go back to the system byte for byte; people and documents see U+FFFD.
+TEST(YStringTest, InvalidUtf8IsCarriedByteForByte)
 {
     struct Case
     {
         const char* name;
         std::string utf8;
         std::u16string utf16;
+        std::string shown;
     };
     const Case cases[] = {
-        {"stray continuation", "a\x80z", u"a\uFFFDz"},
-        {"invalid byte", "\xFF", u"\uFFFD"},
-        {"truncated", "\xC3", u"\uFFFD"},
-        {"truncated three", "\xE2\x82z", u"\uFFFDz"},
-        {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        {"overlong three", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"8-bit text", "\xE9t\xE9", u"\uFFFDt\uFFFD"},
+        {"stray continuation", "a\x80z", u"a\xDC80z", "a\uFFFDz"},
+        {"invalid byte", "\xFF", u"\xDCFF", "\uFFFD"},
+        {"truncated", "\xC3", u"\xDCC3", "\uFFFD"},
+        {"truncated three", "\xE2\x82z", u"\xDCE2\xDC82z", "\uFFFD\uFFFDz"},
+        {"overlong", "\xC0\xAF", u"\xDCC0\xDCAF", "\uFFFD\uFFFD"},
+        {"overlong three", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF", "\uFFFD\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", "\uFFFD\uFFFD\uFFFD"},
+        {"encoded carried byte", "\xED\xB3\xA9", u"\xDCED\xDCB3\xDCA9", "\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"latin-1 name", "caf\xE9 \xE9t\xE9", u"caf\xDCE9 \xDCE9t\xDCE9", "caf\uFFFD \uFFFDt\uFFFD"},
+        {"valid after invalid", "\xE9\xC3\xA9", u"\xDCE9\u00E9", "\uFFFD\u00E9"},
+        {"pair then byte", "\xF0\x9F\x98\x80\xFE", u"\U0001F600\xDCFE", "\U0001F600\uFFFD"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(YString::FromUtf8(c.utf8).ToStdU16(), c.utf16) << c.name;
+    for (const Case& c : cases) {
+        const YString text = YString::FromUtf8(c.utf8);
+        EXPECT_EQ(text.ToStdU16(), c.utf16) << c.name;
+        EXPECT_EQ(text.ToStdUtf8(), c.utf8) << c.name;
+        EXPECT_EQ(text.ToDisplayUtf8(), c.shown) << c.name;
+        const YSharedByteBlock block = text.ToUtf8(false);
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(block.GetData()), static_cast<size_t>(block.GetSize())),
+            c.shown)
+            << c.name;
+    }
+    // Two names that differ in one undecodable byte stay two names.
+    EXPECT_FALSE(YString::FromUtf8("a\xE9") == YString::FromUtf8("a\xE8"));
 
-    // Unpaired surrogates have no UTF-8 form.
+    // Other unpaired surrogates have no UTF-8 form: U+FFFD, and the next character stays.
     EXPECT_EQ(Owned(std::u16string(1, u'\xD800')).ToStdUtf8(), "\xEF\xBF\xBD");
     EXPECT_EQ(Owned(u"\xDC00x\xD83D").ToStdUtf8(), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(Owned(u"a\xD800\nb").ToStdUtf8(), "a\xEF\xBF\xBD\nb");
     // A literal's 8-bit bytes are widened before encoding.
     EXPECT_EQ(YString("\xE9").ToStdUtf8(), "\xEF\xBF\xA9");
 }

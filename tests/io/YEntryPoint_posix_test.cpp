@@ -173,6 +173,17 @@ TEST_F(EntryPoint, WithoutModuleTheProgramEndsWithMinusOne)
     EXPECT_TRUE(result.messages.empty());
 }
 
+TEST_F(EntryPoint, ARelativeSystemRootEndsTheProgramBeforeTheModuleRuns)
+{
+    sandbox.Set("YSYSTEM_ROOT", "trial/root");
+    const RunResult result = Probe({"exit", "3"});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_TRUE(result.lines.empty());
+    std::string message = IoTexts::UnusableSandboxRoot;
+    message.replace(message.find("{0}"), 3, "trial/root");
+    EXPECT_EQ(result.messages, std::vector<std::string>{"message\twarning\tError\t" + message + "\t1"});
+}
+
 TEST_F(EntryPoint, ModulePathsAndDataFolders)
 {
     const std::string program = CopyProbe(sandbox.Root() + "/Apps/Setup Tool");
@@ -287,7 +298,8 @@ TEST_F(EntryPoint, SetupProgramStartsAndEnds)
     const RunResult result = RunProgram(sandbox, Y_SETUP_PROGRAM, {});
     EXPECT_EQ(result.exitCode, 0);
     ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_NE(result.messages[0].find(RunModeTexts::InstallerCorrupt), std::string::npos) << result.messages[0];
+    EXPECT_NE(result.messages[0].find(RunModeTexts::InstallerCorrupt), std::string::npos)
+        << result.messages[0];
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The sixteen system folders as root and as a user, and the installation lookup, in a sandbox.
 #include <algorithm>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 
@@ -79,14 +80,65 @@ TEST(YFileSystemFolders, UserDirectoriesAndFallbacksOfTheEnvironment)
     EXPECT_EQ(S(YFile::GetSystemPath(14)), "/usr/share/fonts"); // the text only; nothing is touched
 }
 
-TEST(YFileSystemFolders, UnknownKindsAndAMissingHomeCannotBeRetrieved)
+TEST(YFileSystemFolders, UnknownKindsCannotBeRetrieved)
 {
     SystemSandbox box(1000);
     const std::string message = Message(IoTexts::CouldNotRetrieveSystemPath, "");
     EXPECT_EQ(ThrownMessage([] { YFile::GetSystemPath(16); }), message);
     EXPECT_EQ(ThrownMessage([] { YFile::GetSystemPath(-1); }), message);
-    box.Unset("HOME");
-    EXPECT_EQ(ThrownMessage([] { YFile::GetSystemPath(2); }), message);
+}
+
+// A service or a job runs as root without HOME: the shared folders and the machine hive never
+// ask for the user's folders, and the user's own fall back to the password entry's home.
+TEST(YFileSystemFolders, RootWithoutHomeKeepsTheSharedFolders)
+{
+    SystemSandbox box(0);
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        box.Unset(name);
+    }
+    struct Case
+    {
+        int32_t kind;
+        const char* belowRoot;
+    };
+    const Case cases[] = {{0, "/var/lib/Olvenworks"},
+                          {5, "/opt"},
+                          {6, "/opt/common"},
+                          {7, "/usr/share/applications"},
+                          {9, "/usr/share/applications"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(S(YFile::GetSystemPath(c.kind)), box.Root() + c.belowRoot) << "kind " << c.kind;
+    }
+    const passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(S(YFile::GetSystemPath(2)), S(YFile::NormalizePath(Y(entry->pw_dir))));
+
+    YRegistryKey key;
+    key.Create(YRegistryKey::LocalMachine, Y(std::string(IoTexts::UninstallKey) + "\\Tool"));
+    key.SetNumber(Y("NoModify"), 1);
+    EXPECT_TRUE(IsThere(box.Root() + "/var/lib/yregistry"));
+}
+
+TEST(YFileSystemFolders, AnUnusableSystemRootIsRefused)
+{
+    SystemSandbox box(0);
+    WriteText(box.Path() + "/file", "x");
+    const char* const roots[] = {"relative/root", "", "root", "./root"};
+    for (const char* root : roots) {
+        box.Set("YSYSTEM_ROOT", root);
+        const std::string message = Message(IoTexts::UnusableSandboxRoot, root);
+        EXPECT_EQ(ThrownMessage([] { YFile::CheckSandboxRoot(); }), message) << root;
+        EXPECT_EQ(ThrownMessage([] { YFile::GetSystemPath(5); }), message) << root;
+        EXPECT_EQ(ThrownMessage([] { YRegistryKey().Create(YRegistryKey::LocalMachine, Y("Key")); }),
+                  std::string(IoTexts::CannotCreateRegistryKey) + "Key.")
+            << root;
+    }
+    box.Set("YSYSTEM_ROOT", box.Path() + "/file");
+    EXPECT_EQ(ThrownMessage([] { YFile::CheckSandboxRoot(); }),
+              Message(IoTexts::UnusableSandboxRoot, box.Path() + "/file"));
+    // Not made yet: a trial install makes it.
+    box.Set("YSYSTEM_ROOT", box.Path() + "/later");
+    EXPECT_EQ(S(YFile::GetSystemPath(5)), box.Path() + "/later/opt");
 }
 
 TEST(YFileSystemFolders, RootOrNotIsDecidedOnceUntilReset)

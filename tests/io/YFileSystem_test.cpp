@@ -248,6 +248,32 @@ TEST_F(FileChanges, DeleteTreeLeavesWhatSymbolicLinksPointAt)
     EXPECT_EQ(ReadText(At("outside/file.txt")), "keep");
 }
 
+// The folder being deleted is swapped for a link to another tree of the same shape after the
+// first file has gone: the rest goes from the folder that was opened, and the other tree stays.
+TEST_F(FileChanges, DeleteTreeNeverFollowsAFolderSwappedForALink)
+{
+    for (const char* top : {"t", "outside"}) {
+        for (const char* file : {"a/f1", "a/g1", "b/f2", "b/g2"}) {
+            WriteText(At(std::string(top) + "/" + file), "keep");
+        }
+    }
+    bool swapped = false;
+    FaultScript faults([&](Point point, const std::string&, int) {
+        if (point == Point::Unlink && !swapped) {
+            swapped = true;
+            fs::rename(At("t"), At("t-real"));
+            fs::create_symlink(At("outside"), At("t"));
+        }
+        return 0;
+    });
+    YFile::DeleteTree(YAt("t"), true);
+    EXPECT_TRUE(swapped);
+    EXPECT_TRUE(fs::is_empty(At("t-real")));
+    for (const char* file : {"a/f1", "a/g1", "b/f2", "b/g2"}) {
+        EXPECT_EQ(ReadText(At(std::string("outside/") + file)), "keep") << file;
+    }
+}
+
 TEST_F(FileChanges, WholeTreeChangesRefuseTheRootTheHomeAndTheWholeComputer)
 {
     WriteText(m_box.Home() + "/notes.txt", "mine");
@@ -278,6 +304,65 @@ TEST_F(FileChanges, DeleteTreeStopsAtTheFirstFailure)
     EXPECT_TRUE(IsThere(At("t/b.txt")));
 }
 
+// Every entry below the folder as the system names it, byte for byte, with a file's content.
+std::vector<std::pair<std::string, std::string>> TreeOf(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().string().substr(folder.size() + 1);
+        entries.emplace_back(name, entry.is_directory() ? "<folder>" : ReadText(entry.path().string()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Names that are not valid UTF-8 (a Latin-1 name, stray bytes) beside their valid look-alikes:
+// each is listed, copied, moved and deleted by the name it has.
+TEST_F(FileChanges, NamesThatAreNotUtf8SurviveEveryTreeOperation)
+{
+    std::vector<std::pair<std::string, std::string>> tree = {
+        {"caf\xC3\xA9", "<folder>"},
+        {"caf\xC3\xA9/inner", "valid"},
+        {"caf\xE8", "grave"},
+        {"caf\xE9", "<folder>"},
+        {"caf\xE9/\xE9t\xE9", "summer"},
+        {"caf\xE9/\xFF\xFE", "stray"},
+        {"caf\xE9/\xF0\x9F\x98\x80\xC3", "emoji and a cut-off byte"},
+    };
+    std::sort(tree.begin(), tree.end());
+    for (const auto& [name, content] : tree) {
+        if (content == "<folder>") {
+            fs::create_directories(At("src/" + name));
+        } else {
+            WriteText(At("src/" + name), content);
+        }
+    }
+    ASSERT_EQ(TreeOf(At("src")), tree);
+
+    YList<YString> listed;
+    YFile::GetFileList(true, true, YAt("src"), YAt("src"), true, listed);
+    std::vector<std::string> names;
+    for (const YString& name : listed) {
+        names.push_back(S(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (const auto& entry : tree) {
+        expected.push_back(entry.first);
+    }
+    EXPECT_EQ(names, expected);
+
+    YFile::CopyDirectory(YAt("src"), YAt("copy"));
+    EXPECT_EQ(TreeOf(At("copy")), tree);
+    YFile::Move(YAt("copy"), YAt("moved"));
+    EXPECT_FALSE(IsThere(At("copy")));
+    EXPECT_EQ(TreeOf(At("moved")), tree);
+    YFile::DeleteTree(YAt("moved"), false);
+    EXPECT_FALSE(IsThere(At("moved")));
+    YFile::DeleteTree(YAt("src"), true);
+    EXPECT_TRUE(fs::is_empty(At("src")));
+}
+
 TEST_F(FileChanges, CopyFileReplacesTheDestinationButNeverItsOwnSource)
 {
     WriteText(At("from"), std::string(10000, 'a') + "end");
@@ -291,6 +376,56 @@ TEST_F(FileChanges, CopyFileReplacesTheDestinationButNeverItsOwnSource)
     EXPECT_EQ(ReadText(At("from")), std::string(10000, 'a') + "end");
     EXPECT_EQ(ThrownMessage([&] { YFile::CopyFile(YAt("none"), YAt("x")); }),
               Message(IoTexts::FileCouldNotBeOpen, At("none")));
+}
+
+TEST_F(FileChanges, CopyFileLeavesTheDestinationWholeUntilTheSourceIsRead)
+{
+    WriteText(At("folder/inside.txt"), "x");
+    WriteText(At("to"), "precious");
+    EXPECT_EQ(ThrownMessage([&] { YFile::CopyFile(YAt("folder"), YAt("to")); }),
+              Message(IoTexts::FileCouldNotBeOpen, At("folder")));
+    EXPECT_EQ(ReadText(At("to")), "precious");
+    // Nothing is left beside it either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(At("")), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileChanges, CopyAndMoveIntoTheFolderItselfAreRefusedBeforeAnythingIsMade)
+{
+    WriteText(At("src/a.txt"), "A");
+    WriteText(At("src/sub/b.txt"), "B");
+    fs::create_symlink(At("src"), At("alias"));
+    struct Case
+    {
+        const char* name;
+        const char* to;
+        bool copyRefused;
+    };
+    const Case cases[] = {
+        {"below", "src/sub/copy", true},
+        {"directly below", "src/copy", true},
+        {"through a link", "alias/sub/copy", true},
+        {"through dot-dot", "src/sub/../copy", true},
+        {"itself", "src", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ThrownMessage([&] { YFile::CopyDirectory(YAt("src"), YAt(c.to)); }),
+                  Message(IoTexts::CouldNotCreatePath, At(c.to), "", EINVAL))
+            << c.name;
+        if (std::string(c.name) != "itself") {
+            EXPECT_EQ(ThrownMessage([&] { YFile::Move(YAt("src"), YAt(c.to)); }),
+                      Message(IoTexts::CouldNotRenameFile, At("src"), At(c.to), EINVAL))
+                << c.name;
+        }
+        EXPECT_FALSE(IsThere(At("src/copy"))) << c.name;
+        EXPECT_FALSE(IsThere(At("src/sub/copy"))) << c.name;
+        EXPECT_EQ(ReadText(At("src/a.txt")), "A") << c.name;
+        EXPECT_EQ(ReadText(At("src/sub/b.txt")), "B") << c.name;
+    }
+    // Beside itself is fine, and a move onto itself changes nothing.
+    YFile::CopyDirectory(YAt("src"), YAt("src-copy"));
+    EXPECT_EQ(ReadText(At("src-copy/sub/b.txt")), "B");
+    YFile::Move(YAt("src"), YAt("src"));
+    EXPECT_EQ(ReadText(At("src/sub/b.txt")), "B");
 }
 
 TEST_F(FileChanges, CopyDirectoryCopiesTheTreeAndLinksAsLinks)

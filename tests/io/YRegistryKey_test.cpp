@@ -1,6 +1,9 @@
 // The file-backed registry store: keys as folders, values in one XML file per key, names
 // without regard to case, and the refusals that keep every name inside the store.
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,33 @@ TEST_F(RegistryStore, CreateWriteAndReadBackThroughTheHeldKey)
     EXPECT_NE(values.find("name=\"UninstallString\""), std::string::npos) << values;
 }
 
+TEST_F(RegistryStore, NamesCompareAsTheFrameworksOtherNamesDo)
+{
+    YRegistryKey key;
+    key.Create(YRegistryKey::LocalMachine, Y("\u00C4rger\\\u00DCbel"));
+    key.SetText(Y("Gr\u00F6\u00DFe"), Y("gro\u00DF"));
+    // A surrogate without its partner is stored as U+FFFD, and the character after it stays.
+    key.SetText(Y("Broken"), YString::FromUtf16(u"a\xD800" u"b"));
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"\u00E4rger\\\u00FCbel", "GR\u00D6\u00DFE"},
+                          {"\u00C4RGER\\\u00DCBEL", "gr\u00F6\u00DFe"},
+                          {"\u00C4rger\\\u00DCbel", "Gr\u00F6\u00DFe"}};
+    for (const Case& c : cases) {
+        YRegistryKey reader;
+        reader.Open(YRegistryKey::LocalMachine, Y(c.key));
+        EXPECT_EQ(S(reader.GetValue(Y(c.value))), "gro\u00DF") << c.key;
+        EXPECT_EQ(reader.GetValue(Y("Broken")).ToStdU16(), u"a\uFFFDb") << c.key;
+    }
+    YRegistryKey::Delete(YRegistryKey::LocalMachine, Y("\u00E4RGER\\\u00FCBEL"));
+    EXPECT_EQ(
+        ThrownMessage([] { YRegistryKey().Open(YRegistryKey::LocalMachine, Y("\u00C4rger\\\u00DCbel")); }),
+        Expected(IoTexts::CannotOpenRegistryKey, "\u00C4rger\\\u00DCbel"));
+}
+
 TEST_F(RegistryStore, ReadsTheOtherValueTypesOfAKeyWrittenByHand)
 {
     YRegistryKey key;
@@ -184,6 +214,86 @@ TEST_F(RegistryStore, NamesThatCouldLeaveTheStoreAreRefused)
     EXPECT_EQ(EntriesOf(m_box.Path() + "/outside"), std::vector<std::string>{"victim"});
     EXPECT_TRUE(fs::is_empty(m_box.Path() + "/outside/victim"));
     EXPECT_EQ(EntriesOf(MachineHive()), std::vector<std::string>{"base"});
+}
+
+// Writers that create one key and set values in it side by side; every value reported as
+// written must be there afterwards.
+constexpr int Writers = 4;
+
+YString ValueName(int writer, int value)
+{
+    return Y("w" + std::to_string(writer) + "-" + std::to_string(value));
+}
+
+// Creates the key as every writer does, then sets its values; false when a call failed.
+bool WriteValues(int writer, int count)
+{
+    try {
+        YRegistryKey key;
+        key.Create(YRegistryKey::LocalMachine, Y("Software\\Shared"));
+        for (int value = 0; value < count; ++value) {
+            key.SetNumber(ValueName(writer, value), static_cast<uint32_t>(value));
+        }
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+void ExpectEveryValue(int count)
+{
+    YRegistryKey key;
+    key.Open(YRegistryKey::LocalMachine, Y("software\\shared"));
+    int missing = 0;
+    for (int writer = 0; writer < Writers; ++writer) {
+        for (int value = 0; value < count; ++value) {
+            try {
+                EXPECT_EQ(S(key.GetValue(ValueName(writer, value))), std::to_string(value));
+            } catch (const YException&) {
+                ++missing;
+            }
+        }
+    }
+    EXPECT_EQ(missing, 0) << "of " << Writers * count;
+}
+
+TEST(RegistryStoreThreads, WritersOfOneKeyLoseNoValue)
+{
+    SystemSandbox box;
+    constexpr int Count = 100;
+    bool succeeded[Writers] = {};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < Writers; ++writer) {
+        threads.emplace_back([writer, &succeeded] { succeeded[writer] = WriteValues(writer, Count); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int writer = 0; writer < Writers; ++writer) {
+        EXPECT_TRUE(succeeded[writer]) << writer;
+    }
+    ExpectEveryValue(Count);
+}
+
+TEST(RegistryStoreProcesses, WritersOfOneKeyLoseNoValue)
+{
+    SystemSandbox box;
+    constexpr int Count = 25;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            _exit(WriteValues(writer, Count) ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ExpectEveryValue(Count);
 }
 
 } // namespace

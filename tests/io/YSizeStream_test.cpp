@@ -1,4 +1,5 @@
 // The window stream: a fixed-size view onto another stream.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,9 +85,16 @@ TEST(YSizeStreamTest, SeekIsClampedAndMovesTheSource)
         int64_t position;
     };
     const Case cases[] = {
-        {"before the start", -5, YStream::FromStart, 0}, {"beyond the end", 3, YStream::FromEnd, 10},
-        {"inside from start", 4, YStream::FromStart, 4}, {"from current", 3, YStream::FromCurrent, 5},
+        {"before the start", -5, YStream::FromStart, 0},
+        {"beyond the end", 3, YStream::FromEnd, 10},
+        {"inside from start", 4, YStream::FromStart, 4},
+        {"from current", 3, YStream::FromCurrent, 5},
         {"back from end", -1, YStream::FromEnd, 9},
+        {"largest from end", INT64_MAX, YStream::FromEnd, 10},
+        {"largest from current", INT64_MAX, YStream::FromCurrent, 10},
+        {"smallest from end", INT64_MIN, YStream::FromEnd, 0},
+        {"smallest from current", INT64_MIN, YStream::FromCurrent, 0},
+        {"largest from start", INT64_MAX, YStream::FromStart, 10},
     };
     for (const Case& c : cases) {
         Window w;

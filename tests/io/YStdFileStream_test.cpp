@@ -98,6 +98,29 @@ TEST(YStdFileStreamTest, OpenFlagsOnRealFiles)
     }
 }
 
+TEST(YStdFileStreamTest, AFolderIsNoFile)
+{
+    struct Case
+    {
+        int32_t flags;
+        const char* message;
+    };
+    const Case cases[] = {
+        {YStdFileStream::OpenRead, IoTexts::FileCouldNotBeOpen},
+        {YStdFileStream::OpenReadWrite, IoTexts::FileCouldNotBeOpen},
+        {YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate, IoTexts::FileCouldNotBeCreated}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.Path("folder");
+        fs::create_directories(path + "/inside");
+        YStdFileStream stream;
+        ExpectYException([&] { stream.Open(Name(path), c.flags); }, Fill(c.message, path), 257,
+                         std::to_string(c.flags));
+        EXPECT_FALSE(stream.IsOpen()) << c.flags;
+        EXPECT_TRUE(fs::is_directory(path + "/inside")) << c.flags;
+    }
+}
+
 TEST(YStdFileStreamTest, EmptyNameReopensTheLastFile)
 {
     TempFolder folder;

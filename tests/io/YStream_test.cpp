@@ -1,5 +1,6 @@
 // The base operations of YStream and the helpers that work on any stream.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -335,6 +336,9 @@ TEST(YStreamTest, BaseSeekMovesForwardByReading)
         {"from end", 100, -10, YStream::FromEnd, 2990, {1024, 1024, 842}},
         {"nowhere", 100, 100, YStream::FromStart, 100, {}},
         {"past the end stops silently", 10, 5000, YStream::FromStart, 3000, {1024, 1024, 1024}},
+        // Offsets from files may be anything: the distance is clamped, never overflowed.
+        {"largest from end", 10, INT64_MAX, YStream::FromEnd, 3000, {1024, 1024, 1024}},
+        {"largest from start", 10, INT64_MAX, YStream::FromStart, 3000, {1024, 1024, 1024}},
     };
     for (const Case& c : cases) {
         ByteStream stream(Pattern(3000), true);
@@ -359,6 +363,9 @@ TEST(YStreamTest, BaseSeekRefusesBackwardSeeksAndOtherOrigins)
         {"backward from start", 50, 0, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
         {"backward from current", -1, 1, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
         {"backward from end", -3000, 2, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
+        {"smallest from start", INT64_MIN, 0, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
+        {"smallest from end", INT64_MIN, 2, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
+        {"smallest from current", INT64_MIN, 1, NotImplemented(IoTexts::ServiceBackwardSeek), 1},
         {"origin 3", 0, 3, IoTexts::InvalidSeekOrigin, 2},
         {"origin -1", 0, -1, IoTexts::InvalidSeekOrigin, 2},
     };

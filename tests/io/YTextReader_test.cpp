@@ -92,6 +92,28 @@ TEST(YTextReader, ReadsLinesThroughAnyBufferSize)
     }
 }
 
+TEST(YTextReader, TinyBuffersStillReadEveryCodec)
+{
+    struct Case
+    {
+        const char* encoding;
+        Bytes bytes;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"utf-16", {0xFF, 0xFE, 'A', 0, 10, 0, 0x3D, 0xD8, 0x00, 0xDE}, {u"A", u"\U0001F600"}},
+        {"utf-8", {'a', 10, 0xC3, 0xA9}, {u"a", u"\u00E9"}},
+    };
+    for (const Case& c : cases) {
+        for (int32_t size : {-5, 0, 1}) {
+            YMemoryStream stream;
+            Fill(stream, c.bytes);
+            YTextReader reader(stream, c.encoding, size);
+            EXPECT_EQ(ReadAll(reader), c.lines) << c.encoding << ", buffer " << size;
+        }
+    }
+}
+
 TEST(YTextReader, OneByteBufferTakesNothingBeyondTheLine)
 {
     YMemoryStream stream;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/YException.h"
+#include "io/IoTexts.h"
 #include "io/YMemoryStream.h"
 #include "io/YTextReader.h"
 
@@ -150,4 +151,50 @@ TEST(YTextWriter, RoundTripsThroughTheReader)
         }
         EXPECT_EQ(read, lines) << "encoding: " << encoding;
     }
+}
+
+TEST(YTextWriter, WritingAfterReleaseMakesANewBuffer)
+{
+    PieceStream stream;
+    YTextWriter writer(stream, "utf-8");
+    writer.Write(YString("one"));
+    writer.ReleaseBuffer();
+    writer.Write(YString("two"));
+    writer.Detach();
+    EXPECT_EQ(stream.bytes, (Bytes{'o', 'n', 'e', 't', 'w', 'o'}));
+    try {
+        writer.Write(YString("three"));
+        ADD_FAILURE() << "a writer without a stream wrote";
+    } catch (const YException& error) {
+        EXPECT_EQ(error.GetMessage(), YString(IoTexts::TextWriterNotAttached));
+    }
+}
+
+// A lone surrogate before a line feed: the stream's own text writing and the writer give the
+// same bytes, and the line feed and the next line survive.
+TEST(YTextWriter, LoneSurrogatesKeepTheNextCharacterInBothWriters)
+{
+    const YString text = YString::FromUtf16(u"one\xD800\ntwo\xDC00\xDCE9!");
+    YMemoryStream direct;
+    direct.WriteText(text);
+    PieceStream buffered;
+    {
+        YTextWriter writer(buffered, "utf-8");
+        writer.Write(text);
+    }
+    const Bytes expected = {'o', 'n',  'e',  0xEF, 0xBF, 0xBD, 10,   't', 'w',
+                            'o', 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, '!'};
+    EXPECT_EQ(buffered.bytes, expected);
+    Bytes written(static_cast<size_t>(direct.GetSize()));
+    direct.Seek(0, YStream::FromStart);
+    direct.Read(written.data(), static_cast<int32_t>(written.size()));
+    EXPECT_EQ(written, expected);
+
+    direct.Seek(0, YStream::FromStart);
+    YTextReader reader(direct, "utf-8", 1024);
+    YString line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line.ToStdU16(), u"one\uFFFD");
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line.ToStdU16(), u"two\uFFFD\uFFFD!");
 }

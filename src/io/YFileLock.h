@@ -1,0 +1,20 @@
+// An exclusive advisory lock on a lock file, held for the lifetime of the object. It excludes
+// other holders of the same lock file in this process (each object opens the file anew) and in
+// other processes alike, so a read-change-write of shared files is one step for all of them.
+#pragma once
+
+#include "core/YString.h"
+
+class YFileLock
+{
+public:
+    // Creates the lock file when missing and waits for the lock. A file that cannot be opened
+    // or locked throws "File "{0}" could not be created. ..." (code 257).
+    explicit YFileLock(const YString& path);
+    ~YFileLock();
+    YFileLock(const YFileLock&) = delete;
+    YFileLock& operator=(const YFileLock&) = delete;
+
+private:
+    int m_descriptor;
+};
