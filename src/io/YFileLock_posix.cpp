@@ -14,8 +14,9 @@
 
 YFileLock::YFileLock(const YString& path) : m_descriptor(-1)
 {
-    // A link at the lock's place could make the store create a file anywhere.
-    m_descriptor = open(path.ToStdUtf8().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // A link at the lock's place could make the store create a file anywhere, and a lock file
+    // that others may open would let them hold the lock for ever.
+    m_descriptor = open(path.ToStdUtf8().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     int result = m_descriptor < 0 ? -1 : 0;
     while (result == 0 && (result = flock(m_descriptor, LOCK_EX)) != 0 && errno == EINTR) {
         result = 0;
