@@ -236,6 +236,23 @@ void ResampleDirect(YBitmap& target, const YBitmap& source, const YStretchMappin
     }
 }
 
+// A column tap's two weights as the lanes of one pixel pair, 255 - w four times then w four times:
+// made once per call, read by every row.
+struct TapLanes
+{
+    alignas(16) uint16_t lanes[8];
+};
+
+void MakeTapLanes(TapLanes* out, const YBilinearTap* taps, int64_t columns) noexcept
+{
+    for (int64_t i = 0; i < columns; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            out[i].lanes[k] = static_cast<uint16_t>(255 - taps[i].weight);
+            out[i].lanes[k + 4] = static_cast<uint16_t>(taps[i].weight);
+        }
+    }
+}
+
 // One source row mixed across at every column tap (or taken unmixed on a one-column source).
 template <bool MixAcross>
 void MixLinePlain(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
@@ -250,34 +267,34 @@ void MixLinePlain(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, 
 // YBilinearMix of two pairs of pixels at once, in 16-bit lanes: the pair (a, b) of the first tap in
 // the low half of `pairs`, that of the second in the high half. Each lane's sum a * (255 - w) +
 // b * w stays below 65536 and is shifted like the word-wise mix, so the bytes are the same.
-inline __m128i MixTwoPairs(__m128i pairs, uint32_t w0, uint32_t w1) noexcept
+inline __m128i MixTwoPairs(__m128i pairs, const TapLanes& first, const TapLanes& second) noexcept
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero),
-                                          _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(255 - w0)),
-                                                             _mm_set1_epi16(static_cast<int16_t>(w0))));
-    const __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero),
-                                           _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(255 - w1)),
-                                                              _mm_set1_epi16(static_cast<int16_t>(w1))));
-    const __m128i sums = _mm_unpacklo_epi64(_mm_add_epi16(first, _mm_srli_si128(first, 8)),
-                                            _mm_add_epi16(second, _mm_srli_si128(second, 8)));
+    const __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(first.lanes)));
+    const __m128i b = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(second.lanes)));
+    const __m128i sums =
+        _mm_unpacklo_epi64(_mm_add_epi16(a, _mm_srli_si128(a, 8)), _mm_add_epi16(b, _mm_srli_si128(b, 8)));
     return _mm_srli_epi16(sums, 8);
 }
 
 // Four taps at a time; the rest word by word.
-void MixLineAcross(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+void MixLineAcross(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, const TapLanes* lanes,
+                   int64_t columns) noexcept
 {
     int64_t i = 0;
     for (; i + 4 <= columns; i += 4) {
         const YBilinearTap* t = taps + i;
+        const TapLanes* w = lanes + i;
         const __m128i pairs01 =
             _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[0].index)),
                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[1].index)));
         const __m128i pairs23 =
             _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[2].index)),
                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t[3].index)));
-        const __m128i mixed = _mm_packus_epi16(MixTwoPairs(pairs01, t[0].weight, t[1].weight),
-                                               MixTwoPairs(pairs23, t[2].weight, t[3].weight));
+        const __m128i mixed =
+            _mm_packus_epi16(MixTwoPairs(pairs01, w[0], w[1]), MixTwoPairs(pairs23, w[2], w[3]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
     }
     MixLinePlain<true>(out + i, row, taps + i, columns - i);
@@ -317,14 +334,16 @@ void MixRowsPlain(uint32_t* out, const uint32_t* upper, const uint32_t* lower, i
 }
 
 template <bool MixAcross>
-void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64_t columns) noexcept
+void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, const TapLanes* lanes,
+             int64_t columns) noexcept
 {
 #if defined(__SSE2__)
     if constexpr (MixAcross) {
-        MixLineAcross(out, row, taps, columns);
+        MixLineAcross(out, row, taps, lanes, columns);
         return;
     }
 #endif
+    (void)lanes;
     MixLinePlain<MixAcross>(out, row, taps, columns);
 }
 
@@ -334,8 +353,8 @@ void MixLine(uint32_t* out, const uint32_t* row, const YBilinearTap* taps, int64
 // of the same call are written.
 template <YColorOp Op, bool MixAcross, bool MixDown, class RowTap>
 void ResampleKeptRows(YBitmap& target, const YBitmap& source, const YStretchMapping& m,
-                      const YBilinearTap* taps, uint32_t* upper, uint32_t* lower, RowTap rowTap,
-                      YColorBlender<Op> blender) noexcept
+                      const YBilinearTap* taps, const TapLanes* lanes, uint32_t* upper, uint32_t* lower,
+                      RowTap rowTap, YColorBlender<Op> blender) noexcept
 {
     const uint32_t* pixels = source.GetPixels();
     const int32_t width = source.GetWidth();
@@ -347,14 +366,14 @@ void ResampleKeptRows(YBitmap& target, const YBitmap& source, const YStretchMapp
             const uint32_t* first = pixels + static_cast<int64_t>(ty.index) * width;
             if (MixDown && kept >= 0 && ty.index == kept + 1) {
                 std::swap(upper, lower);
-                MixLine<MixAcross>(lower, first + width, taps, columns);
+                MixLine<MixAcross>(lower, first + width, taps, lanes, columns);
             } else {
-                MixLine<MixAcross>(upper, first, taps, columns);
+                MixLine<MixAcross>(upper, first, taps, lanes, columns);
                 if (MixDown) {
-                    MixLine<MixAcross>(lower, first + width, taps, columns);
+                    MixLine<MixAcross>(lower, first + width, taps, lanes, columns);
                 } else {
                     // A one-row source mixes its upper row with the unmixed pixel.
-                    MixLine<false>(lower, first, taps, columns);
+                    MixLine<false>(lower, first, taps, lanes, columns);
                 }
             }
             kept = ty.index;
@@ -382,6 +401,9 @@ void Resample(YBitmap& target, const YBitmap& source, const YStretchMapping& m, 
 {
     const int64_t columns = int64_t{m.right} - m.left + 1;
     YBilinearTap stackTaps[TapChunk];
+    TapLanes stackLanes[TapChunk];
+    std::unique_ptr<TapLanes[]> heapLanes;
+    TapLanes* lanes = stackLanes;
     uint32_t stackRows[2 * TapChunk];
     std::unique_ptr<YBilinearTap[]> heapTaps;
     std::unique_ptr<uint32_t[]> heapRows;
@@ -389,28 +411,31 @@ void Resample(YBitmap& target, const YBitmap& source, const YStretchMapping& m, 
     uint32_t* rows = stackRows;
     if (columns > TapChunk) {
         heapTaps.reset(new (std::nothrow) YBilinearTap[static_cast<size_t>(columns)]);
+        heapLanes.reset(new (std::nothrow) TapLanes[static_cast<size_t>(columns)]);
+        lanes = heapLanes.get();
         heapRows.reset(new (std::nothrow) uint32_t[static_cast<size_t>(columns) * 2]);
         taps = heapTaps.get();
         rows = heapRows.get();
     }
-    if (&source == &target || taps == nullptr || rows == nullptr) {
+    if (&source == &target || taps == nullptr || lanes == nullptr || rows == nullptr) {
         ResampleDirect<Op>(target, source, m, columnTap, rowTap, blender);
         return;
     }
     for (int64_t i = 0; i < columns; ++i) {
         taps[i] = columnTap(i);
     }
+    MakeTapLanes(lanes, taps, columns);
     uint32_t* upper = rows;
     uint32_t* lower = rows + columns;
     const bool across = source.GetWidth() > 1, down = source.GetHeight() > 1;
     if (across && down) {
-        ResampleKeptRows<Op, true, true>(target, source, m, taps, upper, lower, rowTap, blender);
+        ResampleKeptRows<Op, true, true>(target, source, m, taps, lanes, upper, lower, rowTap, blender);
     } else if (across) {
-        ResampleKeptRows<Op, true, false>(target, source, m, taps, upper, lower, rowTap, blender);
+        ResampleKeptRows<Op, true, false>(target, source, m, taps, lanes, upper, lower, rowTap, blender);
     } else if (down) {
-        ResampleKeptRows<Op, false, true>(target, source, m, taps, upper, lower, rowTap, blender);
+        ResampleKeptRows<Op, false, true>(target, source, m, taps, lanes, upper, lower, rowTap, blender);
     } else {
-        ResampleKeptRows<Op, false, false>(target, source, m, taps, upper, lower, rowTap, blender);
+        ResampleKeptRows<Op, false, false>(target, source, m, taps, lanes, upper, lower, rowTap, blender);
     }
 }
 
