@@ -1,5 +1,6 @@
 // File streams on real files in a temporary folder: open flags, seeking, reading and
 // writing, truncation and appending.
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "StreamTestSupport.h"
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 #include "io/YStdFileStream.h"
 
 namespace {
@@ -330,26 +332,28 @@ TEST(YStdFileStreamTest, OpenForAppendNeverReplacesAnExistingFile)
         const char* label;
         std::function<void(const std::string&)> make;
         std::function<bool(const std::string&)> intact;
-        bool needsNonRoot;
+        bool refusedBySystem; // the system refuses to open it for writing (even to root)
     };
     const Case cases[] = {
         {"fifo (cannot seek)", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-         [](const std::string& p) { return fs::is_fifo(p); }, false},
+         [](const std::string& p) { return fs::is_fifo(p); }, true},
         {"folder", [](const std::string& p) { fs::create_directory(p); },
-         [](const std::string& p) { return fs::is_directory(p); }, false},
+         [](const std::string& p) { return fs::is_directory(p); }, true},
         {"write-protected file",
          [](const std::string& p) {
              WriteFile(p, BytesOf("precious"));
              chmod(p.c_str(), 0444);
          },
-         [](const std::string& p) { return Text(p) == "precious"; }, true},
+         [](const std::string& p) { return Text(p) == "precious"; }, false},
     };
     for (const Case& c : cases) {
-        if (c.needsNonRoot && geteuid() == 0)
-            continue; // the superuser may write anyway
         TempFolder folder;
         std::string path = folder.Path("target");
         c.make(path);
+        // The superuser may write anyway: the refusal a user gets comes through the fault hook.
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString&) {
+            return !c.refusedBySystem && point == YFile::FaultPoint::Open ? EACCES : 0;
+        });
         YStdFileStream stream;
         try {
             stream.OpenForAppend(Name(path));
@@ -357,6 +361,7 @@ TEST(YStdFileStreamTest, OpenForAppendNeverReplacesAnExistingFile)
         } catch (const YException& error) {
             EXPECT_NE(error.GetCode(), 0) << c.label;
         }
+        YFile::SetFaultHook(nullptr);
         EXPECT_FALSE(stream.IsOpen()) << c.label;
         EXPECT_TRUE(c.intact(path)) << c.label;
     }
