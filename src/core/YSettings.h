@@ -26,6 +26,14 @@ constexpr int32_t SocketConnectTimeoutMilliseconds = 15000;
 constexpr int32_t SocketIoTimeoutMilliseconds = 30000;
 // The status line and header lines of one HTTP reply, line ends included.
 constexpr int32_t MaxReplyHeaderBytes = 64 * 1024;
+// The whole header of one HTTP reply (status line and header lines) arrives within this time,
+// however the server spaces its bytes.
+constexpr int32_t ReplyHeaderDeadlineMilliseconds = 60000;
+// A reply body that brings fewer bytes than this a second, averaged over the window, is given up.
+constexpr int32_t MinimumTransferBytesPerSecond = 1024;
+constexpr int32_t TransferRateWindowMilliseconds = 30000;
+// Looking up a host's name (and an address's name) ends after this time.
+constexpr int32_t NameLookupTimeoutMilliseconds = 15000;
 
 // The maker's web site, as the uninstall entry of an installation names it.
 constexpr const char* MakerWebAddress = "http://www.olvenworks.example";

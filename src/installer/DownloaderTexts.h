@@ -25,7 +25,16 @@ constexpr const char* FileKeepsFailing =
 constexpr const char* InvalidPublisherKey = "The download description holds an invalid publisher key.";
 constexpr const char* InstallerNotVerified =
     "The downloaded installer does not match its signed index and has not been started.";
+constexpr const char* IndexNotSigned =
+    "The download server offered an index that is not signed by the publisher. It may have been "
+    "tampered with; nothing has been downloaded.";
+constexpr const char* RetryingPart = "{0} Trying a download server again (attempt {1} of {2})...";
+constexpr const char* PartRefused = "The download server did not deliver the part intact.";
 constexpr const char* UnreadableIndex = "The download index could not be read.";
+constexpr const char* FolderNotOwn =
+    "The download folder \"{0}\" is a symbolic link or belongs to another user; nothing has been downloaded.";
+constexpr const char* LinkInDownloadFolder =
+    "\"{0}\" in the download folder is a symbolic link; the download does not write through it.";
 
 // Names in the description, the index and on the mirrors.
 constexpr const char* IdAttribute = "ID";

@@ -72,6 +72,8 @@ constexpr const char* PathAttribute = "path";
 constexpr const char* OpAttribute = "op";
 constexpr const char* FileStartAttribute = "filestart";
 constexpr const char* FileSizeAttribute = "filesize";
+// Set by the packer on a "file" whose source could be run: it is installed as a program.
+constexpr const char* ExecutableAttribute = "executable";
 constexpr const char* EnabledAttribute = "enabled";
 constexpr const char* CurrentPathAttribute = "currentpath";
 constexpr const char* DestinationAttribute = "destination";

@@ -12,6 +12,7 @@
 #include "installer/YInstallProgressView.h"
 #include "installer/YPresetInstallation.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMessageService.h"
@@ -49,6 +50,32 @@ bool FolderNameHasDot(const YString& folder)
 
 YInstallEngine::YInstallEngine() : m_buffer(BufferSize) {}
 
+YString YInstallEngine::NormalizeFolder(const YString& folder)
+{
+    const YString path = YFile::NormalizePath(folder);
+    if (path.IsEmpty() || path[0] != u'/')
+        return path;
+    YList<YString> parts;
+    path.Split(u'/', parts);
+    YList<YString> kept;
+    for (int32_t i = 0; i < parts.GetCount(); ++i) {
+        if (parts[i].IsEmpty() || parts[i] == ".")
+            continue;
+        if (parts[i] == "..") {
+            if (!kept.IsEmpty())
+                kept.Remove(kept.GetCount() - 1);
+            continue;
+        }
+        kept.Add(parts[i]);
+    }
+    YString result;
+    for (int32_t i = 0; i < kept.GetCount(); ++i) {
+        result.Append("/");
+        result.Append(kept[i]);
+    }
+    return result.IsEmpty() ? YString("/") : result;
+}
+
 void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library,
                                   YInstallTextView* statusControl, YInstallTextView* infoControl,
                                   YInstallProgressBar* fileBar, YInstallProgressBar* totalBar, bool uninstall)
@@ -61,6 +88,7 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_uninstall = uninstall;
     m_totalBytes = m_doneBytes = m_fileBytes = m_fileDoneBytes = 0;
     m_totalEntries = m_doneEntries = m_errors = 0;
+    m_sweptFolders.clear();
     try {
         m_userDataFolder = YFile::GetSystemPath(UserDataFolder);
     } catch (const YException&) {
@@ -99,7 +127,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
     }
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
         if (!m_uninstall && Def::IsOn(group, T::CreatePathAttribute, true))
-            YFile::CreatePath(group.GetRequiredAttribute(T::CurrentPathAttribute));
+            YFile::CreatePath(NormalizeFolder(group.GetRequiredAttribute(T::CurrentPathAttribute)));
         m_totalEntries += entries;
         m_totalBytes += bytes;
     }
@@ -107,7 +135,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
         if (!m_uninstall && Def::IsOn(*copy, T::CreatePathAttribute, true))
-            YFile::CreatePath(copy->GetRequiredAttribute(T::CurrentPathAttribute));
+            YFile::CreatePath(NormalizeFolder(copy->GetRequiredAttribute(T::CurrentPathAttribute)));
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;
             m_totalBytes += bytes;
@@ -119,7 +147,8 @@ void YInstallEngine::ProcessGroup(YXmlItem& group)
 {
     if (m_uninstall && !Def::IsOn(group, T::UninstallAttribute, true))
         return;
-    if (Def::IsOn(group, T::EnabledAttribute, false)) {
+    if (Def::IsOn(group, T::EnabledAttribute, false) &&
+        MayRemoveFrom(group.GetRequiredAttribute(T::CurrentPathAttribute))) {
         const YString folder = group.GetRequiredAttribute(T::CurrentPathAttribute);
         CopyOptions options;
         options.uninstall = m_uninstall;
@@ -131,7 +160,8 @@ void YInstallEngine::ProcessGroup(YXmlItem& group)
     }
     for (YXmlItem* copy : group.GetSubItems()) {
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false) ||
-            !Def::IsOn(*copy, T::WindowsAttribute, true))
+            !Def::IsOn(*copy, T::WindowsAttribute, true) ||
+            !MayRemoveFrom(copy->GetRequiredAttribute(T::CurrentPathAttribute)))
             continue;
         const YString folder = copy->GetRequiredAttribute(T::CurrentPathAttribute);
         CopyOptions options;
@@ -150,15 +180,28 @@ void YInstallEngine::ProcessGroup(YXmlItem& group)
     }
 }
 
+bool YInstallEngine::MayRemoveFrom(const YString& folder)
+{
+    if (!m_uninstall || !m_removalCheck)
+        return true;
+    // A relative folder would be completed with whatever the current folder happens to be.
+    const bool absolute = !folder.IsEmpty() && folder[0] == u'/';
+    if (m_removalCheck(absolute ? NormalizeFolder(folder) : folder))
+        return true;
+    ++m_errors;
+    return false;
+}
+
 void YInstallEngine::BeginTarget(const YString& folder)
 {
-    m_base = YFile::NormalizePath(folder);
+    m_base = NormalizeFolder(folder);
 }
 
 void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)
 {
     if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true))
         return;
+    SweepFolder(folder);
     try {
         YFile::RemoveDirectory(folder);
     } catch (const YException&) {
@@ -236,6 +279,7 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
         else
             ShowEntry(T::DeletingDirectory, target);
         if (YFile::Exists(target)) {
+            SweepFolder(target);
             try {
                 YFile::RemoveDirectory(target);
             } catch (const YException&) {
@@ -267,6 +311,7 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         return;
     ShowEntry(T::CreatingFile, target);
     YFile::CreatePath(YFile::GetDirectoryPart(target));
+    SweepFolder(YFile::GetDirectoryPart(target));
     const bool exists = YFile::Exists(target);
     if (rewritable || !exists) {
         // The new file replaces the old one in one step, so the old one is not deleted first.
@@ -283,7 +328,8 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
     std::unique_ptr<YInstallFileWriter> output;
     while (output == nullptr) {
         try {
-            output = std::make_unique<YInstallFileWriter>(target);
+            output =
+                std::make_unique<YInstallFileWriter>(target, Def::IsOn(file, T::ExecutableAttribute, false));
         } catch (const YException&) {
             // No: the open's own failure ends the installation.
             if (!AskRewrite(target))
@@ -333,6 +379,13 @@ void YInstallEngine::CheckNoLinkAbove(const YString& target) const
         if (YFile::IsSymbolicLink(folder))
             Throw(Message(T::PathThroughLink) << folder);
     }
+}
+
+void YInstallEngine::SweepFolder(const YString& folder)
+{
+    // Once a run: an installation writes many files into one folder.
+    if (m_sweptFolders.insert(folder.ToStdU16()).second)
+        YAtomicFile::RemoveStaleTemporaries(folder);
 }
 
 bool YInstallEngine::IsUserDataFolder(const YString& folder) const

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/YList.h"
@@ -35,6 +38,16 @@ public:
     YInstallEngine(const YInstallEngine&) = delete;
     YInstallEngine& operator=(const YInstallEngine&) = delete;
 
+    // The folder a group or copy is written to and removed from: normalised, with empty, "."
+    // and ".." steps resolved in the text. The install thread stores this form in the state,
+    // so that the removal works on the same folder.
+    static YString NormalizeFolder(const YString& folder);
+
+    // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
+    // text when it is not absolute); a folder it refuses is left alone and counts as an error.
+    using FolderCheck = std::function<bool(const YString& folder)>;
+    void SetRemovalCheck(FolderCheck check) { m_removalCheck = std::move(check); }
+
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
     // end the run with YException, except removals, which are counted in GetErrors.
@@ -55,6 +68,8 @@ private:
     void ProcessGroup(YXmlItem& group);
     // The group's or copy's folder, made ready to receive entries.
     void BeginTarget(const YString& folder);
+    // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
+    bool MayRemoveFrom(const YString& folder);
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
     void ProcessDir(const YString& folder, const YString& target, const YString& name, YXmlItem& dir,
                     const YString& op, bool rewritable, CopyOptions& options);
@@ -73,6 +88,9 @@ private:
     // Refuses a target whose folders below the group's folder include a symbolic link.
     void CheckNoLinkAbove(const YString& target) const;
     bool IsUserDataFolder(const YString& folder) const;
+    // Removes the temporary files that an ended run left in the folder, the first time this run
+    // works there.
+    void SweepFolder(const YString& folder);
 
     YLargeResourceLibrary* m_library = nullptr;
     std::vector<uint8_t> m_buffer;
@@ -91,4 +109,6 @@ private:
     // The folder of the group or copy being processed, and the user data folder of this run.
     YString m_base;
     YString m_userDataFolder;
+    FolderCheck m_removalCheck;
+    std::set<std::u16string> m_sweptFolders;
 };

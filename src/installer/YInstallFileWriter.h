@@ -11,9 +11,10 @@
 class YInstallFileWriter
 {
 public:
-    // Creates the temporary file in the target's folder (never through a symbolic link there);
-    // fails with "File "{0}" could not be created. ..." naming the target (code 257).
-    explicit YInstallFileWriter(const YString& target);
+    // Creates the temporary file in the target's folder (never through a symbolic link there),
+    // mode 0755 for a program and 0644 otherwise, less the umask, whatever mode a file it
+    // replaces had; fails with "File "{0}" could not be created. ..." naming the target (code 257).
+    YInstallFileWriter(const YString& target, bool executable);
     // Without Commit the temporary file is removed and the target stays as it was.
     ~YInstallFileWriter();
     YInstallFileWriter(const YInstallFileWriter&) = delete;

@@ -12,6 +12,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 
 namespace {
@@ -27,26 +28,22 @@ std::atomic<uint32_t> g_counter{0};
 
 } // namespace
 
-YInstallFileWriter::YInstallFileWriter(const YString& target) : m_target(target)
+YInstallFileWriter::YInstallFileWriter(const YString& target, bool executable) : m_target(target)
 {
     if (YFile::InjectedFault(YFile::FaultPoint::Open, target) != 0)
         Throw(IoTexts::FileCouldNotBeCreated, target, 257);
     const std::string path = target.ToStdUtf8();
     std::string temporary;
     for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
-        const uint32_t number = g_counter.fetch_add(1) * 2654435761u ^ static_cast<uint32_t>(getpid());
-        temporary = path + ".part-" + std::to_string(number);
-        m_descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temporary = YAtomicFile::TemporaryName(path, "part", g_counter.fetch_add(1));
+        m_descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            executable ? 0755 : 0644);
         if (m_descriptor < 0 && errno != EEXIST)
             break;
     }
     if (m_descriptor < 0)
         Throw(IoTexts::FileCouldNotBeCreated, target, 257);
     m_temporary = YString::FromUtf8(temporary);
-    // An updated file keeps its permissions (an installed program stays executable).
-    struct stat old;
-    if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(m_descriptor, old.st_mode & 07777);
 }
 
 YInstallFileWriter::~YInstallFileWriter()

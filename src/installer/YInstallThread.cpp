@@ -41,7 +41,9 @@ YString Unexpected(const char* what)
 void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
 {
     const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
-    element.SetAttribute(I::CurrentPathAttribute, macros.ExpandPathMacros(destination));
+    // The folder as the engine writes to it, so that the uninstaller finds the same one.
+    element.SetAttribute(I::CurrentPathAttribute,
+                         YInstallEngine::NormalizeFolder(macros.ExpandPathMacros(destination)));
 }
 
 YString WithBackslashes(const YString& path)
@@ -92,7 +94,9 @@ void YInstallThread::Install()
                          page->GetFileProgress(), page->GetTotalProgress(), false);
     engine.reset();
 
-    const YString mainPath = page->GetMainPath();
+    const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
+    // What a run that was ended half-way left of the setup program and the state.
+    YAtomicFile::RemoveStaleTemporaries(mainPath);
     const YString setupPath = CopySetupProgram(mainPath, window);
     WriteUninstallEntry(root, setupPath);
 
@@ -175,7 +179,8 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     for (YXmlItem* directory : window.GetDefinition().GetSubItems()) {
         if (!Def::IsElement(*directory, I::DirectoryElement))
             continue;
-        const YString path = directory->GetRequiredAttribute(I::PathAttribute);
+        const YString path =
+            YInstallEngine::NormalizeFolder(directory->GetRequiredAttribute(I::PathAttribute));
         if (first)
             mainPath = path;
         first = false;

@@ -46,9 +46,10 @@ void YUnavailableInstallerWindows::RunUpdateInstaller()
     TellUnavailable(RunModeTexts::UpdateManagerNotAvailable);
 }
 
-void YUnavailableInstallerWindows::RunUpdateSetup(YXmlItem&, YStream&)
+bool YUnavailableInstallerWindows::RunUpdateSetup(YXmlItem&, YStream&)
 {
     TellUnavailable(RunModeTexts::UpdateWindowNotAvailable);
+    return false;
 }
 
 void YRunUpdateInstaller()
@@ -56,7 +57,7 @@ void YRunUpdateInstaller()
     YInstallerWindows::Current().RunUpdateInstaller();
 }
 
-void YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+bool YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
 {
-    YInstallerWindows::Current().RunUpdateSetup(updateInformation, archive);
+    return YInstallerWindows::Current().RunUpdateSetup(updateInformation, archive);
 }

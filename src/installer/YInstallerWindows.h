@@ -22,8 +22,9 @@ public:
     // The update manager for the installation in the current folder, modally.
     virtual void RunUpdateInstaller() = 0;
     // The update installer window on the "updateinformation" element, installing from the
-    // running installer's container stream into the installation in the current folder.
-    virtual void RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) = 0;
+    // running installer's container stream into the installation in the current folder. True
+    // only when the update was installed (not when it was refused, cancelled or failed).
+    virtual bool RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) = 0;
 
     // The installed implementation, or the built-in one.
     static YInstallerWindows& Current();
@@ -39,9 +40,10 @@ public:
     YString RunSetupWizard(YLargeResourceLibrary& container) override;
     void RunUninstaller() override;
     void RunUpdateInstaller() override;
-    void RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
+    bool RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
 };
 
 // The entries the run modes call.
 void YRunUpdateInstaller();
-void YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive);
+// True when the update was installed.
+bool YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive);

@@ -120,7 +120,7 @@ void YSetupApplication::RunChecksumTool()
         checksum.Close();
         YClipboard::SetText(text);
         YString shown = text;
-        YMessageService::PromptText(YString(), YString(T::ResultingMd5HashIs), shown);
+        YMessageService::PromptText(Translated(T::GenerateMd5), YString(T::ResultingMd5HashIs), shown);
     } catch (const YException& failure) {
         YMessageService::ShowError(failure.GetMessage());
     }

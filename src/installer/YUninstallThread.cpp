@@ -69,14 +69,15 @@ int32_t YUninstallThread::Run()
 void YUninstallThread::Uninstall()
 {
     YXmlItem& state = window->GetState();
-    const YString mainPath = window->GetMainPath();
+    const YString mainPath = Absolute(window->GetMainPath());
     if (!IsTrustedState(mainPath))
         Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
     CheckFolder(mainPath);
-    CheckStateFolders(state);
+    CheckFolder(Absolute(state.GetRequiredAttribute(I::MainPathAttribute)));
     adminRights = static_cast<uint8_t>(state.GetRequiredAttribute(I::AdminRightsAttribute).ToInt64());
 
     Show(window->GetMessageText(), T::RemovingFiles);
+    engine.SetRemovalCheck([mainPath](const YString& folder) { return IsRemovableFolder(folder, mainPath); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
     try {
@@ -106,22 +107,6 @@ void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)
     links.RemoveLinks(base, element);
 }
 
-void YUninstallThread::CheckStateFolders(const YXmlItem& state)
-{
-    CheckFolder(state.GetRequiredAttribute(I::MainPathAttribute));
-    for (YXmlItem* group : state.GetSubItems()) {
-        if (!Def::IsElement(*group, I::FilesElement) || !Def::IsOn(*group, I::UninstallAttribute, true))
-            continue;
-        if (Def::IsOn(*group, I::EnabledAttribute, false))
-            CheckFolder(group->GetRequiredAttribute(I::CurrentPathAttribute));
-        for (YXmlItem* copy : group->GetSubItems()) {
-            if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false) &&
-                Def::IsOn(*copy, I::WindowsAttribute, true))
-                CheckFolder(copy->GetRequiredAttribute(I::CurrentPathAttribute));
-        }
-    }
-}
-
 void YUninstallThread::CheckFolder(const YString& path)
 {
     // Absolute, at least two levels deep, with no "." or ".." step and no empty step.
@@ -134,15 +119,64 @@ void YUninstallThread::CheckFolder(const YString& path)
             sound = YFile::IsSafeName(parts[i]);
     }
     if (sound) {
-        try {
-            // Neither the home folder nor one that holds it.
-            sound = !IsAtOrBelow(YFile::GetSystemPath(2), path);
-        } catch (const YException&) {
-            // No home folder: nothing to protect there.
-        }
+        // Neither a system folder nor one that holds one (the home folder among them).
+        for (const YString& location : SystemLocations())
+            sound = sound && !IsAtOrBelow(location, path);
     }
     if (!sound)
         Refuse(T::StateFolderRefused, path);
+}
+
+bool YUninstallThread::IsRemovableFolder(const YString& folder, const YString& mainPath)
+{
+    if (folder.IsEmpty() || folder[0] != u'/' || !(YInstallEngine::NormalizeFolder(folder) == folder))
+        return false;
+    if (IsAtOrBelow(folder, mainPath))
+        return true;
+    const YList<YString> locations = SystemLocations();
+    for (const YString& location : locations) {
+        if (IsAtOrBelow(location, folder))
+            return false;
+    }
+    YString home;
+    try {
+        home = YFile::GetSystemPath(HomeFolder);
+    } catch (const YException&) {
+        // No home folder: nothing below it to accept.
+    }
+    for (const YString& location : locations) {
+        if (!IsAtOrBelow(folder, location))
+            continue;
+        // The home folder's hidden folders hold the user's settings and keys: a definition
+        // reaches the ones it may use through their own macros.
+        if (location == home && folder[location.GetLength() + 1] == u'.')
+            continue;
+        return true;
+    }
+    return false;
+}
+
+YList<YString> YUninstallThread::SystemLocations()
+{
+    YList<YString> locations;
+    for (int32_t kind = 0; kind < SystemFolderKinds; ++kind) {
+        try {
+            const YString location = YInstallEngine::NormalizeFolder(YFile::GetSystemPath(kind));
+            if (!location.IsEmpty() && location[0] == u'/')
+                locations.Add(location);
+        } catch (const YException&) {
+            // A kind this system does not have: nothing is below it.
+        }
+    }
+    return locations;
+}
+
+YString YUninstallThread::Absolute(const YString& path)
+{
+    // A relative main path stays relative and is refused; the rest is checked normalised.
+    if (path.IsEmpty() || path[0] != u'/')
+        return path;
+    return YInstallEngine::NormalizeFolder(path);
 }
 
 bool YUninstallThread::IsTrustedState(const YString& folder)

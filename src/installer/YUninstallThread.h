@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/YList.h"
 #include "core/YString.h"
 #include "core/YThread.h"
 #include "installer/YInstallEngine.h"
@@ -29,10 +30,10 @@ public:
     // removed and a removal that ended early. Read after the finish event.
     int32_t GetErrors() const noexcept { return engine.GetErrors() + m_failures; }
 
-    // Refuses a state whose folders the removal must not work in: relative paths, "/", folders
-    // directly below the root, the home folder and those above it. Checks "mainpath" and the
-    // "currentpath" of every group and copy that would be removed.
-    static void CheckStateFolders(const YXmlItem& state);
+    // Whether the removal may work in a group's or copy's folder (normalised): the main path or
+    // one inside it, or one strictly inside a system folder that a definition's macros name,
+    // but never a system folder itself, one that holds one, or a hidden folder of the home.
+    static bool IsRemovableFolder(const YString& folder, const YString& mainPath);
     // When running as root: the state's folder and "setup.state" belong to the user the program
     // runs as and nobody else may write them. Always true otherwise.
     static bool IsTrustedState(const YString& folder);
@@ -45,7 +46,16 @@ public:
 
 private:
     void Uninstall();
+    // Refuses a main path that no installation can have: relative, "/", directly below the
+    // root, a system folder (the home folder among them) or one that holds one.
     static void CheckFolder(const YString& path);
+    // The normalised locations of the system folders that this system has.
+    static YList<YString> SystemLocations();
+    // The path normalised when it is absolute, else as it is.
+    static YString Absolute(const YString& path);
+
+    static constexpr int32_t SystemFolderKinds = 16;
+    static constexpr int32_t HomeFolder = 2;
     // The platform part of IsTrustedState: owner and mode of one file or folder.
     static bool IsOwnedAndProtected(const YString& path);
 

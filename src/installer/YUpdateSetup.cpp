@@ -36,8 +36,9 @@ void YSetupApplication::RunUpdateSetup()
     const YString productName = root.GetAttribute(YString(T::InstallationNameAttribute), name);
     const YString installation = FindInstallation(productName);
     YFile::SetCurrentDirectory(installation);
-    YRunUpdateSetup(updateInformation, *archive);
-    ReplaceInstalledSetup(installation);
+    // The setup program belongs to the installed version: it is replaced only with the update.
+    if (YRunUpdateSetup(updateInformation, *archive))
+        ReplaceInstalledSetup(installation);
 }
 
 YString YSetupApplication::FindInstallation(const YString& productName)

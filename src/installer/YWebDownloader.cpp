@@ -100,6 +100,11 @@ YString FileDigest(const YString& path)
     return digest.GetDigestText();
 }
 
+// A mirror whose index carries no valid signature of the publisher.
+struct SignatureRefused
+{
+};
+
 } // namespace
 
 YWebDownloader::YWebDownloader(const YString& programPath, YDownloaderView& view, YProgramLauncher& launcher)
@@ -136,6 +141,9 @@ void YWebDownloader::Download(const YXmlItem& description)
     m_view.OpenProgress(Joined(m_id, Translate(T::TitleSuffix)), Translate(T::Connecting));
     m_folder = GetDownloadFolder(m_programPath);
     YFile::CreatePath(m_folder);
+    // Another user could have put a folder or a link of theirs where the download goes.
+    if (!IsOwnFolder(m_folder))
+        Fail(T::FolderNotOwn, m_folder);
     m_statePath = YFile::Combine(m_folder, YString(T::StateName));
     LoadOrFetchIndex();
     CreateDirectories();
@@ -212,15 +220,19 @@ void YWebDownloader::LoadState()
 
 void YWebDownloader::FetchIndex()
 {
+    bool refusedForSignature = false;
     for (const YString& mirror : m_mirrors) {
         try {
             FetchIndexFrom(mirror);
             return;
+        } catch (const SignatureRefused&) {
+            refusedForSignature = true;
         } catch (const YException&) {
             // This mirror failed; the next one may serve.
         }
     }
-    Fail(T::NoServer);
+    // A mirror that served an index its publisher did not sign is no outage.
+    Fail(refusedForSignature ? T::IndexNotSigned : T::NoServer);
 }
 
 void YWebDownloader::FetchIndexFrom(const YString& mirror)
@@ -231,10 +243,10 @@ void YWebDownloader::FetchIndexFrom(const YString& mirror)
     std::string signature;
     if (!m_publicKey.empty()) {
         if (!FetchBody(Joined(mirror, T::SignatureName), IndexRedirectBudget, MaxSignatureBytes, signature))
-            Fail(T::NoServer);
+            throw SignatureRefused();
         signature = YDownloadSignature::Trim(signature);
         if (!YDownloadSignature::Verify(m_publicKey, signature, index.data(), index.size()))
-            Fail(T::NoServer);
+            throw SignatureRefused();
     }
     LoadIndex(*m_state, index);
     if (!m_publicKey.empty()) {
@@ -263,7 +275,34 @@ void YWebDownloader::CreateDirectories()
     for (int32_t i = 0; i < m_state->GetSubItemCount(); ++i) {
         const YXmlItem& directory = *m_state->GetSubItem(i);
         if (IsNamed(directory, T::DirectoryElement))
-            YFile::CreatePath(YFile::SafeJoin(m_folder, directory.text));
+            CreateFolderBelow(directory.text);
+    }
+}
+
+YString YWebDownloader::JoinBelow(const YString& name) const
+{
+    const YString path = YFile::SafeJoin(m_folder, name);
+    // Every step below the download folder, the name's own last: none may be a link.
+    for (int32_t i = path.Find(u'/', m_folder.GetLength() + 1);; i = path.Find(u'/', i + 1)) {
+        const YString step = i < 0 ? path : path.Mid(0, i);
+        if (YFile::IsSymbolicLink(step))
+            Fail(T::LinkInDownloadFolder, step);
+        if (i < 0)
+            return path;
+    }
+}
+
+void YWebDownloader::CreateFolderBelow(const YString& name)
+{
+    const YString path = JoinBelow(name);
+    for (int32_t i = path.Find(u'/', m_folder.GetLength() + 1);; i = path.Find(u'/', i + 1)) {
+        const YString step = i < 0 ? path : path.Mid(0, i);
+        YFile::CreateDirectory(step);
+        // Made now or found: a link put there meanwhile is refused before anything goes below.
+        if (YFile::IsSymbolicLink(step))
+            Fail(T::LinkInDownloadFolder, step);
+        if (i < 0)
+            return;
     }
 }
 
@@ -276,7 +315,7 @@ void YWebDownloader::ChooseStartMirror()
 
 bool YWebDownloader::DownloadFile(YXmlItem& file)
 {
-    const YString path = YFile::SafeJoin(m_folder, file.text);
+    const YString path = JoinBelow(file.text);
     if (YFile::Exists(path) && file.HasAttribute(YString(T::FinishedAttribute)))
         return true;
     const YString fileId = file.GetRequiredAttribute(YString(T::IdAttribute));
@@ -287,7 +326,7 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
         int32_t index = static_cast<int32_t>(ReadNumber(file, T::NextPartIndexAttribute));
         {
             YStdFileStream stream;
-            stream.OpenForAppend(path);
+            stream.OpenForAppend(path, YStdFileStream::OpenNoLink);
             // A file shorter than the state says lost bytes that the state counts: start it over.
             if (size < 0 || index < 0 || size > stream.GetSizeAtOpen()) {
                 size = 0;
@@ -347,17 +386,30 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
 bool YWebDownloader::FetchPart(const YString& fileId, const YXmlItem& part, std::string& body)
 {
     const YString expected = part.GetRequiredAttribute(YString(T::Md5Attribute));
+    bool retried = false;
     for (int32_t attempt = 0; attempt < PartAttempts; ++attempt) {
         const YString url = Joined(m_mirrors[m_mirror], fileId, ".", part.text, T::PartSuffix);
+        YString reason = Translate(T::PartRefused);
         try {
             if (FetchBody(url, 0, YSettings::MaxDownloadPartBytes, body) &&
                 YMD5Stream::HashBufferToText(body.data(), static_cast<int32_t>(body.size()))
-                    .EqualsNoCase(expected))
+                    .EqualsNoCase(expected)) {
+                if (retried)
+                    m_view.SetInfoText(Translate(T::DownloadingFiles));
                 return true;
-        } catch (const YException&) {
+            }
+        } catch (const YException& error) {
             // No connection, a time-out, a reply too large: the next mirror is tried.
+            reason = error.GetMessage();
         }
         m_mirror = (m_mirror + 1) % m_mirrors.size();
+        // Waiting on a silent server shows: the user sees each attempt that ended and why.
+        if (attempt + 1 < PartAttempts) {
+            YFormatter text(Translate(T::RetryingPart));
+            text << reason << static_cast<int64_t>(attempt + 2) << static_cast<int64_t>(PartAttempts);
+            m_view.SetInfoText(text.ToString());
+            retried = true;
+        }
     }
     return false;
 }

@@ -84,6 +84,12 @@ private:
     // The body of a GET on the address; false when the request failed or answered no 2xx.
     bool FetchBody(const YString& url, int32_t redirectBudget, int64_t limit, std::string& body);
     void CreateDirectories();
+    // The name joined below the download folder; refuses a symbolic link at any step below it.
+    YString JoinBelow(const YString& name) const;
+    // Creates the folder of a "Directory" entry step by step, never through a link.
+    void CreateFolderBelow(const YString& name);
+    // A folder itself (no link) that belongs to the user the program runs as.
+    static bool IsOwnFolder(const YString& path);
     void ChooseStartMirror();
     // False when the user cancelled.
     bool DownloadFile(YXmlItem& file);

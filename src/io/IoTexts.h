@@ -128,6 +128,10 @@ constexpr const char* CouldNotCreateTcpSocket = "Could not create TCP socket.";
 constexpr const char* CouldNotConnect = "Could not connect to a TCP server (host {0}, port {1}, code {2}).";
 // Our own text: no data came or went within the time-out ("{0}" address, "{1}" port).
 constexpr const char* SocketTimedOut = "The network peer did not respond in time (host {0}, port {1}).";
+constexpr const char* ReplyTimedOut = "The server did not send its reply in time (host {0}, port {1}).";
+constexpr const char* TransferTooSlow =
+    "The transfer from the server became too slow and was given up (host {0}, port {1}).";
+constexpr const char* NameLookupTimedOut = "Looking up the network name \"{0}\" took too long.";
 
 // HTTP client. Passed through YTranslate with an empty context.
 constexpr const char* InvalidReplyHeader = "Invalid HTTP reply header.";
@@ -182,6 +186,10 @@ constexpr const char* SystemRandomFailed = "The system's random source could not
 // subprocess (its requests go to the same name with ".log" appended), and the default captions.
 constexpr const char* MessageScriptVariable = "YMESSAGE_SCRIPT";
 constexpr const char* MessageLogSuffix = ".log";
+// Standard error, when the answers file may not steer a program run as root ("%s": its name).
+constexpr const char* UntrustedMessageScript =
+    "warning: ignoring the answers file \"%s\": run as root, it must belong to root and be "
+    "writable by nobody else, and so must its folder";
 constexpr const char* CaptionError = "Error";
 constexpr const char* CaptionInformation = "Information";
 constexpr const char* CaptionQuestion = "Question";

@@ -2,7 +2,9 @@
 // takes the file's place only once complete and on disk. A failure leaves the old file whole.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/YString.h"
 
@@ -30,6 +32,13 @@ public:
     void Commit();
 
     const YString& GetPath() const noexcept { return m_path; }
+
+    // Temporary files of this system's writers are named "<target>.<kind>-<process id>-<number>"
+    // (kinds "tmp" and "part"), so that a later run can tell those of a process that has ended.
+    static std::string TemporaryName(const std::string& target, const char* kind, uint32_t number);
+    // Removes the folder's temporary files of that pattern whose process no longer runs; those
+    // of running processes, and everything else, stay. Never throws.
+    static void RemoveStaleTemporaries(const YString& folder);
 
 private:
     void Discard() noexcept;

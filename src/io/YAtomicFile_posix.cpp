@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +36,63 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The process id of a temporary file's name ("<name>.<kind>-<pid>-<number>"), or 0 when the name
+// is not one.
+pid_t TemporaryOwner(const std::string& name)
+{
+    for (const char* kind : {".tmp-", ".part-"}) {
+        const size_t at = name.rfind(kind);
+        if (at == std::string::npos || at == 0)
+            continue;
+        const char* text = name.c_str() + at + std::char_traits<char>::length(kind);
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(text, &end, 10);
+        if (*text < '0' || *text > '9' || errno != 0 || *end != '-' || pid <= 0)
+            continue;
+        const char* number = end + 1;
+        if (*number == 0)
+            continue;
+        bool digits = true;
+        for (const char* p = number; *p != 0; ++p)
+            digits = digits && *p >= '0' && *p <= '9';
+        if (digits)
+            return static_cast<pid_t>(pid);
+    }
+    return 0;
+}
+
+bool IsRunning(pid_t process)
+{
+    return kill(process, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+std::string YAtomicFile::TemporaryName(const std::string& target, const char* kind, uint32_t number)
+{
+    return target + "." + kind + "-" + std::to_string(getpid()) + "-" + std::to_string(number);
+}
+
+void YAtomicFile::RemoveStaleTemporaries(const YString& folder)
+{
+    const std::string path = folder.ToStdUtf8();
+    DIR* listing = opendir(path.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = TemporaryOwner(name);
+        if (owner == 0 || IsRunning(owner))
+            continue;
+        struct stat status;
+        // Only a file (or a link, removed as itself) left by a writer: never a folder.
+        if (fstatat(dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(status.st_mode))
+            unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+    closedir(listing);
+}
 
 YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
 {
@@ -42,8 +101,7 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
     const bool exists = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string temporary;
     for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
-        uint32_t number = g_counter.fetch_add(1) * 2654435761u ^ static_cast<uint32_t>(getpid());
-        temporary = target + ".tmp-" + std::to_string(number);
+        temporary = TemporaryName(target, "tmp", g_counter.fetch_add(1));
         // The creation mode passes the process's umask, as a newly created file's would.
         m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_descriptor < 0 && errno != EEXIST)

@@ -269,8 +269,14 @@ bool YHTTPStream::Request(int32_t redirectBudget)
     if (m_method != Get && m_method != Post)
         return false;
     for (;;) {
+        // A server that spaces out its bytes gets the header's deadline as a whole, and then has
+        // to keep the body moving.
+        SetMinimumRate(0, 0);
+        SetDeadline(GetDefaultHeaderDeadline());
         SendRequest();
         ReadReplyHeader();
+        SetDeadline(0);
+        SetMinimumRate(GetDefaultMinimumRate(), GetDefaultRateWindow());
         if (redirectBudget <= 0 || m_status / 100 != 3)
             return m_status / 100 == 2;
         if (!FollowLocation(GetHeader(YString(IoTexts::HttpLocationHeader))))

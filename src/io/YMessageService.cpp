@@ -17,7 +17,10 @@ YMessageResponder& DefaultResponder()
 {
     static YMessageResponder* const responder = []() -> YMessageResponder* {
         const char* script = std::getenv(IoTexts::MessageScriptVariable);
-        if (script != nullptr && *script != 0) {
+        if (script != nullptr && *script != 0 && !YScriptedResponder::IsTrustedScript(script)) {
+            std::fprintf(stderr, IoTexts::UntrustedMessageScript, script);
+            std::fputc('\n', stderr);
+        } else if (script != nullptr && *script != 0) {
             static YScriptedResponder scripted;
             scripted.LoadScript(script);
             scripted.SetLogFile(std::string(script) + IoTexts::MessageLogSuffix);
@@ -400,8 +403,7 @@ void YScriptedResponder::Record(const YMessageRequest& request)
     if (m_logPath.empty())
         return;
     // Opened per line so that a process that ends abruptly still leaves every earlier request.
-    std::ofstream log(m_logPath, std::ios::binary | std::ios::app);
-    log << FormatLogLine(request) << '\n';
+    AppendLogLine(m_logPath, FormatLogLine(request) + '\n');
 }
 
 int YScriptedResponder::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,

@@ -165,8 +165,13 @@ public:
 
     // Loads answers from a script file; false when the file cannot be read.
     bool LoadScript(const std::string& path);
-    // Appends each request to this file as it arrives (empty: no log).
+    // Appends each request to this file as it arrives (empty: no log); a symbolic link at the
+    // name is never written through.
     void SetLogFile(const std::string& path);
+    // Whether answers from the file may steer this program: always, unless it runs as root; then
+    // only when the file and its folder belong to the user it runs as and nobody else may write
+    // them (a regular file, no link).
+    static bool IsTrustedScript(const std::string& path);
 
     std::vector<YMessageRequest> GetRequests() const;
     size_t GetPendingAnswerCount() const;
@@ -187,6 +192,8 @@ private:
     bool TakeAnswer(Answer& answer);
     bool AnswerText(YMessageRequestType type, const YString& caption, const YString& text, YString& result);
     void Record(const YMessageRequest& request);
+    // Appends one line to the log file, never through a link at its name.
+    static void AppendLogLine(const std::string& path, const std::string& line);
 
     mutable std::mutex m_mutex;
     std::deque<Answer> m_answers;

@@ -14,6 +14,10 @@ namespace {
 
 std::atomic<int32_t> g_defaultConnectTimeout{YSettings::SocketConnectTimeoutMilliseconds};
 std::atomic<int32_t> g_defaultIoTimeout{YSettings::SocketIoTimeoutMilliseconds};
+std::atomic<int32_t> g_defaultHeaderDeadline{YSettings::ReplyHeaderDeadlineMilliseconds};
+std::atomic<int32_t> g_defaultMinimumRate{YSettings::MinimumTransferBytesPerSecond};
+std::atomic<int32_t> g_defaultRateWindow{YSettings::TransferRateWindowMilliseconds};
+std::atomic<int32_t> g_lookupTimeout{YSettings::NameLookupTimeoutMilliseconds};
 
 } // namespace
 
@@ -64,4 +68,40 @@ int32_t YSocketStream::GetDefaultConnectTimeout() noexcept
 int32_t YSocketStream::GetDefaultIoTimeout() noexcept
 {
     return g_defaultIoTimeout.load();
+}
+
+void YSocketStream::SetDefaultHeaderDeadline(int32_t milliseconds) noexcept
+{
+    g_defaultHeaderDeadline.store(milliseconds);
+}
+
+int32_t YSocketStream::GetDefaultHeaderDeadline() noexcept
+{
+    return g_defaultHeaderDeadline.load();
+}
+
+void YSocketStream::SetDefaultMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept
+{
+    g_defaultMinimumRate.store(bytesPerSecond);
+    g_defaultRateWindow.store(windowMilliseconds);
+}
+
+int32_t YSocketStream::GetDefaultMinimumRate() noexcept
+{
+    return g_defaultMinimumRate.load();
+}
+
+int32_t YSocketStream::GetDefaultRateWindow() noexcept
+{
+    return g_defaultRateWindow.load();
+}
+
+void YNetEntity::SetLookupTimeout(int32_t milliseconds) noexcept
+{
+    g_lookupTimeout.store(milliseconds);
+}
+
+int32_t YNetEntity::GetLookupTimeout() noexcept
+{
+    return g_lookupTimeout.load();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "core/YString.h"
 #include "io/YStream.h"
@@ -24,7 +26,8 @@ public:
     // What ParseAddress gives for a text that is no dotted IPv4 address.
     static constexpr uint32_t NoAddress = 0xFFFFFFFFu;
 
-    // Looks the name up; failure throws "Could not resolve network name "{0}"." (code 512).
+    // Looks the name up; failure throws "Could not resolve network name "{0}"." (code 512), a
+    // lookup that takes longer than the lookup time-out IoTexts::NameLookupTimedOut (code 512).
     void Resolve(const YString& hostName);
     // This machine's name, then Resolve of it; failure throws "Could not resolve host network
     // name." (code 512).
@@ -37,6 +40,14 @@ public:
     static uint32_t ParseAddress(const YString& text);
     static YString AddressToText(uint32_t address);
     static YString PortToText(uint16_t port);
+
+    // The bound on one name lookup, in milliseconds: the settings' value unless a test changed it.
+    static void SetLookupTimeout(int32_t milliseconds) noexcept;
+    static int32_t GetLookupTimeout() noexcept;
+    // The system's lookup of a host name: 0 and the IPv4 address (network order) and canonical
+    // name, or non-zero. Tests put a slow or failing one in place; empty restores the system's.
+    using NameLookup = std::function<int(const std::string& name, uint32_t& address, std::string& canonical)>;
+    static void SetNameLookup(NameLookup lookup);
 
     bool IsValid() const noexcept { return m_valid != 0; }
     const YString& GetName() const noexcept { return m_name; }
@@ -75,20 +86,44 @@ public:
 
     // Time-outs in milliseconds; 0 or less waits without limit. New streams take the defaults.
     void SetTimeouts(int32_t connectMilliseconds, int32_t ioMilliseconds) noexcept;
+    // Every wait from now on ends by this many milliseconds from now (0 or less: no deadline);
+    // past it a wait throws IoTexts::ReplyTimedOut.
+    void SetDeadline(int32_t millisecondsFromNow) noexcept;
+    // From now on, fewer than this many bytes a second received in a window of the given length
+    // throws IoTexts::TransferTooSlow; 0 bytes switches the check off.
+    void SetMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept;
     int32_t GetConnectTimeout() const noexcept { return m_connectTimeout; }
     int32_t GetIoTimeout() const noexcept { return m_ioTimeout; }
     // The defaults for streams made from now on: the settings' values unless a test changed them.
     static void SetDefaultTimeouts(int32_t connectMilliseconds, int32_t ioMilliseconds) noexcept;
     static int32_t GetDefaultConnectTimeout() noexcept;
     static int32_t GetDefaultIoTimeout() noexcept;
+    // The defaults that the web client applies to each reply: the deadline of its header, and the
+    // minimum rate of its body over its window. The settings' values unless a test changed them.
+    static void SetDefaultHeaderDeadline(int32_t milliseconds) noexcept;
+    static int32_t GetDefaultHeaderDeadline() noexcept;
+    static void SetDefaultMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept;
+    static int32_t GetDefaultMinimumRate() noexcept;
+    static int32_t GetDefaultRateWindow() noexcept;
 
 protected:
-    // Waits until the socket can be read or written; a time-out marks the stream closed and throws.
+    // Waits until the socket can be read or written; a time-out, a passed deadline or a rate
+    // below the minimum marks the stream closed and throws.
     void WaitForPeer(bool writing);
-    [[noreturn]] void ThrowTimeout();
+    [[noreturn]] void ThrowTimeout(const char* text = nullptr);
+    // Counts received bytes for the rate check, and checks a window that has ended.
+    void CountReceived(int64_t bytes);
+    // The window has ended: throws when it brought too few bytes, else starts the next one.
+    void CheckRateWindow(int64_t now);
 
     intptr_t m_socket;
     int32_t m_closed;
     int32_t m_connectTimeout;
     int32_t m_ioTimeout;
+    // Steady-clock milliseconds; 0: none.
+    int64_t m_deadline = 0;
+    int32_t m_minimumRate = 0;
+    int32_t m_rateWindow = 0;
+    int64_t m_windowStart = 0;
+    int64_t m_windowBytes = 0;
 };

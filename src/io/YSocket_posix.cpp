@@ -2,14 +2,20 @@
 // without SIGPIPE, and every wait for the peer bounded by poll.
 #include "io/YSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "core/YException.h"
@@ -53,6 +59,77 @@ bool PollFor(int descriptor, short events, int32_t timeoutMilliseconds)
     }
 }
 
+int64_t NowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct LookupResult
+{
+    int status = -1;
+    uint32_t address = 0;
+    std::string name;
+};
+
+std::mutex g_lookupMutex;
+YNetEntity::NameLookup g_nameLookup;
+
+int SystemNameLookup(const std::string& name, uint32_t& address, std::string& canonical)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    const int status = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (status != 0 || found == nullptr)
+        return status != 0 ? status : EAI_NONAME;
+    sockaddr_in record{};
+    std::memcpy(&record, found->ai_addr, sizeof record);
+    address = record.sin_addr.s_addr;
+    canonical = found->ai_canonname != nullptr ? found->ai_canonname : name;
+    freeaddrinfo(found);
+    return 0;
+}
+
+// Runs a lookup on a thread of its own and waits for it at most the lookup time-out; false when
+// it took longer. The system's lookup cannot be interrupted, so a late one finishes on its own
+// and its result is dropped.
+bool LookupWithin(std::function<LookupResult()> work, LookupResult& result)
+{
+    const int32_t timeout = YNetEntity::GetLookupTimeout();
+    if (timeout <= 0) {
+        result = work();
+        return true;
+    }
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        LookupResult result;
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, work = std::move(work)] {
+            LookupResult found = work();
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->result = std::move(found);
+            shared->finished = true;
+            shared->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (!shared->done.wait_for(lock, std::chrono::milliseconds(timeout), [&] { return shared->finished; }))
+        return false;
+    result = shared->result;
+    return true;
+}
+
 } // namespace
 
 YSocketLayer::YSocketLayer() = default;
@@ -61,23 +138,37 @@ YSocketLayer::~YSocketLayer() = default;
 
 void YNetEntity::Resolve(const YString& hostName)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* found = nullptr;
     const std::string name = hostName.ToStdUtf8();
-    if (name.empty() || getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        YFormatter formatter(YTranslate(YString(IoTexts::CouldNotResolveName), YString::Empty));
+    NameLookup lookup;
+    {
+        std::lock_guard<std::mutex> guard(g_lookupMutex);
+        lookup = g_nameLookup;
+    }
+    if (!lookup)
+        lookup = SystemNameLookup;
+    LookupResult found;
+    const bool inTime = name.empty() || LookupWithin(
+                                            [lookup, name] {
+                                                LookupResult result;
+                                                result.status = lookup(name, result.address, result.name);
+                                                return result;
+                                            },
+                                            found);
+    if (!inTime || name.empty() || found.status != 0) {
+        YFormatter formatter(YTranslate(
+            YString(inTime ? IoTexts::CouldNotResolveName : IoTexts::NameLookupTimedOut), YString::Empty));
         formatter << hostName;
         throw YException(YString::Empty, formatter.ToString(), 512);
     }
-    sockaddr_in address{};
-    std::memcpy(&address, found->ai_addr, sizeof address);
-    m_address = address.sin_addr.s_addr;
-    m_name = found->ai_canonname != nullptr ? YString::FromUtf8(found->ai_canonname) : hostName;
+    m_address = found.address;
+    m_name = YString::FromUtf8(found.name);
     m_valid = 1;
-    freeaddrinfo(found);
+}
+
+void YNetEntity::SetNameLookup(NameLookup lookup)
+{
+    std::lock_guard<std::mutex> guard(g_lookupMutex);
+    g_nameLookup = std::move(lookup);
 }
 
 void YNetEntity::ResolveLocalHost()
@@ -96,12 +187,19 @@ void YNetEntity::ReverseLookup(uint32_t address)
     sockaddr_in record{};
     record.sin_family = AF_INET;
     record.sin_addr.s_addr = address;
-    char host[NI_MAXHOST] = {};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&record), sizeof record, host, sizeof host, nullptr, 0,
-                    NI_NAMEREQD) == 0)
-        m_name = YString::FromUtf8(host);
-    else
-        m_name = YString();
+    LookupResult found;
+    const bool inTime = LookupWithin(
+        [record] {
+            LookupResult result;
+            char host[NI_MAXHOST] = {};
+            result.status = getnameinfo(reinterpret_cast<const sockaddr*>(&record), sizeof record, host,
+                                        sizeof host, nullptr, 0, NI_NAMEREQD);
+            result.name = host;
+            return result;
+        },
+        found);
+    // The name only describes the address: without one in time, the address serves alone.
+    m_name = inTime && found.status == 0 ? YString::FromUtf8(found.name) : YString();
 }
 
 uint32_t YNetEntity::ParseAddress(const YString& text)
@@ -125,20 +223,81 @@ void YSocketStream::Close() noexcept
     m_socket = -1;
 }
 
-void YSocketStream::WaitForPeer(bool writing)
+void YSocketStream::SetDeadline(int32_t millisecondsFromNow) noexcept
 {
-    if (!PollFor(static_cast<int>(m_socket), writing ? POLLOUT : POLLIN, m_ioTimeout))
-        ThrowTimeout();
+    m_deadline = millisecondsFromNow > 0 ? NowMilliseconds() + millisecondsFromNow : 0;
 }
 
-void YSocketStream::ThrowTimeout()
+void YSocketStream::SetMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept
+{
+    m_minimumRate = bytesPerSecond > 0 && windowMilliseconds > 0 ? bytesPerSecond : 0;
+    m_rateWindow = windowMilliseconds;
+    m_windowStart = NowMilliseconds();
+    m_windowBytes = 0;
+}
+
+void YSocketStream::WaitForPeer(bool writing)
+{
+    for (;;) {
+        const int64_t now = NowMilliseconds();
+        // The nearest of the waits that apply, and what its end means.
+        int64_t wait = m_ioTimeout > 0 ? m_ioTimeout : -1;
+        const char* reason = IoTexts::SocketTimedOut;
+        if (m_deadline != 0) {
+            if (now >= m_deadline)
+                ThrowTimeout(IoTexts::ReplyTimedOut);
+            if (wait < 0 || m_deadline - now < wait) {
+                wait = m_deadline - now;
+                reason = IoTexts::ReplyTimedOut;
+            }
+        }
+        if (m_minimumRate > 0) {
+            const int64_t windowEnd = m_windowStart + m_rateWindow;
+            if (now >= windowEnd) {
+                CheckRateWindow(now);
+                continue;
+            }
+            if (wait < 0 || windowEnd - now <= wait) {
+                wait = windowEnd - now;
+                reason = nullptr;
+            }
+        }
+        if (PollFor(static_cast<int>(m_socket), writing ? POLLOUT : POLLIN,
+                    wait < 0 ? -1 : static_cast<int32_t>(std::max<int64_t>(wait, 1))))
+            return;
+        if (reason != nullptr)
+            ThrowTimeout(reason);
+        CheckRateWindow(NowMilliseconds());
+    }
+}
+
+void YSocketStream::CountReceived(int64_t bytes)
+{
+    if (m_minimumRate <= 0)
+        return;
+    m_windowBytes += bytes;
+    const int64_t now = NowMilliseconds();
+    if (now >= m_windowStart + m_rateWindow)
+        CheckRateWindow(now);
+}
+
+void YSocketStream::CheckRateWindow(int64_t now)
+{
+    if (m_windowBytes * 1000 < static_cast<int64_t>(m_minimumRate) * m_rateWindow)
+        ThrowTimeout(IoTexts::TransferTooSlow);
+    m_windowStart = now;
+    m_windowBytes = 0;
+}
+
+void YSocketStream::ThrowTimeout(const char* text)
 {
     m_closed = 1;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     if (getpeername(static_cast<int>(m_socket), reinterpret_cast<sockaddr*>(&peer), &length) != 0)
         peer = sockaddr_in{};
-    Throw(IoTexts::SocketTimedOut, AddressToText(peer.sin_addr.s_addr), PortToText(ntohs(peer.sin_port)));
+    Throw(text != nullptr ? text : IoTexts::SocketTimedOut, AddressToText(peer.sin_addr.s_addr),
+          PortToText(ntohs(peer.sin_port)));
 }
 
 void YSocketStream::Write(const void* data, int32_t count)
@@ -173,6 +332,7 @@ int32_t YSocketStream::Read(void* buffer, int32_t count)
             recv(static_cast<int>(m_socket), bytes + received, static_cast<size_t>(count - received), 0);
         if (result > 0) {
             received += static_cast<int32_t>(result);
+            CountReceived(result);
             continue;
         }
         if (result < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))

@@ -14,6 +14,7 @@ public:
         OpenRead = 1,
         OpenReadWrite = 2,
         OpenCreate = 4, // with OpenReadWrite: replaces the file with an empty one
+        OpenNoLink = 8, // the name itself may not be a symbolic link: the open fails instead
     };
 
     YStdFileStream() noexcept;
@@ -34,8 +35,9 @@ public:
 
     // An empty name reopens the file of the last open.
     void Open(const YString& name, int32_t flags);
-    // Opens for writing after the last byte; creates the file only when it is missing.
-    void OpenForAppend(const YString& name);
+    // Opens for writing after the last byte; creates the file only when it is missing. The
+    // extra flags may hold OpenNoLink.
+    void OpenForAppend(const YString& name, int32_t extraFlags = 0);
     void EnsureOpen() const;
 
     const YString& GetName() const noexcept { return m_name; }

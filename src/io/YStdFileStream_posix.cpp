@@ -2,6 +2,7 @@
 #include "io/YStdFileStream.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -30,6 +31,25 @@ void DeleteIfPresent(const YString& name)
         YFile::Delete(name);
     } catch (const YException&) {
     }
+}
+
+// fopen with O_NOFOLLOW: a symbolic link at the name makes the open fail.
+std::FILE* OpenWithoutLink(const std::string& path, const char* mode)
+{
+    int flags = O_CLOEXEC | O_NOFOLLOW;
+    if (mode[0] == 'w')
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else if (mode[1] == '+')
+        flags |= O_RDWR;
+    else
+        flags |= O_RDONLY;
+    const int descriptor = open(path.c_str(), flags, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = fdopen(descriptor, mode);
+    if (file == nullptr)
+        close(descriptor);
+    return file;
 }
 
 } // namespace
@@ -85,7 +105,8 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
             mode = "rb";
         }
         if (mode != nullptr && YFile::InjectedFault(YFile::FaultPoint::Open, m_name) == 0)
-            m_read = m_write = std::fopen(path.c_str(), mode);
+            m_read = m_write =
+                (flags & OpenNoLink) != 0 ? OpenWithoutLink(path, mode) : std::fopen(path.c_str(), mode);
         // A folder opens for reading, but it is no file.
         struct stat info;
         if (m_read != nullptr && (fstat(fileno(m_read), &info) != 0 || S_ISDIR(info.st_mode)))
@@ -105,10 +126,10 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
     ThrowError(IoTexts::FileCouldNotBeOpen, m_name, 257);
 }
 
-void YStdFileStream::OpenForAppend(const YString& name)
+void YStdFileStream::OpenForAppend(const YString& name, int32_t extraFlags)
 {
     try {
-        Open(name, OpenReadWrite);
+        Open(name, OpenReadWrite | extraFlags);
         Seek(0, FromEnd);
         return;
     } catch (const YException&) {
@@ -118,7 +139,7 @@ void YStdFileStream::OpenForAppend(const YString& name)
             throw;
         }
     }
-    Open(name, OpenReadWrite | OpenCreate);
+    Open(name, OpenReadWrite | OpenCreate | extraFlags);
 }
 
 void YStdFileStream::SwitchDirection(Direction next)

@@ -2,6 +2,7 @@
 // definition made by the test, and fields of the installer windows that record what they show.
 #pragma once
 
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -47,6 +48,21 @@ inline std::vector<std::string> Tree(const std::string& folder)
         paths.push_back(fs::relative(entry.path(), folder).string());
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// The id of a process that has ended: a temporary file named with it is stale.
+inline long EndedProcessId()
+{
+    pid_t child = 0;
+    char program[] = "/bin/true";
+    char* arguments[] = {program, nullptr};
+    char* environment[] = {nullptr};
+    if (posix_spawn(&child, program, nullptr, nullptr, arguments, environment) != 0)
+        return 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return child;
 }
 
 inline std::string Quote(const std::string& text)

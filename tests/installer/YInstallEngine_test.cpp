@@ -1,5 +1,9 @@
 // The install engine over payloads packed by the real packer: groups, copies, flattening, the
 // operations, the rewrite question, damaged entries, uninstalling and hostile definitions.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +313,89 @@ TEST_F(YInstallEngineTest, DamagedEntryLeavesTheOldFileWhole)
     EXPECT_THROW(Install(), YException);
     EXPECT_EQ(ReadText(target + "/main/big.bin"), "old");
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(YInstallEngineTest, EntryShorterThanItsSizeLeavesTheOldFileWhole)
+{
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="a.txt" op="create"/></files>)",
+         {{"a.txt", "the stored bytes"}});
+    YList<YXmlItem*> files;
+    payload.Definition().FindDescendants("file", files);
+    ASSERT_EQ(files.GetCount(), 1);
+    // The index promises more than the stored stream holds.
+    files[0]->SetInt64Attribute("filesize", 100);
+    WriteText(target + "/main/a.txt", "old");
+
+    try {
+        Install();
+        FAIL() << "a short entry is no installed file";
+    } catch (const YException& error) {
+        EXPECT_EQ(S(error.GetMessage()), IoTexts::IncompleteRead);
+    }
+    EXPECT_EQ(ReadText(target + "/main/a.txt"), "old");
+    EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(YInstallEngineTest, ProgramsAreInstalledRunnableAndOtherFilesNot)
+{
+    const mode_t saved = umask(022);
+    // The sources' modes decide, through the packer's mark; replaced files take the new mode.
+    const std::map<std::string, std::string> files = {
+        {"tool", "#!/bin/sh\nexit 7\n"}, {"readme.txt", "read me"}, {"old-tool", "#!/bin/sh\n"}};
+    for (const auto& [name, content] : files)
+        WriteText(sandbox.Path() + "/pack/src/" + name, content);
+    fs::permissions(sandbox.Path() + "/pack/src/tool", fs::perms(0755));
+    fs::permissions(sandbox.Path() + "/pack/src/readme.txt", fs::perms(0644));
+    fs::permissions(sandbox.Path() + "/pack/src/old-tool", fs::perms(0700));
+    // An earlier version: the document was a program, the program a private file.
+    WriteText(target + "/main/readme.txt", "old");
+    fs::permissions(target + "/main/readme.txt", fs::perms(0777));
+    WriteText(target + "/main/old-tool", "old");
+    fs::permissions(target + "/main/old-tool", fs::perms(0600));
+    Pack(R"(<files enabled="1" currentpath="T/main">
+  <file name="tool" op="create"/><file name="readme.txt" op="create"/><file name="old-tool" op="update"/>
+</files>)",
+         files);
+    Install();
+    umask(saved);
+
+    struct Case
+    {
+        const char* name;
+        unsigned mode;
+    };
+    for (const Case& c : {Case{"tool", 0755}, Case{"readme.txt", 0644}, Case{"old-tool", 0755}}) {
+        struct stat status;
+        ASSERT_EQ(stat((target + "/main/" + c.name).c_str(), &status), 0) << c.name;
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+    }
+    EXPECT_EQ(YFile::Execute(Y(target + "/main/tool"), nullptr, YString(), true), 7)
+        << "the installed program starts";
+}
+
+TEST_F(YInstallEngineTest, TemporariesOfEndedRunsAreRemovedAndOthersKept)
+{
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(getpid());
+    ASSERT_NE(ended, "0");
+    const std::string main = target + "/main";
+    const std::vector<std::string> stale = {"readme.txt.part-" + ended + "-1",
+                                            "old.txt.tmp-" + ended + "-22"};
+    const std::vector<std::string> kept = {"readme.txt.part-" + running + "-3", "notes.tmp-" + ended + "-x",
+                                           "notes.tmp-" + ended, "mine.part-1-2-3x"};
+    for (const std::string& name : stale)
+        WriteText(main + "/" + name, "left by a run that was ended");
+    for (const std::string& name : kept)
+        WriteText(main + "/" + name, "not stale");
+    fs::create_directories(main + "/folder.tmp-" + ended + "-4");
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="readme.txt" op="create"/></files>)",
+         {{"readme.txt", "hello"}});
+    Install();
+    std::vector<std::string> expected = kept;
+    expected.push_back("folder.tmp-" + ended + "-4");
+    expected.push_back("readme.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Tree(main), expected);
 }
 
 TEST_F(YInstallEngineTest, UninstallRemovesWhatWasInstalled)

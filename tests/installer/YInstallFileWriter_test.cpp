@@ -1,4 +1,4 @@
-// Installed files replace their targets only when committed, keep an updated file's permissions
+// Installed files replace their targets only when committed, take the mode of what they are
 // and never write through a symbolic link.
 #include <sys/stat.h>
 
@@ -23,13 +23,13 @@ TEST(YInstallFileWriterTest, ReplacesOnlyWhenCommitted)
     WriteText(target, "old");
     fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     {
-        YInstallFileWriter writer(Y(target));
+        YInstallFileWriter writer(Y(target), false);
         writer.Write("abandoned", 9);
     }
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(Tree(sandbox.Path()), (std::vector<std::string>{"home", "root", "tmp", "tool"}));
 
-    YInstallFileWriter writer(Y(target));
+    YInstallFileWriter writer(Y(target), false);
     writer.Write("new ", 4);
     writer.Write("content", 7);
     EXPECT_EQ(writer.GetWritten(), 11);
@@ -37,7 +37,9 @@ TEST(YInstallFileWriterTest, ReplacesOnlyWhenCommitted)
     EXPECT_EQ(ReadText(target), "new content");
     struct stat status;
     ASSERT_EQ(stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0744u);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0644u & ~mask) << "a document, whatever mode the old file had";
 }
 
 TEST(YInstallFileWriterTest, LinkAtTheTargetIsReplaced)
@@ -45,7 +47,7 @@ TEST(YInstallFileWriterTest, LinkAtTheTargetIsReplaced)
     SystemSandbox sandbox;
     WriteText(sandbox.Path() + "/victim", "precious");
     fs::create_symlink(sandbox.Path() + "/victim", sandbox.Path() + "/link");
-    YInstallFileWriter writer(Y(sandbox.Path() + "/link"));
+    YInstallFileWriter writer(Y(sandbox.Path() + "/link"), false);
     writer.Write("x", 1);
     writer.Commit();
     EXPECT_EQ(ReadText(sandbox.Path() + "/victim"), "precious");
@@ -57,7 +59,7 @@ TEST(YInstallFileWriterTest, MissingFolderFailsWithTheCreateMessage)
     SystemSandbox sandbox;
     const std::string target = sandbox.Path() + "/none/file";
     try {
-        YInstallFileWriter writer(Y(target));
+        YInstallFileWriter writer(Y(target), false);
         FAIL() << "the folder does not exist";
     } catch (const YException& error) {
         EXPECT_EQ(error.GetCode(), 257);

@@ -39,15 +39,17 @@ public:
     }
     void RunUninstaller() override { Record("uninstaller"); }
     void RunUpdateInstaller() override { Record("update manager"); }
-    void RunUpdateSetup(YXmlItem& information, YStream&) override
+    bool RunUpdateSetup(YXmlItem& information, YStream&) override
     {
         Record("update window " + S(information.name));
+        return updateInstalled;
     }
 
     void Record(const std::string& what) { calls.push_back(what + " in " + S(YFile::GetCurrentDirectory())); }
 
     YString installedSetup;
     bool throwFromWizard = false;
+    bool updateInstalled = true;
     std::vector<std::string> calls;
 };
 
@@ -145,6 +147,7 @@ TEST_F(SetupApplication, ChecksumToolWritesTheDigestFileAndPutsItOnTheClipboard)
     EXPECT_EQ(requests[1].range, 1);
     EXPECT_EQ(requests[2].type, YMessageRequestType::ProgressEnd);
     EXPECT_EQ(requests[3].type, YMessageRequestType::Prompt);
+    EXPECT_EQ(S(requests[3].caption), T::GenerateMd5) << "the console shows the caption before the prompt";
     EXPECT_EQ(S(requests[3].text), T::ResultingMd5HashIs);
     EXPECT_EQ(S(requests[3].result), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_TRUE(windows.calls.empty());
@@ -258,6 +261,18 @@ TEST_F(UpdateSetup, FoundInstallationIsUpdatedAndGetsTheProgramWithoutPayload)
         EXPECT_EQ(ReadText(installation + "/setup"), "EXE") << c.installedAs;
         EXPECT_NE(fs::status(installation + "/setup").permissions() & fs::perms::owner_exec, fs::perms::none);
     }
+    EXPECT_TRUE(Messages(responder).empty());
+}
+
+TEST_F(UpdateSetup, RefusedUpdateLeavesTheSetupProgramAsItWas)
+{
+    YSetupApplication app;
+    Prepare(app, " name=\"Demo\"");
+    const std::string installation = Installed("Demo");
+    windows.updateInstalled = false;
+    app.RunUpdateSetup();
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"update window updateinformation in " + installation});
+    EXPECT_EQ(ReadText(installation + "/setup"), "old setup");
     EXPECT_TRUE(Messages(responder).empty());
 }
 

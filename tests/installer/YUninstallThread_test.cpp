@@ -2,6 +2,8 @@
 // counted, and states whose folders lie where no installation belongs are refused.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 
@@ -67,17 +69,29 @@ protected:
             GTEST_SKIP() << "the build does not name the packer";
     }
 
-    void Install(int64_t userId)
+    // "MAIN" in the definition stands for the main folder, "HOME" for the home folder; the
+    // directory's path may be written otherwise than the main folder is.
+    void Install(int64_t userId, std::string definition = Definition, const std::string& mainText = "")
     {
         // One sandbox at a time: each restores the environment it found.
         sandbox.reset();
         sandbox = std::make_unique<SystemSandbox>(userId);
         main = sandbox->Path() + "/product";
         fs::create_directories(sandbox->Home() + "/Desktop");
-        std::string definition = Definition;
-        for (size_t at = definition.find("MAIN"); at != std::string::npos; at = definition.find("MAIN", at))
-            definition.replace(at, 4, main);
+        Replace(definition, "path=\"MAIN\"", "path=\"" + (mainText.empty() ? main : Fill(mainText)) + "\"");
+        definition = Fill(definition);
         installer.Pack(sandbox->Path() + "/pack", definition, Files);
+        ASSERT_EQ("", RunInstaller(userId));
+        // The folders as an administrator's installation leaves them.
+        chmod(main.c_str(), 0755);
+        chmod((main + "/setup.state").c_str(), 0644);
+    }
+
+    std::string Menu() const { return sandbox->Home() + "/.local/share/applications"; }
+
+    // Runs the install thread over the packed installer; its error text.
+    std::string RunInstaller(int64_t userId)
+    {
         FakeSetupWindow window(installer.Library(), userId == 0 ? 1 : 0);
         FakeProcessingPage page(window);
         page.mainPath = YInstallThread::PrepareDirectories(window);
@@ -85,13 +99,31 @@ protected:
         thread.page = &page;
         thread.SetProgramPath(Y(installer.Path()));
         RunToFinish(thread);
-        ASSERT_EQ("", S(thread.errorText));
-        // The folders as an administrator's installation leaves them.
-        chmod(main.c_str(), 0755);
-        chmod((main + "/setup.state").c_str(), 0644);
+        return S(thread.errorText);
     }
 
-    std::string Menu() const { return sandbox->Home() + "/.local/share/applications"; }
+    static void Replace(std::string& text, const std::string& from, const std::string& to)
+    {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+
+    std::string Fill(std::string text) const
+    {
+        Replace(text, "MAIN", main);
+        Replace(text, "HOME", sandbox->Home());
+        Replace(text, "ROOT", sandbox->Root());
+        return text;
+    }
+
+    // Runs the uninstaller over the window; the errors it counted.
+    static int32_t Uninstall(FakeUninstallWindow& window)
+    {
+        YUninstallThread thread;
+        thread.window = &window;
+        RunToFinish(thread);
+        return thread.GetErrors();
+    }
 
     YScriptedResponder responder;
     YMessageResponderScope scope{responder};
@@ -183,24 +215,165 @@ TEST_F(YUninstallThreadTest, EarlyEndCountsAsIncomplete)
     }
 }
 
-TEST_F(YUninstallThreadTest, StateWithFoldersWhereNoInstallationBelongsIsRefused)
+TEST_F(YUninstallThreadTest, EveryDestinationThatInstallsIsRemovedAgain)
+{
+    const char* const definition = R"(<install name="Demo Product">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <files name="Main" enabled="1" destination="DEST">
+    <file name="readme.txt" op="create"/>
+    <dir name="bin" op="create"><file name="tool" op="create"/></dir>
+  </files>
+</install>)";
+    struct Case
+    {
+        const char* name;
+        const char* mainText;
+        const char* destination;
+        const char* folder; // where the files land
+    };
+    const Case cases[] = {
+        {"macro and backslash", "", "{programfiles}\\Demo", "HOME/.local/opt/Demo"},
+        {"macro and trailing slash", "", "{programfiles}/Demo/", "HOME/.local/opt/Demo"},
+        {"backslashes throughout", "", "{destination}\\sub\\", "MAIN/sub"},
+        {"dot dot", "", "{destination}/x/../sub", "MAIN/sub"},
+        {"doubled slash", "", "{destination}//sub", "MAIN/sub"},
+        {"absolute path", "", "HOME/Apps/Demo", "HOME/Apps/Demo"},
+        {"directory with a trailing slash", "MAIN/", "{destination}", "MAIN"},
+        {"directory with backslashes", "MAIN\\", "{destination}\\sub", "MAIN/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = definition;
+        Replace(text, "DEST", c.destination);
+        Install(1000, text, c.mainText);
+        const std::string folder = Fill(c.folder);
+        ASSERT_EQ("read me", ReadText(folder + "/readme.txt"));
+        FakeUninstallWindow window(main);
+        Uninstall(window);
+        if (folder == main)
+            EXPECT_EQ(std::vector<std::string>({"setup"}), Tree(main)) << "only the running program stays";
+        else
+            EXPECT_FALSE(IsThere(folder));
+        EXPECT_FALSE(IsThere(main + "/setup.state"));
+        EXPECT_FALSE(HasEntry());
+    }
+}
+
+TEST_F(YUninstallThreadTest, RemovalWorksOnlyWhereAnInstallationBelongs)
 {
     Install(1000);
     const std::string home = sandbox->Home();
-    const std::string cases[] = {"relative/folder", "/", "/usr", "/tmp/../etc/x", "", home, sandbox->Path()};
-    for (const std::string& folder : cases) {
-        SCOPED_TRACE(folder);
+    const std::string root = sandbox->Root();
+    struct Case
+    {
+        std::string folder;
+        bool removable;
+    };
+    const Case cases[] = {
+        {main, true},
+        {main + "/deep/below", true},
+        {home + "/.local/opt/Demo", true},
+        {home + "/.local/share/applications/Demo", true},
+        {home + "/Documents/Demo", true},
+        {home + "/Apps", true},
+        {sandbox->Temp() + "/demo", true},
+        {home, false},
+        {home + "/Documents", false},
+        {home + "/.local/opt", false},
+        {home + "/.local", false},
+        {home + "/.ssh", false},
+        {home + "/.config/demo", false},
+        {root + "/usr/bin", false},
+        {root + "/var", false},
+        {root, false},
+        {"/usr/bin", false},
+        {"/etc/ssl", false},
+        {"/", false},
+        {"", false},
+        {"relative/folder", false},
+        {main + "/../product", false},
+        {main + "/", false},
+    };
+    const YString mainPath = Y(main);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.removable, YUninstallThread::IsRemovableFolder(Y(c.folder), mainPath)) << c.folder;
+}
+
+TEST_F(YUninstallThreadTest, TamperedStateRemovesNothingOutsideTheInstallation)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t userId;
+        const char* folder;
+        bool asMainPath;
+    };
+    const Case cases[] = {
+        {"documents", 1000, "HOME/Documents", false},
+        {"keys", 1000, "HOME/.ssh", false},
+        {"keys of root", 0, "HOME/.ssh", false},
+        {"programs", 0, "ROOT/usr/bin", false},
+        {"the root", 0, "/", false},
+        {"the home folder", 1000, "HOME", false},
+        {"relative", 1000, "relative/folder", false},
+        {"around by dot dot", 1000, "MAIN/../home/.ssh", false},
+        {"documents as the main path", 1000, "HOME/Documents", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(c.userId);
+        const std::string folder = Fill(c.folder);
+        const std::string planted = folder + "/readme.txt";
+        const bool plant = folder.size() > 1 && folder[0] == '/';
+        if (plant) {
+            WriteText(planted, "the user's own");
+            WriteText(folder + "/bin/tool", "the user's own");
+        }
         FakeUninstallWindow window(main);
         YList<YXmlItem*> groups;
         window.state.FindDescendants(I::FilesElement, groups);
         groups[0]->SetAttribute(I::CurrentPathAttribute, Y(folder));
-        YUninstallThread thread;
-        thread.window = &window;
-        RunToFinish(thread);
-        EXPECT_EQ(1, thread.GetErrors());
-        EXPECT_TRUE(IsThere(main + "/readme.txt")) << "nothing is removed";
-        EXPECT_TRUE(HasEntry());
+        if (c.asMainPath) {
+            window.state.SetAttribute(I::MainPathAttribute, Y(folder));
+            window.mainPath = Y(folder);
+        }
+        EXPECT_GE(Uninstall(window), 1) << "a refused folder counts as a failed removal";
+        if (plant) {
+            EXPECT_EQ("the user's own", ReadText(planted));
+            EXPECT_EQ("the user's own", ReadText(folder + "/bin/tool"));
+        }
+        // A refused group does not stop the removal; a refused main path refuses the whole state.
+        EXPECT_EQ(c.asMainPath, IsThere(main + "/copy"));
+        EXPECT_EQ(c.asMainPath, HasEntry());
     }
+}
+
+TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCleanly)
+{
+    Install(1000);
+    // An installation that was ended half-way: no state, and what a killed run leaves behind.
+    FakeUninstallWindow first(main);
+    Uninstall(first);
+    ASSERT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
+    YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Rename && S(path).find("/bin/tool.part-") != std::string::npos
+                   ? EIO
+                   : 0;
+    });
+    const std::string failure = RunInstaller(1000);
+    YFile::SetFaultHook(nullptr);
+    ASSERT_NE("", failure);
+    ASSERT_FALSE(IsThere(main + "/setup.state"));
+    ASSERT_TRUE(IsThere(main + "/readme.txt"));
+    const std::string ended = std::to_string(EndedProcessId());
+    for (const char* name : {"/readme.txt.part-", "/bin/tool.part-", "/setup.tmp-", "/setup.state.tmp-"})
+        WriteText(main + name + ended + "-7", "left by the ended run");
+
+    EXPECT_EQ("", RunInstaller(1000));
+    FakeUninstallWindow window(main);
+    EXPECT_EQ(1, Uninstall(window)) << "only the folder that holds the setup program stays";
+    EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
+    EXPECT_FALSE(HasEntry());
 }
 
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)

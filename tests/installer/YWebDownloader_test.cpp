@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/YFormatter.h"
 #include "core/YRandom.h"
 #include "core/YSettings.h"
 #include "installer/DownloaderTexts.h"
@@ -38,6 +39,13 @@ using loopback::Reply;
 YString Y(const std::string& text)
 {
     return YString::FromUtf8(text);
+}
+
+std::string Fill(const char* pattern, const std::string& argument)
+{
+    YFormatter formatter{YString(pattern)};
+    formatter << Y(argument);
+    return formatter.ToString().ToStdUtf8();
 }
 
 std::string Md5(const std::string& bytes)
@@ -618,6 +626,68 @@ TEST_F(WebDownloaderTest, HostileNamesAreRefused)
     }
 }
 
+TEST_F(WebDownloaderTest, LinksInTheDownloadFolderAreNotWrittenThrough)
+{
+    const std::string victim = m_sandbox.Path() + "/victim";
+    const std::string elsewhere = m_sandbox.Path() + "/elsewhere";
+    struct Case
+    {
+        const char* label;
+        std::function<void()> plant;
+        std::string error;
+    };
+    const auto link = [](const std::string& target, const std::string& name) {
+        return [target, name] { fs::create_symlink(target, name); };
+    };
+    const Case cases[] = {
+        {"link as part", link(victim, m_folder + "/ProductSetup"),
+         Fill(T::LinkInDownloadFolder, m_folder + "/ProductSetup")},
+        {"link to nowhere as part", link(m_sandbox.Path() + "/made", m_folder + "/ProductSetup"),
+         Fill(T::LinkInDownloadFolder, m_folder + "/ProductSetup")},
+        {"link as Directory entry", link(elsewhere, m_folder + "/data"),
+         Fill(T::LinkInDownloadFolder, m_folder + "/data")},
+        {"link as download folder",
+         [&] {
+             fs::remove_all(m_folder);
+             fs::create_symlink(elsewhere, m_folder);
+         },
+         Fill(T::FolderNotOwn, m_folder)},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_folder);
+        fs::remove_all(elsewhere);
+        fs::create_directories(m_folder);
+        fs::create_directories(elsewhere);
+        WriteFile(victim, "precious");
+        c.plant();
+        const Product product = SampleProduct();
+        Mirror mirror(product);
+        RecordingView view;
+        RecordingLauncher launcher;
+        Run(Description({mirror.Base()}), view, launcher);
+        EXPECT_EQ(view.errors, std::vector<std::string>{c.error}) << c.label;
+        EXPECT_EQ(ReadFile(victim), "precious") << c.label;
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.label;
+        EXPECT_FALSE(fs::exists(m_sandbox.Path() + "/made")) << c.label;
+        EXPECT_TRUE(launcher.started.empty()) << c.label;
+    }
+}
+
+TEST_F(WebDownloaderTest, OnlyARegularFileIsStarted)
+{
+    // Sorted before the downloaded installer: a link and a folder with "setup" in their names.
+    fs::create_directories(m_folder + "/ASetupFolder");
+    WriteFile(m_sandbox.Path() + "/other", "#!/bin/sh\n");
+    fs::create_symlink(m_sandbox.Path() + "/other", m_folder + "/ASetup");
+    const Product product = SampleProduct();
+    Mirror mirror(product);
+    RecordingView view;
+    RecordingLauncher launcher;
+    Run(Description({mirror.Base()}), view, launcher);
+    EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+    EXPECT_EQ(launcher.started, std::vector<std::string>{m_folder + "/ProductSetup"});
+}
+
 TEST_F(WebDownloaderTest, DamagedStateIsDeletedAndTheIndexFetchedAgain)
 {
     const Product product = SampleProduct();
@@ -712,7 +782,7 @@ TEST_F(SignedDownloadTest, OnlyAVerifiedIndexIsUsed)
             ExpectDownloaded(product);
             EXPECT_EQ(launcher.started, std::vector<std::string>{m_folder + "/ProductSetup"}) << c.label;
         } else {
-            EXPECT_EQ(view.errors, std::vector<std::string>{T::NoServer}) << c.label;
+            EXPECT_EQ(view.errors, std::vector<std::string>{T::IndexNotSigned}) << c.label;
             EXPECT_TRUE(launcher.started.empty()) << c.label;
             EXPECT_FALSE(fs::exists(m_folder + "/ProductSetup")) << c.label;
             for (const std::string& name : mirror.Asked())
@@ -734,6 +804,23 @@ TEST_F(SignedDownloadTest, BadSignatureOnTheFirstMirrorFallsBackToTheSecond)
     EXPECT_TRUE(view.errors.empty()) << view.errors.front();
     ExpectDownloaded(product);
     EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+TEST_F(SignedDownloadTest, TamperingAndAnOutageReadDifferently)
+{
+    const Product product = SampleProduct();
+    Mirror bad(product);
+    bad.Replace("INDEX.ZIP.sig", Signature("another index"));
+    RecordingView view;
+    RecordingLauncher launcher;
+    Run(SignedDescription({DeadMirror(), bad.Base()}), view, launcher, 0);
+    EXPECT_EQ(view.errors, std::vector<std::string>{T::IndexNotSigned});
+    EXPECT_FALSE(fs::exists(m_folder + "/downloader.dat")) << "nothing of the refused index is kept";
+
+    RecordingView outage;
+    Run(SignedDescription({DeadMirror(), DeadMirror()}), outage, launcher);
+    EXPECT_EQ(outage.errors, std::vector<std::string>{T::NoServer});
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 TEST_F(SignedDownloadTest, OnlyTheListedInstallerWithItsDigestStarts)

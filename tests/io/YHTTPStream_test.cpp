@@ -461,6 +461,68 @@ TEST(YHTTPStream, SlowServerHitsTheTimeout)
     }
 }
 
+// Puts the web client's reply limits in place for one test and restores the settings' values.
+class ReplyLimits
+{
+public:
+    ReplyLimits(int32_t headerDeadline, int32_t bytesPerSecond, int32_t window)
+    {
+        YSocketStream::SetDefaultHeaderDeadline(headerDeadline);
+        YSocketStream::SetDefaultMinimumRate(bytesPerSecond, window);
+    }
+    ~ReplyLimits()
+    {
+        YSocketStream::SetDefaultHeaderDeadline(YSettings::ReplyHeaderDeadlineMilliseconds);
+        YSocketStream::SetDefaultMinimumRate(YSettings::MinimumTransferBytesPerSecond,
+                                             YSettings::TransferRateWindowMilliseconds);
+    }
+    ReplyLimits(const ReplyLimits&) = delete;
+    ReplyLimits& operator=(const ReplyLimits&) = delete;
+};
+
+TEST(YHTTPStream, SlowServersEndAtTheirLimits)
+{
+    const std::string header = "HTTP/1.0 200 OK\nContent-Length: 100000\n\n";
+    struct Case
+    {
+        const char* label;
+        Reply reply;
+        const char* message; // null: the reply is read whole
+        bool inBody;
+    };
+    Reply dripHeader{"HTTP/1.0 200 OK\nX-Padding: " + std::string(400, 'a') + "\n\n"};
+    dripHeader.dripMilliseconds = 20;
+    Reply dripBody{header + std::string(400, 'b')};
+    dripBody.dripFrom = header.size();
+    dripBody.dripMilliseconds = 20;
+    const Case cases[] = {
+        {"header dripping a byte at a time", dripHeader, IoTexts::ReplyTimedOut, false},
+        {"body stalled", {header + "0123456789", 0, true}, IoTexts::TransferTooSlow, true},
+        {"body dripping a byte at a time", dripBody, IoTexts::TransferTooSlow, true},
+        {"body at full speed", {header, 100000}, nullptr, true},
+    };
+    // Each byte comes well within the time-out for one wait; only the limits can end these.
+    const ReplyLimits limits(300, 2000, 200);
+    for (const Case& c : cases) {
+        HttpServer server(loopback::Always(c.reply));
+        YHTTPStream http;
+        http.SetTimeouts(5000, 5000);
+        http.OpenGetUrl(Y(server.Url("/")));
+        std::string message = c.message == nullptr ? "" : Fill(c.message, "127.0.0.1");
+        if (c.message != nullptr)
+            message.replace(message.find("{1}"), 3, std::to_string(server.Port()));
+        if (c.message == nullptr) {
+            ASSERT_TRUE(http.Request(0)) << c.label;
+            EXPECT_EQ(ReadBody(http).size(), 100000u) << c.label;
+        } else if (c.inBody) {
+            ASSERT_TRUE(http.Request(0)) << c.label;
+            ExpectYException([&] { ReadBody(http); }, message, 512, c.label);
+        } else {
+            ExpectYException([&] { http.Request(0); }, message, 512, c.label);
+        }
+    }
+}
+
 TEST(YHTTPStream, BodyCutShortEndsTheData)
 {
     HttpServer server(loopback::Always({"HTTP/1.0 200 OK\nContent-Length: 100\n\n0123456789"}));

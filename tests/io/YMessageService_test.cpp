@@ -228,6 +228,62 @@ TEST(YMessageService, ScriptFileFeedsAnswersAndRequestsAreLogged)
     EXPECT_FALSE(YScriptedResponder().LoadScript((folder / "missing").string()));
 }
 
+TEST(YMessageService, RunAsRootOnlyAProtectedAnswersFileSteers)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        int64_t userId;
+        fs::perms file;
+        fs::perms folder;
+        bool link;
+        bool trusted;
+    };
+    const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms privateFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    const Case cases[] = {
+        {"root, protected", 0, privateFile, privateFolder, false, true},
+        {"root, others may write the file", 0, fs::perms(0666), privateFolder, false, false},
+        {"root, the group may write the file", 0, fs::perms(0620), privateFolder, false, false},
+        {"root, others may write the folder", 0, privateFile, fs::perms(0777), false, false},
+        {"root, a link as the file", 0, privateFile, privateFolder, true, false},
+        {"a user, others may write the file", 1000, fs::perms(0666), fs::perms(0777), false, true},
+    };
+    for (const Case& c : cases) {
+        SystemSandbox sandbox(c.userId);
+        const std::string folder = sandbox.Temp() + "/answers";
+        fs::create_directories(folder);
+        const std::string real = sandbox.Temp() + "/real.txt";
+        std::ofstream(real) << "yes\n";
+        fs::permissions(real, c.file);
+        const std::string script = folder + "/answers.txt";
+        if (c.link)
+            fs::create_symlink(real, script);
+        else
+            fs::copy_file(real, script);
+        fs::permissions(folder, c.folder);
+        EXPECT_EQ(c.trusted, YScriptedResponder::IsTrustedScript(script)) << c.name;
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+TEST(YMessageService, LogIsNeverWrittenThroughALink)
+{
+    SystemSandbox sandbox;
+    const std::string victim = sandbox.Temp() + "/victim";
+    const std::string log = sandbox.Temp() + "/answers.txt.log";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, log);
+    YScriptedResponder responder;
+    responder.SetLogFile(log);
+    responder.ShowMessage(YMessageKind::Information, "C", "text", YAnswerOk);
+    std::ifstream in(victim);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "precious");
+    EXPECT_EQ(responder.GetRequests().size(), 1u) << "the request is still recorded";
+}
+
 TEST(YMessageService, RequestsFromManyThreadsAreAllRecorded)
 {
     YScriptedResponder responder;

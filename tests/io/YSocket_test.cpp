@@ -1,5 +1,8 @@
 // Socket streams and the TCP client against a loopback server: addresses, connecting, the end of
 // the data and the time-outs.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include <arpa/inet.h>
@@ -184,6 +187,46 @@ TEST(YSocket, DefaultTimeoutsComeFromTheSettingsUnlessChanged)
                                       YSettings::SocketIoTimeoutMilliseconds);
     EXPECT_EQ(after.GetConnectTimeout(), 123);
     EXPECT_EQ(after.GetIoTimeout(), 456);
+}
+
+TEST(YSocket, NameLookupIsBounded)
+{
+    // A lookup that hangs until the test lets it go; it may end after the test, so it shares
+    // its state.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    YNetEntity::SetNameLookup([gate](const std::string& name, uint32_t& address, std::string& canonical) {
+        if (name == "slow.example") {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+            return 1;
+        }
+        address = YNetEntity::ParseAddress("127.0.0.1");
+        canonical = name;
+        return 0;
+    });
+    YNetEntity::SetLookupTimeout(100);
+
+    YNetEntity slow;
+    ExpectYException([&] { slow.Resolve("slow.example"); },
+                     streamtest::Fill(IoTexts::NameLookupTimedOut, "slow.example"), 512, "slow lookup");
+    EXPECT_FALSE(slow.IsValid());
+    YNetEntity fast;
+    fast.Resolve("fast.example");
+    EXPECT_EQ(YNetEntity::AddressToText(fast.GetAddress()).ToStdUtf8(), "127.0.0.1");
+
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    YNetEntity::SetNameLookup(nullptr);
+    YNetEntity::SetLookupTimeout(YSettings::NameLookupTimeoutMilliseconds);
 }
 
 } // namespace

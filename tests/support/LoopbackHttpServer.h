@@ -32,6 +32,9 @@ struct Reply
     std::string bytes;     // sent as they stand
     int64_t fillBytes = 0; // then this many body bytes of a repeating pattern
     bool stall = false;    // then nothing more: the connection stays open until the server stops
+    // From this offset of the bytes on, one byte at a time with this pause between (0: at once).
+    size_t dripFrom = 0;
+    int dripMilliseconds = 0;
 };
 
 // Called on the server's thread for each request: its index (from 0) and its bytes.
@@ -201,6 +204,23 @@ private:
         return true;
     }
 
+    // The reply's bytes, the dripping part one byte at a time; a stop ends the pauses.
+    bool SendReplyBytes(int connection, const Reply& reply) const
+    {
+        if (reply.dripMilliseconds <= 0 || reply.dripFrom >= reply.bytes.size())
+            return SendAll(connection, reply.bytes.data(), reply.bytes.size());
+        if (!SendAll(connection, reply.bytes.data(), reply.dripFrom))
+            return false;
+        for (size_t at = reply.dripFrom; at < reply.bytes.size(); ++at) {
+            if (!SendAll(connection, reply.bytes.data() + at, 1))
+                return false;
+            pollfd entry{m_wake[0], POLLIN, 0};
+            if (poll(&entry, 1, reply.dripMilliseconds) != 0)
+                return false;
+        }
+        return true;
+    }
+
     bool SendFill(int connection, int64_t count) const
     {
         std::string block(256 * 1024, 0);
@@ -258,7 +278,7 @@ private:
         }
         m_changed.notify_all();
         const Reply reply = m_script(index, request);
-        const bool sent = SendAll(connection, reply.bytes.data(), reply.bytes.size()) &&
+        const bool sent = SendReplyBytes(connection, reply) &&
                           (reply.fillBytes <= 0 || SendFill(connection, reply.fillBytes));
         if (sent && reply.stall) {
             StallUntilStopped();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PackEntries.h"
+#include "PackPlatform.h"
 #include "core/YException.h"
 #include "io/YBZIPStream.h"
 #include "io/YFile.h"
@@ -96,6 +97,9 @@ int64_t WriteContainer(YXmlItem& definition, const YString& sourceFolder, YStrea
         }
         element->SetInt64Attribute("filestart", known->second.start);
         element->SetInt64Attribute("filesize", known->second.size);
+        // The container keeps no modes: the definition says which files are programs.
+        if (YString::CompareNoCase(element->name, YString("file")) == 0 && IsExecutable(path))
+            element->SetAttribute("executable", YString("1"));
     }
 
     YMemoryStream index;

@@ -14,5 +14,7 @@ void CreateFoldersBelow(const YString& base, const YString& relative);
 void CreateFolder(const YString& path);
 // Mode 0755, as a copy of the setup program gets.
 void MakeExecutable(const YString& path);
+// The file has an execute bit for anyone: the installer is to install it as a program.
+bool IsExecutable(const YString& path);
 
 } // namespace ypack

@@ -76,4 +76,11 @@ void MakeExecutable(const YString& path)
         throw std::runtime_error("cannot make \"" + text + "\" executable: " + ErrorText());
 }
 
+bool IsExecutable(const YString& path)
+{
+    struct stat info;
+    return stat(path.ToStdUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 } // namespace ypack

@@ -64,6 +64,18 @@ void WritePrivate(const fs::path& path, const std::string& text)
 
 } // namespace
 
+void LoadDescription(YXmlItem& description, const YString& descriptionPath)
+{
+    try {
+        description.LoadFromFileZLibOrPlain(descriptionPath);
+    } catch (const YException& error) {
+        throw std::runtime_error("cannot read the description \"" + descriptionPath.ToStdUtf8() +
+                                 "\": " + error.GetMessage().ToStdUtf8());
+    }
+    if (description.name.IsEmpty())
+        throw std::runtime_error("\"" + descriptionPath.ToStdUtf8() + "\" holds no description");
+}
+
 void GenerateKeys(const YString& keyPath)
 {
     std::string privateKey;
@@ -79,14 +91,7 @@ void PutPublicKey(const YString& descriptionPath, const YString& publicKeyPath)
 {
     const std::string key = ReadKey(publicKeyPath);
     YXmlItem description;
-    try {
-        description.LoadFromFileZLibOrPlain(descriptionPath);
-    } catch (const YException& error) {
-        throw std::runtime_error("cannot read the description \"" + descriptionPath.ToStdUtf8() +
-                                 "\": " + error.GetMessage().ToStdUtf8());
-    }
-    if (description.name.IsEmpty())
-        throw std::runtime_error("\"" + descriptionPath.ToStdUtf8() + "\" holds no description");
+    LoadDescription(description, descriptionPath);
     description.SetAttribute(YString(DownloaderTexts::PublicKeyAttribute), YString::FromUtf8(key));
     description.SaveToFile(descriptionPath, false, YString("utf-8"));
 }

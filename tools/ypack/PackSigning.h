@@ -4,7 +4,13 @@
 
 #include "core/YString.h"
 
+class YXmlItem;
+
 namespace ypack {
+
+// Reads a download description (plain or zlib-compressed XML); throws std::runtime_error naming
+// the file when it cannot be read or holds no element.
+void LoadDescription(YXmlItem& description, const YString& descriptionPath);
 
 // Writes the private key to keyPath (readable by the owner alone; an existing file is refused)
 // and the public key to keyPath + ".pub", each as hexadecimal text and a line feed.

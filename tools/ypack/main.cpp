@@ -31,6 +31,9 @@ const char* const Usage =
     "  ypack pack [--program PROGRAM] DEFINITION FOLDER OUTPUT\n"
     "      packs the files that DEFINITION names (relative to FOLDER) and appends them with the\n"
     "      trailer to a copy of PROGRAM (default: the setup program beside ypack)\n"
+    "  ypack download [--program PROGRAM] DESCRIPTION OUTPUT\n"
+    "      appends a download description (plain or zlib-compressed XML) with the trailer to a\n"
+    "      copy of PROGRAM: an installer that downloads the product from the mirrors it names\n"
     "  ypack dat DEFINITION FOLDER OUTDIR\n"
     "      writes OUTDIR/setup.dat and OUTDIR/setup.dat.md5 instead\n"
     "  ypack list FILE             one line per stored file: its path, a tab, its size\n"
@@ -100,11 +103,11 @@ std::unique_ptr<YStream> OpenExecutablePart(const YString& programPath)
     return YSfx(programPath).OpenExecutablePart();
 }
 
-int Pack(const YString& programPath, const YString& definitionPath, const YString& folder,
-         const YString& output)
+// A copy of the program's executable part, then the payload that the writer puts there (it gives
+// the payload's size), then the trailer; the output is made executable.
+template <typename PayloadWriter>
+int WriteProgramWithPayload(const YString& programPath, const YString& output, PayloadWriter writePayload)
 {
-    YXmlItem definition;
-    LoadDefinition(definition, definitionPath);
     std::unique_ptr<YStream> program;
     try {
         program = OpenExecutablePart(programPath);
@@ -115,7 +118,7 @@ int Pack(const YString& programPath, const YString& definitionPath, const YStrin
     std::unique_ptr<YAtomicFile> file = CreateOutput(output);
     YStream& target = file->GetStream();
     Copy(*program, target);
-    const int64_t payloadSize = ypack::WriteContainer(definition, folder, target);
+    const int64_t payloadSize = writePayload(target);
     target.Write(YSfx::Magic, 8);
     uint8_t size[8];
     for (int i = 0; i < 8; ++i)
@@ -124,6 +127,31 @@ int Pack(const YString& programPath, const YString& definitionPath, const YStrin
     file->Commit();
     ypack::MakeExecutable(output);
     return 0;
+}
+
+int Pack(const YString& programPath, const YString& definitionPath, const YString& folder,
+         const YString& output)
+{
+    YXmlItem definition;
+    LoadDefinition(definition, definitionPath);
+    return WriteProgramWithPayload(programPath, output, [&](YStream& target) {
+        return ypack::WriteContainer(definition, folder, target);
+    });
+}
+
+int Download(const YString& programPath, const YString& descriptionPath, const YString& output)
+{
+    // Read first: the installer would otherwise fail only when a user runs it.
+    YXmlItem description;
+    ypack::LoadDescription(description, descriptionPath);
+    if (description.GetAttribute("ID", YString()).IsEmpty())
+        throw std::runtime_error("the description \"" + descriptionPath.ToStdUtf8() + "\" names no \"ID\"");
+    return WriteProgramWithPayload(programPath, output, [&](YStream& target) {
+        YStdFileStream source(descriptionPath, YStdFileStream::OpenRead);
+        const int64_t start = target.GetPosition();
+        Copy(source, target);
+        return target.GetPosition() - start;
+    });
 }
 
 int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder)
@@ -225,8 +253,8 @@ int Run(std::vector<std::string> arguments)
     std::string program;
     for (auto it = arguments.begin(); it != arguments.end();) {
         if (*it == "--program") {
-            if (verb != "pack" || it + 1 == arguments.end())
-                throw UsageError("--program belongs to pack and needs a path");
+            if ((verb != "pack" && verb != "download") || it + 1 == arguments.end())
+                throw UsageError("--program belongs to pack and download and needs a path");
             program = *(it + 1);
             it = arguments.erase(it, it + 2);
         } else if (it->size() > 2 && it->compare(0, 2, "--") == 0) {
@@ -239,6 +267,11 @@ int Run(std::vector<std::string> arguments)
         const YString programPath =
             program.empty() ? YFile::Combine(ypack::GetProgramFolder(), "setup") : Path(program);
         return Pack(programPath, Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
+    }
+    if (verb == "download" && arguments.size() == 2) {
+        const YString programPath =
+            program.empty() ? YFile::Combine(ypack::GetProgramFolder(), "setup") : Path(program);
+        return Download(programPath, Path(arguments[0]), Path(arguments[1]));
     }
     if (verb == "dat" && arguments.size() == 3)
         return Dat(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
