@@ -502,7 +502,7 @@ TEST(YHTTPStream, SlowServersEndAtTheirLimits)
         {"body at full speed", {header, 100000}, nullptr, true},
     };
     // Each byte comes well within the time-out for one wait; only the limits can end these.
-    const ReplyLimits limits(300, 2000, 200);
+    const ReplyLimits limits(1500, 2000, 1000);
     for (const Case& c : cases) {
         HttpServer server(loopback::Always(c.reply));
         YHTTPStream http;

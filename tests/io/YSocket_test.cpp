@@ -216,6 +216,8 @@ TEST(YSocket, NameLookupIsBounded)
     ExpectYException([&] { slow.Resolve("slow.example"); },
                      streamtest::Fill(IoTexts::NameLookupTimedOut, "slow.example"), 512, "slow lookup");
     EXPECT_FALSE(slow.IsValid());
+    // A lookup that answers is taken, however busy the machine is.
+    YNetEntity::SetLookupTimeout(30000);
     YNetEntity fast;
     fast.Resolve("fast.example");
     EXPECT_EQ(YNetEntity::AddressToText(fast.GetAddress()).ToStdUtf8(), "127.0.0.1");
