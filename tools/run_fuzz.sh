@@ -1,26 +1,42 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time over a
-# seed corpus. An input that makes a target fail is kept under tests/fixtures/malformed/<format>/,
-# where the ordinary tests replay it, and the script fails.
-#   tools/run_fuzz.sh [seconds per target, default 30]
+# Builds the libFuzzer targets (every fuzz/*_fuzz.cpp) with clang in build-fuzz and runs them over
+# their seed corpora within one time budget for all targets together: a short first run measures
+# each target's speed, and the rest of the budget is shared so that slow targets get more time.
+# Up to nproc targets run at once. An input that makes a target fail is kept under
+# tests/fixtures/malformed/<format>/, where the ordinary tests replay it, and the script fails.
+# A target's extra libFuzzer flags (e.g. a smaller -max_len) are in fuzz/<target>.options.
+#   tools/run_fuzz.sh [total target-seconds, default 180]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-seconds="${1:-30}"
-packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev cmake ninja-build)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+source tools/phases.sh
+if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
+  trap phase_summary EXIT
 fi
 
+budget="${1:-180}"
+packages=(clang libclang-rt-14-dev python3 bzip2 bc zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
+          cmake ninja-build ccache)
+install_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+  fi
+}
+phase "packages (fuzz)" install_packages
+export CCACHE_BASEDIR="$PWD"
+# The build folder is not part of what a result depends on (debug information would add it).
+export CCACHE_NOHASHDIR=true
+jobs=$(nproc)
+
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+phase "configure fuzz" env CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+phase "build fuzz" cmake --build "$build" -j "$jobs"
 
 # Seeds: small valid documents, and their compressed forms made by the reference tools.
 seeds="$build/seeds"
@@ -113,28 +129,82 @@ save("alpha_mask_fuzz", "nineteen.mask", mask(19, 11, [bytes(range(256)), bytes(
 save("alpha_mask_fuzz", "uniform.mask", mask(33, 17, [0, 255, 7, 0, 1, 2]))
 PY
 
+# Committed seeds of targets that have no generator above.
+for folder in fuzz/seeds/*_fuzz; do
+  [ -d "$folder" ] || continue
+  mkdir -p "$seeds/$(basename "$folder")"
+  cp -r "$folder"/. "$seeds/$(basename "$folder")/"
+done
+
+# Where each target's failing inputs are kept: the format's folder of tests/fixtures/malformed.
 declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2 [tga_fuzz]=tga [png_fuzz]=png
                     [alpha_mask_fuzz]=mask)
+targets=()
+for source in fuzz/*_fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+
+# fuzz_one TARGET SECONDS LOG: one libFuzzer run that adds to the target's corpus.
+fuzz_one() {
+  local target=$1 seconds=$2 log=$3 options=()
+  local corpus="$build/corpus/$target" artifacts="$build/artifacts/$target/"
+  mkdir -p "$corpus" "$artifacts" "$seeds/$target"
+  [ -f "fuzz/$target.options" ] && read -r -a options <"fuzz/$target.options"
+  "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+    -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" "$seeds/$target" 2>"$log"
+}
+
+# run_all SECONDS-PER-TARGET...: runs the targets, at most $jobs at once; fails if any failed.
+run_all() {
+  local i status=0 pids=() names=()
+  for i in "${!targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || status=1; done
+    fuzz_one "${targets[$i]}" "${seconds[$i]}" "$build/${targets[$i]}.$round.log" &
+  done
+  while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || status=1; done
+  return $status
+}
+
+# Round 1 measures: a short run per target. Round 2 shares the rest of the budget in proportion to
+# 1/sqrt(speed), so a target that runs 100 times slower gets 10 times the time.
+calibration=3
+seconds=()
+for target in "${targets[@]}"; do seconds+=("$calibration"); done
+round=1
 failed=0
-for target in xml_reader_fuzz zlib_fuzz bzip2_fuzz tga_fuzz png_fuzz alpha_mask_fuzz; do
-  corpus="$build/corpus/$target"
-  artifacts="$build/artifacts/$target/"
-  mkdir -p "$corpus" "$artifacts"
-  echo "== fuzz: $target for ${seconds}s"
-  if ! "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
-    failed=1
-    tail -40 "$build/$target.log"
-  fi
+phase "fuzz calibration" run_all || failed=1
+speeds=()
+for target in "${targets[@]}"; do
+  speed=$(grep -E "^stat::average_exec_per_sec" "$build/$target.1.log" | awk '{print $2}')
+  speeds+=("$(awk -v s="${speed:-1}" 'BEGIN {print (s < 1 ? 1 : s)}')")
+done
+remaining=$((budget - calibration * ${#targets[@]}))
+mapfile -t seconds < <(printf '%s\n' "${speeds[@]}" | awk -v total="$remaining" '
+  {w[NR] = 1 / sqrt($1); sum += w[NR]}
+  END {for (i = 1; i <= NR; i++) {t = int(total * w[i] / sum); print (t < 5 ? 5 : t)}}')
+round=2
+phase "fuzz ${remaining} target-s" run_all || failed=1
+
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  for log in "$build/$target".[12].log; do
+    if grep -qE "^==[0-9]+==ERROR|^SUMMARY: (Address|UndefinedBehavior)|deadly signal|-timeout|out-of-memory" "$log"; then
+      echo "== $target failed:"
+      tail -40 "$log"
+    fi
+  done
+  echo "== fuzz: $target: $(printf '%.0f' "${speeds[$i]}") inputs/s, ${seconds[$i]} s;" \
+       "$(grep -hE '^stat::number_of_executed_units' "$build/$target".[12].log | awk '{n += $2} END {print n}') inputs"
   # Every input that ever made a target fail is kept for the ordinary tests.
-  keep="tests/fixtures/malformed/${formats[$target]}"
-  mkdir -p "$keep"
-  for artifact in "$artifacts"*; do
+  format=${formats[$target]:-${target%_fuzz}}
+  keep="tests/fixtures/malformed/$format"
+  for artifact in "$build/artifacts/$target/"*; do
     [ -f "$artifact" ] || continue
+    mkdir -p "$keep"
     cp "$artifact" "$keep/fuzz-$(basename "$artifact")"
     echo "kept $keep/fuzz-$(basename "$artifact")"
     rm "$artifact"
+    failed=1
   done
-  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$build/$target.log" || true
 done
 exit $failed

@@ -1,43 +1,57 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the test and benchmark trees, runs every test.
+# Installs what the build needs, builds the test tree (AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the benchmarks) and runs every test, runs each benchmark once on
+# small inputs, then builds the programs with thread tests under ThreadSanitizer and runs those
+# (CTest label "threads"). Arguments go to the main ctest run. Prints the time of each phase.
+#   tools/run_tests.sh [ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/phases.sh
+if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
+  trap phase_summary EXIT
+fi
 
-packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl
+packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl bc
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
           libxml2-dev libpixman-1-dev libcairo2-dev fonts-dejavu-core desktop-file-utils curl)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
-fi
+install_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+  fi
+}
+phase "packages (tests)" install_packages
 
 # Paths below the checkout are hashed relative to it, so a fresh clone reuses the compiler cache.
 export CCACHE_BASEDIR="$PWD"
-
+# The build folder is not part of what a result depends on (debug information would add it).
+export CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
-# Benchmarks: optimised, no sanitizers; each runs once on small inputs as a smoke test.
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DY_SANITIZE=OFF -DY_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$jobs"
-for b in build-bench/bin/*_bench; do
-  [ -x "$b" ] || continue
-  echo "== smoke: $b"
-  Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null
-done
+# Tests and benchmarks: one tree, AddressSanitizer and UndefinedBehaviorSanitizer.
+phase "configure asan" cmake -S . -B build -G Ninja -DY_BENCHMARKS=ON >/dev/null
+phase "build asan" cmake --build build -j "$jobs"
+phase "tests asan" ctest --test-dir build --output-on-failure -j "$jobs" "$@"
 
-# Thread tests again under ThreadSanitizer.
-thread_tests='^(core\.(YStringTest|YByteBlockTest|YLock|YLockGuard|YOptionalLockGuard|YFrameworkLock|YMutex|YSemaphore|YERWLock|YThread|YThreadPriority)|windowing\.(YEvent|YEventTarget|YEventProcessor))\.'
-cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests windowing_tests
-ctest --test-dir build-tsan -R "$thread_tests" --output-on-failure -j "$jobs"
+# Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
+smoke_benchmarks() {
+  local b
+  for b in build/bin/*_bench; do
+    [ -x "$b" ] || continue
+    echo "== smoke: $b"
+    Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null
+  done
+}
+phase "benchmarks smoke (asan)" smoke_benchmarks
 
-# Tests: AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake -S . -B build -G Ninja -DY_BENCHMARKS=OFF
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+# Thread tests again under ThreadSanitizer: only the programs that hold labelled suites are built.
+phase "configure tsan" cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_BENCHMARKS=OFF >/dev/null
+phase "build tsan" cmake --build build-tsan -j "$jobs"
+phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
