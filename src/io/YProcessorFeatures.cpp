@@ -24,3 +24,14 @@ void YDetectProcessorFeatures() noexcept
     features.sse42 = __builtin_cpu_supports("sse4.2");
 #endif
 }
+
+YProcessorFeaturesOverride::YProcessorFeaturesOverride(const YProcessorFeatures& replacement) noexcept
+    : saved(features)
+{
+    features = replacement;
+}
+
+YProcessorFeaturesOverride::~YProcessorFeaturesOverride()
+{
+    features = saved;
+}

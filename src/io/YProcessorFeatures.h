@@ -18,3 +18,17 @@ const YProcessorFeatures& YGetProcessorFeatures() noexcept;
 // Reads the features (leaf 1 of the processor's identification); on a processor without them
 // every flag stays false.
 void YDetectProcessorFeatures() noexcept;
+
+// Test-only: replaces the flags for the life of the object, so that tests reach the paths the
+// processor would not choose. Not for threads that run kernels while it is made or destroyed.
+class YProcessorFeaturesOverride
+{
+public:
+    explicit YProcessorFeaturesOverride(const YProcessorFeatures& features) noexcept;
+    ~YProcessorFeaturesOverride();
+    YProcessorFeaturesOverride(const YProcessorFeaturesOverride&) = delete;
+    YProcessorFeaturesOverride& operator=(const YProcessorFeaturesOverride&) = delete;
+
+private:
+    YProcessorFeatures saved;
+};

@@ -1,0 +1,304 @@
+// Each SSE path: a scalar head up to 16-byte destination alignment, 16 floats per step with aligned
+// or unaligned loads chosen by the sources, a scalar tail. Element-wise kernels do the same float
+// operations in the same order on both paths, so both give the same bits.
+#include "audio/YVectorKernels.h"
+
+#include "io/YProcessorFeatures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
+
+namespace {
+
+uint32_t Count(int32_t n)
+{
+    return n > 0 ? static_cast<uint32_t>(n) : 0u;
+}
+
+bool IsAligned(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 15u) == 0;
+}
+
+bool UseSse()
+{
+    return YGetProcessorFeatures().sse;
+}
+
+template <bool Aligned> __m128 Load(const float* p)
+{
+    if constexpr (Aligned)
+        return _mm_load_ps(p);
+    else
+        return _mm_loadu_ps(p);
+}
+
+using AlignedLoads = std::true_type;
+using UnalignedLoads = std::false_type;
+
+// scalar(i) handles element i; vector(i, loads) handles elements i..i+3 with the given load kind.
+template <class Scalar, class Vector, class... Sources>
+void SseLoop(const void* alignTarget, size_t elementSize, uint32_t n, Scalar scalar, Vector vector,
+             const Sources*... sources)
+{
+    uint32_t i = 0;
+    const auto at = static_cast<const char*>(alignTarget);
+    while (i < n && !IsAligned(at + size_t(i) * elementSize))
+        scalar(i++);
+    const auto body = [&](auto loads) {
+        for (; n - i >= 16; i += 16) {
+            vector(i, loads);
+            vector(i + 4, loads);
+            vector(i + 8, loads);
+            vector(i + 12, loads);
+        }
+    };
+    if ((IsAligned(sources + i) && ...))
+        body(AlignedLoads{});
+    else
+        body(UnalignedLoads{});
+    for (; i < n; ++i)
+        scalar(i);
+}
+
+template <class Scalar> void ScalarLoop(uint32_t n, Scalar scalar)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        scalar(i);
+}
+
+// Runs the SSE loop or the scalar loop by the SSE flag.
+template <class Scalar, class Vector, class... Sources>
+void ElementWise(const float* dst, uint32_t n, Scalar scalar, Vector vector, const Sources*... sources)
+{
+    if (UseSse())
+        SseLoop(dst, sizeof(float), n, scalar, vector, sources...);
+    else
+        ScalarLoop(n, scalar);
+}
+
+float CombineLanes(__m128 lanes)
+{
+    alignas(16) float l[4];
+    _mm_store_ps(l, lanes);
+    return (l[0] + l[2]) + (l[1] + l[3]);
+}
+
+// Sum of term(i) over n elements. SSE: head into a scalar, four lane accumulators combined as
+// (lane0 + lane2) + (lane1 + lane3), added to the head's sum, then the tail one by one.
+template <class Term, class VectorTerm, class... Sources>
+float SumOf(uint32_t n, Term term, VectorTerm vectorTerm, const float* alignSource, const Sources*... sources)
+{
+    float sum = 0.0f;
+    if (!UseSse()) {
+        for (uint32_t i = 0; i < n; ++i)
+            sum += term(i);
+        return sum;
+    }
+    uint32_t i = 0;
+    while (i < n && !IsAligned(alignSource + i))
+        sum += term(i++);
+    __m128 lanes = _mm_setzero_ps();
+    const auto body = [&](auto loads) {
+        for (; n - i >= 16; i += 16)
+            for (uint32_t k = 0; k < 16; k += 4)
+                lanes = _mm_add_ps(lanes, vectorTerm(i + k, loads));
+    };
+    if ((IsAligned(sources + i) && ...))
+        body(AlignedLoads{});
+    else
+        body(UnalignedLoads{});
+    sum = sum + CombineLanes(lanes);
+    for (; i < n; ++i)
+        sum += term(i);
+    return sum;
+}
+
+const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+
+// Scalar forms of the vector minimum and maximum, so both paths pick the same operand.
+float MinOf(float a, float b)
+{
+    return a < b ? a : b;
+}
+
+float MaxOf(float a, float b)
+{
+    return a > b ? a : b;
+}
+
+// Largest or smallest of value(i): the SSE path seeds its lanes with the first four elements
+// (n at least 4); below that, or with the flag clear, one scalar pass.
+template <class Pick, class VectorPick, class Value, class VectorValue>
+float Extreme(const float* data, uint32_t n, Pick pick, VectorPick vectorPick, Value value,
+              VectorValue vectorValue)
+{
+    float best = value(0);
+    if (!UseSse() || n < 4) {
+        for (uint32_t i = 1; i < n; ++i)
+            best = pick(value(i), best);
+        return best;
+    }
+    __m128 lanes = vectorValue(0, UnalignedLoads{});
+    SseLoop(
+        data, sizeof(float), n, [&](uint32_t i) { best = pick(value(i), best); },
+        [&](uint32_t i, auto loads) { lanes = vectorPick(vectorValue(i, loads), lanes); }, data);
+    alignas(16) float l[4];
+    _mm_store_ps(l, lanes);
+    return pick(pick(pick(pick(l[0], l[1]), pick(l[2], l[3])), best), best);
+}
+
+} // namespace
+
+float YVectorSum(const float* data, int32_t n)
+{
+    return SumOf(
+        Count(n), [&](uint32_t i) { return data[i]; },
+        [&](uint32_t i, auto loads) { return Load<decltype(loads)::value>(data + i); }, data);
+}
+
+void YVectorCopy(float* dst, const float* src, int32_t n)
+{
+    if (n > 0)
+        std::memmove(dst, src, size_t(n) * sizeof(float));
+}
+
+void YVectorFromInt16(float* dst, const int16_t* src, int32_t n, float factor)
+{
+    const __m128 f = _mm_set1_ps(factor);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = float(src[i]) * factor; },
+        [&](uint32_t i, auto) {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16);
+            _mm_store_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(wide), f));
+        });
+}
+
+void YVectorFromInt32(float* dst, const int32_t* src, int32_t n, float factor)
+{
+    const __m128 f = _mm_set1_ps(factor);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = float(src[i]) * factor; },
+        [&](uint32_t i, auto) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_store_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(words), f));
+        });
+}
+
+void YVectorScale(float* data, int32_t n, float factor)
+{
+    YVectorScaleTo(data, data, n, factor);
+}
+
+void YVectorScaleTo(float* dst, const float* src, int32_t n, float factor)
+{
+    const __m128 f = _mm_set1_ps(factor);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = src[i] * factor; },
+        [&](uint32_t i, auto loads) {
+            _mm_store_ps(dst + i, _mm_mul_ps(Load<decltype(loads)::value>(src + i), f));
+        },
+        src);
+}
+
+void YVectorAddScaled(float* dst, const float* src, int32_t n, float factor)
+{
+    const __m128 f = _mm_set1_ps(factor);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = dst[i] + src[i] * factor; },
+        [&](uint32_t i, auto loads) {
+            const __m128 product = _mm_mul_ps(Load<decltype(loads)::value>(src + i), f);
+            _mm_store_ps(dst + i, _mm_add_ps(_mm_load_ps(dst + i), product));
+        },
+        src);
+}
+
+void YVectorMultiply(float* dst, const float* a, const float* b, int32_t n)
+{
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = a[i] * b[i]; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            _mm_store_ps(dst + i, _mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i)));
+        },
+        a, b);
+}
+
+void YVectorMix(float* dst, const float* a, float fa, const float* b, float fb, int32_t n)
+{
+    const __m128 va = _mm_set1_ps(fa);
+    const __m128 vb = _mm_set1_ps(fb);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = a[i] * fa + b[i] * fb; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            const __m128 left = _mm_mul_ps(Load<aligned>(a + i), va);
+            _mm_store_ps(dst + i, _mm_add_ps(left, _mm_mul_ps(Load<aligned>(b + i), vb)));
+        },
+        a, b);
+}
+
+void YVectorClamp(float* data, int32_t n, float lo, float hi)
+{
+    const __m128 vlo = _mm_set1_ps(lo);
+    const __m128 vhi = _mm_set1_ps(hi);
+    ElementWise(
+        data, Count(n), [&](uint32_t i) { data[i] = MaxOf(MinOf(data[i], hi), lo); },
+        [&](uint32_t i, auto) {
+            _mm_store_ps(data + i, _mm_max_ps(_mm_min_ps(_mm_load_ps(data + i), vhi), vlo));
+        });
+}
+
+void YVectorPeak(const float* data, int32_t n, float* result)
+{
+    if (n <= 0)
+        return;
+    *result = Extreme(
+        data, Count(n), MaxOf, [](__m128 a, __m128 b) { return _mm_max_ps(a, b); },
+        [&](uint32_t i) { return std::fabs(data[i]); },
+        [&](uint32_t i, auto loads) { return _mm_and_ps(Load<decltype(loads)::value>(data + i), absMask); });
+}
+
+void YSwapBytes16(uint16_t* words, int32_t n)
+{
+    for (uint32_t i = 0; i < Count(n); ++i)
+        words[i] = static_cast<uint16_t>((words[i] >> 8) | (words[i] << 8));
+}
+
+void YSwapBytes32(uint32_t* words, int32_t n)
+{
+    for (uint32_t i = 0; i < Count(n); ++i)
+        words[i] = __builtin_bswap32(words[i]);
+}
+
+void YSwapSampleBytes(uint8_t* buffer, int32_t byteCount, int32_t bytesPerSample)
+{
+    const int32_t count = std::max(byteCount, 0);
+    if (bytesPerSample == 2) {
+        // Buffers need not be aligned for 16- or 32-bit access: swap byte by byte.
+        for (int32_t i = 0; i + 1 < count; i += 2)
+            std::swap(buffer[i], buffer[i + 1]);
+    } else if (bytesPerSample == 3) {
+        for (int32_t i = 0; i + 2 < count; i += 3)
+            std::swap(buffer[i], buffer[i + 2]);
+    } else if (bytesPerSample == 4) {
+        for (int32_t i = 0; i + 3 < count; i += 4) {
+            std::swap(buffer[i], buffer[i + 3]);
+            std::swap(buffer[i + 1], buffer[i + 2]);
+        }
+    }
+}
+
+void YDeinterleaveStereo(float* left, float* right, const float* interleaved, int32_t sampleCount)
+{
+    const uint32_t frames = Count(sampleCount) / 2;
+    for (uint32_t k = 0; k < frames; ++k) {
+        left[k] = interleaved[2 * k];
+        right[k] = interleaved[2 * k + 1];
+    }
+}

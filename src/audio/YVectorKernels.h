@@ -1,0 +1,27 @@
+// Float loops of the signal models, each with an SSE path and a scalar path chosen per call by the
+// SSE flag of the processor features, and the sample-word functions of the audio file readers.
+// A negative count is treated as 0.
+#pragma once
+
+#include <cstdint>
+
+float YVectorSum(const float* data, int32_t n);
+void YVectorCopy(float* dst, const float* src, int32_t n);
+void YVectorFromInt16(float* dst, const int16_t* src, int32_t n, float factor);
+void YVectorFromInt32(float* dst, const int32_t* src, int32_t n, float factor);
+void YVectorScale(float* data, int32_t n, float factor);
+void YVectorScaleTo(float* dst, const float* src, int32_t n, float factor);
+void YVectorAddScaled(float* dst, const float* src, int32_t n, float factor);
+void YVectorMultiply(float* dst, const float* a, const float* b, int32_t n);
+void YVectorMix(float* dst, const float* a, float fa, const float* b, float fb, int32_t n);
+// Expects lo <= hi.
+void YVectorClamp(float* data, int32_t n, float lo, float hi);
+// Largest absolute value; n <= 0 leaves result untouched.
+void YVectorPeak(const float* data, int32_t n, float* result);
+
+void YSwapBytes16(uint16_t* words, int32_t n);
+void YSwapBytes32(uint32_t* words, int32_t n);
+// Widths 2, 3 and 4 are reversed; any other width leaves the buffer unchanged.
+void YSwapSampleBytes(uint8_t* buffer, int32_t byteCount, int32_t bytesPerSample);
+// sampleCount counts both channels; an odd last float is ignored.
+void YDeinterleaveStereo(float* left, float* right, const float* interleaved, int32_t sampleCount);

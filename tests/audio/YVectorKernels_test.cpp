@@ -1,0 +1,434 @@
+// The vector kernels on both paths against double-precision references, at every start offset
+// within a vector and counts that reach the head, the body and the tail.
+#include "audio/YVectorKernels.h"
+
+#include "io/YProcessorFeatures.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int32_t counts[] = {0, 1, 3, 4, 5, 15, 16, 17, 1000};
+
+YProcessorFeatures Flags(bool sse)
+{
+    YProcessorFeatures features;
+    features.sse = sse;
+    features.sse2 = sse;
+    return features;
+}
+
+// An array placed at `offset` elements past a 16-byte boundary, with guard bytes on both sides.
+template <class T> class Guarded
+{
+public:
+    static constexpr size_t guard = 32 / sizeof(T);
+    static constexpr unsigned char pattern = 0xA5;
+
+    Guarded(int32_t n, int offset)
+        : count(std::max<int32_t>(n, 0)), storage(count + 2 * guard + 16 / sizeof(T) + 4)
+    {
+        std::memset(storage.data(), pattern, storage.size() * sizeof(T));
+        size_t start = 0;
+        while (reinterpret_cast<uintptr_t>(storage.data() + start) % 16 != 0)
+            ++start;
+        first = start + guard + size_t(offset);
+    }
+
+    T* Data() { return storage.data() + first; }
+    T& operator[](size_t i) { return storage[first + i]; }
+    std::vector<T> Values() const { return {storage.begin() + first, storage.begin() + first + count}; }
+
+    void ExpectGuardsIntact() const
+    {
+        const auto bytes = reinterpret_cast<const unsigned char*>(storage.data());
+        const size_t begin = first * sizeof(T);
+        const size_t end = (first + count) * sizeof(T);
+        for (size_t i = 0; i < storage.size() * sizeof(T); ++i)
+            if ((i < begin || i >= end) && bytes[i] != pattern) {
+                ADD_FAILURE() << "byte " << i << " outside the array was written";
+                return;
+            }
+    }
+
+private:
+    size_t count;
+    std::vector<T> storage;
+    size_t first = 0;
+};
+
+Guarded<float> RandomFloats(int32_t n, int offset, uint32_t seed, float range = 2.0f)
+{
+    Guarded<float> array(n, offset);
+    std::mt19937 random(seed * 7919u + uint32_t(n) * 31u + uint32_t(offset));
+    std::uniform_real_distribution<float> value(-range, range);
+    for (int32_t i = 0; i < n; ++i)
+        array[i] = value(random);
+    return array;
+}
+
+template <class T> Guarded<T> RandomIntegers(int32_t n, int offset, uint32_t seed)
+{
+    Guarded<T> array(n, offset);
+    std::mt19937 random(seed * 104729u + uint32_t(n) * 31u + uint32_t(offset));
+    std::uniform_int_distribution<int64_t> value(std::numeric_limits<T>::min(),
+                                                 std::numeric_limits<T>::max());
+    for (int32_t i = 0; i < n; ++i)
+        array[i] = T(value(random));
+    return array;
+}
+
+double UlpOf(double magnitude)
+{
+    const float f = float(std::fabs(magnitude));
+    return std::max(double(std::nextafter(f, std::numeric_limits<float>::infinity())) - double(f),
+                    double(std::numeric_limits<float>::denorm_min()));
+}
+
+// Results of one element-wise run with their references; the scale of each element is the largest
+// of its terms and its result, so that cancellation does not count against the kernel.
+struct Outcome
+{
+    std::vector<float> got;
+    std::vector<double> want;
+    std::vector<double> scale;
+
+    void Add(float value, double reference, std::initializer_list<double> terms = {})
+    {
+        got.push_back(value);
+        want.push_back(reference);
+        double largest = std::fabs(reference);
+        for (double term : terms)
+            largest = std::max(largest, std::fabs(term));
+        scale.push_back(largest);
+    }
+};
+
+// Source offsets differ from the destination's on odd offsets, so both load kinds are reached.
+int SourceOffset(int offset)
+{
+    return offset * 3 % 4;
+}
+
+struct ElementCase
+{
+    const char* name;
+    int ulps;
+    std::function<Outcome(int offset, int32_t n)> run;
+};
+
+const ElementCase elementCases[] = {
+    {"YVectorCopy", 0,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 1);
+         Guarded<float> dst(n, offset);
+         YVectorCopy(dst.Data(), src.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], src[i]);
+         return out;
+     }},
+    {"YVectorFromInt16", 1,
+     [](int offset, int32_t n) {
+         auto src = RandomIntegers<int16_t>(n, SourceOffset(offset), 2);
+         Guarded<float> dst(n, offset);
+         YVectorFromInt16(dst.Data(), src.Data(), n, 0.3f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(src[i]) * double(0.3f));
+         return out;
+     }},
+    {"YVectorFromInt32", 2,
+     [](int offset, int32_t n) {
+         auto src = RandomIntegers<int32_t>(n, SourceOffset(offset), 3);
+         Guarded<float> dst(n, offset);
+         YVectorFromInt32(dst.Data(), src.Data(), n, 0.3f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(src[i]) * double(0.3f));
+         return out;
+     }},
+    {"YVectorScale", 1,
+     [](int offset, int32_t n) {
+         auto data = RandomFloats(n, offset, 4);
+         const auto in = data.Values();
+         YVectorScale(data.Data(), n, -1.7f);
+         data.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(data[i], double(in[i]) * double(-1.7f));
+         return out;
+     }},
+    {"YVectorScaleTo", 1,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 5);
+         Guarded<float> dst(n, offset);
+         YVectorScaleTo(dst.Data(), src.Data(), n, 0.7f);
+         dst.ExpectGuardsIntact();
+         src.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(src[i]) * double(0.7f));
+         return out;
+     }},
+    {"YVectorAddScaled", 2,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 6);
+         auto dst = RandomFloats(n, offset, 7);
+         const auto before = dst.Values();
+         YVectorAddScaled(dst.Data(), src.Data(), n, 0.55f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(src[i]) * double(0.55f);
+             out.Add(dst[i], double(before[i]) + product, {product, before[i]});
+         }
+         return out;
+     }},
+    {"YVectorMultiply", 1,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, offset, 8);
+         auto b = RandomFloats(n, SourceOffset(offset), 9);
+         Guarded<float> dst(n, offset);
+         YVectorMultiply(dst.Data(), a.Data(), b.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(a[i]) * double(b[i]));
+         return out;
+     }},
+    {"YVectorMix", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, SourceOffset(offset), 10);
+         auto b = RandomFloats(n, offset, 11);
+         Guarded<float> dst(n, (offset + 1) % 4);
+         YVectorMix(dst.Data(), a.Data(), 0.25f, b.Data(), -1.3f, n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double left = double(a[i]) * 0.25;
+             const double right = double(b[i]) * double(-1.3f);
+             out.Add(dst[i], left + right, {left, right});
+         }
+         return out;
+     }},
+    {"YVectorClamp", 0,
+     [](int offset, int32_t n) {
+         auto data = RandomFloats(n, offset, 12);
+         const auto in = data.Values();
+         YVectorClamp(data.Data(), n, -0.5f, 1.25f);
+         data.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(data[i], std::max(-0.5, std::min(1.25, double(in[i]))));
+         return out;
+     }},
+};
+
+TEST(YVectorKernels, ElementWiseKernelsAgreeOnBothPathsAndWithTheReference)
+{
+    for (const ElementCase& c : elementCases)
+        for (int offset = 0; offset < 4; ++offset)
+            for (int32_t n : counts) {
+                SCOPED_TRACE(testing::Message() << c.name << " offset " << offset << " n " << n);
+                Outcome scalar, sse;
+                {
+                    YProcessorFeaturesOverride flags(Flags(false));
+                    scalar = c.run(offset, n);
+                }
+                {
+                    YProcessorFeaturesOverride flags(Flags(true));
+                    sse = c.run(offset, n);
+                }
+                ASSERT_EQ(scalar.got.size(), sse.got.size());
+                for (size_t i = 0; i < sse.got.size(); ++i) {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(scalar.got[i]), std::bit_cast<uint32_t>(sse.got[i]))
+                        << "element " << i << ": " << scalar.got[i] << " against " << sse.got[i];
+                    ASSERT_LE(std::fabs(double(sse.got[i]) - sse.want[i]), c.ulps * UlpOf(sse.scale[i]))
+                        << "element " << i << ": " << sse.got[i] << " against " << sse.want[i];
+                }
+            }
+}
+
+// The order each path sums in: the scalar path one by one; the SSE path a head up to source
+// alignment, four lanes over blocks of 16 combined as (l0 + l2) + (l1 + l3), then the tail.
+float PathOrderSum(const float* data, int32_t n, bool sse, const std::function<float(float)>& term)
+{
+    float sum = 0.0f;
+    int32_t i = 0;
+    if (sse) {
+        for (; i < n && reinterpret_cast<uintptr_t>(data + i) % 16 != 0; ++i)
+            sum += term(data[i]);
+        float lanes[4] = {};
+        for (; n - i >= 16; i += 16)
+            for (int k = 0; k < 16; ++k)
+                lanes[k % 4] += term(data[i + k]);
+        sum = sum + ((lanes[0] + lanes[2]) + (lanes[1] + lanes[3]));
+    }
+    for (; i < n; ++i)
+        sum += term(data[i]);
+    return sum;
+}
+
+TEST(YVectorKernels, SumFollowsItsPathOrderAndStaysNearTheExactSum)
+{
+    for (bool sse : {false, true})
+        for (int offset = 0; offset < 4; ++offset)
+            for (int32_t n : counts) {
+                SCOPED_TRACE(testing::Message() << "sse " << sse << " offset " << offset << " n " << n);
+                YProcessorFeaturesOverride flags(Flags(sse));
+                auto data = RandomFloats(n, offset, 20);
+                const float got = YVectorSum(data.Data(), n);
+                data.ExpectGuardsIntact();
+                const float ordered = PathOrderSum(data.Data(), n, sse, [](float x) { return x; });
+                EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(ordered))
+                    << got << " " << ordered;
+                double exact = 0.0, magnitude = 0.0;
+                for (int32_t i = 0; i < n; ++i) {
+                    exact += data[i];
+                    magnitude += std::fabs(data[i]);
+                }
+                EXPECT_LE(std::fabs(double(got) - exact),
+                          n * double(std::numeric_limits<float>::epsilon()) * magnitude);
+            }
+}
+
+TEST(YVectorKernels, PeakIsTheLargestMagnitudeOnBothPaths)
+{
+    for (bool sse : {false, true})
+        for (int offset = 0; offset < 4; ++offset)
+            for (int32_t n : counts) {
+                SCOPED_TRACE(testing::Message() << "sse " << sse << " offset " << offset << " n " << n);
+                YProcessorFeaturesOverride flags(Flags(sse));
+                auto data = RandomFloats(n, offset, 21);
+                if (n > 7)
+                    data[n - 3] = -2.5f; // the largest magnitude is negative and in the tail
+                float peak = -1.0f;
+                YVectorPeak(data.Data(), n, &peak);
+                data.ExpectGuardsIntact();
+                float want = -1.0f;
+                for (int32_t i = 0; i < n; ++i)
+                    want = std::max(want, std::fabs(data[i]));
+                EXPECT_EQ(peak, want);
+            }
+}
+
+TEST(YVectorKernels, PeakOfFewElementsReadsOnlyThem)
+{
+    for (bool sse : {false, true})
+        for (int32_t n = 1; n <= 3; ++n) {
+            YProcessorFeaturesOverride flags(Flags(sse));
+            // An exact-size heap block: AddressSanitizer reports any read past it.
+            std::vector<float> data(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                data[size_t(i)] = float(i + 1) * (i % 2 ? -1.0f : 1.0f);
+            float peak = 0.0f;
+            YVectorPeak(data.data(), n, &peak);
+            EXPECT_EQ(peak, float(n)) << "sse " << sse << " n " << n;
+        }
+}
+
+TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
+{
+    for (bool sse : {false, true}) {
+        YProcessorFeaturesOverride flags(Flags(sse));
+        auto a = RandomFloats(8, 1, 30);
+        auto b = RandomFloats(8, 2, 31);
+        auto ints16 = RandomIntegers<int16_t>(8, 0, 32);
+        auto ints32 = RandomIntegers<int32_t>(8, 0, 33);
+        const auto a0 = a.Values();
+        const auto b0 = b.Values();
+        const int32_t n = -3;
+        EXPECT_EQ(YVectorSum(a.Data(), n), 0.0f);
+        YVectorCopy(a.Data(), b.Data(), n);
+        YVectorFromInt16(a.Data(), ints16.Data(), n, 2.0f);
+        YVectorFromInt32(a.Data(), ints32.Data(), n, 2.0f);
+        YVectorScale(a.Data(), n, 2.0f);
+        YVectorScaleTo(a.Data(), b.Data(), n, 2.0f);
+        YVectorAddScaled(a.Data(), b.Data(), n, 2.0f);
+        YVectorMultiply(a.Data(), b.Data(), b.Data(), n);
+        YVectorMix(a.Data(), b.Data(), 1.0f, b.Data(), 1.0f, n);
+        YVectorClamp(a.Data(), n, 0.0f, 0.1f);
+        float peak = 42.0f;
+        YVectorPeak(a.Data(), n, &peak);
+        EXPECT_EQ(peak, 42.0f);
+        YSwapBytes16(reinterpret_cast<uint16_t*>(ints16.Data()), n);
+        YSwapBytes32(reinterpret_cast<uint32_t*>(ints32.Data()), n);
+        YSwapSampleBytes(reinterpret_cast<uint8_t*>(a.Data()), n, 3);
+        YDeinterleaveStereo(a.Data(), a.Data() + 4, b.Data(), n);
+        EXPECT_EQ(a.Values(), a0) << "sse " << sse;
+        EXPECT_EQ(b.Values(), b0) << "sse " << sse;
+        a.ExpectGuardsIntact();
+        ints16.ExpectGuardsIntact();
+        ints32.ExpectGuardsIntact();
+    }
+}
+
+TEST(YVectorKernels, ClampMapsBelowAndAboveToTheBounds)
+{
+    for (bool sse : {false, true}) {
+        YProcessorFeaturesOverride flags(Flags(sse));
+        float data[] = {-2.0f, 0.5f, 3.0f};
+        YVectorClamp(data, 3, 0.0f, 1.0f);
+        EXPECT_EQ(data[0], 0.0f);
+        EXPECT_EQ(data[1], 0.5f);
+        EXPECT_EQ(data[2], 1.0f);
+    }
+}
+
+TEST(YVectorKernels, SwapSampleBytesByWidth)
+{
+    struct Case
+    {
+        int32_t width;
+        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {3, {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}}, {3, {1, 2, 3, 4, 5}, {3, 2, 1, 4, 5}},
+        {2, {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5}},       {4, {1, 2, 3, 4, 5, 6}, {4, 3, 2, 1, 5, 6}},
+        {1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}, {5, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = c.bytes;
+        YSwapSampleBytes(bytes.data(), int32_t(bytes.size()), c.width);
+        EXPECT_EQ(bytes, c.want) << "width " << c.width << " size " << c.bytes.size();
+    }
+}
+
+TEST(YVectorKernels, SwapBytesReversesEachWord)
+{
+    uint16_t words16[] = {0x1234, 0xABCD};
+    YSwapBytes16(words16, 2);
+    EXPECT_EQ(words16[0], 0x3412);
+    EXPECT_EQ(words16[1], 0xCDAB);
+    uint32_t words32[] = {0x12345678u, 0xA1B2C3D4u};
+    YSwapBytes32(words32, 2);
+    EXPECT_EQ(words32[0], 0x78563412u);
+    EXPECT_EQ(words32[1], 0xD4C3B2A1u);
+}
+
+TEST(YVectorKernels, DeinterleaveIgnoresAnOddLastFloat)
+{
+    const float interleaved[] = {1, 2, 3, 4, 5};
+    float left[3] = {-1, -1, -1};
+    float right[3] = {-1, -1, -1};
+    YDeinterleaveStereo(left, right, interleaved, 5);
+    EXPECT_EQ((std::vector<float>(left, left + 3)), (std::vector<float>{1, 3, -1}));
+    EXPECT_EQ((std::vector<float>(right, right + 3)), (std::vector<float>{2, 4, -1}));
+}
+
+} // namespace
