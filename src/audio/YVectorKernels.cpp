@@ -302,3 +302,109 @@ void YDeinterleaveStereo(float* left, float* right, const float* interleaved, in
         right[k] = interleaved[2 * k + 1];
     }
 }
+
+void YVectorMax(const float* data, int32_t n, float* result)
+{
+    if (n > 0)
+        *result = Extreme(
+            data, Count(n), MaxOf, [](__m128 a, __m128 b) { return _mm_max_ps(a, b); },
+            [&](uint32_t i) { return data[i]; },
+            [&](uint32_t i, auto loads) { return Load<decltype(loads)::value>(data + i); });
+}
+
+void YVectorMin(const float* data, int32_t n, float* result)
+{
+    if (n > 0)
+        *result = Extreme(
+            data, Count(n), MinOf, [](__m128 a, __m128 b) { return _mm_min_ps(a, b); },
+            [&](uint32_t i) { return data[i]; },
+            [&](uint32_t i, auto loads) { return Load<decltype(loads)::value>(data + i); });
+}
+
+void YVectorMinMax(const float* data, int32_t n, float* minResult, float* maxResult)
+{
+    YVectorMin(data, n, minResult);
+    YVectorMax(data, n, maxResult);
+}
+
+void YVectorSumAbs(const float* data, int32_t n, float* result)
+{
+    *result = SumOf(
+        Count(n), [&](uint32_t i) { return std::fabs(data[i]); },
+        [&](uint32_t i, auto loads) { return _mm_and_ps(Load<decltype(loads)::value>(data + i), absMask); },
+        data);
+}
+
+void YVectorDot(const float* a, const float* b, int32_t n, float* result)
+{
+    *result = SumOf(
+        Count(n), [&](uint32_t i) { return a[i] * b[i]; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            return _mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i));
+        },
+        b, a, b);
+}
+
+void YVectorSumSquares(const float* data, int32_t n, float* result)
+{
+    *result = SumOf(
+        Count(n), [&](uint32_t i) { return data[i] * data[i]; },
+        [&](uint32_t i, auto loads) {
+            const __m128 v = Load<decltype(loads)::value>(data + i);
+            return _mm_mul_ps(v, v);
+        },
+        data);
+}
+
+void YVectorAddConstant(float* data, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        data, Count(n), [&](uint32_t i) { data[i] = data[i] + k; },
+        [&](uint32_t i, auto) { _mm_store_ps(data + i, _mm_add_ps(_mm_load_ps(data + i), vk)); });
+}
+
+void YVectorAdd(float* dst, const float* src, int32_t n)
+{
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = dst[i] + src[i]; },
+        [&](uint32_t i, auto loads) {
+            _mm_store_ps(dst + i, _mm_add_ps(_mm_load_ps(dst + i), Load<decltype(loads)::value>(src + i)));
+        },
+        src);
+}
+
+void YVectorSubtract(float* dst, const float* src, int32_t n)
+{
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = dst[i] - src[i]; },
+        [&](uint32_t i, auto loads) {
+            _mm_store_ps(dst + i, _mm_sub_ps(_mm_load_ps(dst + i), Load<decltype(loads)::value>(src + i)));
+        },
+        src);
+}
+
+void YVectorMultiplyAdd(float* dst, const float* a, const float* b, int32_t n)
+{
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = dst[i] + a[i] * b[i]; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            const __m128 product = _mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i));
+            _mm_store_ps(dst + i, _mm_add_ps(_mm_load_ps(dst + i), product));
+        },
+        a, b);
+}
+
+void YVectorMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = a[i] * b[i] * k; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            _mm_store_ps(dst + i, _mm_mul_ps(_mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i)), vk));
+        },
+        a, b);
+}

@@ -25,3 +25,18 @@ void YSwapBytes32(uint32_t* words, int32_t n);
 void YSwapSampleBytes(uint8_t* buffer, int32_t byteCount, int32_t bytesPerSample);
 // sampleCount counts both channels; an odd last float is ignored.
 void YDeinterleaveStereo(float* left, float* right, const float* interleaved, int32_t sampleCount);
+
+// Reductions: maximum and minimum leave their results untouched when n <= 0.
+void YVectorMax(const float* data, int32_t n, float* result);
+void YVectorMin(const float* data, int32_t n, float* result);
+void YVectorMinMax(const float* data, int32_t n, float* minResult, float* maxResult);
+void YVectorSumAbs(const float* data, int32_t n, float* result);
+void YVectorDot(const float* a, const float* b, int32_t n, float* result);
+void YVectorSumSquares(const float* data, int32_t n, float* result);
+
+// dst[i] += k; dst[i] += src[i]; dst[i] -= src[i]; dst[i] += a[i] * b[i]; dst[i] = a[i] * b[i] * k.
+void YVectorAddConstant(float* data, int32_t n, float k);
+void YVectorAdd(float* dst, const float* src, int32_t n);
+void YVectorSubtract(float* dst, const float* src, int32_t n);
+void YVectorMultiplyAdd(float* dst, const float* a, const float* b, int32_t n);
+void YVectorMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float k);

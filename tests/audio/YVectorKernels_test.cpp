@@ -236,6 +236,68 @@ const ElementCase elementCases[] = {
              out.Add(data[i], std::max(-0.5, std::min(1.25, double(in[i]))));
          return out;
      }},
+    {"YVectorAddConstant", 1,
+     [](int offset, int32_t n) {
+         auto data = RandomFloats(n, offset, 13);
+         const auto in = data.Values();
+         YVectorAddConstant(data.Data(), n, 0.37f);
+         data.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(data[i], double(in[i]) + double(0.37f), {in[i], 0.37f});
+         return out;
+     }},
+    {"YVectorAdd", 1,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 14);
+         auto dst = RandomFloats(n, offset, 15);
+         const auto before = dst.Values();
+         YVectorAdd(dst.Data(), src.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(before[i]) + src[i], {before[i], src[i]});
+         return out;
+     }},
+    {"YVectorSubtract", 1,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 16);
+         auto dst = RandomFloats(n, offset, 17);
+         const auto before = dst.Values();
+         YVectorSubtract(dst.Data(), src.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(before[i]) - src[i], {before[i], src[i]});
+         return out;
+     }},
+    {"YVectorMultiplyAdd", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, offset, 18);
+         auto b = RandomFloats(n, SourceOffset(offset), 19);
+         auto dst = RandomFloats(n, (offset + 2) % 4, 20);
+         const auto before = dst.Values();
+         YVectorMultiplyAdd(dst.Data(), a.Data(), b.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(a[i]) * b[i];
+             out.Add(dst[i], before[i] + product, {before[i], product});
+         }
+         return out;
+     }},
+    {"YVectorMultiplyScaled", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, SourceOffset(offset), 21);
+         auto b = RandomFloats(n, SourceOffset(offset), 22);
+         Guarded<float> dst(n, offset);
+         YVectorMultiplyScaled(dst.Data(), a.Data(), b.Data(), n, -0.9f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], double(a[i]) * b[i] * double(-0.9f), {double(a[i]) * b[i]});
+         return out;
+     }},
 };
 
 TEST(YVectorKernels, ElementWiseKernelsAgreeOnBothPathsAndWithTheReference)
@@ -263,46 +325,118 @@ TEST(YVectorKernels, ElementWiseKernelsAgreeOnBothPathsAndWithTheReference)
             }
 }
 
-// The order each path sums in: the scalar path one by one; the SSE path a head up to source
-// alignment, four lanes over blocks of 16 combined as (l0 + l2) + (l1 + l3), then the tail.
-float PathOrderSum(const float* data, int32_t n, bool sse, const std::function<float(float)>& term)
+// The order each path sums in: the scalar path one by one; the SSE path a head up to the
+// alignment of `alignOn`, four lanes over blocks of 16 combined as (l0 + l2) + (l1 + l3), then the
+// tail.
+float PathOrderSum(const float* alignOn, int32_t n, bool sse, const std::function<float(int32_t)>& term)
 {
     float sum = 0.0f;
     int32_t i = 0;
     if (sse) {
-        for (; i < n && reinterpret_cast<uintptr_t>(data + i) % 16 != 0; ++i)
-            sum += term(data[i]);
+        for (; i < n && reinterpret_cast<uintptr_t>(alignOn + i) % 16 != 0; ++i)
+            sum += term(i);
         float lanes[4] = {};
         for (; n - i >= 16; i += 16)
             for (int k = 0; k < 16; ++k)
-                lanes[k % 4] += term(data[i + k]);
+                lanes[k % 4] += term(i + k);
         sum = sum + ((lanes[0] + lanes[2]) + (lanes[1] + lanes[3]));
     }
     for (; i < n; ++i)
-        sum += term(data[i]);
+        sum += term(i);
     return sum;
 }
 
-TEST(YVectorKernels, SumFollowsItsPathOrderAndStaysNearTheExactSum)
+struct SumCase
+{
+    const char* name;
+    // Runs the kernel on a and b; returns its result.
+    std::function<float(const float* a, const float* b, int32_t n)> run;
+    std::function<double(double a, double b)> term;
+    bool alignsOnB;
+};
+
+const SumCase sumCases[] = {
+    {"YVectorSum", [](const float* a, const float*, int32_t n) { return YVectorSum(a, n); },
+     [](double a, double) { return a; }, false},
+    {"YVectorSumAbs",
+     [](const float* a, const float*, int32_t n) {
+         float r = -1.0f;
+         YVectorSumAbs(a, n, &r);
+         return r;
+     },
+     [](double a, double) { return std::fabs(a); }, false},
+    {"YVectorSumSquares",
+     [](const float* a, const float*, int32_t n) {
+         float r = -1.0f;
+         YVectorSumSquares(a, n, &r);
+         return r;
+     },
+     [](double a, double) { return a * a; }, false},
+    {"YVectorDot",
+     [](const float* a, const float* b, int32_t n) {
+         float r = -1.0f;
+         YVectorDot(a, b, n, &r);
+         return r;
+     },
+     [](double a, double b) { return a * b; }, true},
+};
+
+TEST(YVectorKernels, SumsFollowTheirPathOrderAndStayNearTheExactSum)
+{
+    for (const SumCase& c : sumCases)
+        for (bool sse : {false, true})
+            for (int offset = 0; offset < 4; ++offset)
+                for (int32_t n : counts) {
+                    SCOPED_TRACE(testing::Message()
+                                 << c.name << " sse " << sse << " offset " << offset << " n " << n);
+                    YProcessorFeaturesOverride flags(Flags(sse));
+                    auto a = RandomFloats(n, offset, 40);
+                    auto b = RandomFloats(n, SourceOffset(offset), 41);
+                    const float got = c.run(a.Data(), b.Data(), n);
+                    a.ExpectGuardsIntact();
+                    b.ExpectGuardsIntact();
+                    // Each term rounded to float, as the kernels form it.
+                    const auto term = [&](int32_t i) { return float(c.term(a[i], b[i])); };
+                    const float ordered = PathOrderSum(c.alignsOnB ? b.Data() : a.Data(), n, sse, term);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(ordered))
+                        << got << " " << ordered;
+                    double exact = 0.0, magnitude = 0.0;
+                    for (int32_t i = 0; i < n; ++i) {
+                        exact += c.term(a[i], b[i]);
+                        magnitude += std::fabs(c.term(a[i], b[i]));
+                    }
+                    EXPECT_LE(std::fabs(double(got) - exact),
+                              n * double(std::numeric_limits<float>::epsilon()) * magnitude);
+                }
+}
+
+TEST(YVectorKernels, MaximumAndMinimumAreExactOnBothPaths)
 {
     for (bool sse : {false, true})
         for (int offset = 0; offset < 4; ++offset)
             for (int32_t n : counts) {
                 SCOPED_TRACE(testing::Message() << "sse " << sse << " offset " << offset << " n " << n);
                 YProcessorFeaturesOverride flags(Flags(sse));
-                auto data = RandomFloats(n, offset, 20);
-                const float got = YVectorSum(data.Data(), n);
-                data.ExpectGuardsIntact();
-                const float ordered = PathOrderSum(data.Data(), n, sse, [](float x) { return x; });
-                EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(ordered))
-                    << got << " " << ordered;
-                double exact = 0.0, magnitude = 0.0;
-                for (int32_t i = 0; i < n; ++i) {
-                    exact += data[i];
-                    magnitude += std::fabs(data[i]);
+                auto data = RandomFloats(n, offset, 42);
+                if (n > 7) {
+                    data[n - 2] = 3.0f; // both extremes in the tail
+                    data[n - 1] = -3.0f;
                 }
-                EXPECT_LE(std::fabs(double(got) - exact),
-                          n * double(std::numeric_limits<float>::epsilon()) * magnitude);
+                float most = 99.0f, least = 99.0f, pairMin = 99.0f, pairMax = 99.0f;
+                YVectorMax(data.Data(), n, &most);
+                YVectorMin(data.Data(), n, &least);
+                YVectorMinMax(data.Data(), n, &pairMin, &pairMax);
+                data.ExpectGuardsIntact();
+                float wantMax = 99.0f, wantMin = 99.0f;
+                if (n > 0) {
+                    const auto values = data.Values();
+                    wantMax = *std::max_element(values.begin(), values.end());
+                    wantMin = *std::min_element(values.begin(), values.end());
+                }
+                EXPECT_EQ(most, wantMax);
+                EXPECT_EQ(least, wantMin);
+                EXPECT_EQ(pairMax, wantMax);
+                EXPECT_EQ(pairMin, wantMin);
             }
 }
 
@@ -338,6 +472,10 @@ TEST(YVectorKernels, PeakOfFewElementsReadsOnlyThem)
             float peak = 0.0f;
             YVectorPeak(data.data(), n, &peak);
             EXPECT_EQ(peak, float(n)) << "sse " << sse << " n " << n;
+            float most = 0.0f, least = 0.0f;
+            YVectorMinMax(data.data(), n, &least, &most);
+            EXPECT_EQ(most, n == 3 ? 3.0f : 1.0f) << "sse " << sse << " n " << n;
+            EXPECT_EQ(least, n >= 2 ? -2.0f : 1.0f) << "sse " << sse << " n " << n;
         }
 }
 
@@ -362,6 +500,16 @@ TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
         YVectorMultiply(a.Data(), b.Data(), b.Data(), n);
         YVectorMix(a.Data(), b.Data(), 1.0f, b.Data(), 1.0f, n);
         YVectorClamp(a.Data(), n, 0.0f, 0.1f);
+        YVectorAddConstant(a.Data(), n, 1.0f);
+        YVectorAdd(a.Data(), b.Data(), n);
+        YVectorSubtract(a.Data(), b.Data(), n);
+        YVectorMultiplyAdd(a.Data(), b.Data(), b.Data(), n);
+        YVectorMultiplyScaled(a.Data(), b.Data(), b.Data(), n, 2.0f);
+        float extreme = 42.0f;
+        YVectorMax(a.Data(), n, &extreme);
+        YVectorMin(a.Data(), n, &extreme);
+        YVectorMinMax(a.Data(), n, &extreme, &extreme);
+        EXPECT_EQ(extreme, 42.0f);
         float peak = 42.0f;
         YVectorPeak(a.Data(), n, &peak);
         EXPECT_EQ(peak, 42.0f);
