@@ -408,3 +408,162 @@ void YVectorMultiplyScaled(float* dst, const float* a, const float* b, int32_t n
         },
         a, b);
 }
+
+void YVectorMultiplyAddScaled(float* dst, const float* a, const float* b, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = dst[i] + a[i] * b[i] * k; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            const __m128 product = _mm_mul_ps(_mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i)), vk);
+            _mm_store_ps(dst + i, _mm_add_ps(_mm_load_ps(dst + i), product));
+        },
+        a, b);
+}
+
+// The second output of the two-output forms is stored unaligned: only the first is aligned by the head.
+void YVectorScaleTo2(float* dst1, float* dst2, const float* src, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst1, Count(n), [&](uint32_t i) { dst1[i] = dst2[i] = src[i] * k; },
+        [&](uint32_t i, auto loads) {
+            const __m128 v = _mm_mul_ps(Load<decltype(loads)::value>(src + i), vk);
+            _mm_store_ps(dst1 + i, v);
+            _mm_storeu_ps(dst2 + i, v);
+        },
+        src);
+}
+
+void YVectorAddScaled2(float* dst1, float* dst2, const float* src, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst1, Count(n),
+        [&](uint32_t i) {
+            const float product = src[i] * k;
+            dst1[i] = dst1[i] + product;
+            dst2[i] = dst2[i] + product;
+        },
+        [&](uint32_t i, auto loads) {
+            const __m128 product = _mm_mul_ps(Load<decltype(loads)::value>(src + i), vk);
+            _mm_store_ps(dst1 + i, _mm_add_ps(_mm_load_ps(dst1 + i), product));
+            _mm_storeu_ps(dst2 + i, _mm_add_ps(_mm_loadu_ps(dst2 + i), product));
+        },
+        src);
+}
+
+void YVectorMultiplyScaled2(float* dst1, float* dst2, const float* a, const float* b, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst1, Count(n), [&](uint32_t i) { dst1[i] = dst2[i] = a[i] * b[i] * k; },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            const __m128 v = _mm_mul_ps(_mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i)), vk);
+            _mm_store_ps(dst1 + i, v);
+            _mm_storeu_ps(dst2 + i, v);
+        },
+        a, b);
+}
+
+void YVectorMultiplyAddScaled2(float* dst1, float* dst2, const float* a, const float* b, int32_t n, float k)
+{
+    const __m128 vk = _mm_set1_ps(k);
+    ElementWise(
+        dst1, Count(n),
+        [&](uint32_t i) {
+            const float product = a[i] * b[i] * k;
+            dst1[i] = dst1[i] + product;
+            dst2[i] = dst2[i] + product;
+        },
+        [&](uint32_t i, auto loads) {
+            constexpr bool aligned = decltype(loads)::value;
+            const __m128 product = _mm_mul_ps(_mm_mul_ps(Load<aligned>(a + i), Load<aligned>(b + i)), vk);
+            _mm_store_ps(dst1 + i, _mm_add_ps(_mm_load_ps(dst1 + i), product));
+            _mm_storeu_ps(dst2 + i, _mm_add_ps(_mm_loadu_ps(dst2 + i), product));
+        },
+        a, b);
+}
+
+void YVectorDecayingMax(float* dst, const float* src, int32_t n, float a, float b)
+{
+    const __m128 va = _mm_set1_ps(a);
+    const __m128 vb = _mm_set1_ps(b);
+    ElementWise(
+        dst, Count(n), [&](uint32_t i) { dst[i] = MaxOf(dst[i] * a + b, src[i]); },
+        [&](uint32_t i, auto loads) {
+            const __m128 decayed = _mm_add_ps(_mm_mul_ps(_mm_load_ps(dst + i), va), vb);
+            _mm_store_ps(dst + i, _mm_max_ps(decayed, Load<decltype(loads)::value>(src + i)));
+        },
+        src);
+}
+
+namespace {
+
+template <bool Gain, bool Adding>
+void StereoMatrix(float* outL, float* outR, const float* inL, const float* inR, const float* gain, int32_t n,
+                  float m11, float m12, float m21, float m22)
+{
+    const __m128 v11 = _mm_set1_ps(m11), v12 = _mm_set1_ps(m12), v21 = _mm_set1_ps(m21),
+                 v22 = _mm_set1_ps(m22);
+    const auto scalar = [&](uint32_t i) {
+        float l = inL[i], r = inR[i];
+        if constexpr (Gain) {
+            l = l * gain[i];
+            r = r * gain[i];
+        }
+        const float left = l * m11 + r * m12;
+        const float right = l * m21 + r * m22;
+        outL[i] = Adding ? outL[i] + left : left;
+        outR[i] = Adding ? outR[i] + right : right;
+    };
+    const auto vector = [&](uint32_t i, auto loads) {
+        constexpr bool aligned = decltype(loads)::value;
+        __m128 l = Load<aligned>(inL + i), r = Load<aligned>(inR + i);
+        if constexpr (Gain) {
+            const __m128 g = Load<aligned>(gain + i);
+            l = _mm_mul_ps(l, g);
+            r = _mm_mul_ps(r, g);
+        }
+        __m128 left = _mm_add_ps(_mm_mul_ps(l, v11), _mm_mul_ps(r, v12));
+        __m128 right = _mm_add_ps(_mm_mul_ps(l, v21), _mm_mul_ps(r, v22));
+        if constexpr (Adding) {
+            left = _mm_add_ps(_mm_load_ps(outL + i), left);
+            right = _mm_add_ps(_mm_loadu_ps(outR + i), right);
+        }
+        _mm_store_ps(outL + i, left);
+        _mm_storeu_ps(outR + i, right);
+    };
+    if constexpr (Gain)
+        ElementWise(outL, Count(n), scalar, vector, inL, inR, gain);
+    else
+        ElementWise(outL, Count(n), scalar, vector, inL, inR);
+}
+
+} // namespace
+
+void YVectorStereoMatrix(float* outL, float* outR, const float* inL, const float* inR, int32_t n, float m11,
+                         float m12, float m21, float m22)
+{
+    StereoMatrix<false, false>(outL, outR, inL, inR, nullptr, n, m11, m12, m21, m22);
+}
+
+void YVectorStereoMatrixGain(float* outL, float* outR, const float* inL, const float* inR, const float* gain,
+                             int32_t n, float m11, float m12, float m21, float m22)
+{
+    StereoMatrix<true, false>(outL, outR, inL, inR, gain, n, m11, m12, m21, m22);
+}
+
+void YVectorStereoMatrixAdd(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+                            float m11, float m12, float m21, float m22)
+{
+    StereoMatrix<false, true>(outL, outR, inL, inR, nullptr, n, m11, m12, m21, m22);
+}
+
+void YVectorStereoMatrixGainAdd(float* outL, float* outR, const float* inL, const float* inR,
+                                const float* gain, int32_t n, float m11, float m12, float m21, float m22)
+{
+    StereoMatrix<true, true>(outL, outR, inL, inR, gain, n, m11, m12, m21, m22);
+}

@@ -40,3 +40,23 @@ void YVectorAdd(float* dst, const float* src, int32_t n);
 void YVectorSubtract(float* dst, const float* src, int32_t n);
 void YVectorMultiplyAdd(float* dst, const float* a, const float* b, int32_t n);
 void YVectorMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float k);
+
+// dst[i] += a[i] * b[i] * k.
+void YVectorMultiplyAddScaled(float* dst, const float* a, const float* b, int32_t n, float k);
+// Two outputs receive the same values.
+void YVectorScaleTo2(float* dst1, float* dst2, const float* src, int32_t n, float k);
+void YVectorAddScaled2(float* dst1, float* dst2, const float* src, int32_t n, float k);
+void YVectorMultiplyScaled2(float* dst1, float* dst2, const float* a, const float* b, int32_t n, float k);
+void YVectorMultiplyAddScaled2(float* dst1, float* dst2, const float* a, const float* b, int32_t n, float k);
+// dst[i] = max(dst[i] * a + b, src[i]).
+void YVectorDecayingMax(float* dst, const float* src, int32_t n, float a, float b);
+// outL = inL * m11 + inR * m12, outR = inL * m21 + inR * m22; with gain, both inputs are first
+// multiplied by gain[i]; the adding forms add the results to the outputs.
+void YVectorStereoMatrix(float* outL, float* outR, const float* inL, const float* inR, int32_t n, float m11,
+                         float m12, float m21, float m22);
+void YVectorStereoMatrixGain(float* outL, float* outR, const float* inL, const float* inR, const float* gain,
+                             int32_t n, float m11, float m12, float m21, float m22);
+void YVectorStereoMatrixAdd(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+                            float m11, float m12, float m21, float m22);
+void YVectorStereoMatrixGainAdd(float* outL, float* outR, const float* inL, const float* inR,
+                                const float* gain, int32_t n, float m11, float m12, float m21, float m22);

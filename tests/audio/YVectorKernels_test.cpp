@@ -120,6 +120,42 @@ int SourceOffset(int offset)
     return offset * 3 % 4;
 }
 
+Outcome RunStereoMatrix(int offset, int32_t n, bool withGain, bool adding)
+{
+    const float m11 = 0.7f, m12 = -0.3f, m21 = 0.45f, m22 = 1.2f;
+    auto inL = RandomFloats(n, SourceOffset(offset), 50);
+    auto inR = RandomFloats(n, offset, 51);
+    auto gain = RandomFloats(n, offset, 52);
+    auto outL = RandomFloats(n, offset, 53);
+    auto outR = RandomFloats(n, (offset + 1) % 4, 54);
+    const auto beforeL = outL.Values();
+    const auto beforeR = outR.Values();
+    if (withGain && adding)
+        YVectorStereoMatrixGainAdd(outL.Data(), outR.Data(), inL.Data(), inR.Data(), gain.Data(), n, m11, m12,
+                                   m21, m22);
+    else if (withGain)
+        YVectorStereoMatrixGain(outL.Data(), outR.Data(), inL.Data(), inR.Data(), gain.Data(), n, m11, m12,
+                                m21, m22);
+    else if (adding)
+        YVectorStereoMatrixAdd(outL.Data(), outR.Data(), inL.Data(), inR.Data(), n, m11, m12, m21, m22);
+    else
+        YVectorStereoMatrix(outL.Data(), outR.Data(), inL.Data(), inR.Data(), n, m11, m12, m21, m22);
+    outL.ExpectGuardsIntact();
+    outR.ExpectGuardsIntact();
+    Outcome out;
+    for (int32_t i = 0; i < n; ++i) {
+        const double g = withGain ? double(gain[i]) : 1.0;
+        const double l = inL[i] * g, r = inR[i] * g;
+        const double baseL = adding ? beforeL[i] : 0.0, baseR = adding ? beforeR[i] : 0.0;
+        const double left = l * m11 + r * m12, right = l * m21 + r * m22;
+        out.Add(outL[i], baseL + left,
+                {baseL, left, l * m11, r * m12, withGain ? l : 0.0, withGain ? r : 0.0});
+        out.Add(outR[i], baseR + right,
+                {baseR, right, l * m21, r * m22, withGain ? l : 0.0, withGain ? r : 0.0});
+    }
+    return out;
+}
+
 struct ElementCase
 {
     const char* name;
@@ -298,6 +334,110 @@ const ElementCase elementCases[] = {
              out.Add(dst[i], double(a[i]) * b[i] * double(-0.9f), {double(a[i]) * b[i]});
          return out;
      }},
+    {"YVectorMultiplyAddScaled", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, offset, 23);
+         auto b = RandomFloats(n, SourceOffset(offset), 24);
+         auto dst = RandomFloats(n, offset, 25);
+         const auto before = dst.Values();
+         YVectorMultiplyAddScaled(dst.Data(), a.Data(), b.Data(), n, 1.1f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(a[i]) * b[i] * double(1.1f);
+             out.Add(dst[i], before[i] + product, {before[i], product, double(a[i]) * b[i]});
+         }
+         return out;
+     }},
+    {"YVectorScaleTo2", 1,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 26);
+         Guarded<float> dst1(n, offset), dst2(n, (offset + 1) % 4);
+         YVectorScaleTo2(dst1.Data(), dst2.Data(), src.Data(), n, 0.3f);
+         dst1.ExpectGuardsIntact();
+         dst2.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             out.Add(dst1[i], double(src[i]) * double(0.3f));
+             out.Add(dst2[i], double(src[i]) * double(0.3f));
+         }
+         return out;
+     }},
+    {"YVectorAddScaled2", 2,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 27);
+         auto dst1 = RandomFloats(n, offset, 28);
+         auto dst2 = RandomFloats(n, (offset + 1) % 4, 29);
+         const auto before1 = dst1.Values();
+         const auto before2 = dst2.Values();
+         YVectorAddScaled2(dst1.Data(), dst2.Data(), src.Data(), n, -0.6f);
+         dst1.ExpectGuardsIntact();
+         dst2.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(src[i]) * double(-0.6f);
+             out.Add(dst1[i], before1[i] + product, {before1[i], product});
+             out.Add(dst2[i], before2[i] + product, {before2[i], product});
+         }
+         return out;
+     }},
+    {"YVectorMultiplyScaled2", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, offset, 30);
+         auto b = RandomFloats(n, SourceOffset(offset), 31);
+         Guarded<float> dst1(n, offset), dst2(n, (offset + 3) % 4);
+         YVectorMultiplyScaled2(dst1.Data(), dst2.Data(), a.Data(), b.Data(), n, 0.8f);
+         dst1.ExpectGuardsIntact();
+         dst2.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(a[i]) * b[i];
+             out.Add(dst1[i], product * double(0.8f), {product});
+             out.Add(dst2[i], product * double(0.8f), {product});
+         }
+         return out;
+     }},
+    {"YVectorMultiplyAddScaled2", 2,
+     [](int offset, int32_t n) {
+         auto a = RandomFloats(n, offset, 32);
+         auto b = RandomFloats(n, offset, 33);
+         auto dst1 = RandomFloats(n, (offset + 2) % 4, 34);
+         auto dst2 = RandomFloats(n, offset, 35);
+         const auto before1 = dst1.Values();
+         const auto before2 = dst2.Values();
+         YVectorMultiplyAddScaled2(dst1.Data(), dst2.Data(), a.Data(), b.Data(), n, 1.5f);
+         dst1.ExpectGuardsIntact();
+         dst2.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = double(a[i]) * b[i] * 1.5;
+             out.Add(dst1[i], before1[i] + product, {before1[i], product});
+             out.Add(dst2[i], before2[i] + product, {before2[i], product});
+         }
+         return out;
+     }},
+    {"YVectorDecayingMax", 2,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(n, SourceOffset(offset), 36);
+         auto dst = RandomFloats(n, offset, 37);
+         const auto before = dst.Values();
+         YVectorDecayingMax(dst.Data(), src.Data(), n, 0.9f, -0.05f);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i) {
+             const double product = before[i] * double(0.9f);
+             out.Add(dst[i], std::max(product + double(-0.05f), double(src[i])), {product, 0.05});
+         }
+         return out;
+     }},
+    {"YVectorStereoMatrix", 2,
+     [](int offset, int32_t n) { return RunStereoMatrix(offset, n, false, false); }},
+    {"YVectorStereoMatrixAdd", 2,
+     [](int offset, int32_t n) { return RunStereoMatrix(offset, n, false, true); }},
+    {"YVectorStereoMatrixGain", 3,
+     [](int offset, int32_t n) { return RunStereoMatrix(offset, n, true, false); }},
+    {"YVectorStereoMatrixGainAdd", 3,
+     [](int offset, int32_t n) { return RunStereoMatrix(offset, n, true, true); }},
 };
 
 TEST(YVectorKernels, ElementWiseKernelsAgreeOnBothPathsAndWithTheReference)
@@ -505,6 +645,16 @@ TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
         YVectorSubtract(a.Data(), b.Data(), n);
         YVectorMultiplyAdd(a.Data(), b.Data(), b.Data(), n);
         YVectorMultiplyScaled(a.Data(), b.Data(), b.Data(), n, 2.0f);
+        YVectorMultiplyAddScaled(a.Data(), b.Data(), b.Data(), n, 2.0f);
+        YVectorScaleTo2(a.Data(), a.Data() + 4, b.Data(), n, 2.0f);
+        YVectorAddScaled2(a.Data(), a.Data() + 4, b.Data(), n, 2.0f);
+        YVectorMultiplyScaled2(a.Data(), a.Data() + 4, b.Data(), b.Data(), n, 2.0f);
+        YVectorMultiplyAddScaled2(a.Data(), a.Data() + 4, b.Data(), b.Data(), n, 2.0f);
+        YVectorDecayingMax(a.Data(), b.Data(), n, 0.5f, 9.0f);
+        YVectorStereoMatrix(a.Data(), a.Data() + 4, b.Data(), b.Data(), n, 1, 2, 3, 4);
+        YVectorStereoMatrixAdd(a.Data(), a.Data() + 4, b.Data(), b.Data(), n, 1, 2, 3, 4);
+        YVectorStereoMatrixGain(a.Data(), a.Data() + 4, b.Data(), b.Data(), b.Data(), n, 1, 2, 3, 4);
+        YVectorStereoMatrixGainAdd(a.Data(), a.Data() + 4, b.Data(), b.Data(), b.Data(), n, 1, 2, 3, 4);
         float extreme = 42.0f;
         YVectorMax(a.Data(), n, &extreme);
         YVectorMin(a.Data(), n, &extreme);
