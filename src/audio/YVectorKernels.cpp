@@ -567,3 +567,140 @@ void YVectorStereoMatrixGainAdd(float* outL, float* outR, const float* inL, cons
 {
     StereoMatrix<true, true>(outL, outR, inL, inR, gain, n, m11, m12, m21, m22);
 }
+
+namespace {
+
+// Rounds in the current rounding mode on both paths.
+int32_t RoundToInt(float x)
+{
+    return _mm_cvtss_si32(_mm_set_ss(x));
+}
+
+template <class Integer, bool Limited>
+void ToIntegers(Integer* dst, const float* src, int32_t n, float k, float lo, float hi)
+{
+    const __m128 vk = _mm_set1_ps(k), vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi);
+    const auto scalar = [&](uint32_t i) {
+        const float x = Limited ? MinOf(MaxOf(src[i], lo), hi) : src[i];
+        // The 16-bit forms keep the low bits of the 32-bit result.
+        dst[i] = static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(RoundToInt(x * k)));
+    };
+    const auto vector = [&](uint32_t i, auto loads) {
+        __m128 x = Load<decltype(loads)::value>(src + i);
+        if constexpr (Limited)
+            x = _mm_min_ps(_mm_max_ps(x, vlo), vhi);
+        const __m128i words = _mm_cvtps_epi32(_mm_mul_ps(x, vk));
+        if constexpr (sizeof(Integer) == 2) {
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(words, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packs_epi32(low, low));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), words);
+        }
+    };
+    if (UseSse())
+        SseLoop(src, sizeof(float), Count(n), scalar, vector, src);
+    else
+        ScalarLoop(Count(n), scalar);
+}
+
+// Complex kernels step one value at a time until the remaining count is a multiple of 4.
+template <class Scalar, class Vector> void ComplexLoop(uint32_t n, Scalar scalar, Vector vector)
+{
+    uint32_t i = 0;
+    if (UseSse()) {
+        for (; (n - i) % 4 != 0; ++i)
+            scalar(i);
+        for (; i < n; i += 4)
+            vector(i);
+    }
+    for (; i < n; ++i)
+        scalar(i);
+}
+
+// Splits four interleaved complex values into their real and imaginary parts.
+void Split(const float* p, __m128& re, __m128& im)
+{
+    const __m128 lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
+    re = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+void Join(float* p, __m128 re, __m128 im)
+{
+    _mm_storeu_ps(p, _mm_unpacklo_ps(re, im));
+    _mm_storeu_ps(p + 4, _mm_unpackhi_ps(re, im));
+}
+
+template <bool Adding> void ComplexProduct(float* dst, const float* a, const float* b, int32_t n)
+{
+    ComplexLoop(
+        Count(n),
+        [&](uint32_t i) {
+            const float ar = a[2 * i], ai = a[2 * i + 1], br = b[2 * i], bi = b[2 * i + 1];
+            const float re = ar * br - ai * bi, im = ar * bi + ai * br;
+            dst[2 * i] = Adding ? dst[2 * i] + re : re;
+            dst[2 * i + 1] = Adding ? dst[2 * i + 1] + im : im;
+        },
+        [&](uint32_t i) {
+            __m128 ar, ai, br, bi;
+            Split(a + 2 * i, ar, ai);
+            Split(b + 2 * i, br, bi);
+            __m128 re = _mm_sub_ps(_mm_mul_ps(ar, br), _mm_mul_ps(ai, bi));
+            __m128 im = _mm_add_ps(_mm_mul_ps(ar, bi), _mm_mul_ps(ai, br));
+            if constexpr (Adding) {
+                __m128 dr, di;
+                Split(dst + 2 * i, dr, di);
+                re = _mm_add_ps(dr, re);
+                im = _mm_add_ps(di, im);
+            }
+            Join(dst + 2 * i, re, im);
+        });
+}
+
+} // namespace
+
+void YVectorToInt16(int16_t* dst, const float* src, int32_t n, float k)
+{
+    ToIntegers<int16_t, false>(dst, src, n, k, 0.0f, 0.0f);
+}
+
+void YVectorToInt32(int32_t* dst, const float* src, int32_t n, float k)
+{
+    ToIntegers<int32_t, false>(dst, src, n, k, 0.0f, 0.0f);
+}
+
+void YVectorToInt16Limited(int16_t* dst, const float* src, int32_t n, float k, float lo, float hi)
+{
+    ToIntegers<int16_t, true>(dst, src, n, k, lo, hi);
+}
+
+void YVectorToInt32Limited(int32_t* dst, const float* src, int32_t n, float k, float lo, float hi)
+{
+    ToIntegers<int32_t, true>(dst, src, n, k, lo, hi);
+}
+
+void YVectorComplexMultiply(float* dst, const float* a, const float* b, int32_t n)
+{
+    ComplexProduct<false>(dst, a, b, n);
+}
+
+void YVectorComplexMultiplyAdd(float* dst, const float* a, const float* b, int32_t n)
+{
+    ComplexProduct<true>(dst, a, b, n);
+}
+
+// Every value is processed, a remainder of n modulo 4 included.
+void YVectorComplexMagnitude(float* dst, const float* src, int32_t n)
+{
+    ComplexLoop(
+        Count(n),
+        [&](uint32_t i) {
+            const float re = src[2 * i], im = src[2 * i + 1];
+            dst[i] = std::sqrt(re * re + im * im);
+        },
+        [&](uint32_t i) {
+            __m128 re, im;
+            Split(src + 2 * i, re, im);
+            _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
+        });
+}

@@ -60,3 +60,15 @@ void YVectorStereoMatrixAdd(float* outL, float* outR, const float* inL, const fl
                             float m11, float m12, float m21, float m22);
 void YVectorStereoMatrixGainAdd(float* outL, float* outR, const float* inL, const float* inR,
                                 const float* gain, int32_t n, float m11, float m12, float m21, float m22);
+
+// dst[i] = round(src[i] * k) in the current rounding mode; the 16-bit forms keep the low 16 bits
+// (no saturation); the limited forms first bound src[i] to lo..hi.
+void YVectorToInt16(int16_t* dst, const float* src, int32_t n, float k);
+void YVectorToInt32(int32_t* dst, const float* src, int32_t n, float k);
+void YVectorToInt16Limited(int16_t* dst, const float* src, int32_t n, float k, float lo, float hi);
+void YVectorToInt32Limited(int32_t* dst, const float* src, int32_t n, float k, float lo, float hi);
+
+// n interleaved complex values (re, im): dst = a * b, dst += a * b, dst = |src|.
+void YVectorComplexMultiply(float* dst, const float* a, const float* b, int32_t n);
+void YVectorComplexMultiplyAdd(float* dst, const float* a, const float* b, int32_t n);
+void YVectorComplexMagnitude(float* dst, const float* src, int32_t n);

@@ -156,6 +156,55 @@ Outcome RunStereoMatrix(int offset, int32_t n, bool withGain, bool adding)
     return out;
 }
 
+// Scaled so that the 16-bit results wrap; the reference rounds the float product to nearest.
+template <class Integer> Outcome RunToIntegers(int offset, int32_t n, bool limited)
+{
+    const float k = sizeof(Integer) == 2 ? 20000.5f : 1000000.25f, lo = -1.5f, hi = 1.25f;
+    auto src = RandomFloats(n, offset, 61);
+    Guarded<Integer> dst(n, SourceOffset(offset));
+    if constexpr (sizeof(Integer) == 2) {
+        if (limited)
+            YVectorToInt16Limited(dst.Data(), src.Data(), n, k, lo, hi);
+        else
+            YVectorToInt16(dst.Data(), src.Data(), n, k);
+    } else {
+        if (limited)
+            YVectorToInt32Limited(dst.Data(), src.Data(), n, k, lo, hi);
+        else
+            YVectorToInt32(dst.Data(), src.Data(), n, k);
+    }
+    dst.ExpectGuardsIntact();
+    Outcome out;
+    for (int32_t i = 0; i < n; ++i) {
+        const float x = limited ? std::min(std::max(src[i], lo), hi) : src[i];
+        const auto rounded = int32_t(std::nearbyint(double(x * k)));
+        out.Add(float(dst[i]), double(Integer(std::make_unsigned_t<Integer>(rounded))));
+    }
+    return out;
+}
+
+Outcome RunComplexProduct(int offset, int32_t n, bool adding)
+{
+    auto a = RandomFloats(2 * n, offset, 62);
+    auto b = RandomFloats(2 * n, SourceOffset(offset), 63);
+    auto dst = RandomFloats(2 * n, (offset + 1) % 4, 64);
+    const auto before = dst.Values();
+    if (adding)
+        YVectorComplexMultiplyAdd(dst.Data(), a.Data(), b.Data(), n);
+    else
+        YVectorComplexMultiply(dst.Data(), a.Data(), b.Data(), n);
+    dst.ExpectGuardsIntact();
+    Outcome out;
+    for (int32_t i = 0; i < n; ++i) {
+        const double ar = a[2 * i], ai = a[2 * i + 1], br = b[2 * i], bi = b[2 * i + 1];
+        const double baseRe = adding ? before[2 * i] : 0.0, baseIm = adding ? before[2 * i + 1] : 0.0;
+        const double re = ar * br - ai * bi, im = ar * bi + ai * br;
+        out.Add(dst[2 * i], baseRe + re, {baseRe, re, ar * br, ai * bi});
+        out.Add(dst[2 * i + 1], baseIm + im, {baseIm, im, ar * bi, ai * br});
+    }
+    return out;
+}
+
 struct ElementCase
 {
     const char* name;
@@ -438,6 +487,26 @@ const ElementCase elementCases[] = {
      [](int offset, int32_t n) { return RunStereoMatrix(offset, n, true, false); }},
     {"YVectorStereoMatrixGainAdd", 3,
      [](int offset, int32_t n) { return RunStereoMatrix(offset, n, true, true); }},
+    {"YVectorToInt16", 0, [](int offset, int32_t n) { return RunToIntegers<int16_t>(offset, n, false); }},
+    {"YVectorToInt32", 0, [](int offset, int32_t n) { return RunToIntegers<int32_t>(offset, n, false); }},
+    {"YVectorToInt16Limited", 0,
+     [](int offset, int32_t n) { return RunToIntegers<int16_t>(offset, n, true); }},
+    {"YVectorToInt32Limited", 0,
+     [](int offset, int32_t n) { return RunToIntegers<int32_t>(offset, n, true); }},
+    {"YVectorComplexMultiply", 2, [](int offset, int32_t n) { return RunComplexProduct(offset, n, false); }},
+    {"YVectorComplexMultiplyAdd", 2,
+     [](int offset, int32_t n) { return RunComplexProduct(offset, n, true); }},
+    {"YVectorComplexMagnitude", 2,
+     [](int offset, int32_t n) {
+         auto src = RandomFloats(2 * n, SourceOffset(offset), 60);
+         Guarded<float> dst(n, offset);
+         YVectorComplexMagnitude(dst.Data(), src.Data(), n);
+         dst.ExpectGuardsIntact();
+         Outcome out;
+         for (int32_t i = 0; i < n; ++i)
+             out.Add(dst[i], std::hypot(double(src[2 * i]), double(src[2 * i + 1])));
+         return out;
+     }},
 };
 
 TEST(YVectorKernels, ElementWiseKernelsAgreeOnBothPathsAndWithTheReference)
@@ -629,6 +698,8 @@ TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
         auto ints32 = RandomIntegers<int32_t>(8, 0, 33);
         const auto a0 = a.Values();
         const auto b0 = b.Values();
+        const auto words16 = ints16.Values();
+        const auto words32 = ints32.Values();
         const int32_t n = -3;
         EXPECT_EQ(YVectorSum(a.Data(), n), 0.0f);
         YVectorCopy(a.Data(), b.Data(), n);
@@ -655,6 +726,13 @@ TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
         YVectorStereoMatrixAdd(a.Data(), a.Data() + 4, b.Data(), b.Data(), n, 1, 2, 3, 4);
         YVectorStereoMatrixGain(a.Data(), a.Data() + 4, b.Data(), b.Data(), b.Data(), n, 1, 2, 3, 4);
         YVectorStereoMatrixGainAdd(a.Data(), a.Data() + 4, b.Data(), b.Data(), b.Data(), n, 1, 2, 3, 4);
+        YVectorToInt16(ints16.Data(), b.Data(), n, 2.0f);
+        YVectorToInt32(ints32.Data(), b.Data(), n, 2.0f);
+        YVectorToInt16Limited(ints16.Data(), b.Data(), n, 2.0f, 0.0f, 1.0f);
+        YVectorToInt32Limited(ints32.Data(), b.Data(), n, 2.0f, 0.0f, 1.0f);
+        YVectorComplexMultiply(a.Data(), b.Data(), b.Data(), n);
+        YVectorComplexMultiplyAdd(a.Data(), b.Data(), b.Data(), n);
+        YVectorComplexMagnitude(a.Data(), b.Data(), n);
         float extreme = 42.0f;
         YVectorMax(a.Data(), n, &extreme);
         YVectorMin(a.Data(), n, &extreme);
@@ -669,6 +747,8 @@ TEST(YVectorKernels, NegativeCountLeavesEveryArrayUntouched)
         YDeinterleaveStereo(a.Data(), a.Data() + 4, b.Data(), n);
         EXPECT_EQ(a.Values(), a0) << "sse " << sse;
         EXPECT_EQ(b.Values(), b0) << "sse " << sse;
+        EXPECT_EQ(ints16.Values(), words16) << "sse " << sse;
+        EXPECT_EQ(ints32.Values(), words32) << "sse " << sse;
         a.ExpectGuardsIntact();
         ints16.ExpectGuardsIntact();
         ints32.ExpectGuardsIntact();
