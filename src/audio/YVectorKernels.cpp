@@ -704,3 +704,66 @@ void YVectorComplexMagnitude(float* dst, const float* src, int32_t n)
             _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
         });
 }
+
+void YVectorSet(float* data, int32_t n, float value)
+{
+    std::fill_n(data, Count(n), value);
+}
+
+void YVectorZero(float* data, int32_t n)
+{
+    YVectorSet(data, n, 0.0f);
+}
+
+void YVectorMaxIndex(const float* data, int32_t n, float* result, int32_t* index)
+{
+    if (n <= 0)
+        return;
+    int32_t best = 0;
+    for (int32_t i = 1; i < n; ++i)
+        if (data[i] > data[best])
+            best = i;
+    *result = data[best];
+    *index = best;
+}
+
+namespace {
+
+// The recurrence leaves nothing to vectorise: one loop serves both paths. The constant keeps the
+// feedback out of the denormal range.
+template <class Real, class In, class Out>
+void Biquad(const Real* k, Real* state, const In* src, Out* dst, int32_t n)
+{
+    Real x2 = state[0], y2 = state[1], x1 = state[2], y1 = state[3];
+    for (uint32_t i = 0; i < Count(n); ++i) {
+        const Real x = src[i];
+        const Real y = k[1] * x2 + k[2] * y2 + k[3] * x1 + k[4] * y1 + k[0] * x + Real(1e-15);
+        dst[i] = Out(y);
+        x2 = x1;
+        y2 = y1;
+        x1 = x;
+        y1 = y;
+    }
+    state[0] = x2;
+    state[1] = y2;
+    state[2] = x1;
+    state[3] = y1;
+}
+
+} // namespace
+
+void YVectorBiquad(const float* coefficients, float* state, const float* src, float* dst, int32_t n)
+{
+    Biquad(coefficients, state, src, dst, n);
+}
+
+void YVectorBiquadDoubleState(const double* coefficients, double* state, const float* src, float* dst,
+                              int32_t n)
+{
+    Biquad(coefficients, state, src, dst, n);
+}
+
+void YVectorBiquadDouble(const double* coefficients, double* state, const double* src, double* dst, int32_t n)
+{
+    Biquad(coefficients, state, src, dst, n);
+}

@@ -72,3 +72,16 @@ void YVectorToInt32Limited(int32_t* dst, const float* src, int32_t n, float k, f
 void YVectorComplexMultiply(float* dst, const float* a, const float* b, int32_t n);
 void YVectorComplexMultiplyAdd(float* dst, const float* a, const float* b, int32_t n);
 void YVectorComplexMagnitude(float* dst, const float* src, int32_t n);
+
+void YVectorSet(float* data, int32_t n, float value);
+void YVectorZero(float* data, int32_t n);
+// Largest element and the first index holding it; n <= 0 leaves both untouched.
+void YVectorMaxIndex(const float* data, int32_t n, float* result, int32_t* index);
+
+// Second-order filters: per sample y = k1*x[n-2] + k2*y[n-2] + k3*x[n-1] + k4*y[n-1] + k0*x + 1e-15,
+// with coefficients {k0, k1, k2, k3, k4} and state {x[n-2], y[n-2], x[n-1], y[n-1]}, stored back.
+void YVectorBiquad(const float* coefficients, float* state, const float* src, float* dst, int32_t n);
+void YVectorBiquadDoubleState(const double* coefficients, double* state, const float* src, float* dst,
+                              int32_t n);
+void YVectorBiquadDouble(const double* coefficients, double* state, const double* src, double* dst,
+                         int32_t n);

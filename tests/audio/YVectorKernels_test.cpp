@@ -810,3 +810,87 @@ TEST(YVectorKernels, DeinterleaveIgnoresAnOddLastFloat)
 }
 
 } // namespace
+
+namespace {
+
+// Reference over the whole history of inputs and outputs, in the stated term order.
+template <class Real, class In, class Out>
+void CheckBiquad(void (*kernel)(const Real*, Real*, const In*, Out*, int32_t), const char* name)
+{
+    const Real k[5] = {Real(0.2), Real(0.35), Real(-0.4), Real(0.3), Real(0.9)};
+    for (bool sse : {false, true})
+        for (int32_t n : counts) {
+            SCOPED_TRACE(testing::Message() << name << " sse " << sse << " n " << n);
+            YProcessorFeaturesOverride flags(Flags(sse));
+            std::vector<In> src(size_t(n) + 1);
+            for (int32_t i = 0; i < n; ++i)
+                src[size_t(i)] = In(std::sin(0.1 * i) + (i % 7 == 0 ? 0.5 : 0.0));
+            Real state[4] = {Real(0.1), Real(-0.2), Real(0.3), Real(0.05)};
+            std::vector<Real> xs = {state[0], state[2]}, ys = {state[1], state[3]};
+            std::vector<Out> dst(size_t(n) + 1, Out(-7));
+            kernel(k, state, src.data(), dst.data(), n);
+            for (int32_t i = 0; i < n; ++i) {
+                const size_t h = xs.size();
+                const Real x = src[size_t(i)];
+                const Real y = k[1] * xs[h - 2] + k[2] * ys[h - 2] + k[3] * xs[h - 1] + k[4] * ys[h - 1] +
+                               k[0] * x + Real(1e-15);
+                xs.push_back(x);
+                ys.push_back(y);
+                ASSERT_EQ(dst[size_t(i)], Out(y)) << "sample " << i;
+            }
+            EXPECT_EQ(dst[size_t(n)], Out(-7));
+            const size_t h = xs.size();
+            EXPECT_EQ(state[0], xs[h - 2]);
+            EXPECT_EQ(state[1], ys[h - 2]);
+            EXPECT_EQ(state[2], xs[h - 1]);
+            EXPECT_EQ(state[3], ys[h - 1]);
+        }
+}
+
+TEST(YVectorKernels, SecondOrderFiltersTakeTheReferenceSteps)
+{
+    CheckBiquad<float, float, float>(YVectorBiquad, "float state");
+    CheckBiquad<double, float, float>(YVectorBiquadDoubleState, "double state");
+    CheckBiquad<double, double, double>(YVectorBiquadDouble, "double");
+}
+
+TEST(YVectorKernels, MaxIndexReturnsTheFirstOfEqualMaxima)
+{
+    struct Case
+    {
+        std::vector<float> data;
+        float max;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {{1, 5, 2, 5, 5}, 5, 1},
+        {{7, 7}, 7, 0},
+        {{-3}, -3, 0},
+        {{-1, -2, 0.5f, 0.25f, 0.5f}, 0.5f, 2},
+    };
+    for (const Case& c : cases) {
+        float max = 0;
+        int32_t index = -1;
+        YVectorMaxIndex(c.data.data(), int32_t(c.data.size()), &max, &index);
+        EXPECT_EQ(max, c.max) << "first " << c.data[0];
+        EXPECT_EQ(index, c.index) << "first " << c.data[0];
+    }
+    float max = 9;
+    int32_t index = 9;
+    YVectorMaxIndex(nullptr, 0, &max, &index);
+    EXPECT_EQ(index, 9);
+}
+
+TEST(YVectorKernels, SetAndZeroFillExactlyTheCount)
+{
+    auto data = RandomFloats(17, 1, 70);
+    YVectorSet(data.Data(), 17, 2.5f);
+    EXPECT_EQ(data.Values(), std::vector<float>(17, 2.5f));
+    YVectorZero(data.Data(), 17);
+    EXPECT_EQ(data.Values(), std::vector<float>(17, 0.0f));
+    YVectorSet(data.Data(), -4, 1.0f);
+    EXPECT_EQ(data.Values(), std::vector<float>(17, 0.0f));
+    data.ExpectGuardsIntact();
+}
+
+} // namespace
