@@ -767,3 +767,59 @@ void YVectorBiquadDouble(const double* coefficients, double* state, const double
 {
     Biquad(coefficients, state, src, dst, n);
 }
+
+namespace {
+
+// Calls out(j, i, t) per output with the limited sample index and its fraction.
+template <class Output>
+void Resample(const double* position, const double* step, int32_t n, int32_t lastIndex, Output out)
+{
+    if (lastIndex < 0)
+        return;
+    double p = *position;
+    for (uint32_t j = 0; j < Count(n); ++j, p += *step) {
+        const double truncated = std::trunc(p);
+        const int32_t i = truncated <= 0.0 || std::isnan(truncated) ? 0
+                          : truncated >= double(lastIndex)          ? lastIndex
+                                                                    : int32_t(truncated);
+        out(j, i, p - i);
+    }
+}
+
+template <class Sample> double Cubic(const Sample* src, int32_t i, int32_t lastIndex, double t)
+{
+    const auto at = [&](int32_t k) { return double(src[std::clamp(k, 0, lastIndex)]); };
+    const double y0 = at(i - 1), y1 = at(i), y2 = at(i + 1), y3 = at(i + 2);
+    const double c1 = (y2 - y0) * 0.5;
+    const double w = y1 - y2;
+    const double a = (y3 - y1) * 0.5 + (c1 + w) + w;
+    return ((a * t - (c1 + w + a)) * t + c1) * t + y1;
+}
+
+constexpr double int16Scale = 0.000030517578125; // 2^-15
+
+} // namespace
+
+void YVectorResampleCubic(const double* position, const double* step, int32_t n, const float* src, float* dst,
+                          int32_t lastIndex)
+{
+    Resample(position, step, n, lastIndex,
+             [&](uint32_t j, int32_t i, double t) { dst[j] = float(Cubic(src, i, lastIndex, t)); });
+}
+
+void YVectorResampleCubicInt16(const double* position, const double* step, int32_t n, const int16_t* src,
+                               float* dst, int32_t lastIndex)
+{
+    Resample(position, step, n, lastIndex, [&](uint32_t j, int32_t i, double t) {
+        dst[j] = float(Cubic(src, i, lastIndex, t) * int16Scale);
+    });
+}
+
+void YVectorResampleLinearInt16(const double* position, const double* step, int32_t n, const int16_t* src,
+                                float* dst, int32_t lastIndex)
+{
+    Resample(position, step, n, lastIndex, [&](uint32_t j, int32_t i, double t) {
+        const double next = src[std::min(i + 1, lastIndex)];
+        dst[j] = float(((1.0 - t) * src[i] + t * next) * int16Scale);
+    });
+}

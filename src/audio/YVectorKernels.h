@@ -85,3 +85,13 @@ void YVectorBiquadDoubleState(const double* coefficients, double* state, const f
                               int32_t n);
 void YVectorBiquadDouble(const double* coefficients, double* state, const double* src, double* dst,
                          int32_t n);
+
+// Resamplers: n outputs read at *position, *position + *step, ... (not written back), in double
+// precision. The sample index is limited to 0..lastIndex and so are its neighbours, so no read
+// leaves src[0..lastIndex].
+void YVectorResampleCubic(const double* position, const double* step, int32_t n, const float* src, float* dst,
+                          int32_t lastIndex);
+void YVectorResampleCubicInt16(const double* position, const double* step, int32_t n, const int16_t* src,
+                               float* dst, int32_t lastIndex);
+void YVectorResampleLinearInt16(const double* position, const double* step, int32_t n, const int16_t* src,
+                                float* dst, int32_t lastIndex);

@@ -894,3 +894,56 @@ TEST(YVectorKernels, SetAndZeroFillExactlyTheCount)
 }
 
 } // namespace
+
+namespace {
+
+// Catmull-Rom through the four neighbours, written as weights (an independent form of the cubic).
+double CubicReference(double y0, double y1, double y2, double y3, double t)
+{
+    const double t2 = t * t, t3 = t2 * t;
+    return 0.5 * ((2 * y1) + (-y0 + y2) * t + (2 * y0 - 5 * y1 + 4 * y2 - y3) * t2 +
+                  (-y0 + 3 * y1 - 3 * y2 + y3) * t3);
+}
+
+TEST(YVectorKernels, ResamplersFollowTheDoubleReferenceAndStayInsideTheSource)
+{
+    const int32_t last = 40;
+    std::vector<float> floats(size_t(last) + 1);
+    std::vector<int16_t> words(size_t(last) + 1);
+    for (int32_t i = 0; i <= last; ++i) {
+        floats[size_t(i)] = float(std::sin(0.37 * i));
+        words[size_t(i)] = int16_t(std::lround(30000 * std::sin(0.37 * i)));
+    }
+    const auto at = [&](const auto& v, int32_t k) { return double(v[size_t(std::clamp(k, 0, last))]); };
+    for (bool sse : {false, true})
+        for (int32_t n : counts) {
+            SCOPED_TRACE(testing::Message() << "sse " << sse << " n " << n);
+            YProcessorFeaturesOverride flags(Flags(sse));
+            const double position = 0.3, step = 0.0413; // runs past the last index at n = 1000
+            std::vector<float> cubic(size_t(n) + 1, -9), cubic16(size_t(n) + 1, -9),
+                linear16(size_t(n) + 1, -9);
+            YVectorResampleCubic(&position, &step, n, floats.data(), cubic.data(), last);
+            YVectorResampleCubicInt16(&position, &step, n, words.data(), cubic16.data(), last);
+            YVectorResampleLinearInt16(&position, &step, n, words.data(), linear16.data(), last);
+            double p = position;
+            for (int32_t j = 0; j < n; ++j, p += step) {
+                const int32_t i = std::min(int32_t(p), last);
+                const double t = p - i;
+                const double wantCubic =
+                    CubicReference(at(floats, i - 1), at(floats, i), at(floats, i + 1), at(floats, i + 2), t);
+                const double wantCubic16 =
+                    CubicReference(at(words, i - 1), at(words, i), at(words, i + 1), at(words, i + 2), t) /
+                    32768;
+                const double wantLinear16 = ((1 - t) * at(words, i) + t * at(words, i + 1)) / 32768;
+                ASSERT_LE(std::fabs(cubic[size_t(j)] - wantCubic), UlpOf(wantCubic) * 1.01) << "output " << j;
+                ASSERT_LE(std::fabs(cubic16[size_t(j)] - wantCubic16), UlpOf(wantCubic16) * 1.01)
+                    << "output " << j;
+                ASSERT_LE(std::fabs(linear16[size_t(j)] - wantLinear16), UlpOf(wantLinear16) * 1.01)
+                    << "output " << j;
+            }
+            EXPECT_EQ(cubic[size_t(n)], -9.0f);
+            EXPECT_EQ(linear16[size_t(n)], -9.0f);
+        }
+}
+
+} // namespace
