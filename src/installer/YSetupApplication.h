@@ -11,11 +11,12 @@
 #include "io/YLargeResourceLibrary.h"
 #include "io/YModule.h"
 #include "io/YStdFileStream.h"
+#include "windowing/YWindowsModule.h"
 
 class YSfx;
 class YStream;
 
-class YSetupApplication : public YModule
+class YSetupApplication : public YWindowsModule
 {
 public:
     // Attempts at replacing the setup program before the failure is reported, and the wait

@@ -41,4 +41,11 @@ constexpr const char* UnableToAcceptFontSize = "Unable to accept required font s
 constexpr const char* FontNotFound = "Font {0} was not found in the system.";
 constexpr const char* FontNotFoundWithStyles = "Font {0} was not found in the system with correct styles.";
 
+// The window system (code 0). The check form of the message-loop counter throws it untranslated.
+constexpr const char* MessageLoopCounterNotAvailable = "MessageLoopCounter not available.";
+// Our own texts: a windows object made without a style while no built-in style exists, and a window
+// opened while no window system runs.
+constexpr const char* NoDefaultStyle = "No default style is available; the window system needs a style.";
+constexpr const char* NoWindowSystem = "No window system is running.";
+
 } // namespace WindowingTexts

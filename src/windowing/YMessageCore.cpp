@@ -303,6 +303,13 @@ bool YMessageCore::SetUserData(YWindowHandle window, intptr_t userData)
     return true;
 }
 
+YString YMessageCore::GetClassName(YWindowHandle window) const
+{
+    std::shared_lock<std::shared_mutex> hold(m_tableMutex);
+    auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.windowClass->name : YString();
+}
+
 YWindowHandle YMessageCore::ReserveHandle() noexcept
 {
     return m_nextHandle.fetch_add(1);

@@ -151,6 +151,8 @@ public:
     std::optional<std::thread::id> GetWindowThread(YWindowHandle window) const;
     intptr_t GetUserData(YWindowHandle window) const;
     bool SetUserData(YWindowHandle window, intptr_t userData);
+    // The name of the window's class; empty for no window of this core.
+    YString GetClassName(YWindowHandle window) const;
     // A handle no window of the core will ever have, for windows of other programs.
     YWindowHandle ReserveHandle() noexcept;
 

@@ -1,0 +1,130 @@
+#include "windowing/YWindows.h"
+
+#include <algorithm>
+
+#include "controls/YControl.h"
+#include "core/YException.h"
+#include "core/YTranslate.h"
+#include "styles/YStyle.h"
+#include "windowing/WindowingTexts.h"
+#include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystemOffscreen.h"
+
+namespace {
+std::atomic<YWindows*> globalWindows{nullptr};
+} // namespace
+
+YWindows* YGetWindows() noexcept
+{
+    return globalWindows.load(std::memory_order_acquire);
+}
+
+void YSetWindows(YWindows* windows) noexcept
+{
+    globalWindows.store(windows, std::memory_order_release);
+}
+
+YWindows::YWindows(YWindowsModule* module, std::unique_ptr<YStyle> style,
+                   std::unique_ptr<YWindowSystem> windowSystem)
+    : m_module(module)
+{
+    SetWindowSystem(std::move(windowSystem));
+    if (!style) {
+        throw YException(YString::Empty, YTranslate(YString(WindowingTexts::NoDefaultStyle), YString::Empty),
+                         0);
+    }
+    m_style = std::move(style);
+    m_style->ParseDefinition(this);
+    StartGuiThreads();
+    m_inputDeadline.store(0);
+}
+
+YWindows::~YWindows()
+{
+    StopGuiThreads();
+    m_style.reset();
+    m_windowSystem.reset();
+}
+
+void YWindows::StartGuiThreads() {}
+
+void YWindows::StopGuiThreads() noexcept {}
+
+void YWindows::SetWindowSystem(std::unique_ptr<YWindowSystem> windowSystem)
+{
+    m_windowSystem.reset();
+    m_windowSystem = windowSystem ? std::move(windowSystem) : std::make_unique<YWindowSystemOffscreen>();
+    m_windowSystem->Initialize(this);
+}
+
+bool YWindows::HasWindow(const YControl* control) const
+{
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    return std::find(m_windows.begin(), m_windows.end(), control) != m_windows.end();
+}
+
+bool YWindows::IsInputTimeoutOver()
+{
+    uint64_t deadline = m_inputDeadline.load();
+    if (deadline == 0) {
+        return true;
+    }
+    // Compared across the wrap of the 32-bit clock.
+    if (!YTickReached(m_windowSystem->GetTime(), static_cast<uint32_t>(deadline))) {
+        return false;
+    }
+    m_inputDeadline.compare_exchange_strong(deadline, 0);
+    return true;
+}
+
+void YWindows::StartInputTimeout()
+{
+    m_inputDeadline.store(DeadlineSet | static_cast<uint32_t>(m_windowSystem->GetTime() + InputTimeout));
+}
+
+void YWindows::ResetForcedCursor()
+{
+    YWindows* windows = YGetWindows();
+    if (windows == nullptr) {
+        return;
+    }
+    windows->SetForcedCursor(-1);
+    if (YControl* foreground = windows->GetWindowSystem()->GetForegroundControl()) {
+        foreground->RefreshCursor();
+    }
+}
+
+void YWindows::AddWindow(YControl* window)
+{
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    m_windows.push_back(window);
+}
+
+void YWindows::RemoveWindow(YControl* window)
+{
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found != m_windows.end()) {
+        m_windows.erase(found);
+    }
+}
+
+std::vector<YControl*> YWindows::GetWindowList() const
+{
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    return m_windows;
+}
+
+YWindowHandle YWindows::GetFirstNativeWindow() const
+{
+    // Held while the handle is read: a window leaves the list before its native window goes.
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    return m_windows.empty() ? 0 : m_windowSystem->GetNativeHandle(m_windows.front());
+}
+
+bool YWindows::IsAnyWindowVisible() const
+{
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    return std::any_of(m_windows.begin(), m_windows.end(),
+                       [&](YControl* window) { return m_windowSystem->IsVisible(window); });
+}
