@@ -1,8 +1,11 @@
 // A whole installation through the install engine beside `tar -xjf` of the same files, both
 // from bzip2-compressed data: about 200 MB in a few hundred files (Y_BENCH_SMALL=1: a few MB).
-// The payload is packed by the packer once, before the measurements.
+// The payload is packed by the packer once, before the measurements. Then packing beside
+// `tar -cjf`: the processor time of `ypack dat` and of tar with its compressor over one tree
+// of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -69,35 +72,53 @@ std::string MakeFile(uint32_t seed, size_t size)
     return data;
 }
 
-// The files, the packed container and the tar archive of the same files, made once.
-class Fixture
+// A fresh folder below TMPDIR, removed with its content at the end.
+class TemporaryFolder
 {
 public:
-    Fixture()
+    explicit TemporaryFolder(const char* prefix)
     {
-#ifndef Y_YPACK_PATH
-        throw std::runtime_error("the build does not name the packer");
-#else
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
-            std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/yinstall-XXXXXX";
+            std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back(0);
         if (mkdtemp(buffer.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
-        m_folder = buffer.data();
-        const int fileCount = Small() ? 12 : 300;
-        const size_t fileSize = Small() ? (256u << 10) : (680u << 10);
+        m_path = buffer.data();
+    }
+
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Files of program-like content in folders below "src", sizes varying around the mean as real
+// payloads do, and "definition.xml", one group naming them all.
+class SourceTree
+{
+public:
+    SourceTree(const char* prefix, int fileCount, int folderCount, size_t meanSize)
+        : m_temporary(prefix), m_folder(m_temporary.Path())
+    {
         std::string definition = "<install name=\"Bench\"><files name=\"All\" enabled=\"1\">";
-        for (int dir = 0; dir < 10; ++dir) {
+        for (int dir = 0; dir < folderCount; ++dir) {
             definition += "<dir name=\"d" + std::to_string(dir) + "\" op=\"create\">";
-            for (int i = dir; i < fileCount; i += 10) {
+            for (int i = dir; i < fileCount; i += folderCount) {
                 const std::string name = "f" + std::to_string(i) + ".bin";
                 const fs::path path = fs::path(m_folder) / "src" / ("d" + std::to_string(dir)) / name;
                 fs::create_directories(path.parent_path());
-                // Sizes vary around the mean, as real payloads do.
                 const std::string content =
-                    MakeFile(static_cast<uint32_t>(i), fileSize / 2 + (i * 7919u) % fileSize);
+                    MakeFile(static_cast<uint32_t>(i), meanSize / 2 + (i * 7919u) % meanSize);
                 std::ofstream(path, std::ios::binary) << content;
                 m_bytes += content.size();
                 definition += "<file name=\"" + name + "\" op=\"create\"/>";
@@ -106,36 +127,44 @@ public:
         }
         definition += "</files></install>";
         std::ofstream(m_folder + "/definition.xml") << definition;
-        Run(Quote(Y_YPACK_PATH) + " dat " + Quote(m_folder + "/definition.xml") + " " +
-            Quote(m_folder + "/src") + " " + Quote(m_folder + "/out") + " >/dev/null");
-        Run("tar -cjf " + Quote(m_folder + "/payload.tar.bz2") + " -C " + Quote(m_folder + "/src") + " .");
-#endif
     }
 
-    ~Fixture()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-    const std::string& Folder() const
-    {
-        return m_folder;
-    }
-    uint64_t Bytes() const
-    {
-        return m_bytes;
-    }
+    const std::string& Folder() const { return m_folder; }
+    uint64_t Bytes() const { return m_bytes; }
 
 private:
+    TemporaryFolder m_temporary;
     std::string m_folder;
     uint64_t m_bytes = 0;
 };
 
-Fixture& Data()
+// The packer's command that writes "out/setup.dat" of a tree.
+std::string PackCommand(const SourceTree& tree)
 {
-    static Fixture fixture;
-    return fixture;
+#ifndef Y_YPACK_PATH
+    (void)tree;
+    throw std::runtime_error("the build does not name the packer");
+#else
+    return Quote(Y_YPACK_PATH) + " dat " + Quote(tree.Folder() + "/definition.xml") + " " +
+           Quote(tree.Folder() + "/src") + " " + Quote(tree.Folder() + "/out") + " >/dev/null";
+#endif
+}
+
+// The files, the packed container and the tar archive of the same files, made once.
+class InstallData : public SourceTree
+{
+public:
+    InstallData() : SourceTree("yinstall", Small() ? 12 : 300, 10, Small() ? (256u << 10) : (680u << 10))
+    {
+        Run(PackCommand(*this));
+        Run("tar -cjf " + Quote(Folder() + "/payload.tar.bz2") + " -C " + Quote(Folder() + "/src") + " .");
+    }
+};
+
+SourceTree& Data()
+{
+    static InstallData data;
+    return data;
 }
 
 // A fresh, empty target folder before each round.
@@ -149,7 +178,7 @@ std::string FreshTarget(const std::string& name)
 
 void InstallEngine(benchmark::State& state)
 {
-    Fixture& data = Data();
+    SourceTree& data = Data();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = FreshTarget("installed");
@@ -168,7 +197,7 @@ void InstallEngine(benchmark::State& state)
 
 void TarExtract(benchmark::State& state)
 {
-    Fixture& data = Data();
+    SourceTree& data = Data();
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = FreshTarget("extracted");
@@ -180,5 +209,47 @@ void TarExtract(benchmark::State& state)
 
 BENCHMARK(InstallEngine)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
 BENCHMARK(TarExtract)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
+
+// Processor time of the finished child processes and theirs, in seconds.
+double ChildSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Many small files, as a product's tree has them: 8,000 of about 12.5 KB in 40 folders.
+SourceTree& Tree()
+{
+    static SourceTree tree("ypack", Small() ? 200 : 8000, 40, 12500);
+    return tree;
+}
+
+// Each round's time is the processor time of the command and its children.
+void MeasureChild(benchmark::State& state, const std::string& command)
+{
+    for (auto _ : state) {
+        const double before = ChildSeconds();
+        Run(command);
+        state.SetIterationTime(ChildSeconds() - before);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Tree().Bytes()));
+}
+
+void PackerPack(benchmark::State& state)
+{
+    MeasureChild(state, PackCommand(Tree()));
+}
+
+void TarCreate(benchmark::State& state)
+{
+    SourceTree& tree = Tree();
+    MeasureChild(state, "tar -cjf " + Quote(tree.Folder() + "/tree.tar.bz2") + " -C " +
+                            Quote(tree.Folder() + "/src") + " .");
+}
+
+BENCHMARK(PackerPack)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 1 : 3)->UseManualTime();
+BENCHMARK(TarCreate)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 1 : 3)->UseManualTime();
 
 } // namespace

@@ -1,12 +1,20 @@
-// MD5 through YMD5Stream beside OpenSSL's MD5 on the same buffer, and a payload file extracted
-// through the container beside libbz2 decompressing the same stored bytes. Y_BENCH_SMALL=1
-// shrinks the data. OpenSSL's side runs when the build links libcrypto (Y_HAVE_OPENSSL).
+// MD5 through YMD5Stream beside OpenSSL's MD5 on the same buffer, and the checksum tool's way
+// (a file copied into the digest) beside the `openssl md5` program on the same 500 MB file; a
+// payload file extracted through the container beside libbz2 decompressing the same stored
+// bytes and beside the `bzip2 -dc` program. Y_BENCH_SMALL=1 shrinks the data. OpenSSL's
+// library side runs when the build links libcrypto (Y_HAVE_OPENSSL).
 #include <benchmark/benchmark.h>
 
 #include <bzlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +25,7 @@
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMD5Stream.h"
 #include "io/YMemoryStream.h"
+#include "io/YStdFileStream.h"
 
 namespace {
 
@@ -83,6 +92,69 @@ void OpenSslMd5(benchmark::State& state)
 }
 BENCHMARK(OpenSslMd5)->Unit(benchmark::kMillisecond);
 #endif
+
+void Run(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("failed: " + command);
+}
+
+// A file below TMPDIR holding the bytes, removed at the end.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const char* name, const char* data, size_t size)
+    {
+        const char* base = std::getenv("TMPDIR");
+        m_path = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/" + name + "-" +
+                 std::to_string(getpid());
+        std::ofstream(m_path, std::ios::binary).write(data, static_cast<std::streamsize>(size));
+    }
+    ~TemporaryFile() { std::remove(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const TemporaryFile& HashFile()
+{
+    static const TemporaryFile file = [] {
+        const std::vector<char> data = MakeData(Small() ? (8u << 20) : (500u << 20));
+        return TemporaryFile("ymd5", data.data(), data.size());
+    }();
+    return file;
+}
+
+int64_t HashFileSize()
+{
+    return Small() ? (8 << 20) : (int64_t{500} << 20);
+}
+
+// What `setup md5` does: the file copied into the digest.
+void OurMd5OfFile(benchmark::State& state)
+{
+    const std::string& path = HashFile().Path();
+    for (auto _ : state) {
+        YStdFileStream file(YString::FromUtf8(path), YStdFileStream::OpenRead);
+        YMD5Stream md5(0);
+        file.CopyTo(md5);
+        md5.Finish();
+        benchmark::DoNotOptimize(md5.GetDigestText());
+    }
+    state.SetBytesProcessed(state.iterations() * HashFileSize());
+}
+BENCHMARK(OurMd5OfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OpenSslMd5Program(benchmark::State& state)
+{
+    const std::string command = "openssl md5 '" + HashFile().Path() + "' >/dev/null";
+    for (auto _ : state)
+        Run(command);
+    state.SetBytesProcessed(state.iterations() * HashFileSize());
+}
+BENCHMARK(OpenSslMd5Program)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<char> Bzip2(const char* data, size_t size)
 {
@@ -157,7 +229,7 @@ void ContainerExtract(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
 }
-BENCHMARK(ContainerExtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainerExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Libbz2Extract(benchmark::State& state)
 {
@@ -182,6 +254,18 @@ void Libbz2Extract(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
 }
-BENCHMARK(Libbz2Extract)->Unit(benchmark::kMillisecond);
+BENCHMARK(Libbz2Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stored stream decompressed by the program, as users would, into nothing.
+void Bzip2ProgramExtract(benchmark::State& state)
+{
+    const Payload& payload = ThePayload();
+    static const TemporaryFile stored("ystored.bz2", payload.container.data(), payload.storedSize);
+    const std::string command = "bzip2 -dc '" + stored.Path() + "' >/dev/null";
+    for (auto _ : state)
+        Run(command);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
+}
+BENCHMARK(Bzip2ProgramExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

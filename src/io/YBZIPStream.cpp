@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <bzlib.h>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/YSettings.h"
 #include "io/IoTexts.h"
+
+namespace {
+
+// The size of a block of YBZIPMemory, in front of it; keeps the block's alignment.
+constexpr size_t BlockHeader = alignof(std::max_align_t);
+
+} // namespace
 
 struct YBZIPStream::Compressor
 {
@@ -20,9 +29,40 @@ YBZIPStream::YBZIPStream() noexcept
 {
 }
 
-YBZIPStream::YBZIPStream(YStream* stream, bool writing, int32_t quality) : YBZIPStream()
+YBZIPMemory::~YBZIPMemory()
 {
-    Open(stream, writing, quality);
+    for (void* block : m_free)
+        std::free(block);
+}
+
+void* YBZIPMemory::Take(void* memory, int count, int size)
+{
+    auto& free = static_cast<YBZIPMemory*>(memory)->m_free;
+    const size_t wanted = static_cast<size_t>(count) * static_cast<size_t>(size);
+    for (auto block = free.begin(); block != free.end(); ++block) {
+        if (*static_cast<size_t*>(*block) == wanted) {
+            void* taken = *block;
+            free.erase(block);
+            return static_cast<uint8_t*>(taken) + BlockHeader;
+        }
+    }
+    // Not cleared: the library initialises what it reads.
+    void* block = std::malloc(wanted + BlockHeader);
+    if (block == nullptr)
+        return nullptr;
+    *static_cast<size_t*>(block) = wanted;
+    return static_cast<uint8_t*>(block) + BlockHeader;
+}
+
+void YBZIPMemory::Give(void* memory, void* block)
+{
+    if (block != nullptr)
+        static_cast<YBZIPMemory*>(memory)->m_free.push_back(static_cast<uint8_t*>(block) - BlockHeader);
+}
+
+YBZIPStream::YBZIPStream(YStream* stream, bool writing, int32_t quality, YBZIPMemory* memory) : YBZIPStream()
+{
+    Open(stream, writing, quality, memory);
 }
 
 YBZIPStream::~YBZIPStream()
@@ -49,7 +89,7 @@ void YBZIPStream::Release() noexcept
     m_state = nullptr;
 }
 
-void YBZIPStream::Open(YStream* stream, bool writing, int32_t quality)
+void YBZIPStream::Open(YStream* stream, bool writing, int32_t quality, YBZIPMemory* memory)
 {
     Close();
     m_writing = writing;
@@ -60,6 +100,11 @@ void YBZIPStream::Open(YStream* stream, bool writing, int32_t quality)
         return;
     auto* state = new Compressor;
     std::memset(&state->stream, 0, sizeof state->stream);
+    if (memory != nullptr) {
+        state->stream.bzalloc = &YBZIPMemory::Take;
+        state->stream.bzfree = &YBZIPMemory::Give;
+        state->stream.opaque = memory;
+    }
     int result = writing ? BZ2_bzCompressInit(&state->stream, BlockSizeForQuality(quality), 0, 30)
                          : BZ2_bzDecompressInit(&state->stream, 0, 0);
     if (result != BZ_OK) {

@@ -3,8 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "io/YStream.h"
+
+// Memory that bzip2 streams opened with it take their blocks from and give back when they end,
+// kept for the next stream: many small streams in a row (a packer's files) then neither allocate
+// nor fault in the several megabytes of a compressor each time. It must outlive those streams.
+class YBZIPMemory
+{
+public:
+    YBZIPMemory() = default;
+    ~YBZIPMemory();
+    YBZIPMemory(const YBZIPMemory&) = delete;
+    YBZIPMemory& operator=(const YBZIPMemory&) = delete;
+
+private:
+    friend class YBZIPStream;
+
+    static void* Take(void* memory, int count, int size);
+    static void Give(void* memory, void* block);
+
+    std::vector<void*> m_free; // blocks not in use, each with its size in front
+};
 
 class YBZIPStream : public YStream
 {
@@ -13,7 +34,7 @@ public:
     static constexpr int32_t OutputSize = 16384;
 
     YBZIPStream() noexcept;
-    YBZIPStream(YStream* stream, bool writing, int32_t quality);
+    YBZIPStream(YStream* stream, bool writing, int32_t quality, YBZIPMemory* memory = nullptr);
     // Never throws: an unfinished writer's compressor is released and its data are incomplete.
     ~YBZIPStream() override;
 
@@ -30,8 +51,8 @@ public:
     virtual void Finish();
 
     // Closes first; without a stream the object stays closed. Quality 1 to 100 maps to blocks of
-    // 100 000 to 900 000 bytes.
-    void Open(YStream* stream, bool writing, int32_t quality);
+    // 100 000 to 900 000 bytes. With memory, the library's blocks come from there.
+    void Open(YStream* stream, bool writing, int32_t quality, YBZIPMemory* memory = nullptr);
 
     // As for YZLibStream: the cap of the settings unless the caller knows the size; negative: none.
     void SetOutputLimit(int64_t limit) noexcept { m_limit = limit; }

@@ -1,6 +1,7 @@
 // Base behaviour of the stream operations and the helpers that work on any stream.
 #include "io/YStream.h"
 
+#include <memory>
 #include <string>
 
 #include "core/YByteBlock.h"
@@ -14,7 +15,9 @@ namespace {
 
 constexpr int32_t ZeroPiece = 1024;
 constexpr int32_t SeekPiece = 1024;
-constexpr int32_t CopyPiece = 4096;
+// Large pieces, so that a copy of a big file (a digest of a payload, an installed program) makes
+// few calls into the system.
+constexpr int32_t CopyPiece = 256 * 1024;
 constexpr int32_t HexPiece = 128;
 constexpr int32_t TextPiece = 256;
 constexpr int32_t LinePiece = 256;
@@ -156,7 +159,9 @@ bool YStream::IsOpen()
 
 void YStream::CopyTo(YStream& target)
 {
-    uint8_t buffer[CopyPiece];
+    // Not cleared: each piece is read before it is written.
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[CopyPiece]);
+    uint8_t* buffer = piece.get();
     for (;;) {
         int32_t count = Read(buffer, CopyPiece);
         if (count > 0)

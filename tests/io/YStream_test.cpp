@@ -61,14 +61,20 @@ public:
 };
 
 // Answers reads with a script of counts (bytes are zero); records what is written.
+// Answers each read with the next scripted count; Full fills the whole request.
 class ScriptedStream : public YStream
 {
 public:
+    static constexpr int32_t Full = INT32_MAX;
+
     explicit ScriptedStream(std::vector<int32_t> answers) : answers(std::move(answers)) {}
 
     int32_t Read(void* buffer, int32_t count) override
     {
+        readSizes.push_back(count);
         int32_t n = next < answers.size() ? answers[next++] : 0;
+        if (n == Full)
+            n = count;
         if (n > 0)
             std::memset(buffer, 0, static_cast<size_t>(std::min(n, count)));
         return n;
@@ -77,6 +83,7 @@ public:
 
     std::vector<int32_t> answers;
     size_t next = 0;
+    std::vector<int32_t> readSizes;
     std::vector<int32_t> writeSizes;
 };
 
@@ -386,18 +393,28 @@ TEST(YStreamTest, CopyToStopsAtTheFirstShortReadAndWritesNothingNegative)
         std::vector<int32_t> reads;
         std::vector<int32_t> writes;
     };
+    // Full stands for a whole piece, in the reads and in the writes expected.
+    const int32_t full = ScriptedStream::Full;
     const Case cases[] = {
-        {"short last piece", {4096, 4096, 100}, {4096, 4096, 100}},
-        {"ends on a boundary", {4096, 0}, {4096}},
-        {"short read ends the copy", {10, 4096}, {10}},
+        {"short last piece", {full, full, 100}, {full, full, 100}},
+        {"ends on a boundary", {full, 0}, {full}},
+        {"short read ends the copy", {10, full}, {10}},
+        {"a 4096-byte read is short", {4096, full}, {4096}},
         {"end reported as -1", {-1}, {}},
-        {"full piece then -1", {4096, -1}, {4096}},
+        {"full piece then -1", {full, -1}, {full}},
     };
     for (const Case& c : cases) {
         ScriptedStream source(c.reads);
         ScriptedStream target({});
         source.CopyTo(target);
-        EXPECT_EQ(target.writeSizes, c.writes) << c.label;
+        ASSERT_FALSE(source.readSizes.empty()) << c.label;
+        const int32_t piece = source.readSizes.front();
+        // Large pieces, each the same.
+        EXPECT_GE(piece, 64 * 1024) << c.label;
+        EXPECT_EQ(source.readSizes, std::vector<int32_t>(source.readSizes.size(), piece)) << c.label;
+        std::vector<int32_t> writes = c.writes;
+        std::replace(writes.begin(), writes.end(), full, piece);
+        EXPECT_EQ(target.writeSizes, writes) << c.label;
     }
 }
 
