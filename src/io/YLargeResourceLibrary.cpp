@@ -1,15 +1,19 @@
 // Opening a container: the tail is checked against the container's length before anything it
-// names is read, and every entry against the stored files' area before it is opened.
+// names is read, and every entry against the stored files' area before it is opened. A
+// compressed entry counts as read only when its stream ends where its size says.
 #include "io/YLargeResourceLibrary.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YBZIPStream.h"
+#include "io/YFile.h"
 #include "io/YMD5Stream.h"
 #include "io/YMemoryStream.h"
 #include "io/YZLibStream.h"
@@ -35,6 +39,24 @@ void ReadExactly(YStream& stream, uint8_t* buffer, int64_t count)
     }
 }
 
+// Offsets and sizes of the index: plain decimal digits, few enough that no real container
+// could need more and the value cannot wrap.
+bool ParseIndexNumber(const YString& text, int64_t& value)
+{
+    constexpr int32_t MaxDigits = 18;
+    int32_t used = 0;
+    value = text.ToInt64(10, &used);
+    return !text.IsEmpty() && text.GetChar(0) != u'-' && used == text.GetLength() && used <= MaxDigits;
+}
+
+const YXmlItem& GroupOf(const YXmlItem& element)
+{
+    const YXmlItem* group = &element;
+    while (group->GetParent() != nullptr && group->GetParent()->GetParent() != nullptr)
+        group = group->GetParent();
+    return *group;
+}
+
 uint64_t LoadLittle(const uint8_t* bytes, int count)
 {
     uint64_t value = 0;
@@ -57,7 +79,27 @@ int32_t YLargeResourceLibraryStream::Read(void* buffer, int32_t count)
     const int32_t got = YSizeStream::Read(buffer, count);
     if (got < wanted)
         ThrowIncompleteRead();
+    if (count > 0 && GetPosition() == GetSize())
+        CheckStreamEnd();
     return got;
+}
+
+void YLargeResourceLibraryStream::CheckStreamEnd()
+{
+    if (!m_compressed || m_endChecked)
+        return;
+    // Only the decompressor's own end runs the format's checks (the block and stream CRCs of
+    // bzip2, zlib's Adler-32); a stream that ends elsewhere or fails them is damaged.
+    bool ended = false;
+    try {
+        uint8_t beyond = 0;
+        ended = GetSubstream()->Read(&beyond, 1) == 0;
+    } catch (const YException&) {
+        ended = false;
+    }
+    if (!ended)
+        Fail(IoTexts::ResourceLibraryCorrupt, 0);
+    m_endChecked = true;
 }
 
 YLargeResourceLibrary::YLargeResourceLibrary()
@@ -117,17 +159,91 @@ void YLargeResourceLibrary::Open(YStream& container)
 
     m_indexRoot.LoadFromStream(*index);
     m_storedFilesSize = length - TailSize - static_cast<int64_t>(indexSize);
+    CheckEntries();
+}
+
+YString YLargeResourceLibrary::EntryName(const YXmlItem& element)
+{
+    std::vector<YString> names;
+    for (const YXmlItem* item = &element;
+         item->GetParent() != nullptr && item->GetParent()->GetParent() != nullptr;
+         item = item->GetParent()) {
+        YString name = item->GetAttribute("name", YString());
+        // An empty name stands for the last part of the enclosing element's "path".
+        if (name.IsEmpty())
+            name = YFile::GetFileNamePart(item->GetParent()->GetAttribute("path", YString()));
+        name.ReplaceChar(u'\\', YString("/"));
+        names.push_back(name);
+    }
+    YString path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!path.IsEmpty())
+            path.Append("/");
+        path.Append(*name);
+    }
+    return path;
+}
+
+const YXmlItem* YLargeResourceLibrary::FindDuplicateEntry(const std::vector<YXmlItem*>& entries)
+{
+    // Compared as the file system sees the names: exactly, letter case included.
+    std::map<std::pair<const YXmlItem*, std::u16string>, const YXmlItem*> seen;
+    for (const YXmlItem* entry : entries) {
+        if (!seen.emplace(std::make_pair(&GroupOf(*entry), EntryName(*entry).ToStdU16()), entry).second)
+            return entry;
+    }
+    return nullptr;
+}
+
+void YLargeResourceLibrary::CheckEntries()
+{
+    std::vector<YXmlItem*> entries;
+    std::vector<YXmlItem*> pending{&m_indexRoot};
+    while (!pending.empty()) {
+        YXmlItem* item = pending.back();
+        pending.pop_back();
+        if (item->HasAttribute("filestart") || item->HasAttribute("filesize")) {
+            int64_t start = 0;
+            int64_t size = 0;
+            CheckEntry(*item, start, size);
+            if (item->HasAttribute("filestart"))
+                entries.push_back(item);
+        }
+        for (int32_t i = item->GetSubItemCount() - 1; i >= 0; --i)
+            pending.push_back(item->GetSubItem(i));
+    }
+    if (FindDuplicateEntry(entries) != nullptr)
+        Fail(IoTexts::ResourceLibraryCorrupt, 0);
+}
+
+void YLargeResourceLibrary::CheckEntry(YXmlItem& element, int64_t& start, int64_t& size) const
+{
+    const bool hasStart = element.HasAttribute("filestart");
+    const bool hasSize = element.HasAttribute("filesize");
+    if ((hasStart && !ParseIndexNumber(element.GetAttribute("filestart", YString()), start)) ||
+        (hasSize && !ParseIndexNumber(element.GetAttribute("filesize", YString()), size)))
+        Fail(IoTexts::ResourceLibraryCorrupt, 0);
+    if (!hasStart)
+        return;
+    // A compressed stream takes at least one byte; stored bytes lie wholly inside the area.
+    const bool outside = m_filesCompressed ? start >= m_storedFilesSize
+                                           : start > m_storedFilesSize || size > m_storedFilesSize - start;
+    if (outside)
+        Fail(IoTexts::ResourceLibraryCorrupt, 0);
 }
 
 std::unique_ptr<YLargeResourceLibraryStream> YLargeResourceLibrary::OpenEntry(YXmlItem& element,
                                                                               bool duplicate)
 {
-    const int64_t start = element.GetRequiredAttribute("filestart").ToInt64();
-    const int64_t size = element.GetRequiredAttribute("filesize").ToInt64();
-    // Only an opened container has a stored-files area, and every entry must lie inside it.
-    if (m_storedFilesSize < 0 || start < 0 || size < 0 || start > m_storedFilesSize ||
-        (!m_filesCompressed && size > m_storedFilesSize - start))
+    element.GetRequiredAttribute("filestart");
+    element.GetRequiredAttribute("filesize");
+    // Only an opened container has a stored-files area. The tree may have changed since the
+    // open, so the entry is checked again.
+    if (m_storedFilesSize < 0)
         Fail(IoTexts::InvalidLargeLibraryFormat, 0);
+    int64_t start = 0;
+    int64_t size = 0;
+    CheckEntry(element, start, size);
 
     auto entry = std::make_unique<YLargeResourceLibraryStream>();
     YStream* source = m_container;
@@ -154,5 +270,6 @@ std::unique_ptr<YLargeResourceLibraryStream> YLargeResourceLibrary::OpenEntry(YX
     }
     const int64_t decompressorStart = decompressor->GetPosition();
     entry->SetSource(decompressor.release(), decompressorStart, size, true, true);
+    entry->m_compressed = true;
     return entry;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "io/YSizeStream.h"
 #include "io/YStdFileStream.h"
@@ -17,13 +18,19 @@ public:
     ~YLargeResourceLibraryStream() override;
 
     // Gives "filesize" bytes in all; stored data that end sooner throw "Could not read required
-    // data from stream." (code 256) instead of passing for a shorter file.
+    // data from stream." (code 256) instead of passing for a shorter file. The read that reaches
+    // "filesize" in a compressed entry also demands the end of its compressed stream, with the
+    // format's checks passed; otherwise it throws "Resource library file is corrupt." (code 0).
     int32_t Read(void* buffer, int32_t count) override;
 
 private:
     friend class YLargeResourceLibrary;
 
+    void CheckStreamEnd();
+
     std::unique_ptr<YStdFileStream> m_duplicate; // the entry's own file handle, duplicate mode only
+    bool m_compressed = false;
+    bool m_endChecked = false;
 };
 
 class YLargeResourceLibrary
@@ -41,12 +48,21 @@ public:
     YLargeResourceLibrary& operator=(const YLargeResourceLibrary&) = delete;
 
     // Reads the tail, the index and its digest, and parses the index into the index root. The
-    // stream is not owned and must outlive the library.
+    // stream is not owned and must outlive the library. An index whose "filestart" or "filesize"
+    // is no decimal number or points outside the stored files, or that names one entry twice
+    // (EntryName), fails with "Resource library file is corrupt." (code 0).
     void Open(YStream& container);
     // A stream of exactly "filesize" bytes of the element's installed content. Entries read from
     // the container at its current position, so one is read at a time, unless duplicate mode
     // gives the entry a file handle of its own (the container must be the own file stream).
     std::unique_ptr<YLargeResourceLibraryStream> OpenEntry(YXmlItem& element, bool duplicate = false);
+
+    // The path an entry is written to below its element under the root (its group): the names of
+    // the folder elements on the way and its own, separated by '/'. Two entries of one group
+    // with the same path would write the same file, so a container must not hold them.
+    static YString EntryName(const YXmlItem& element);
+    // The first element of the list whose EntryName an earlier one has, or null.
+    static const YXmlItem* FindDuplicateEntry(const std::vector<YXmlItem*>& entries);
 
     YXmlItem& GetIndexRoot() noexcept { return m_indexRoot; }
     // Closed unless its owner opens it; duplicate mode needs the container to be this stream.
@@ -58,6 +74,9 @@ public:
     int64_t GetStoredFilesSize() const noexcept { return m_storedFilesSize; }
 
 private:
+    void CheckEntries();
+    void CheckEntry(YXmlItem& element, int64_t& start, int64_t& size) const;
+
     YXmlItem m_indexRoot;
     YStdFileStream m_ownFile;
     YStream* m_container;

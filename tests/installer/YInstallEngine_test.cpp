@@ -398,6 +398,43 @@ TEST_F(YInstallEngineTest, TemporariesOfEndedRunsAreRemovedAndOthersKept)
     EXPECT_EQ(Tree(main), expected);
 }
 
+TEST_F(YInstallEngineTest, FlippedBitsAreRefusedAndKeepTheOldFile)
+{
+    // Single-bit flips over the stored bzip2 entry and the index: the installation fails and the
+    // old file stays, or the flip carried nothing and the file is the original.
+    std::string content;
+    for (int line = 0; line < 150; ++line)
+        content += "line " + std::to_string(line * line % 97) + " of the readme\n";
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="a.txt" op="create"/></files>)",
+         {{"a.txt", content}});
+    const std::string good = ReadText(payload.Path());
+    const size_t indexSize = static_cast<uint8_t>(good[good.size() - 12]) |
+                             (static_cast<size_t>(static_cast<uint8_t>(good[good.size() - 11])) << 8);
+    const size_t storedEnd = good.size() - 28 - indexSize;
+    int refused = 0;
+    int runs = 0;
+    for (size_t bit = 0; bit < (good.size() - 12) * 8; bit += 29, ++runs) {
+        std::string bad = good;
+        bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
+        WriteText(payload.Path(), bad);
+        WriteText(target + "/main/a.txt", "old");
+        const std::string label =
+            "bit " + std::to_string(bit) + (bit / 8 < storedEnd ? " of the entry" : " of the index");
+        try {
+            payload.Open();
+            Install();
+        } catch (const YException&) {
+            ++refused;
+            EXPECT_EQ(ReadText(target + "/main/a.txt"), "old") << label;
+            EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"}) << label;
+            continue;
+        }
+        EXPECT_EQ(ReadText(target + "/main/a.txt"), content) << label;
+    }
+    // Nearly every bit matters: the flips did reach the data.
+    EXPECT_GE(refused * 10, runs * 9) << refused << " of " << runs << " refused";
+}
+
 TEST_F(YInstallEngineTest, UninstallRemovesWhatWasInstalled)
 {
     Pack(MainGroup, MainFiles);

@@ -102,16 +102,17 @@ TYPED_TEST(CompressedStreamTest, DamagedDataFailsWithTheInvalidContentMessage)
     }
 }
 
-TYPED_TEST(CompressedStreamTest, FlippedBytesNeverCrash)
+TYPED_TEST(CompressedStreamTest, FlippedBytesAreRefusedOrGiveTheOriginal)
 {
-    // Any single damaged byte either still decompresses or fails with the invalid-content message.
+    // Read to its end, a stream with one damaged byte either fails with the invalid-content
+    // message or, where the byte carried nothing, gives exactly the original bytes.
     const Bytes content = Compressible(3000);
     const Bytes good = Compress<TypeParam>(content);
     for (size_t at = 0; at < good.size(); at += std::max<size_t>(1, good.size() / 97)) {
         Bytes bad = good;
         bad[at] ^= 0xA5;
         try {
-            Decompress<TypeParam>(bad, 777);
+            EXPECT_EQ(Decompress<TypeParam>(bad, 777), content) << "byte " << at << " accepted";
         } catch (const YException& error) {
             EXPECT_EQ(error.GetMessage().ToStdUtf8(), InvalidContent) << "byte " << at;
         }

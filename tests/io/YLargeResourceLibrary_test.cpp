@@ -170,34 +170,123 @@ TEST(YLargeResourceLibrary, AFlippedIndexByteIsRefused)
     }
 }
 
-TEST(YLargeResourceLibrary, EntriesGiveExactlyFileSizeBytes)
+TEST(YLargeResourceLibrary, StoredEntriesGiveExactlyFileSizeBytes)
 {
     const Bytes content = streamtest::Pattern(1000);
-    for (uint32_t flags : {0u, 7u, 3u}) {
-        ContainerBuilder builder(flags);
+    ContainerBuilder builder(0);
+    const int64_t start = builder.Store(content);
+    const std::string index = "<install>" + FileElement("shorter", start, 400) +
+                              FileElement("empty", start, 0) + FileElement("whole", start, 1000) +
+                              "</install>";
+    YMemoryStream container;
+    Load(container, builder.Finish(index));
+    YLargeResourceLibrary library;
+    library.Open(container);
+    YXmlItem& root = library.GetIndexRoot();
+
+    // Reading more than "filesize" gives only "filesize" bytes.
+    auto shorter = library.OpenEntry(*root.GetSubItem(0));
+    EXPECT_EQ(ReadAll(*shorter, 4096), Bytes(content.begin(), content.begin() + 400));
+    auto empty = library.OpenEntry(*root.GetSubItem(1));
+    EXPECT_TRUE(empty->IsEnd());
+    uint8_t byte = 0;
+    EXPECT_EQ(empty->Read(&byte, 1), 0);
+
+    // Seeking forward skips bytes.
+    auto whole = library.OpenEntry(*root.GetSubItem(2));
+    whole->Seek(600, YStream::FromStart);
+    EXPECT_EQ(ReadAll(*whole), Bytes(content.begin() + 600, content.end()));
+}
+
+TEST(YLargeResourceLibrary, ACompressedEntryEndsWhereItsSizeSays)
+{
+    // The stored stream must end exactly at "filesize": one that gives more is damaged or lies.
+    const Bytes content = streamtest::Pattern(1000);
+    struct Case
+    {
+        const char* label;
+        int64_t size;
+        int32_t seek; // skipped before reading, -1 for none
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole", 1000, -1, true},
+        {"whole after a forward seek", 1000, 600, true},
+        {"seek to the end, then read", 1000, 1000, true},
+        {"shorter than the stream", 400, -1, false},
+        {"one byte short", 999, -1, false},
+        {"empty over a stream with data", 0, -1, false},
+    };
+    for (uint32_t flags : {7u, 3u}) {
+        for (const Case& test : cases) {
+            const std::string label = std::string(test.label) + ", flags " + std::to_string(flags);
+            ContainerBuilder builder(flags);
+            const int64_t start = builder.Store(content);
+            YMemoryStream container;
+            Load(container, builder.Finish("<install>" + FileElement("a", start, test.size) + "</install>"));
+            YLargeResourceLibrary library;
+            library.Open(container);
+            auto entry = library.OpenEntry(*library.GetIndexRoot().GetSubItem(0));
+            const size_t from = test.seek < 0 ? 0 : static_cast<size_t>(test.seek);
+            if (test.seek >= 0)
+                entry->Seek(test.seek, YStream::FromStart);
+            if (test.whole)
+                EXPECT_EQ(ReadAll(*entry, 300), Bytes(content.begin() + from, content.end())) << label;
+            else
+                ExpectYException([&] { ReadAll(*entry, 300); }, CorruptMessage, 0, label);
+        }
+    }
+}
+
+TEST(YLargeResourceLibrary, SingleBitFlipsAreRefusedOrChangeNothing)
+{
+    // Single bits of a stored entry, of the index and of its digest flipped in turn (every 17th,
+    // so that each bit position of a byte comes up): the container is refused, or it gives
+    // exactly the original bytes (a few bits carry nothing, such as the padding after a
+    // compressed stream's last block).
+    const Bytes content = compressiontest::Compressible(3000);
+    struct Region
+    {
+        const char* label;
+        uint32_t flags;
+        bool index; // the stored index and its digest, else the entry
+    };
+    const Region regions[] = {
+        {"bzip2 entry", 7, false},
+        {"zlib entry", 3, false},
+        {"bzip2 index", 7, true},
+        {"zlib index", 3, true},
+    };
+    for (const Region& region : regions) {
+        ContainerBuilder builder(region.flags);
         const int64_t start = builder.Store(content);
-        const std::string index = "<install>" + FileElement("shorter", start, 400) +
-                                  FileElement("empty", start, 0) + FileElement("whole", start, 1000) +
-                                  "</install>";
-        YMemoryStream container;
-        Load(container, builder.Finish(index));
-        YLargeResourceLibrary library;
-        library.Open(container);
-        const std::string label = "flags " + std::to_string(flags);
-        YXmlItem& root = library.GetIndexRoot();
-
-        // Reading more than "filesize" gives only "filesize" bytes.
-        auto shorter = library.OpenEntry(*root.GetSubItem(0));
-        EXPECT_EQ(ReadAll(*shorter, 4096), Bytes(content.begin(), content.begin() + 400)) << label;
-        auto empty = library.OpenEntry(*root.GetSubItem(1));
-        EXPECT_TRUE(empty->IsEnd()) << label;
-        uint8_t byte = 0;
-        EXPECT_EQ(empty->Read(&byte, 1), 0) << label;
-
-        // Seeking forward skips bytes.
-        auto whole = library.OpenEntry(*root.GetSubItem(2));
-        whole->Seek(600, YStream::FromStart);
-        EXPECT_EQ(ReadAll(*whole), Bytes(content.begin() + 600, content.end())) << label;
+        const std::string index = "<install><files><file name=\"a.txt\" op=\"create\" filestart=\"" +
+                                  std::to_string(start) + "\" filesize=\"" + std::to_string(content.size()) +
+                                  "\"/></files></install>";
+        const Bytes good = builder.Finish(index);
+        const size_t storedEnd = good.size() - 28 - (good[good.size() - 12] | (good[good.size() - 11] << 8));
+        const size_t first = region.index ? storedEnd : static_cast<size_t>(start);
+        const size_t last = region.index ? good.size() - 12 : storedEnd;
+        int refused = 0;
+        int bits = 0;
+        for (size_t bit = first * 8; bit < last * 8; bit += 17, ++bits) {
+            Bytes bad = good;
+            bad[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            YMemoryStream container;
+            Load(container, bad);
+            Bytes extracted;
+            try {
+                YLargeResourceLibrary library;
+                library.Open(container);
+                extracted = ReadAll(*library.OpenEntry(*Files(library).at(0)));
+            } catch (const YException&) {
+                ++refused;
+                continue;
+            }
+            EXPECT_EQ(extracted, content) << region.label << ": bit " << bit - first * 8 << " accepted";
+        }
+        // Nearly every bit matters; a reader that skipped the checks would accept many.
+        EXPECT_GE(refused * 10, bits * 9) << region.label << ": " << refused << " of " << bits << " refused";
     }
 }
 
@@ -217,24 +306,32 @@ TEST(YLargeResourceLibrary, SeekingBackInACompressedEntryIsRefused)
                      Fill(IoTexts::ServiceNotImplemented, IoTexts::ServiceBackwardSeek), 1, "backward seek");
 }
 
-TEST(YLargeResourceLibrary, EntriesOutsideTheStoredFilesAreRefused)
+TEST(YLargeResourceLibrary, IndexValuesThatAreNoNumbersOrPointOutsideAreRefused)
 {
     const Bytes content = streamtest::Pattern(100);
+    auto element = [](const std::string& start, const std::string& size) {
+        return "<file name=\"a\" filestart=\"" + start + "\" filesize=\"" + size + "\"/>";
+    };
     struct Case
     {
         const char* label;
         uint32_t flags;
         std::string element;
-        std::string message;
     };
     const Case cases[] = {
-        {"start beyond the stored files", 0, FileElement("a", 101, 0), FormatMessage},
-        {"end beyond the stored files", 0, FileElement("a", 50, 51), FormatMessage},
-        {"negative start", 0, "<file filestart=\"-1\" filesize=\"1\"/>", FormatMessage},
-        {"negative size", 0, "<file filestart=\"0\" filesize=\"-1\"/>", FormatMessage},
-        {"compressed start beyond the stored files", 7, FileElement("a", 1000000, 10), FormatMessage},
-        {"no filesize", 0, "<file filestart=\"0\"/>", Fill(XmlTexts::RequiredAttributeMissing, "filesize")},
-        {"no filestart", 0, "<file filesize=\"0\"/>", Fill(XmlTexts::RequiredAttributeMissing, "filestart")},
+        {"size that is no number", 0, element("0", "abc")},
+        {"start that is no number", 7, element("x", "10")},
+        {"number followed by letters", 0, element("0", "12abc")},
+        {"empty size", 7, element("0", "")},
+        {"signed start", 0, element("+0", "1")},
+        {"blank before the size", 0, element("0", " 5")},
+        {"size too long to be real", 7, element("0", "99999999999999999999")},
+        {"start beyond the stored files", 0, element("101", "0")},
+        {"end beyond the stored files", 0, element("50", "51")},
+        {"negative start", 0, element("-1", "1")},
+        {"negative size", 0, element("0", "-1")},
+        {"compressed start at the index", 7, element("1000000", "10")},
+        {"size without a start", 0, "<file name=\"a\" filesize=\"many\"/>"},
     };
     for (const Case& test : cases) {
         ContainerBuilder builder(test.flags);
@@ -242,9 +339,72 @@ TEST(YLargeResourceLibrary, EntriesOutsideTheStoredFilesAreRefused)
         YMemoryStream container;
         Load(container, builder.Finish("<install>" + test.element + "</install>"));
         YLargeResourceLibrary library;
+        ExpectYException([&] { library.Open(container); }, CorruptMessage, 0, test.label);
+    }
+}
+
+TEST(YLargeResourceLibrary, EntriesWithoutStartOrSizeFailWhenOpened)
+{
+    struct Case
+    {
+        const char* label;
+        std::string element;
+        std::string attribute;
+    };
+    const Case cases[] = {
+        {"no filesize", "<file filestart=\"0\"/>", "filesize"},
+        {"no filestart", "<file filesize=\"0\"/>", "filestart"},
+    };
+    for (const Case& test : cases) {
+        ContainerBuilder builder(0);
+        builder.Store(streamtest::Pattern(100));
+        YMemoryStream container;
+        Load(container, builder.Finish("<install>" + test.element + "</install>"));
+        YLargeResourceLibrary library;
         library.Open(container);
-        ExpectYException([&] { library.OpenEntry(*library.GetIndexRoot().GetSubItem(0)); }, test.message, 0,
-                         test.label);
+        ExpectYException([&] { library.OpenEntry(*library.GetIndexRoot().GetSubItem(0)); },
+                         Fill(XmlTexts::RequiredAttributeMissing, test.attribute), 0, test.label);
+    }
+}
+
+TEST(YLargeResourceLibrary, TwoEntriesWritingOnePlaceAreRefused)
+{
+    auto file = [](const std::string& name) {
+        return "<file name=\"" + name + "\" op=\"create\" filestart=\"0\" filesize=\"3\"/>";
+    };
+    struct Case
+    {
+        const char* label;
+        std::string groups;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one name twice in a group", "<files>" + file("a.txt") + file("a.txt") + "</files>", true},
+        {"backslash and slash", "<files>" + file("d/a.txt") + file("d\\a.txt") + "</files>", true},
+        {"twice through folders of one name",
+         "<files><dir name=\"d\">" + file("a.txt") + "</dir><dir name=\"d\">" + file("a.txt") +
+             "</dir></files>",
+         true},
+        {"a folder's file and a file naming the folder",
+         "<files><dir name=\"d\">" + file("a.txt") + "</dir>" + file("d/a.txt") + "</files>", true},
+        {"names that differ in case", "<files>" + file("a.txt") + file("A.txt") + "</files>", false},
+        {"one name in two groups", "<files>" + file("a.txt") + "</files><files>" + file("a.txt") + "</files>",
+         false},
+        {"one name in two folders",
+         "<files><dir name=\"x\">" + file("a.txt") + "</dir><dir name=\"y\">" + file("a.txt") +
+             "</dir></files>",
+         false},
+    };
+    for (const Case& test : cases) {
+        ContainerBuilder builder(0);
+        builder.Store(streamtest::BytesOf("abc"));
+        YMemoryStream container;
+        Load(container, builder.Finish("<install>" + test.groups + "</install>"));
+        YLargeResourceLibrary library;
+        if (test.refused)
+            ExpectYException([&] { library.Open(container); }, CorruptMessage, 0, test.label);
+        else
+            EXPECT_NO_THROW(library.Open(container)) << test.label;
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CompressionTestSupport.h"
 #include "ContainerTestSupport.h"
 #include "StreamTestSupport.h"
+#include "io/IoTexts.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMD5Stream.h"
 #include "io/YResourceLibrary.h"
@@ -330,6 +332,144 @@ TEST_F(YPackTest, ClearErrors)
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path("out1")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("evil.txt")));
+}
+
+// The files below a folder, by relative path; an absent folder has none.
+std::vector<std::string> FilesBelow(const std::string& path)
+{
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(path))
+        return found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        if (!entry.is_directory())
+            found.push_back(std::filesystem::relative(entry.path(), path).string());
+    }
+    return found;
+}
+
+std::string OneFileIndex(const std::string& name, const std::string& start, const std::string& size)
+{
+    return "<install><files><file name=\"" + name + "\" op=\"create\" filestart=\"" + start +
+           "\" filesize=\"" + size + "\"/></files></install>";
+}
+
+TEST_F(YPackTest, DamagedContainersAreRefusedAndLeaveNoFile)
+{
+    const Bytes text = compressiontest::Compressible(5000);
+    struct Case
+    {
+        const char* label;
+        uint32_t flags;
+        Bytes stored;
+        std::string start;
+        std::string size;
+        std::string message;
+    };
+    const std::string corrupt = IoTexts::ResourceLibraryCorrupt;
+    const Bytes zeros(2 << 20, 0);
+    const Case cases[] = {
+        {"filesize that is no number", 7, text, "0", "abc", corrupt},
+        {"filestart that is no number", 7, text, "start", "5000", corrupt},
+        {"filestart beyond the stored files", 0, text, "5001", "0", corrupt},
+        {"stored file longer than the container holds", 0, text, "0", "5001", corrupt},
+        {"stream that gives more than filesize", 7, text, "0", "4999", corrupt},
+        // 2 MiB of zeros where 3 MiB are announced: the first MiB pieces were written before.
+        {"zlib stream that ends before filesize", 3, zeros, "0", std::to_string(3 << 20),
+         IoTexts::IncompleteRead},
+    };
+    for (const Case& test : cases) {
+        containertest::ContainerBuilder builder(test.flags);
+        builder.Store(test.stored);
+        Write("bad.dat", builder.Finish(OneFileIndex("a.txt", test.start, test.size)));
+        const std::string out = folder.Path(std::string("out-") + std::to_string(&test - cases));
+        Outcome extracted = Run({"extract", folder.Path("bad.dat"), out});
+        EXPECT_EQ(extracted.status, 1) << test.label;
+        EXPECT_NE(extracted.err.find(test.message), std::string::npos) << test.label << ": " << extracted.err;
+        EXPECT_EQ(FilesBelow(out), std::vector<std::string>{}) << test.label;
+        if (test.message == corrupt) {
+            Outcome listed = Run({"list", folder.Path("bad.dat")});
+            EXPECT_EQ(listed.status, test.size == "4999" ? 0 : 1) << test.label << ": " << listed.out;
+        }
+    }
+}
+
+TEST_F(YPackTest, FlippedBitsAreRefusedOrChangeNothing)
+{
+    // A sample of single-bit flips over a bzip2 entry, a zlib entry and the index with its
+    // digest; the full sweep is the container's own test.
+    const Bytes content = compressiontest::Compressible(3000);
+    for (uint32_t flags : {7u, 3u}) {
+        containertest::ContainerBuilder builder(flags);
+        builder.Store(content);
+        const Bytes good = builder.Finish(OneFileIndex("a.txt", "0", std::to_string(content.size())));
+        const size_t indexSize = good[good.size() - 12] | (good[good.size() - 11] << 8);
+        const size_t storedEnd = good.size() - 28 - indexSize;
+        int refused = 0;
+        int runs = 0;
+        for (size_t bit = 3; bit < (good.size() - 12) * 8; bit += (bit / 8 < storedEnd ? 811 : 541), ++runs) {
+            Bytes bad = good;
+            bad[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            Write("flipped.dat", bad);
+            const std::string out = folder.Path("flip-" + std::to_string(flags) + "-" + std::to_string(bit));
+            Outcome extracted = Run({"extract", folder.Path("flipped.dat"), out});
+            const std::string label = "flags " + std::to_string(flags) + ", bit " + std::to_string(bit) +
+                                      (bit / 8 < storedEnd ? " of the entry" : " of the index");
+            if (extracted.status == 0) {
+                EXPECT_EQ(streamtest::ReadFile(out + "/a.txt"), content) << label;
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(FilesBelow(out), std::vector<std::string>{}) << label << ": " << extracted.err;
+        }
+        EXPECT_GE(refused * 10, runs * 9) << "flags " << flags << ": " << refused << " of " << runs;
+    }
+}
+
+TEST_F(YPackTest, OneNameTwiceInAGroupIsNotPacked)
+{
+    Write("source/a.txt", BytesOf("a"));
+    Write("source/d/a.txt", BytesOf("d"));
+    Write("stub", BytesOf("stub program"));
+    struct Case
+    {
+        const char* label;
+        std::string files;
+    };
+    const Case cases[] = {
+        {"one file twice", "<file name=\"a.txt\" op=\"create\"/><file name=\"a.txt\" op=\"update\"/>"},
+        {"a folder's file and a path through it",
+         "<dir name=\"d\" op=\"create\"><file name=\"a.txt\" op=\"create\"/></dir>"
+         "<file name=\"d\\a.txt\" op=\"create\"/>"},
+    };
+    for (const Case& test : cases) {
+        Write("twice.xml", BytesOf("<install name=\"x\"><files>" + test.files + "</files></install>"));
+        Outcome packed = Run({"pack", "--program", folder.Path("stub"), folder.Path("twice.xml"),
+                              folder.Path("source"), folder.Path("twice")});
+        EXPECT_EQ(packed.status, 1) << test.label;
+        EXPECT_NE(packed.err.find("twice in one group"), std::string::npos)
+            << test.label << ": " << packed.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("twice"))) << test.label;
+    }
+}
+
+TEST_F(YPackTest, AResourceThatFailsLeavesNoFile)
+{
+    // A resource file by hand: a compressed entry whose stream is cut in the middle.
+    const Bytes whole = containertest::Compress(compressiontest::Compressible(300000), false);
+    const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    const std::string index = "<solution><resources><resource id=\"cut.bin\" offset=\"0\" size=\"" +
+                              std::to_string(cut.size()) + "\" compressed=\"1\"/></resources></solution>";
+    Bytes file;
+    containertest::AppendLittle(file, 0, 4);
+    containertest::AppendLittle(file, index.size(), 4);
+    containertest::AppendLittle(file, cut.size(), 4);
+    file.insert(file.end(), index.begin(), index.end());
+    file.insert(file.end(), cut.begin(), cut.end());
+    Write("cut.yrf", file);
+    Outcome extracted = Run({"res", "extract", folder.Path("cut.yrf"), folder.Path("resout")});
+    EXPECT_EQ(extracted.status, 1) << extracted.err;
+    EXPECT_NE(extracted.err.find(IoTexts::InvalidCompressedContent), std::string::npos) << extracted.err;
+    EXPECT_EQ(FilesBelow(folder.Path("resout")), std::vector<std::string>{});
 }
 
 } // namespace

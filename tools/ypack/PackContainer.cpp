@@ -2,6 +2,7 @@
 #include "PackContainer.h"
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,17 +46,24 @@ struct Stored
     int64_t size;
 };
 
+// What every stored file of one container is compressed with: the copy buffer (never cleared:
+// each piece is read before it is used) and the compressors' memory.
+struct Packer
+{
+    std::unique_ptr<uint8_t[]> buffer{new uint8_t[CopyPiece]};
+    YBZIPMemory memory;
+};
+
 // Compresses one file into the target; gives its length before compression.
-int64_t StoreFile(const YString& path, YStream& target)
+int64_t StoreFile(const YString& path, YStream& target, Packer& packer)
 {
     YStdFileStream file(path, YStdFileStream::OpenRead);
-    YBZIPStream compressor(&target, true, Quality);
-    std::vector<uint8_t> buffer(CopyPiece);
+    YBZIPStream compressor(&target, true, Quality, &packer.memory);
     int64_t total = 0;
     for (;;) {
-        const int32_t got = file.Read(buffer.data(), CopyPiece);
+        const int32_t got = file.Read(packer.buffer.get(), CopyPiece);
         if (got > 0) {
-            compressor.Write(buffer.data(), got);
+            compressor.Write(packer.buffer.get(), got);
             total += got;
         }
         if (got < CopyPiece)
@@ -72,7 +80,13 @@ int64_t WriteContainer(YXmlItem& definition, const YString& sourceFolder, YStrea
     const int64_t containerStart = target.GetPosition();
     // A file that several elements name is stored once.
     std::map<std::u16string, Stored> stored;
-    for (YXmlItem* element : FindFilesToStore(definition)) {
+    Packer packer;
+    const std::vector<YXmlItem*> elements = FindFilesToStore(definition);
+    // Two entries that one group writes to the same place: one of them would be lost.
+    if (const YXmlItem* twice = YLargeResourceLibrary::FindDuplicateEntry(elements))
+        throw std::runtime_error("the definition names \"" + Utf8(YLargeResourceLibrary::EntryName(*twice)) +
+                                 "\" twice in one group");
+    for (YXmlItem* element : elements) {
         const YString relative = EntryPath(*element);
         if (relative.IsEmpty())
             throw std::runtime_error("the definition's <" + Utf8(element->name) +
@@ -88,7 +102,7 @@ int64_t WriteContainer(YXmlItem& definition, const YString& sourceFolder, YStrea
         if (known == stored.end()) {
             Stored entry{target.GetPosition() - containerStart, 0};
             try {
-                entry.size = StoreFile(path, target);
+                entry.size = StoreFile(path, target, packer);
             } catch (const YException& error) {
                 throw std::runtime_error("the definition names \"" + Utf8(relative) +
                                          "\", which cannot be read: " + Utf8(error.GetMessage()));

@@ -120,9 +120,10 @@ void ExtractResourceFile(const YString& path, const YString& outputFolder)
         const int32_t slash = name.FindLast(u'/');
         if (slash > 0)
             CreateFoldersBelow(outputFolder, name.Mid(0, slash));
-        YStdFileStream file(target, YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate);
-        resource.OpenContent().CopyTo(file);
-        file.Flush();
+        // The file takes its place only once the resource came out whole.
+        YAtomicFile file(target);
+        resource.OpenContent().CopyTo(file.GetStream());
+        file.Commit();
     }
 }
 

@@ -203,10 +203,11 @@ int Extract(const YString& path, const YString& outputFolder)
         const int32_t slash = normalised.FindLast(u'/');
         if (slash > 0)
             ypack::CreateFoldersBelow(outputFolder, normalised.Mid(0, slash));
+        // The file takes its place only once the entry came out whole.
         std::unique_ptr<YLargeResourceLibraryStream> entry = library.OpenEntry(*element);
-        YStdFileStream file(target, YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate);
-        Copy(*entry, file);
-        file.Flush();
+        std::unique_ptr<YAtomicFile> file = CreateOutput(target);
+        Copy(*entry, file->GetStream());
+        file->Commit();
     }
     return 0;
 }
