@@ -1,11 +1,14 @@
 // Parsing one generated document of several megabytes with our reader and with libxml2's, on
-// the same bytes. Y_BENCH_SMALL=1 shrinks the document.
+// the same bytes. Y_BENCH_SMALL=1 shrinks the document. Then hostile documents of repeated
+// attributes: a million in one element (4 MB, refused at the cap), and elements full to the cap.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/YException.h"
+#include "core/YSettings.h"
 #include "io/YMemoryStream.h"
 #include "xml/YXmlItem.h"
 
@@ -55,6 +58,48 @@ void OurReader(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
 }
 BENCHMARK(OurReader)->Unit(benchmark::kMillisecond);
+
+// Elements of the given count, each with the given number of one repeated attribute.
+std::string RepeatedAttributes(int elements, int attributes)
+{
+    std::string text = "<r>";
+    for (int e = 0; e < elements; ++e) {
+        text += "<a";
+        for (int i = 0; i < attributes; ++i)
+            text += " x=1";
+        text += "/>";
+    }
+    return text + "</r>";
+}
+
+void LoadCatching(const std::string& document, benchmark::State& state)
+{
+    for (auto _ : state) {
+        YMemoryStream stream;
+        stream.Attach(document.data(), static_cast<int32_t>(document.size()));
+        YXmlItem root;
+        try {
+            root.LoadFromStream(stream);
+        } catch (const YException&) {
+        }
+        benchmark::DoNotOptimize(root.GetSubItemCount());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
+}
+
+void OurReaderMillionAttributes(benchmark::State& state)
+{
+    static const std::string document = RepeatedAttributes(1, Small() ? 100000 : 1000000);
+    LoadCatching(document, state);
+}
+BENCHMARK(OurReaderMillionAttributes)->Unit(benchmark::kMillisecond);
+
+void OurReaderAttributesAtTheCap(benchmark::State& state)
+{
+    static const std::string document = RepeatedAttributes(Small() ? 20 : 200, YSettings::MaxXmlAttributes);
+    LoadCatching(document, state);
+}
+BENCHMARK(OurReaderAttributesAtTheCap)->Unit(benchmark::kMillisecond);
 
 #ifdef Y_HAVE_LIBXML2
 void Libxml2Reader(benchmark::State& state)

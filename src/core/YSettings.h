@@ -16,6 +16,8 @@ constexpr int64_t MaxDownloadPartBytes = 64 * 1024 * 1024;
 constexpr int32_t MaxXmlDepth = 64;
 // Elements in one XML document.
 constexpr int32_t MaxXmlElements = 100000;
+// Attributes of one XML element.
+constexpr int32_t MaxXmlAttributes = 4096;
 // Pixels of one image or alpha mask read from a file (TGA, PNG, alpha-mask files): 64 Mi, that
 // is 256 MiB at 32 bits, far above any picture a style or a folder icon holds.
 constexpr int64_t MaxImagePixels = int64_t{1} << 26;

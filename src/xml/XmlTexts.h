@@ -28,6 +28,7 @@ constexpr const char* InvalidClosingName = "Invalid closing element name.";
 // Our own texts: documents beyond the caps of the settings ("{0}" is the cap).
 constexpr const char* NestedTooDeeply = "Elements are nested deeper than {0} levels.";
 constexpr const char* TooManyElements = "The document has more than {0} elements.";
+constexpr const char* TooManyAttributes = "An element has more than {0} attributes.";
 // Translated, code 0.
 constexpr const char* TextOutsideElement = "Text outside of any element.";
 constexpr const char* NoElements = "The XML does not contain any elements.";

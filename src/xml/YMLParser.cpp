@@ -1,9 +1,12 @@
 // The tokenizer's scan, following the markup one construct at a time.
 #include "xml/YMLParser.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/YEncoding.h"
+#include "core/YSettings.h"
 #include "io/YTextReader.h"
 #include "xml/XmlTexts.h"
 #include "xml/YXmlEntityTable.h"
@@ -15,6 +18,21 @@ const YString CommentEnd("-->");
 const YString CDataEnd("]]>");
 const YString CDataLabel("CDATA");
 
+// Moves a tag's attributes, gathered in document order, into the list in the order that
+// inserting each before the first one not less would give: sorted by name, a repeated name's
+// later copies first. One sort instead of a shift per attribute.
+template <class TAttribute, class TList>
+void PutSorted(std::vector<std::unique_ptr<TAttribute>>& gathered, TList& list)
+{
+    std::reverse(gathered.begin(), gathered.end());
+    std::stable_sort(gathered.begin(), gathered.end(),
+                     [](const auto& a, const auto& b) { return YListCompare(*a, *b) < 0; });
+    list.Grow(list.GetCount() + static_cast<int32_t>(gathered.size()));
+    for (auto& attribute : gathered)
+        list.Add(attribute.release());
+    gathered.clear();
+}
+
 } // namespace
 
 template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::OnText(const YString&)
@@ -22,27 +40,12 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::OnTe
     return false;
 }
 
-template <class TAttribute, class TList>
-int32_t YMLParser<TAttribute, TList>::SortedPlace(const TList& list, const TAttribute& attribute)
-{
-    // Binary search for the same place a linear scan would find; the list is always sorted.
-    int32_t low = 0;
-    int32_t high = list.GetCount();
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (YListCompare(*list[middle], attribute) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
 template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Parse(YMarkupReader& reader)
 {
     reader.SetClasses(nullptr, "<>\"/!=");
     const YXmlEntityTable entities;
     TList attributes;
+    std::vector<std::unique_ptr<TAttribute>> gathered;
     int32_t constructs = 0;
     for (;;) {
         YString text = entities.Decode(reader.ReadTextUntil(u'<'));
@@ -58,11 +61,13 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
             if (name.IsEmpty())
                 YThrowMarkupError(XmlTexts::NoElementName);
             bool closing = false;
+            gathered.clear();
             for (;;) {
                 const YChar next = reader.ReadDelimiter();
                 if (next == u'/') {
                     if (reader.ReadDelimiter() != u'>')
                         YThrowMarkupError(XmlTexts::InvalidElementFinishing);
+                    PutSorted(gathered, attributes);
                     if (OnElement(name, &attributes, false))
                         return true;
                     closing = true;
@@ -86,11 +91,12 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                     value = reader.ReadUntil(u'"', false);
                 else
                     value = reader.ReadToken(); // unquoted; apostrophes are ordinary characters
-                auto attribute =
-                    std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)});
-                attributes.Insert(SortedPlace(attributes, *attribute), attribute.get());
-                attribute.release();
+                if (static_cast<int32_t>(gathered.size()) >= YSettings::MaxXmlAttributes)
+                    YThrowMarkupError(XmlTexts::TooManyAttributes, YSettings::MaxXmlAttributes);
+                gathered.push_back(
+                    std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)}));
             }
+            PutSorted(gathered, attributes);
             if (name.GetChar(0) == u'?') {
                 // A declaration is not reported; its encoding applies to the lines read from now.
                 const int32_t index = attributes.FindSorted(EncodingAttribute);

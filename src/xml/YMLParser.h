@@ -17,7 +17,8 @@ public:
     YMLParser() = default;
     ~YMLParser() override = default;
 
-    // Once per start tag (closing false) with its attributes sorted by name, once per closing
+    // Once per start tag (closing false) with its attributes sorted by name (a repeated name's
+    // later copies first; more than the settings' cap per element throw), once per closing
     // tag (closing true, empty list), and twice for an empty-element tag. The subclass may take
     // attributes out of the list; what is left is deleted. True stops the scan.
     virtual bool OnElement(const YString& name, TList* attributes, bool closing) = 0;
@@ -27,9 +28,6 @@ public:
 
     // True when OnElement stopped the scan, or when at least one markup construct was read.
     bool Parse(YMarkupReader& reader);
-
-    // The place where an attribute goes: before the first one that is not less.
-    static int32_t SortedPlace(const TList& list, const TAttribute& attribute);
 };
 
 extern template class YMLParser<YAttribute, YList<YAttribute, 2>>;

@@ -84,6 +84,21 @@ void DetectByteOrderMark(YTextReader& reader, YStream& stream)
     }
 }
 
+// The two bytes a zlib stream begins with: deflate with a window of at most 32 KiB, and a
+// check that makes them a multiple of 31. No markup begins this way ('<', blanks or a mark).
+bool StartsWithZLibHeader(YStream& stream)
+{
+    uint8_t header[2];
+    int32_t got = 0;
+    while (got < 2) {
+        const int32_t read = stream.Read(header + got, 2 - got);
+        if (read <= 0)
+            return false;
+        got += read;
+    }
+    return (header[0] & 0x0F) == 8 && (header[0] >> 4) <= 7 && ((header[0] << 8) | header[1]) % 31 == 0;
+}
+
 } // namespace
 
 bool YXmlItem::LoadFromStream(YStream& stream)
@@ -107,18 +122,20 @@ void YXmlItem::LoadFromFile(const YString& path)
     LoadFromStream(file);
 }
 
+// zlib-compressed only when the bytes begin as a zlib stream; then its failures are its own.
 void YXmlItem::LoadFromStreamZLibOrPlain(YStream& stream)
 {
     const int64_t start = stream.GetPosition();
-    try {
-        YZLibStream inflated(&stream, false, 100);
-        if (LoadFromStream(inflated))
-            return;
-    } catch (const YException&) {
-        // Not zlib data (or damaged): read the same bytes plainly.
-    }
+    const bool compressed = StartsWithZLibHeader(stream);
     stream.Seek(start, YStream::FromStart);
-    LoadFromStream(stream);
+    if (!compressed) {
+        LoadFromStream(stream);
+        return;
+    }
+    // Failures inside the compressed document (a cap, damaged data) are its own: its bytes read
+    // plainly could only give a misleading message.
+    YZLibStream inflated(&stream, false, 100);
+    LoadFromStream(inflated);
 }
 
 void YXmlItem::LoadFromFileZLibOrPlain(const YString& path)

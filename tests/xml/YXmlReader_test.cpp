@@ -40,6 +40,7 @@ TEST(YXmlReader, AcceptedDocumentsGiveTheirTrees)
         {"empty element", "<a/>", "a"},
         {"attributes sorted by name", "<a b=\"1\" Z=\"2\" a=\"3\"/>", "a[a=3,b=1,Z=2]"},
         {"a repeated attribute keeps both", "<a x=\"1\" x=\"2\"/>", "a[x=2,x=1]"},
+        {"repeated names, later copies first", "<a x=1 y=1 x=2 X=3 y=2/>", "a[X=3,x=2,x=1,y=2,y=1]"},
         {"closing names ignore case", "<Item><sub></SUB></ITEM>", "Item(sub)"},
         {"never closed elements", "<a><b>", "a(b)"},
         {"cdata", "<a><![CDATA[ x < y ]]></a>", "a\"x < y\""},
@@ -129,6 +130,21 @@ TEST(YXmlReader, TooManyElementsFail)
     document.resize(document.size() - 4); // exactly the cap
     EXPECT_TRUE(Parse(item, document + "</r>"));
     EXPECT_EQ(item.GetSubItemCount(), YSettings::MaxXmlElements - 1);
+}
+
+TEST(YXmlReader, TooManyAttributesFail)
+{
+    // One name repeated: each copy is kept, so only the cap bounds the work.
+    std::string tag = "<a";
+    for (int i = 0; i < YSettings::MaxXmlAttributes; ++i)
+        tag += " x=1";
+    YXmlItem item;
+    EXPECT_TRUE(Parse(item, tag + "/>"));
+    EXPECT_EQ(item.GetAttributeCount(), YSettings::MaxXmlAttributes);
+    ExpectYException([&] { Parse(item, tag + " y=2/>"); },
+                     SyntaxError(streamtest::Fill(XmlTexts::TooManyAttributes,
+                                                  std::to_string(YSettings::MaxXmlAttributes))),
+                     256, "one too many");
 }
 
 TEST(YXmlReader, NoMarkupGivesFalse)
@@ -221,6 +237,47 @@ TEST(YXmlReader, CompressedAndPlainDocumentsLoadAlike)
         YXmlItem item;
         item.LoadFromStreamZLibOrPlain(stream);
         EXPECT_EQ(Dump(item), "a[x=1](b\"t\",c)") << c.name;
+    }
+}
+
+TEST(YXmlReader, FailuresInsideACompressedDocumentAreItsOwn)
+{
+    // The compressed bytes are never read again as plain text, which could only report text
+    // outside of any element.
+    std::string elements = "<r>";
+    for (int i = 0; i < YSettings::MaxXmlElements; ++i)
+        elements += "<e/>";
+    std::string attributes = "<a";
+    for (int i = 0; i <= YSettings::MaxXmlAttributes; ++i)
+        attributes += " x=1";
+    const std::string deflated = Deflate("<a>" + std::string(40000, 'x') + "</a>");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string message;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"nested past the cap", Deflate(Nested(YSettings::MaxXmlDepth + 1)),
+         SyntaxError(streamtest::Fill(XmlTexts::NestedTooDeeply, std::to_string(YSettings::MaxXmlDepth))),
+         256},
+        {"one element too many", Deflate(elements + "</r>"),
+         SyntaxError(streamtest::Fill(XmlTexts::TooManyElements, std::to_string(YSettings::MaxXmlElements))),
+         256},
+        {"one attribute too many", Deflate(attributes + "/>"),
+         SyntaxError(
+             streamtest::Fill(XmlTexts::TooManyAttributes, std::to_string(YSettings::MaxXmlAttributes))),
+         256},
+        {"inflating beyond the cap", Deflate("<a>" + std::string((32 << 20) + 1, ' ') + "</a>"),
+         streamtest::Fill(IoTexts::DecompressedDataTooLarge, std::to_string(YSettings::MaxInflatedBytes)), 0},
+        {"cut in the middle", deflated.substr(0, deflated.size() / 2), IoTexts::InvalidCompressedContent, 0},
+    };
+    for (const Case& c : cases) {
+        YMemoryStream stream;
+        Load(stream, c.bytes);
+        YXmlItem item;
+        ExpectYException([&] { item.LoadFromStreamZLibOrPlain(stream); }, c.message, c.code, c.name);
     }
 }
 
