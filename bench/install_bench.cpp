@@ -5,9 +5,6 @@
 // of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "installer/YInstallEngine.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YStdFileStream.h"
@@ -41,12 +39,7 @@ std::string Quote(const std::string& text)
     return quoted + "'";
 }
 
-void Run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + command);
-}
+using benchchild::Run;
 
 // Program-like content: words from a small vocabulary between runs of noise, so that bzip2
 // has real work on both sides.
@@ -210,15 +203,6 @@ void TarExtract(benchmark::State& state)
 BENCHMARK(InstallEngine)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
 BENCHMARK(TarExtract)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
 
-// Processor time of the finished child processes and theirs, in seconds.
-double ChildSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Many small files, as a product's tree has them: 8,000 of about 12.5 KB in 40 folders.
 SourceTree& Tree()
 {
@@ -229,11 +213,8 @@ SourceTree& Tree()
 // Each round's time is the processor time of the command and its children.
 void MeasureChild(benchmark::State& state, const std::string& command)
 {
-    for (auto _ : state) {
-        const double before = ChildSeconds();
-        Run(command);
-        state.SetIterationTime(ChildSeconds() - before);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(benchchild::RunMeasured(command));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Tree().Bytes()));
 }
 

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <bzlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include <openssl/evp.h>
 #endif
 
+#include "ChildProcess.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMD5Stream.h"
 #include "io/YMemoryStream.h"
@@ -93,13 +92,6 @@ void OpenSslMd5(benchmark::State& state)
 BENCHMARK(OpenSslMd5)->Unit(benchmark::kMillisecond);
 #endif
 
-void Run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + command);
-}
-
 // A file below TMPDIR holding the bytes, removed at the end.
 class TemporaryFile
 {
@@ -132,7 +124,8 @@ int64_t HashFileSize()
     return Small() ? (8 << 20) : (int64_t{500} << 20);
 }
 
-// What `setup md5` does: the file copied into the digest.
+// What `setup md5` does: the file copied into the digest. Our side and the programs are compared
+// by processor time: the benchmark thread's, and the program's with its children.
 void OurMd5OfFile(benchmark::State& state)
 {
     const std::string& path = HashFile().Path();
@@ -145,16 +138,16 @@ void OurMd5OfFile(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * HashFileSize());
 }
-BENCHMARK(OurMd5OfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OurMd5OfFile)->Unit(benchmark::kMillisecond);
 
 void OpenSslMd5Program(benchmark::State& state)
 {
     const std::string command = "openssl md5 '" + HashFile().Path() + "' >/dev/null";
     for (auto _ : state)
-        Run(command);
+        state.SetIterationTime(benchchild::RunMeasured(command));
     state.SetBytesProcessed(state.iterations() * HashFileSize());
 }
-BENCHMARK(OpenSslMd5Program)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenSslMd5Program)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 std::vector<char> Bzip2(const char* data, size_t size)
 {
@@ -229,7 +222,7 @@ void ContainerExtract(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
 }
-BENCHMARK(ContainerExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ContainerExtract)->Unit(benchmark::kMillisecond);
 
 void Libbz2Extract(benchmark::State& state)
 {
@@ -254,18 +247,19 @@ void Libbz2Extract(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
 }
-BENCHMARK(Libbz2Extract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Libbz2Extract)->Unit(benchmark::kMillisecond);
 
-// The same stored stream decompressed by the program, as users would, into nothing.
+// The same stored stream decompressed by the program, as users would, into nothing; its time
+// is its processor time.
 void Bzip2ProgramExtract(benchmark::State& state)
 {
     const Payload& payload = ThePayload();
     static const TemporaryFile stored("ystored.bz2", payload.container.data(), payload.storedSize);
     const std::string command = "bzip2 -dc '" + stored.Path() + "' >/dev/null";
     for (auto _ : state)
-        Run(command);
+        state.SetIterationTime(benchchild::RunMeasured(command));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.fileSize));
 }
-BENCHMARK(Bzip2ProgramExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bzip2ProgramExtract)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
