@@ -1,21 +1,29 @@
-# Sourced by the CI scripts: `phase NAME COMMAND...` runs a command and records its wall time and
+# Sourced by the CI scripts. `phase NAME COMMAND...` runs a command and records its wall time and
 # the processor time of what it started; `phase_summary` prints the table. Y_PHASE_LOG names a
 # file that several scripts share, so .ci/run prints one summary for all of them.
+# `install_missing_packages PACKAGE...` installs the Debian packages that are not installed yet.
 : "${Y_PHASE_LOG:=$(mktemp)}"
 export Y_PHASE_LOG
+
+# Paths below the checkout are hashed relative to it, so a fresh clone reuses the compiler cache;
+# the build folder is not part of what a result depends on (debug information would add it).
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
 
 phase() {
   local name=$1
   shift
-  local start cpu_before status=0
+  local start end cpu_before status=0
   start=$(date +%s.%N)
   _phase_cpu
   cpu_before=$_phase_cpu_seconds
   "$@" || status=$?
+  end=$(date +%s.%N)
   _phase_cpu
-  awk -v name="$name" -v wall="$(echo "$(date +%s.%N) - $start" | bc)" \
-      -v cpu="$(echo "$_phase_cpu_seconds - $cpu_before" | bc)" -v status="$status" \
-      'BEGIN {printf "%s\t%.0f\t%.0f\t%s\n", name, wall, cpu, status == 0 ? "" : "failed"}' >>"$Y_PHASE_LOG"
+  awk -v name="$name" -v start="$start" -v end="$end" -v before="$cpu_before" -v after="$_phase_cpu_seconds" \
+      -v status="$status" \
+      'BEGIN {printf "%s\t%.0f\t%.0f\t%s\n", name, end - start, after - before, status == 0 ? "" : "failed"}' \
+      >>"$Y_PHASE_LOG"
   return "$status"
 }
 
@@ -35,4 +43,17 @@ phase_summary() {
   echo "== phases (wall seconds, processor seconds)"
   awk -F'\t' '{printf "  %-36s %6d s %8d cpu-s %s\n", $1, $2, $3, $4; w += $2; c += $3}
               END {printf "  %-36s %6d s %8d cpu-s\n", "total", w, c}' "$Y_PHASE_LOG"
+}
+
+install_missing_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+  fi
 }

@@ -14,24 +14,9 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
 fi
 
 budget="${1:-180}"
-packages=(clang libclang-rt-14-dev python3 bzip2 bc zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
+packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
           cmake ninja-build ccache)
-install_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    local sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
-  fi
-}
-phase "packages (fuzz)" install_packages
-export CCACHE_BASEDIR="$PWD"
-# The build folder is not part of what a result depends on (debug information would add it).
-export CCACHE_NOHASHDIR=true
+phase "packages (fuzz)" install_missing_packages "${packages[@]}"
 jobs=$(nproc)
 
 build=build-fuzz

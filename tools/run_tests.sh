@@ -11,28 +11,12 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
   trap phase_summary EXIT
 fi
 
-packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl bc
+packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
           libxml2-dev libpixman-1-dev libcairo2-dev fonts-dejavu-core desktop-file-utils curl)
-install_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    local sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
-  fi
-}
-phase "packages (tests)" install_packages
+phase "packages (tests)" install_missing_packages "${packages[@]}"
 
-# Paths below the checkout are hashed relative to it, so a fresh clone reuses the compiler cache.
-export CCACHE_BASEDIR="$PWD"
-# The build folder is not part of what a result depends on (debug information would add it).
-export CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
 # Tests and benchmarks: one tree, AddressSanitizer and UndefinedBehaviorSanitizer.
