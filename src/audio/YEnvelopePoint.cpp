@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/AudioTexts.h"
 #include "core/YEnumNames.h"
 #include "xml/YXmlArchive.h"
 
@@ -25,9 +26,24 @@ void StoreNumber(YXmlItem& item, const char* name, double value)
     }
 }
 
+} // namespace
+
+// An overflowing exponent reads as infinity; such a number counts as missing, so that no infinity
+// reaches sorting, normalising or rendering.
+double YLoadEnvelopeNumber(YXmlItem& item, const char* name, double missing)
+{
+    if (!item.HasAttribute(YString(name))) {
+        return missing;
+    }
+    const double value = item.GetCachedAttribute().ToDouble();
+    return std::isfinite(value) ? value : missing;
+}
+
+namespace {
+
 double LoadNumber(YXmlItem& item, const char* name)
 {
-    return item.HasAttribute(YString(name)) ? item.GetCachedAttribute().ToDouble() : 0.0;
+    return YLoadEnvelopeNumber(item, name, 0.0);
 }
 
 double LimitCurvature(double value)
@@ -91,6 +107,27 @@ void YEnvelopePoint::Serialize(const YXmlArchive& archive)
         SmoothX2 = SmoothX1;
     }
 }
+
+bool YEnvelopePoint::IsStraight() const noexcept
+{
+    if (Type < 0 || Type >= 12) {
+        return true;
+    }
+    const uint8_t properties = YEnvelopeTypeInfo::Table[Type].properties;
+    if ((properties & YEnvelopeTypeInfo::UsesCurvatureX) != 0 && !IsNearZero(CurvatureX)) {
+        return false;
+    }
+    return (properties & YEnvelopeTypeInfo::UsesCurvature) == 0 || IsNearZero(Curvature);
+}
+
+const YEnvelopeTypeInfo YEnvelopeTypeInfo::Table[12] = {
+    {6, AudioTexts::EnvelopeTypeDescriptions[0]},  {6, AudioTexts::EnvelopeTypeDescriptions[1]},
+    {6, AudioTexts::EnvelopeTypeDescriptions[2]},  {3, AudioTexts::EnvelopeTypeDescriptions[3]},
+    {6, AudioTexts::EnvelopeTypeDescriptions[4]},  {4, AudioTexts::EnvelopeTypeDescriptions[5]},
+    {4, AudioTexts::EnvelopeTypeDescriptions[6]},  {2, AudioTexts::EnvelopeTypeDescriptions[7]},
+    {2, AudioTexts::EnvelopeTypeDescriptions[8]},  {2, AudioTexts::EnvelopeTypeDescriptions[9]},
+    {2, AudioTexts::EnvelopeTypeDescriptions[10]}, {2, AudioTexts::EnvelopeTypeDescriptions[11]},
+};
 
 YString YEnvelopeItemTypeName(int32_t type)
 {

@@ -7,6 +7,7 @@
 #include "core/YString.h"
 
 struct YXmlArchive;
+class YXmlItem;
 
 struct YEnvelopePoint
 {
@@ -29,9 +30,30 @@ struct YEnvelopePoint
     int32_t SmoothingType = 0;
 
     // Stores the point into the archive's item, or loads it from it. Attributes near 0 are left
-    // out (and removed) when storing and load as 0 when missing; loading never fails.
+    // out (and removed) when storing and load as 0 when missing, as does a number that is not
+    // finite; loading never fails.
     void Serialize(const YXmlArchive& archive);
+
+    // True when every curvature parameter that the point's type uses is near 0.
+    bool IsStraight() const noexcept;
 };
+
+// What each point type uses and how it is described, by type.
+struct YEnvelopeTypeInfo
+{
+    static constexpr uint8_t UsesCurvatureX = 1;
+    static constexpr uint8_t UsesCurvature = 2;
+    static constexpr uint8_t HandleInMiddle = 4; // the graph puts the curve handle mid-segment
+
+    uint8_t properties;
+    const char* description;
+
+    static const YEnvelopeTypeInfo Table[12];
+};
+
+// A number attribute of an envelope or a point: the missing value when the attribute is absent or
+// its number is not finite.
+double YLoadEnvelopeNumber(YXmlItem& item, const char* name, double missing);
 
 // The name of a point type or smoothing type; an index outside the table gives the empty text.
 YString YEnvelopeItemTypeName(int32_t type);
