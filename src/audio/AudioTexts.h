@@ -33,4 +33,64 @@ constexpr const char* FreeCurvaturePercent = "{0}% x {1}%";
 constexpr const char* RepetitionOne[5] = {"1 stair", "1 pulse", "1 tooth", "1 triangle", "1 wave"};
 constexpr const char* RepetitionMany[5] = {" stairs", " pulses", " teeth", " triangles", " waves"};
 
+// Audio files. Every text passes through YTranslate with an empty context.
+
+// The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).
+constexpr const char* InvalidFileContents = "Invalid file contents. ";
+
+// WAV.
+constexpr const char* NoWaveHeader = "No WAVe header found.";
+constexpr const char* NotRiffFile = "The stream is not a RIFF standard file.";
+constexpr const char* NotWaveFile = "Note a WAVe file.";
+constexpr const char* NoChunkIdentifier = "No chunk identifier found.";
+constexpr const char* NoFormatChunk = "No format chunk found.";
+constexpr const char* InvalidFormatTag = "Invalid WAVe file format tag contents.";
+constexpr const char* NoDataChunkLength = "No data chunk length found.";
+constexpr const char* InvalidDataChunkLength = "Invalid data chunk length.";
+constexpr const char* NoUnknownChunkLength = "No unknown chunk length found.";
+constexpr const char* CouldNotLoadWavSamples = "Could not load WAV samples.";
+
+// AIFF (a short header read throws the stream's incomplete-read error instead).
+constexpr const char* NotAiffFile = "The stream is not an AIFF standard file.";
+constexpr const char* CouldNotLoadAiffSamples = "Could not load AIFF samples.";
+
+// YAF.
+constexpr const char* NoYafHeader = "No YAF header found.";
+constexpr const char* InvalidYafHeader = "Invalid YAF header.";
+constexpr const char* CouldNotLoadSamples = "Could not load samples.";
+
+// MPEG.
+constexpr const char* MpegStreamHeaderError = "MPEG stream header error.";
+constexpr const char* InvalidMpegHeader = "Invalid MPEG header in WAVe file.";
+constexpr const char* ErrorInitializingMpegDecoder = "Error initializing MPEG decoder.";
+constexpr const char* ErrorDecompressingMpeg = "Error decompressing MPEG stream.";
+
+// Our own texts after the prefix: header values that the buffer cannot hold or that contradict
+// the file.
+constexpr const char* UnsupportedChannels = "Unsupported number of channels.";
+constexpr const char* UnsupportedBits = "Unsupported number of bits per sample.";
+constexpr const char* InvalidSampleRate = "Invalid sample rate.";
+constexpr const char* FormatChunkTooShort = "The format chunk is too short.";
+constexpr const char* DataBeforeFormat = "Sample data found before the format chunk.";
+constexpr const char* InvalidChunkSize = "Invalid chunk size.";
+constexpr const char* TooManySamples = "Too many samples for one buffer.";
+
+// FLAC: code 0 and no prefix.
+constexpr const char* ErrorAllocatingFlacDecoder = "Error allocating flac decoder.";
+constexpr const char* ErrorInitializingFlacDecoder = "Error initializing flac decoder.";
+constexpr const char* CouldNotLoadFlac = "Could not load flac file.";
+
+// The buffer and the file loader (code 0).
+constexpr const char* InvalidSourceBitrate = "Invalid source bitrate.";
+constexpr const char* UnknownAudioFormat = "Unknown audio format {0}.";
+constexpr const char* EmptyAudioFile = "Empty audio file.";
+
+// Extensions the loader knows, compared without regard to case; "aif" matches any extension that
+// begins with it.
+constexpr const char* ExtensionMpeg = "mp3";
+constexpr const char* ExtensionFlac = "flac";
+constexpr const char* ExtensionWav = "wav";
+constexpr const char* ExtensionAiff = "aif";
+constexpr const char* ExtensionYaf = "yaf";
+
 } // namespace AudioTexts
