@@ -58,8 +58,9 @@ public:
 
     enum class NameSeparators
     {
-        Slash,           // '/' separates folders; a backslash makes the name unsafe
-        SlashOrBackslash // backslashes become '/' first
+        Slash,            // '/' separates folders; a backslash makes the name unsafe
+        SlashOrBackslash, // backslashes become '/' first
+        None              // one name: any separator makes it unsafe
     };
 
     // One name without separators: not empty, not "." or "..", no '/', '\' or control character.

@@ -226,6 +226,9 @@ bool YFile::IsSafeName(const YString& name)
 
 bool YFile::IsSafeRelativeName(const YString& name, NameSeparators separators)
 {
+    if (separators == NameSeparators::None) {
+        return IsSafeName(name) && name[1] != u':';
+    }
     YString text = name;
     if (separators == NameSeparators::SlashOrBackslash) {
         text.ReplaceChar(u'\\', YString("/"));

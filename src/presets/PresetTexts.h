@@ -27,6 +27,24 @@ constexpr const char* UnreadableSuffix = ".unreadable";
 constexpr const char* UnreadablePresetFile =
     "The preset file \"{0}\" could not be read. It has been kept as \"{1}\" and a new file takes its place.";
 
+// The preset manager: the document made when no file could be read is the type word followed by
+// this; the envelope editors' family; the name prompt and its proposal ("Preset " and a number);
+// the caption of a preset whose name is empty; the index kept in a model's stored settings.
+constexpr const char* DocumentEnding = "presets";
+constexpr const char* EnvelopeTypeWord = "yenvelope";
+constexpr const char* NewPresetPrompt = "Enter name of the new preset";
+constexpr const char* ProposedPresetName = "Preset ";
+constexpr const char* UnnamedPreset = "Unnamed preset";
+constexpr const char* CurrentPresetIndex = "CurrentPresetIndex";
+
+// The randomizer: the root's folders that steer single and heavy mixing, and the mark it leaves
+// in the setting it applies.
+constexpr const char* SingleRandomizerFolder = "Randomizer";
+constexpr const char* HeavyRandomizerFolder = "Randomizer Multi";
+constexpr const char* ActivePresetElement = "ActivePreset";
+constexpr const char* EditAttribute = "Edit";
+constexpr const char* EditValue = "1";
+
 // Where an unexpected exception is reported: "Merge " followed by the older file's path.
 constexpr const char* MergeOlderFilePlace = "Merge ";
 

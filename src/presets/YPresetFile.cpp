@@ -58,7 +58,8 @@ YString YPresetFile::GetFilePath(const YString& typeWord)
 {
     const YString folder = YFile::GetSystemPath(UserDataFolder);
     const YString name = GetFileName(typeWord);
-    const YString path = YFile::Combine(folder, name);
+    // The type word names a file in the folder, never a path into another.
+    const YString path = YFile::SafeJoin(folder, name, YFile::NameSeparators::None);
     const YString old = YFile::Combine(YFile::GetDirectoryPart(folder), name);
     if (!YFile::Exists(old))
         return path;

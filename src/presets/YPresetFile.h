@@ -20,6 +20,7 @@ public:
     // versions kept it, is first moved into place when none is there yet, or else merged into
     // it (presets of new names only) and then kept beside its old place as "<name>backup". A
     // failure of that step is reported to the silent reporter and leaves the older file there.
+    // A type word that would lead out of the folder throws the unsafe-name error.
     static YString GetFilePath(const YString& typeWord);
 
     // Loads both files, merges the source into the target and saves the target (as a whole,

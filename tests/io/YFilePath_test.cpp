@@ -340,6 +340,7 @@ TEST(YFilePathTest, SafeJoinAcceptsPlainRelativeNames)
         {"/t", U8("Données/été.txt"), S::Slash, "/t/Données/été.txt"},
         {"/t", YString("ab:c/d:"), S::Slash, "/t/ab:c/d:"},
         {"/t", YString("..."), S::Slash, "/t/..."},
+        {"/t", YString("..presets.xml"), S::None, "/t/..presets.xml"},
     };
     for (const SafeJoinCase& c : cases) {
         EXPECT_TRUE(YFile::IsSafeRelativeName(c.name, c.separators)) << "'" << c.name << "'";
@@ -384,6 +385,11 @@ TEST(YFilePathTest, SafeJoinRefusesNamesThatLeaveTheBase)
         {YString("x/\x01"), S::Slash, "control character in a later part"},
         {YString("a\x7f"), S::Slash, "delete character"},
         {YString::FromUtf16(std::u16string_view(u"a\0b", 3)), S::Slash, "NUL"},
+        {YString("sub/x"), S::None, "a folder where one name belongs"},
+        {YString("sub\\x"), S::None, "a backslash where one name belongs"},
+        {YString("../x"), S::None, "parent step where one name belongs"},
+        {YString("/x"), S::None, "absolute where one name belongs"},
+        {YString("C:x"), S::None, "drive where one name belongs"},
     };
     for (const RefusedCase& c : cases) {
         EXPECT_FALSE(YFile::IsSafeRelativeName(c.name, c.separators)) << c.why;

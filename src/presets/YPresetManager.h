@@ -1,0 +1,283 @@
+// The preset manager that every editable model carries: loads a preset of the family's file into
+// its target, steps to the next or previous one, picks one at random, stores the target's current
+// settings as a new preset and mixes presets into new random settings. Also the folder nodes of
+// the preset window's tree and the positions of an element in its file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/YList.h"
+#include "core/YObject.h"
+#include "core/YString.h"
+#include "presets/PresetTexts.h"
+#include "presets/YPresetFile.h"
+#include "windowing/YEvent.h"
+#include "windowing/YEventTarget.h"
+#include "xml/YXmlArchive.h"
+#include "xml/YXmlItem.h"
+
+class YCaptionButton;
+class YControl;
+class YEnvelopeGraph;
+
+// The two operations of a target that the manager calls. Stores the target's settings into a new,
+// empty preset element (false: nothing is stored) and loads them back from a plain preset element
+// (false: not applied). A target whose operations have other names specialises this.
+template <class T> struct YPresetTarget
+{
+    static bool Store(T& target, YXmlItem& preset, int32_t index, YControl* owner, bool silent)
+    {
+        return target.StorePreset(preset, index, owner, silent);
+    }
+    static bool Load(T& target, YXmlItem& preset, void* context)
+    {
+        return target.LoadPreset(preset, context);
+    }
+};
+
+class YPresetManagerBase : public YEventTarget
+{
+public:
+    YPresetManagerBase() = default;
+    ~YPresetManagerBase() override = default;
+
+    // Set by the owner right after constructing the manager. The type word names the family's
+    // file; the target (not owned) is the object whose settings the presets hold; the owner
+    // control (optional, not owned) is laid out again after a preset is applied.
+    YString typeWord;
+    YObject* target = nullptr;
+    YControl* ownerControl = nullptr;
+};
+
+// Appends the presets below the item in preset order: its own "preset" children in document
+// order, then those of each "Directory" child, depth-first. The list points into the document.
+void YCollectPresets(YXmlItem& item, YList<YXmlItem*>& presets);
+
+// The caption of a preset: its name, or "Unnamed preset" for an empty one; false (caption left as
+// it is) when the element has no "name".
+bool YGetPresetCaption(YXmlItem& preset, YString& caption);
+
+// Asks for the name of a new preset, proposing "Preset " and index + 1, and sets "name". An empty
+// answer is asked again with an empty text. False when cancelled; true at once when silent.
+bool YAskPresetName(YXmlItem& preset, int32_t index, YControl* owner, bool silent);
+
+// The folder of an element: the element itself or its nearest "Directory" ancestor, else the
+// document root.
+YXmlItem* YGetPresetFolder(YXmlItem& element);
+// The element's row in its folder's preset list: the number of "preset" elements before it among
+// the folder's children; -1 when it is not one of them (a folder itself).
+int32_t YGetPresetPlaceInFolder(YXmlItem& element);
+// The element's index in the preset order of the document, -1 when it is none of its presets.
+int32_t YGetPresetOrderIndex(YXmlItem& root, const YXmlItem& element);
+
+namespace YPresetManagerDetail {
+
+enum class FileState
+{
+    Read,
+    Missing,
+    Unreadable // exists, but holds no document that can be read
+};
+
+// Reads the family's file into the document. When it cannot be read the document is empty and
+// named after the family, as a file that never existed.
+FileState ReadFamilyFile(const YString& path, const YString& typeWord, YXmlItem& document);
+// Reads the file and collects its presets; false when it cannot be read or holds none.
+bool ReadPresets(const YString& path, const YString& typeWord, YXmlItem& document, YList<YXmlItem*>& presets);
+// The current index moved by the step and wrapped into 0 .. count - 1.
+int32_t AdjacentIndex(int32_t current, int32_t step, int32_t count);
+// A random index in 0 .. count - 1 from the shared random state.
+int32_t RandomIndex(int32_t count);
+// Compresses the named presets and writes the document whole, setting an unreadable file aside
+// first so that it is never lost.
+void SaveNewPreset(YXmlItem& document, const YString& path, FileState state);
+// How many presets are mixed into the base: count^0.3333 limited to 1 .. 5, or count / 2 limited
+// to 1 .. 8 when mixing heavily.
+int32_t MixCount(int32_t count, bool heavy);
+// Builds a random mix of the family's presets into base, marked as edited. Gives 0 when there is
+// nothing to apply, else the number of presets chosen from (squared when mixing heavily).
+int32_t MakeRandomPreset(const YString& path, const YString& typeWord, YXmlItem& base);
+void SerializeIndex(const YXmlArchive& archive, int32_t& index);
+
+} // namespace YPresetManagerDetail
+
+template <class T> class YPresetManagerT : public YPresetManagerBase
+{
+public:
+    // The window that lists the family's presets, opened by the preset button.
+    class PresetWindow : public YObject
+    {
+    public:
+        ~PresetWindow() override = default;
+    };
+
+    // A folder of the preset window's tree: the tree control's item (flags, links, depth, owned
+    // children), then the folder's name and its element in the window's document (not owned).
+    class PresetTree
+    {
+    public:
+        PresetTree() = default;
+        PresetTree(const PresetTree&) = delete;
+        PresetTree& operator=(const PresetTree&) = delete;
+        // The children go with the node, each with its own children.
+        ~PresetTree() = default;
+
+        // 0x03 check state, 0x04 enabled, 0x10 open, 0x20 has a check box.
+        uint8_t flags = 0x34;
+        PresetTree* parent = nullptr;
+        PresetTree* next = nullptr;
+        PresetTree* previous = nullptr;
+        int32_t depth = 0;
+        YList<PresetTree, 2> children;
+        YString name;
+        YXmlItem* folder = nullptr;
+
+        // Takes the element as this node's folder and adds a child node for each of its
+        // "Directory" elements, with theirs below. A "Directory" without "Name" throws the
+        // required-attribute error; the nodes made until then stay in the tree.
+        void AddFolders(YXmlItem& element)
+        {
+            folder = &element;
+            YXmlItemIterator directories(&element, PresetTexts::DirectoryElement);
+            for (YXmlItem* directory = directories.Next(); directory != nullptr;
+                 directory = directories.Next()) {
+                auto child = std::make_unique<PresetTree>();
+                child->name = directory->GetRequiredAttribute(PresetTexts::DirectoryName);
+                child->parent = this;
+                child->depth = depth + 1;
+                if (!children.IsEmpty()) {
+                    child->previous = children[children.GetCount() - 1];
+                    child->previous->next = child.get();
+                }
+                children.Add(child.get());
+                child.release()->AddFolders(*directory);
+            }
+        }
+    };
+
+    YPresetManagerT() = default;
+    ~YPresetManagerT() override
+    {
+        if (ownsPresetWindow && presetWindow != nullptr) {
+            delete presetWindow;
+            presetWindow = nullptr;
+        }
+    }
+
+    // Binds the envelope editors' manager: their family, the graph and the editor to lay out.
+    void Attach(T* graph, YControl* owner)
+    {
+        typeWord = YString(PresetTexts::EnvelopeTypeWord);
+        target = graph;
+        ownerControl = owner;
+    }
+
+    T* GetTarget() const noexcept { return static_cast<T*>(target); }
+    YString GetPresetFileName() const { return YPresetFile::GetFileName(typeWord); }
+    YString GetPresetFilePath() const { return YPresetFile::GetFilePath(typeWord); }
+
+    // Applies one preset element, expanded first when compressed, and posts the change event.
+    // The context goes to the target's load operation unchanged. False when the target refused it.
+    bool LoadPreset(YXmlItem& preset, void* context)
+    {
+        if (!preset.HasAttribute(PresetTexts::Compressed))
+            return Apply(preset, context);
+        YXmlItem expanded;
+        YExpandPreset(preset, expanded);
+        return Apply(expanded, context);
+    }
+
+    // Loads the preset that many places after the current one in preset order, wrapping around.
+    // False, with the index unchanged, when the file cannot be read or holds no preset.
+    bool LoadAdjacentPreset(void* context, int32_t step)
+    {
+        YXmlItem document;
+        YList<YXmlItem*> presets;
+        if (!YPresetManagerDetail::ReadPresets(GetPresetFilePath(), typeWord, document, presets))
+            return false;
+        const int32_t index =
+            YPresetManagerDetail::AdjacentIndex(currentPresetIndex, step, presets.GetCount());
+        LoadPreset(*presets[index], context);
+        currentPresetIndex = index;
+        return true;
+    }
+
+    bool LoadRandomPreset(void* context)
+    {
+        YXmlItem document;
+        YList<YXmlItem*> presets;
+        if (!YPresetManagerDetail::ReadPresets(GetPresetFilePath(), typeWord, document, presets))
+            return false;
+        const int32_t index = YPresetManagerDetail::RandomIndex(presets.GetCount());
+        LoadPreset(*presets[index], context);
+        currentPresetIndex = index;
+        return true;
+    }
+
+    // Appends the target's settings as a new preset at the root of the family's file. Nothing is
+    // written when the target's store operation declines (a cancelled name prompt).
+    void StoreNewPreset()
+    {
+        const YString path = GetPresetFilePath();
+        YXmlItem document;
+        const auto state = YPresetManagerDetail::ReadFamilyFile(path, typeWord, document);
+        YXmlItem& preset = *document.AddSubItem(new YXmlItem(PresetTexts::PresetElement));
+        if (!YPresetTarget<T>::Store(*GetTarget(), preset, 0, nullptr, false))
+            return;
+        YPresetManagerDetail::SaveNewPreset(document, path, state);
+    }
+
+    // Applies a random mix of the family's presets; 0 when nothing was applied, else the number
+    // of presets it chose from (squared when mixing heavily). The current index stays.
+    int32_t Randomize()
+    {
+        YXmlItem base;
+        const int32_t result = YPresetManagerDetail::MakeRandomPreset(GetPresetFilePath(), typeWord, base);
+        if (result == 0 || !Apply(base, nullptr))
+            return 0;
+        return result;
+    }
+
+    // Handlers of the caption buttons; the click's sender is the load operations' context.
+    void OnNextPreset(YOnClickParams& params) { LoadAdjacentPreset(params.sender, 1); }
+    void OnPreviousPreset(YOnClickParams& params) { LoadAdjacentPreset(params.sender, -1); }
+    void OnRandomize(YOnClickParams& /*params*/) { Randomize(); }
+
+    // Stores the current index as "CurrentPresetIndex", or loads it when the item has one.
+    void SerializeCurrentPresetIndex(const YXmlArchive& archive)
+    {
+        YPresetManagerDetail::SerializeIndex(archive, currentPresetIndex);
+    }
+
+    // Address of the online exchange (none runs while empty) and the days between two exchanges.
+    YString exchangeAddress;
+    int32_t exchangeInterval = 7;
+    // Posted to the global event processor after a preset was applied; the target is the sender.
+    YEvent<YOnNotifyParams> changeEvent;
+    // Made by the preset buttons; owned by their window.
+    YCaptionButton* presetButton = nullptr;
+    // Position in preset order of the preset last loaded; -1 when the preset window selected an
+    // element that is not in its list.
+    int32_t currentPresetIndex = 0;
+    PresetWindow* presetWindow = nullptr;
+    bool ownsPresetWindow = true;
+
+private:
+    bool Apply(YXmlItem& preset, void* context)
+    {
+        if (!YPresetTarget<T>::Load(*GetTarget(), preset, context))
+            return false;
+        changeEvent.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, target});
+        // The owner control's layout update belongs here once controls have one.
+        return true;
+    }
+};
+
+// The manager held by the envelope editors.
+class YEnvelopeGraphPresetManager : public YPresetManagerT<YEnvelopeGraph>
+{
+public:
+    YEnvelopeGraphPresetManager() = default;
+    ~YEnvelopeGraphPresetManager() override;
+};
