@@ -14,7 +14,7 @@ fi
 packages=(cmake ninja-build g++ ccache python3 pkg-config bzip2 openssl
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
-          libxml2-dev libpixman-1-dev libcairo2-dev fonts-dejavu-core desktop-file-utils curl
+          libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev fonts-dejavu-core desktop-file-utils curl
           libflac-dev libmpg123-dev sox flac lame)
 phase "packages (tests)" install_missing_packages "${packages[@]}"
 
