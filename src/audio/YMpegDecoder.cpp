@@ -143,9 +143,10 @@ int32_t mpegsplitstream::read(void* buffer, int32_t count)
         m_used += piece;
         done += static_cast<int32_t>(piece);
     }
-    m_delivered += done;
-    if (done == 0 && m_damaged)
+    // Damage is reported, not taken for the end of the data.
+    if (m_damaged)
         return -1;
+    m_delivered += done;
     return done;
 }
 
@@ -363,6 +364,7 @@ bool ampegdecoder::readheader(binfile& source)
 bool ampegdecoder::open(binfile& source)
 {
     m_ended = false;
+    m_source = &source;
     if (!m_handle)
         return false;
     if (!source.canseek())
@@ -383,6 +385,9 @@ int32_t ampegdecoder::read(void* buffer, int32_t count)
                                        static_cast<size_t>(count), &done);
         if (result == MPG123_DONE) {
             m_ended = true;
+            // The decoder takes a failed read for the end of the data.
+            if (m_source != nullptr && m_source->isdamaged())
+                return -1;
             return static_cast<int32_t>(done);
         }
         if (result == MPG123_NEW_FORMAT) {

@@ -25,6 +25,8 @@ public:
     // -1 when unknown.
     virtual int64_t size() = 0;
     virtual bool canseek() = 0;
+    // True once the source met damage that it reported as a failed read.
+    virtual bool isdamaged() const { return false; }
 };
 
 // A stream opened for reading, with the size it had when the source was made.
@@ -77,6 +79,7 @@ public:
     int64_t tell() override { return m_delivered; }
     int64_t size() override { return -1; }
     bool canseek() override { return false; }
+    bool isdamaged() const override { return m_damaged; }
 
 private:
     enum class Next
@@ -125,6 +128,7 @@ public:
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
+    binfile* m_source = nullptr;
     int32_t m_rate = 0;
     int32_t m_channels = 0;
     int32_t m_bitrate = 0;
