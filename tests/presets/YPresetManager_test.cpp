@@ -298,6 +298,34 @@ TEST_F(PresetManagerTest, CompressedAndPlainFormsLoadTheSameSettings)
     EXPECT_EQ(changes.senders, (std::vector<YObject*>{&target, &target}));
 }
 
+TEST_F(PresetManagerTest, CompressedPresetBeyondTheXmlCapsIsRefused)
+{
+    // A compressed preset is a document from outside: its nesting is capped like a file's.
+    std::string deep;
+    for (int i = 0; i < 70; ++i)
+        deep = "<preset>" + deep + "</preset>";
+    YMemoryStream bytes;
+    bytes.Write(deep.data(), static_cast<int32_t>(deep.size()));
+    YXmlItem document("r");
+    YXmlItem& preset = *document.AddSubItem(new YXmlItem("preset"));
+    preset.SetAttribute("name", "deep");
+    preset.SetAttribute("compressed", "1");
+    preset.WriteContent(bytes, true);
+    ASSERT_EQ(S(preset.text).rfind("78", 0), 0u);
+
+    EXPECT_THROW(manager.LoadPreset(preset, nullptr), YException);
+    EXPECT_TRUE(target.loads.empty());
+    EXPECT_EQ(ChangesPosted(), 0u);
+
+    // The randomizer passes it on as well when it picks it.
+    document.AddSubItem(new YXmlItem("preset"))->SetAttribute("name", "plain");
+    fs::create_directories(fs::path(FilePath()).parent_path());
+    document.SaveToFile(Y(FilePath()), false, "utf-8");
+    YRandomState.Set(3);
+    EXPECT_THROW(manager.Randomize(), YException);
+    EXPECT_TRUE(target.loads.empty());
+}
+
 TEST_F(PresetManagerTest, RefusedLoadPostsNothing)
 {
     YXmlItem preset;
