@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/YLayout.h"
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "styles/YStyle.h"
@@ -54,9 +55,25 @@ YControl::~YControl()
         if (isWindow && nativeWindowCreated && system != nullptr && system->IsVisible(this)) {
             CloseWindowNow();
         }
+        if (holdingLayout != nullptr) {
+            holdingLayout->RemoveControl(this);
+        }
+        for (YLayout* layout : std::vector<YLayout*>(m_layouts)) {
+            delete layout;
+        }
+        m_layouts.clear();
+        realised = false;
+        if (YRenderer* renderer = GetRenderer()) {
+            renderer->DropControlBitmap(this);
+        }
+        if (YStyle* current = GetStyle()) {
+            current->DetachControl(this);
+        }
+        m_captionButtons.clear();
         while (!m_children.empty()) {
             delete m_children.front();
         }
+        ForgetInTree();
         if (m_parent != nullptr) {
             std::erase(m_parent->m_children, this);
         }
@@ -71,11 +88,40 @@ YControl::~YControl()
                 system->DestroyNativeWindow(this);
             }
         }
-        if (YRenderer* renderer = GetRenderer()) {
-            renderer->DropControlBitmap(this);
-        }
+        m_attached.reset();
     }
     m_treeLock.reset();
+}
+
+void YControl::ForgetInTree() noexcept
+{
+    // Pointers to a deleted control would otherwise stay in its parent, its window and the ring.
+    if (m_parent != nullptr) {
+        if (m_parent->m_clientControl == this) {
+            m_parent->m_clientControl = nullptr;
+        }
+        for (YControl** path :
+             {&m_parent->focusPathChild, &m_parent->hoveredChild, &m_parent->capturePathChild}) {
+            if (*path == this) {
+                *path = nullptr;
+            }
+        }
+    }
+    if (m_window != this) {
+        if (m_window->m_focusedControl == this) {
+            m_window->m_focusedControl = nullptr;
+        }
+        std::erase(m_window->m_registered, this);
+    }
+    if (m_nextInRing != nullptr && m_nextInRing != this) {
+        m_previousInRing->m_nextInRing = m_nextInRing;
+        m_nextInRing->m_previousInRing = m_previousInRing;
+    }
+}
+
+void YControl::ResetAutomaticIds(int64_t next) noexcept
+{
+    nextAutomaticId.store(next);
 }
 
 YWindowSystem* YControl::WindowSystem() noexcept
@@ -169,7 +215,7 @@ void YControl::OpenWindow()
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     nativeWindowOpen = true;
     visible = true;
-    prepared = true;
+    PrepareWindow();
     WindowSystem()->Show(this);
     InvalidateAll();
     Invalidate();

@@ -1,7 +1,7 @@
 // The base of every visible element: a tree of controls under a top-level window, which owns the
-// tree's lock and its native window. This is the part the window system uses: the fields it reads
-// and writes, top-level windows, modal and modeless runs, closing, timers, the work area, and
-// invalidation with the paint pass.
+// tree's lock and its native window. A control carries its flags, geometry, layouts, caption, events
+// and, on a window, the focus, hover, capture, owner relations and modal result; the virtual
+// operations below, in slot order, are where derived controls change behaviour.
 #pragma once
 
 #include <atomic>
@@ -12,14 +12,24 @@
 #include "core/YERWLock.h"
 #include "core/YEnumNames.h"
 #include "core/YString.h"
+#include "windowing/YCallback.h"
+#include "windowing/YColor.h"
+#include "windowing/YEvent.h"
 #include "windowing/YEventTarget.h"
 #include "windowing/YGeometry.h"
+#include "windowing/YOnKeyboardShortcut.h"
+#include "windowing/YSystemEvent.h"
 #include "windowing/YTagTable.h"
 #include "windowing/YWindowSystem.h"
 
+class YBitmap;
+class YCursor;
 class YDrawer;
+class YFont;
+class YLayout;
 class YRenderer;
 class YStyle;
+class YXmlItem;
 
 class YControl : public YEventTarget
 {
@@ -28,10 +38,75 @@ public:
     static YControl* KeepOwner() noexcept;
     // The modal result of a window closed without a choice.
     static constexpr int32_t ClosedResult = 2;
+    // Bit 3 of the caption flags: the caption shows a help button.
+    static constexpr uint8_t CaptionHelpButton = 0x08;
 
     // Appended to the parent's children; an empty id takes the next number of a process-wide count.
     YControl(YControl* parent, const YString& id);
     ~YControl() override;
+
+    // Automatic ids start again from the number (ids name state files; tests start from 0).
+    static void ResetAutomaticIds(int64_t next = 0) noexcept;
+
+    // Slot 0: destroys the control, and frees it when bit 0 of the flag is set.
+    virtual YControl* DeleteThis(uint32_t flag);
+    // Slot 1: the common attributes, then the sub-elements.
+    virtual void LoadFromXml(YXmlItem& item);
+    // Slots 2 to 9: sizes and layout.
+    virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
+    virtual void GetPreferredContentSize(int32_t& width, int32_t& height);
+    // Bit 0: the control can stretch horizontally, bit 1: vertically.
+    virtual void GetAdaptDirections(uint8_t& directions);
+    // The size from layouts, client control and content at the current sizes; never shrinks.
+    virtual void ComputeLayoutSize();
+    // Direction 0 turns an inner width into the inner height it needs, 1 an inner height into a width.
+    virtual int32_t ComputePlasticSize(int32_t direction, int32_t extent);
+    virtual void AdjustClientRectangles(YRect& client, YRect& inner);
+    virtual void UpdateGeometry();
+    virtual void OnSizeChanged(const YWindowSize& oldSize, const YWindowSize& newSize);
+    // Slots 10 to 14: drawing.
+    virtual YColor& GetColor(YColor& out, YStdColor id);
+    // Bit 0 enabled, bit 1 focused, bit 2 hovered, bit 3 pressed.
+    virtual void GetDrawState(uint8_t& state);
+    virtual void PaintBackground(YDrawer& drawer);
+    virtual void Paint(YDrawer& drawer);
+    virtual void Actualise();
+    // Slots 15 to 19: help and notification.
+    virtual void Describe(YXmlItem& item);
+    virtual bool ProvidesOwnHelp();
+    virtual void ShowContextHelp(int32_t flag, YControl* target);
+    // Posts OnNotify to the global event processor.
+    virtual void PostNotify();
+    // Fires OnNotify at once; whether a handler ran.
+    virtual bool SendNotify();
+    // Slots 20 to 29: input.
+    virtual bool PreviewEvent(YControl* child, YSystemEvent& event);
+    virtual bool OnWindowEvent(YSystemEvent& event);
+    virtual bool OnEvent(YSystemEvent& event);
+    virtual bool QueryClose();
+    virtual void OnCollapsedChanged();
+    virtual void ReleaseHover();
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    virtual YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor);
+    // Fires OnClose.
+    virtual void OnClosed();
+    // Slots 30 to 39: windows, timers and state.
+    // Runs the window modally; the modal result.
+    virtual int32_t ShowModal(YControl* owner);
+    // Opens the window and returns at once.
+    virtual void Show(YControl* owner);
+    virtual void BeginResize(int32_t x, int32_t y, uint8_t edges);
+    virtual void BeginMove(int32_t x, int32_t y);
+    // Never below the minimal size.
+    virtual void SetSize(int32_t width, int32_t height);
+    virtual void HitTestBorder(uint8_t& edges, int32_t x, int32_t y);
+    // Passes the list to the parent; false at the root.
+    virtual bool OnDropFiles(const std::vector<YString>& files);
+    // Repaints the control at once.
+    virtual void OnTimer();
+    virtual void SaveState(YXmlItem& item);
+    virtual void LoadState(YXmlItem& item);
 
     // The tree.
     YControl* GetParent() const noexcept { return m_parent; }
@@ -43,6 +118,75 @@ public:
     // The window's own style, else the global default style.
     YStyle* GetStyle() const;
     YRenderer* GetRenderer();
+    // The first visible child in child order hit by the window point; null when none.
+    YControl* FindChildAt(int32_t x, int32_t y);
+    // The innermost control hit, the control itself when no child is.
+    YControl* FindDeepestChildAt(int32_t x, int32_t y);
+    // Whether the window point lies in the visible rectangle, edges included.
+    bool HitTest(int32_t x, int32_t y);
+    // Links the control and its descendants into a ring in depth-first pre-order.
+    void LinkTabOrder();
+    YControl* GetNextInTabOrder() const noexcept { return m_nextInRing; }
+    YControl* GetPreviousInTabOrder() const noexcept { return m_previousInRing; }
+    void RegisterInWindow();
+    const std::vector<YControl*>& GetRegisteredControls() const noexcept { return m_registered; }
+    // Whether the window's focused control lies in this control's subtree by the focus path.
+    bool ContainsFocus();
+    bool HasFocus();
+    // Gives the keyboard focus to the next control of the ring that can take it, or to none.
+    void FocusNext();
+    // Makes the control its window's focused control and links the focus path to it; null clears.
+    void SetFocusedControl(YControl* control);
+    YControl* GetFocusedControl() const noexcept { return m_window->m_focusedControl; }
+
+    // Flags and simple state.
+    void SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    void SetCollapsed(bool collapsed);
+    // Kept when the type is unchanged and the text equal character for character.
+    void SetCaption(const YString& text, int32_t captionType);
+    void SetCaptionType(int32_t captionType);
+    void SetCaptionFlags(uint8_t flags);
+    void SetFont(int32_t font);
+    void SetControlType(int32_t type);
+    void SetHelp(const YString& text);
+    YString GetHelp() const;
+    void SetClientControl(YControl* child);
+    YControl* GetClientControl() const noexcept { return m_clientControl; }
+    // The control owns the button.
+    void AddCaptionButton(std::unique_ptr<YObject> button);
+    const std::vector<std::unique_ptr<YObject>>& GetCaptionButtons() const noexcept
+    {
+        return m_captionButtons;
+    }
+    void SetStyle(YStyle* style);
+    void AdoptStyleOf(YControl* control);
+    // The next layout of the window computes every minimal size again.
+    void RecomputeSizes();
+    // Layouts are appended by their constructor; the control owns them.
+    void AddLayout(YLayout* layout);
+    const std::vector<YLayout*>& GetLayouts() const noexcept { return m_layouts; }
+    void ClearLayouts();
+    // The renderer and the style drop what they keep for the tree.
+    void ReleaseRenderData();
+    // The control owns the object.
+    void SetAttachedObject(std::unique_ptr<YObject> object);
+    YObject* GetAttachedObject() const noexcept { return m_attached.get(); }
+    void SetLinkedControl(YControl* control) noexcept { m_linkedControl = control; }
+
+    // Queries.
+    YString GetCaption() const;
+    YRect GetClientRectangle() const;
+    // The control and its ancestors enabled, as far as enabling passes down.
+    bool IsEnabled();
+    // The control and every ancestor visible, and a size above zero.
+    bool IsShown() const noexcept;
+    // Clears the help-button bit when neither the control nor what it holds offers help.
+    void CheckHelpAvailable();
+    // Offers the event to the control (until input dispatch routes it through the tree).
+    bool DispatchEvent(YSystemEvent& event);
+    // The shown control and its shown descendants drop their renderings.
+    void NotifyHidden();
 
     // Top-level windows. A parentless control becomes its own window with its own tree lock and
     // native window, and enters the list of windows.
@@ -50,10 +194,7 @@ public:
                               const YPoint& position, const YWindowSize& size, int32_t options);
     void SetOwner(YControl* owner);
     YControl* GetOwner() const noexcept { return m_owner; }
-    // Runs the window modally; the modal result.
-    virtual int32_t ShowModal(YControl* owner);
-    // Opens the window and returns at once.
-    virtual void Show(YControl* owner);
+    const std::vector<YControl*>& GetOwnedWindows() const noexcept { return m_ownedWindows; }
     // A modal window's loop ends with the result; any other window closes at once.
     void Close(int32_t result);
     // Closes the owned windows, then the window itself when it is visible; when no window is
@@ -61,7 +202,6 @@ public:
     void CloseWindowNow();
     // Owned windows first (recursively), then the window with result 2.
     void CloseWithOwnedWindows();
-    virtual void OnClosed() {}
     void Activate();
     // Shown as window and not modeless.
     bool RunsModally() const noexcept { return shownAsWindow && !modeless; }
@@ -76,20 +216,51 @@ public:
     // Timers: the window's native timer with the control as its identifier.
     void StartTimer(int32_t period);
     void StopTimer();
-    // Repaints the control at once.
-    virtual void OnTimer();
 
     // Geometry.
-    // Never below the minimal size.
-    virtual void SetSize(int32_t width, int32_t height);
     // The work area at the centre of the control's window, or the primary one.
     static YRect GetWorkArea(YControl* control);
     // The collapsed size when collapsed and set, else the size.
     int32_t GetEffectiveWidth() const noexcept;
     int32_t GetEffectiveHeight() const noexcept;
-    // The control and every ancestor visible, and a size above zero.
-    bool IsShown() const noexcept;
-    YString GetCaption() const;
+    // The position in the parent's coordinates (a window: on the screen).
+    int32_t ComputeParentX() const noexcept;
+    int32_t ComputeParentY() const noexcept;
+    YPoint GetPositionInParent() const noexcept;
+    YRect GetRectangleInParent() const noexcept;
+    // The parent's origin plus the position in the parent; (0, 0) for a window.
+    void UpdateOrigin();
+    // The client rectangle and inner area from the style, offered to AdjustClientRectangles.
+    void UpdateClientRectangles();
+    // The client rectangle as the style moves content (a pressed button's).
+    YRect GetContentRectangle();
+    // The style's default size; minimal size 0.
+    void ApplyDefaultSize();
+    // Every in-layout control that follows its minimal size takes its default size.
+    void ApplyDefaultSizes();
+    // A plastic control's outer extent on one axis for an outer extent on the other (direction 0:
+    // a width is given).
+    int32_t ComputePlasticExtent(int32_t direction, int32_t extent);
+    void ApplySize(int32_t width, int32_t height);
+    // A child repaints its old area and lays out its subtree; a window is prepared again.
+    void UpdateLayout();
+    void UpdateGeometryTree();
+    // The minimal-size pass over the subtree, children first.
+    void ComputeMinimalSizes();
+    // ComputeLayoutSize over the subtree, children first, where adaptsize is set.
+    void ComputeAdaptSizes();
+    // Widens a plastic control towards the screen's shape; the sizes are raised to the result.
+    void FitPlasticToScreen(int32_t& width, int32_t& height);
+    // Places the layouts' controls and the client control inside the control.
+    void ArrangeLayouts();
+    void PlaceInCell(const YRect& cell);
+    // The position on one axis inside start..end; the size may change.
+    int32_t PlaceOnAxis(int32_t ratio, int32_t border, int32_t start, int32_t end, bool alignStart,
+                        bool alignEnd, int32_t& size) const noexcept;
+    // The first layout of a window: sizes, geometry and the focus ring.
+    void PrepareWindow();
+    // The style's font for the control's font index in its draw state.
+    YFont* ResolveFont();
 
     // Painting and invalidation, from any thread.
     void Invalidate();
@@ -105,16 +276,16 @@ public:
     void RenderTree();
     void RepaintNow();
     void UpdateNow();
-    virtual void PaintBackground(YDrawer&) {}
-    virtual void Paint(YDrawer&) {}
 
-    // Fields the window system, the renderer and the style read and write.
+    // Fields the window system, the renderer, the style and the layouts read and write.
     YTagTable<16> tags;
     YStyle* style = nullptr; // the window's own style; null: the global one
     int32_t controlType = static_cast<int32_t>(YControlType::Control); // a YControlType
-    int32_t font = 0;
+    int32_t font = 0;                                                  // a YStdFont
     YString caption;
-    // Position (a window: on the screen) and size.
+    int32_t captionType = 0; // a YCaptionType
+    uint8_t captionFlags = 15;
+    // Position in the parent (a window: on the screen) and outer size.
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -123,35 +294,152 @@ public:
     int32_t minimalHeight = 0;
     int32_t maximalWidth = 2147483647;
     int32_t maximalHeight = 2147483647;
+    // Unscaled.
+    int32_t minimalClientWidth = 0;
+    int32_t minimalClientHeight = 0;
+    // 0: the normal size on that axis.
     int32_t collapsedWidth = 0;
     int32_t collapsedHeight = 0;
+    int32_t scrollOffsetX = 0;
+    int32_t scrollOffsetY = 0;
     // The top-left corner in window coordinates.
     int32_t originX = 0;
     int32_t originY = 0;
     // Own coordinates.
+    YRect clientRect;
+    YRect remainingArea;
+    YRect innerArea;
     YRect visibleRect;
+    float plasticAspectFactor = 1.0f;
+    // The next control of a ring that collapses together.
+    YControl* collapseLink = nullptr;
+    // Belongs to the layout that holds the control.
+    int32_t layoutWord = 0;
+    int32_t layoutRatioX = 100;
+    int32_t layoutRatioY = 100;
+    int32_t layoutBorderX = 0;
+    int32_t layoutBorderY = 0;
+    YLayout* holdingLayout = nullptr;
+    // Bit 0 align left, bit 1 right, bit 2 top, bit 3 bottom; neither of a pair: centred.
+    uint8_t layoutPlacement = 1;
+    // Dirty tracking, under the renderer lock.
     YRect pendingRect;
     YRect paintRect;
     bool pendingFlag = false;
     bool paintFlag = false;
+    // Window only.
+    YBitmap* backgroundBitmap = nullptr;
+    uint8_t borderGrabWidth = 6;
+    uint8_t dragEdges = 0; // bit 0 left, 1 right, 2 top, 3 bottom
+    int32_t dragRect[4] = {0, 0, 0, 0};
+    // The paths from this control down to the focused, hovered and capturing controls.
+    YControl* focusPathChild = nullptr;
+    YControl* hoveredChild = nullptr;
+    YControl* capturePathChild = nullptr;
 
+    // The flags, byte by byte in their stored order.
     bool collapsed = false;
-    bool prepared = false;
+    bool collapsable = false;
+    bool inLayout = false;
+    bool noScrollOffset = false;
+    bool prepared = false; // window: the first layout was done
+    bool layoutSaveRatio = false;
+    bool defersToParent = false;
+    bool hoverHighlight = false;
+
+    bool inverted = false;
     bool visible = true;
+    bool contextHelp = true;
+    bool useParentHelp = false;
+    bool leftPressed = false;
+    bool middlePressed = false;
+    bool rightPressed = false;
     bool enabled = true;
-    bool resizableX = true;
-    bool resizableY = true;
+
+    bool tabStop = true;
+    bool hovered = false;
+    bool windowDrag = false;
     bool shownAsWindow = false;
     bool nativeWindowOpen = false;
-    bool modeless = false;
+    bool closeOnEscape = true;
+    bool resizableX = true;
+    bool resizableY = true;
+
+    bool movable = true;
+    bool originLocked = false;
+    bool dragByCaption = true;
+    bool moving = false;
     bool windowActive = false;
-    bool closeOnDeactivation = false;
-    bool takesActivatingClicks = false;
-    bool takesActivatingClick = false;
-    bool acceptsDroppedFiles = false;
+    bool autoDetectMinimalSize = true;
+
+    bool followsMinimalSize = true;
     bool nativeWindowCreated = false;
+    bool captionPanel = false;
+    bool overlayControl = false;
+    bool plastic = false;
+    bool adaptSize = true;
+    bool layoutSizesDone = true;
+
+    bool plasticAdaptSize = false;
+    bool moveToScreenCenter = true;
+    bool autoSaveState = true;
+    bool stateLoaded = false;
+    bool saveWindowPos = true;
+    bool enableSaveState = true;
+    bool minimalSizesDone = false;
+    bool takesActivatingClicks = false;
+
+    bool skipCentringAfterLoading = false;
+    bool takesActivatingClick = false;
     bool nativeChildOfOwner = false;
+    bool realised = false;
+    bool saveSubControlState = true;
+    bool fullRepaintPending = false;
+    bool childrenExtendMinimalSize = true;
+    bool pressedLook = true;
+
+    bool saveOnAcceptOnly = false;
+    bool hasHelp = false;
+    bool helpDetails = true;
+    bool freeWindowSize = false;
+    bool layoutsMeasured = true;
+    bool windowBorders = false;
+    bool closeOnDeactivation = false;
+    bool clickable = false;
+
+    bool confirmClose = false;
+    bool geometryUpdated = false;
+    bool enablingPassesDown = true;
+    bool keepMinimalSize = false;
+    bool acceptsDroppedFiles = false;
+    bool exactMinimalSize = false;
+    bool takesMouseInput = true;
+    bool invertColours = false;
+
+    bool inHelpTexts = true;
+    bool noCaptureOnPress = false;
+    bool stateAlpha = true;
+    bool ratioFromMinimalSize = false;
     bool timerRunning = false;
+    bool modeless = false;
+    bool saveWindowSize = true;
+
+    // The eleventh byte: derived classes' own mode bits.
+    uint8_t derivedFlags = 0;
+
+    // Events.
+    YEvent<YOnClickParams> OnLeftClick;
+    YEvent<YOnClickParams> OnRightClick;
+    YEvent<YOnClickParams> OnMiddleClick;
+    YEvent<YOnClickParams> OnLeftPress;
+    YEvent<YOnClickParams> OnLeftDoubleClick;
+    YEvent<YOnClickParams> OnRightDoubleClick;
+    YEvent<YOnClickParams> OnMiddleDoubleClick;
+    YEvent<YOnNotifyParams> OnNotify;
+    YCallback<YOnNotifyParams> OnChanged;
+    YEvent<YOnNotifyParams> OnClose;
+    YCallback<YOnNotifyParams> OnPainted;
+    YOnKeyboardShortcut OnKeyboardShortcut;
 
 private:
     static YWindowSystem* WindowSystem() noexcept;
@@ -161,11 +449,31 @@ private:
     void HideNativeWindow();
     void ResolveOwner(YControl* owner);
     template <class Visit> void VisitShown(Visit visit);
+    // Links the subtree's controls in depth-first pre-order.
+    void CollectPreOrder(std::vector<YControl*>& order);
+    // Whether the control lies in this one's subtree.
+    bool Contains(const YControl* control) const noexcept;
+    // What other controls of the tree keep of this one, dropped as it goes.
+    void ForgetInTree() noexcept;
+    // The outer size from layouts, client control, free children and content: the minimal-size
+    // pass, or with current the current-size pass.
+    void ComputeOuterSize(bool current, int32_t& outerWidth, int32_t& outerHeight);
+    bool IsTopLevelWindow() const noexcept { return m_parent == nullptr && m_treeLock != nullptr; }
 
     YString m_id;
+    YString m_help;
     YControl* m_parent;
     YControl* m_window;
     std::vector<YControl*> m_children;
+    std::vector<YControl*> m_registered; // window only
+    YControl* m_nextInRing = nullptr;
+    YControl* m_previousInRing = nullptr;
+    std::unique_ptr<YObject> m_attached;
+    YControl* m_clientControl = nullptr;
+    std::vector<YLayout*> m_layouts;
+    std::vector<std::unique_ptr<YObject>> m_captionButtons;
+    YControl* m_focusedControl = nullptr; // window only
+    YControl* m_linkedControl = nullptr;
     YControl* m_owner = nullptr;
     std::vector<YControl*> m_ownedWindows;
     std::atomic<int32_t> m_modalResult{0};

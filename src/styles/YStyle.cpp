@@ -1,5 +1,7 @@
 #include "styles/YStyle.h"
 
+#include "io/YFile.h"
+
 YStyle::YStyle() = default;
 
 YStyle::~YStyle()
@@ -7,9 +9,26 @@ YStyle::~YStyle()
     m_renderer.reset();
 }
 
+YString YStyle::GetStylesDirectory()
+{
+    if (!m_stylesDirectory.IsEmpty()) {
+        return m_stylesDirectory;
+    }
+    return YFile::Combine(YFile::GetSystemPath(0), "YStyles");
+}
+
+void YStyle::LoadSettings(YXmlItem&) {}
+
+void YStyle::SaveSettings(YXmlItem&) {}
+
 void YStyle::ParseDefinition(YWindows* windows)
 {
     m_windows = windows;
+}
+
+uint8_t YStyle::ShowConfiguration(YControl*)
+{
+    return 0;
 }
 
 uint8_t YStyle::GetTextShadowAlpha(YControl*)
@@ -31,3 +50,5 @@ YRenderer* YStyle::GetRenderer(YControl*)
 {
     return m_renderer.get();
 }
+
+void YStyle::GetWindowShape(YControl*, YAlphaMask&) {}

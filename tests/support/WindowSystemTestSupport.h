@@ -11,6 +11,7 @@
 
 #include "controls/YControl.h"
 #include "styles/YStyle.h"
+#include "support/FlatTestStyle.h"
 #include "support/OffscreenTestSupport.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
@@ -67,16 +68,10 @@ private:
     std::vector<Rendered> m_rendered;
 };
 
-class TestStyle : public YStyle
+class TestStyle : public FlatStyle
 {
 public:
     TestStyle() { m_renderer = std::make_unique<TestRenderer>(); }
-
-    YBitmap* GetStdIcon(YStdIcon, YControl*, uint8_t) override { return nullptr; }
-    YBitmap* GetStdBitmap(YStdBitmap, YControl*, uint8_t) override { return nullptr; }
-    YFont* GetFont(YStdFont, YControl*, uint8_t) override { return nullptr; }
-    YColor& GetColor(YColor& out, YStdColor, YControl*, uint8_t) override { return out; }
-    int32_t GetMetric(int32_t) override { return 0; }
 
     TestRenderer& Renderer() { return static_cast<TestRenderer&>(*m_renderer); }
 };

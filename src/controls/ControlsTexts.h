@@ -1,0 +1,10 @@
+// Exact texts of the control base, shared by code and tests.
+#pragma once
+
+namespace ControlsTexts {
+
+// Filled into the service-not-implemented message by a control that is asked for a plastic size it
+// cannot compute.
+constexpr const char* ComputePlasticSize = "compute plastic control size";
+
+} // namespace ControlsTexts

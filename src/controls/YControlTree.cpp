@@ -1,0 +1,531 @@
+// The control object model: the tree and its walks, the focus ring, the flags that show, enable and
+// collapse controls, captions, styles, help and notification, and the base behaviour of the slots.
+#include <algorithm>
+
+#include "controls/YControl.h"
+#include "controls/YLayout.h"
+#include "styles/YStyle.h"
+#include "windowing/YEventProcessor.h"
+#include "windowing/YRenderer.h"
+#include "xml/YXmlItem.h"
+
+// Slots.
+
+YControl* YControl::DeleteThis(uint32_t flag)
+{
+    if ((flag & 1) != 0) {
+        delete this;
+    } else {
+        this->~YControl();
+    }
+    return this;
+}
+
+void YControl::LoadFromXml(YXmlItem&) {}
+
+void YControl::Describe(YXmlItem& item)
+{
+    const YString help = GetHelp();
+    if (!help.IsEmpty()) {
+        item.SetAttribute("info", help);
+    }
+}
+
+bool YControl::ProvidesOwnHelp()
+{
+    return false;
+}
+
+void YControl::ShowContextHelp(int32_t flag, YControl* target)
+{
+    if (m_window != this) {
+        m_window->ShowContextHelp(flag, target);
+    }
+}
+
+void YControl::PostNotify()
+{
+    OnNotify.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, this});
+}
+
+bool YControl::SendNotify()
+{
+    return OnNotify.Fire(YOnNotifyParams{nullptr, this});
+}
+
+bool YControl::PreviewEvent(YControl*, YSystemEvent&)
+{
+    return false;
+}
+
+bool YControl::OnWindowEvent(YSystemEvent&)
+{
+    return false;
+}
+
+bool YControl::OnEvent(YSystemEvent&)
+{
+    return false;
+}
+
+bool YControl::QueryClose()
+{
+    return true;
+}
+
+void YControl::OnCollapsedChanged() {}
+
+void YControl::ReleaseHover()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl* control = hoveredChild;
+    hoveredChild = nullptr;
+    while (control != nullptr) {
+        YControl* next = control->hoveredChild;
+        control->hoveredChild = nullptr;
+        control->OnMouseLeave();
+        control = next;
+    }
+}
+
+void YControl::OnMouseEnter()
+{
+    hovered = true;
+}
+
+void YControl::OnMouseLeave()
+{
+    hovered = false;
+}
+
+YStdCursor YControl::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& cursor)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (defersToParent && m_parent != nullptr) {
+        return m_parent->GetCursorType(pointX + originX - m_parent->originX,
+                                       pointY + originY - m_parent->originY, cursor);
+    }
+    return clickable ? YStdCursor::Link : YStdCursor::Arrow;
+}
+
+void YControl::OnClosed()
+{
+    OnClose.Fire(YOnNotifyParams{nullptr, this});
+}
+
+void YControl::BeginResize(int32_t, int32_t, uint8_t) {}
+
+void YControl::BeginMove(int32_t, int32_t) {}
+
+void YControl::HitTestBorder(uint8_t& edges, int32_t, int32_t)
+{
+    edges = 0;
+}
+
+bool YControl::OnDropFiles(const std::vector<YString>& files)
+{
+    return m_parent != nullptr && m_parent->OnDropFiles(files);
+}
+
+void YControl::SaveState(YXmlItem&) {}
+
+void YControl::LoadState(YXmlItem&) {}
+
+// The tree.
+
+YControl* YControl::FindChildAt(int32_t pointX, int32_t pointY)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    for (YControl* child : m_children) {
+        if (child->visible && child->HitTest(pointX, pointY)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+YControl* YControl::FindDeepestChildAt(int32_t pointX, int32_t pointY)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YControl* control = this;
+    while (YControl* child = control->FindChildAt(pointX, pointY)) {
+        control = child;
+    }
+    return control;
+}
+
+bool YControl::HitTest(int32_t pointX, int32_t pointY)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YStyle* current = GetStyle();
+    if (current == nullptr) {
+        return visibleRect.Contains(pointX - originX, pointY - originY);
+    }
+    return current->IsPointInside(this, pointX - originX, pointY - originY);
+}
+
+void YControl::CollectPreOrder(std::vector<YControl*>& order)
+{
+    order.push_back(this);
+    for (YControl* child : m_children) {
+        child->CollectPreOrder(order);
+    }
+}
+
+void YControl::LinkTabOrder()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    std::vector<YControl*> order;
+    CollectPreOrder(order);
+    for (size_t index = 0; index < order.size(); ++index) {
+        YControl* next = order[(index + 1) % order.size()];
+        order[index]->m_nextInRing = next;
+        next->m_previousInRing = order[index];
+    }
+}
+
+void YControl::RegisterInWindow()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_window->m_registered.push_back(this);
+}
+
+bool YControl::Contains(const YControl* control) const noexcept
+{
+    for (; control != nullptr; control = control->m_parent) {
+        if (control == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool YControl::ContainsFocus()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (m_window->m_focusedControl == nullptr) {
+        return false;
+    }
+    for (const YControl* control = this; control != m_window; control = control->m_parent) {
+        if (control->m_parent == nullptr || control->m_parent->focusPathChild != control) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool YControl::HasFocus()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return m_window->m_focusedControl == this;
+}
+
+void YControl::SetFocusedControl(YControl* control)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    for (YControl* step = m_window; step != nullptr;) {
+        YControl* next = step->focusPathChild;
+        step->focusPathChild = nullptr;
+        step = next;
+    }
+    m_window->m_focusedControl = control;
+    for (YControl* step = control; step != nullptr && step != m_window; step = step->m_parent) {
+        if (step->m_parent != nullptr) {
+            step->m_parent->focusPathChild = step;
+        }
+    }
+}
+
+void YControl::FocusNext()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl* start = m_window->m_focusedControl != nullptr ? m_window->m_focusedControl : this;
+    for (YControl* control = start->m_nextInRing; control != nullptr && control != start;
+         control = control->m_nextInRing) {
+        if (control->tabStop && control->takesMouseInput && control->IsShown() && control->IsEnabled()) {
+            SetFocusedControl(control);
+            return;
+        }
+    }
+    SetFocusedControl(nullptr);
+}
+
+// Flags and simple state.
+
+void YControl::SetVisible(bool show)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (visible == show) {
+        return;
+    }
+    const bool wasShown = IsShown();
+    visible = show;
+    if (wasShown && !show) {
+        NotifyHidden();
+    }
+    if (m_linkedControl != nullptr) {
+        m_linkedControl->SetVisible(show);
+    }
+    if (!m_window->prepared) {
+        return;
+    }
+    if (!show && ContainsFocus()) {
+        FocusNext();
+    }
+    if (m_parent == nullptr) {
+        Invalidate();
+    } else if (m_parent->IsShown()) {
+        if (inLayout) {
+            m_parent->UpdateLayout();
+        } else {
+            m_parent->InvalidateRectangle(GetRectangleInParent());
+        }
+    }
+}
+
+void YControl::NotifyHidden()
+{
+    if (YRenderer* renderer = GetRenderer()) {
+        renderer->DropControlBitmap(this);
+    }
+    YSystemEvent hidden;
+    hidden.type = YSystemEvent::Hidden;
+    DispatchEvent(hidden);
+    for (YControl* child : std::vector<YControl*>(m_children)) {
+        if (child->visible) {
+            child->NotifyHidden();
+        }
+    }
+}
+
+bool YControl::DispatchEvent(YSystemEvent& event)
+{
+    return OnEvent(event);
+}
+
+void YControl::SetEnabled(bool enable)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (enabled == enable) {
+        return;
+    }
+    enabled = enable;
+    Invalidate();
+    if (m_linkedControl != nullptr) {
+        m_linkedControl->SetEnabled(enable);
+    }
+    if (!enable && ContainsFocus()) {
+        FocusNext();
+    }
+}
+
+void YControl::SetCollapsed(bool collapse)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (collapsed == collapse) {
+        return;
+    }
+    const YWindowSize before{GetEffectiveWidth(), GetEffectiveHeight()};
+    collapsed = collapse;
+    OnCollapsedChanged();
+    for (YControl* member = collapseLink; member != nullptr && member != this;
+         member = member->collapseLink) {
+        member->collapsed = collapse;
+    }
+    if (!m_window->prepared) {
+        return;
+    }
+    YSystemEvent changed;
+    changed.type = YSystemEvent::CollapseChanged;
+    DispatchEvent(changed);
+    if (m_parent != nullptr) {
+        m_parent->UpdateGeometryTree();
+        m_parent->Invalidate();
+        return;
+    }
+    UpdateLayout();
+    if (nativeWindowCreated) {
+        const YWindowSize after{GetEffectiveWidth(), GetEffectiveHeight()};
+        if (YWindowSystem* system = WindowSystem()) {
+            system->SetSize(this, after);
+        }
+        OnSizeChanged(before, after);
+    }
+}
+
+void YControl::SetCaption(const YString& text, int32_t type)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    // Compared exactly: a change of letter case or accents is a change the user should see.
+    if (type == captionType && text == caption) {
+        return;
+    }
+    caption = text;
+    captionType = type;
+    if (IsTopLevelWindow() && nativeWindowCreated) {
+        if (YWindowSystem* system = WindowSystem()) {
+            system->SetCaption(this);
+        }
+    }
+    UpdateLayout();
+}
+
+void YControl::SetCaptionType(int32_t type)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    captionType = type;
+    UpdateLayout();
+}
+
+void YControl::SetCaptionFlags(uint8_t flags)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (flags == captionFlags) {
+        return;
+    }
+    captionFlags = flags;
+    UpdateLayout();
+}
+
+void YControl::SetFont(int32_t index)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    font = index;
+    Invalidate();
+}
+
+void YControl::SetControlType(int32_t type)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    controlType = type;
+    Invalidate();
+}
+
+void YControl::SetHelp(const YString& text)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_help = text;
+}
+
+YString YControl::GetHelp() const
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return m_help;
+}
+
+void YControl::SetClientControl(YControl* child)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (child == m_clientControl) {
+        return;
+    }
+    m_clientControl = child;
+    if (child != nullptr) {
+        child->inLayout = true;
+    }
+}
+
+void YControl::AddCaptionButton(std::unique_ptr<YObject> button)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_captionButtons.push_back(std::move(button));
+}
+
+void YControl::SetStyle(YStyle* newStyle)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (newStyle == GetStyle()) {
+        return;
+    }
+    m_window->ReleaseRenderData();
+    m_window->style = newStyle;
+    if (GetStyle() != nullptr) {
+        RecomputeSizes();
+    }
+}
+
+void YControl::AdoptStyleOf(YControl* control)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    SetStyle(control->m_window->style);
+}
+
+void YControl::RecomputeSizes()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    minimalSizesDone = false;
+    m_window->minimalSizesDone = false;
+    UpdateLayout();
+}
+
+void YControl::AddLayout(YLayout* layout)
+{
+    m_layouts.push_back(layout);
+}
+
+void YControl::ClearLayouts()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    const std::vector<YLayout*> layouts = std::move(m_layouts);
+    m_layouts.clear();
+    for (YLayout* layout : layouts) {
+        delete layout;
+    }
+}
+
+void YControl::ReleaseRenderData()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    realised = false;
+    if (YRenderer* renderer = GetRenderer()) {
+        renderer->DropControlBitmap(this);
+    }
+    if (YStyle* current = GetStyle()) {
+        current->DetachControl(this);
+    }
+    for (YControl* child : m_children) {
+        child->ReleaseRenderData();
+    }
+}
+
+void YControl::SetAttachedObject(std::unique_ptr<YObject> object)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_attached = std::move(object);
+}
+
+// Queries.
+
+YRect YControl::GetClientRectangle() const
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return clientRect;
+}
+
+bool YControl::IsEnabled()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (!enabled) {
+        return false;
+    }
+    for (const YControl* control = this; control->m_parent != nullptr; control = control->m_parent) {
+        const YControl* parent = control->m_parent;
+        if ((!control->captionPanel && !parent->enablingPassesDown) || !parent->enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void YControl::CheckHelpAvailable()
+{
+    if (!m_help.IsEmpty() || ProvidesOwnHelp() || hasHelp) {
+        return;
+    }
+    for (const YControl* child : m_children) {
+        if (child->visible && (child->hasHelp || !child->m_help.IsEmpty())) {
+            return;
+        }
+    }
+    captionFlags = static_cast<uint8_t>(captionFlags & ~CaptionHelpButton);
+}

@@ -1,0 +1,542 @@
+// The control object model: flag defaults, ids, the tree's walks and hit tests, showing, enabling,
+// collapsing, captions, styles and what destroying a window takes with it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/YLayout.h"
+#include "support/WindowSystemTestSupport.h"
+
+namespace {
+
+using guitest::TestWindow;
+
+// Counts its geometry updates and its destruction.
+class CountingControl : public YControl
+{
+public:
+    CountingControl(YControl* parent, const char* id, int* destroyed = nullptr)
+        : YControl(parent, id), m_destroyed(destroyed)
+    {
+    }
+    ~CountingControl() override
+    {
+        if (m_destroyed != nullptr) {
+            ++*m_destroyed;
+        }
+    }
+    void UpdateGeometry() override
+    {
+        ++geometryUpdates;
+        YControl::UpdateGeometry();
+    }
+    void OnNotified(YOnNotifyParams&) { ++notified; }
+
+    int geometryUpdates = 0;
+    int notified = 0;
+
+private:
+    int* m_destroyed;
+};
+
+class ControlTreeTest : public guitest::WindowSystemTest
+{
+protected:
+    void SetUp() override { YControl::ResetAutomaticIds(); }
+
+    // The window opened and painted, so that later requests stand alone in its update region.
+    void Open(TestWindow& window)
+    {
+        window.Show(nullptr);
+        system->ProcessPendingMessages();
+        style->Renderer().Clear();
+    }
+
+    YRect UpdateRect(YControl& window)
+    {
+        YRect update;
+        if (!Core().GetUpdateRect(Handle(&window), update)) {
+            return YRect{};
+        }
+        return update;
+    }
+
+    static void Place(YControl& control, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        control.x = x;
+        control.y = y;
+        control.width = width;
+        control.height = height;
+    }
+};
+
+TEST_F(ControlTreeTest, EveryFlagHasItsDefaultAfterConstruction)
+{
+    struct Case
+    {
+        const char* name;
+        bool YControl::*flag;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"collapsed", &YControl::collapsed, false},
+        {"collapsable", &YControl::collapsable, false},
+        {"in layout", &YControl::inLayout, false},
+        {"no scroll offset", &YControl::noScrollOffset, false},
+        {"prepared", &YControl::prepared, false},
+        {"layoutsaveratio", &YControl::layoutSaveRatio, false},
+        {"defers to parent", &YControl::defersToParent, false},
+        {"hover highlight", &YControl::hoverHighlight, false},
+        {"inverted", &YControl::inverted, false},
+        {"visible", &YControl::visible, true},
+        {"context help", &YControl::contextHelp, true},
+        {"useparenthelp", &YControl::useParentHelp, false},
+        {"left pressed", &YControl::leftPressed, false},
+        {"middle pressed", &YControl::middlePressed, false},
+        {"right pressed", &YControl::rightPressed, false},
+        {"enabled", &YControl::enabled, true},
+        {"tab stop", &YControl::tabStop, true},
+        {"hovered", &YControl::hovered, false},
+        {"window drag", &YControl::windowDrag, false},
+        {"shown as window", &YControl::shownAsWindow, false},
+        {"native window open", &YControl::nativeWindowOpen, false},
+        {"closeonescape", &YControl::closeOnEscape, true},
+        {"resizable x", &YControl::resizableX, true},
+        {"resizable y", &YControl::resizableY, true},
+        {"movable", &YControl::movable, true},
+        {"origin locked", &YControl::originLocked, false},
+        {"drag by caption", &YControl::dragByCaption, true},
+        {"moving", &YControl::moving, false},
+        {"window active", &YControl::windowActive, false},
+        {"autodetectminimalsize", &YControl::autoDetectMinimalSize, true},
+        {"follows minimal size", &YControl::followsMinimalSize, true},
+        {"native window created", &YControl::nativeWindowCreated, false},
+        {"caption panel", &YControl::captionPanel, false},
+        {"overlaycontrol", &YControl::overlayControl, false},
+        {"plastic", &YControl::plastic, false},
+        {"adaptsize", &YControl::adaptSize, true},
+        {"layout sizes done", &YControl::layoutSizesDone, true},
+        {"plasticadaptsize", &YControl::plasticAdaptSize, false},
+        {"movetoscreencenter", &YControl::moveToScreenCenter, true},
+        {"autosavestate", &YControl::autoSaveState, true},
+        {"state loaded", &YControl::stateLoaded, false},
+        {"savewindowpos", &YControl::saveWindowPos, true},
+        {"enablesavestate", &YControl::enableSaveState, true},
+        {"minimal sizes done", &YControl::minimalSizesDone, false},
+        {"takes activating clicks", &YControl::takesActivatingClicks, false},
+        {"skip centring after loading", &YControl::skipCentringAfterLoading, false},
+        {"takes activating click", &YControl::takesActivatingClick, false},
+        {"native child of owner", &YControl::nativeChildOfOwner, false},
+        {"realised", &YControl::realised, false},
+        {"savesubcontrolstate", &YControl::saveSubControlState, true},
+        {"full repaint pending", &YControl::fullRepaintPending, false},
+        {"children extend minimal size", &YControl::childrenExtendMinimalSize, true},
+        {"pressed look", &YControl::pressedLook, true},
+        {"save on accept only", &YControl::saveOnAcceptOnly, false},
+        {"has help", &YControl::hasHelp, false},
+        {"help details", &YControl::helpDetails, true},
+        {"free window size", &YControl::freeWindowSize, false},
+        {"layouts measured", &YControl::layoutsMeasured, true},
+        {"window borders", &YControl::windowBorders, false},
+        {"close on deactivation", &YControl::closeOnDeactivation, false},
+        {"clickable", &YControl::clickable, false},
+        {"confirm close", &YControl::confirmClose, false},
+        {"geometry updated", &YControl::geometryUpdated, false},
+        {"enabling passes down", &YControl::enablingPassesDown, true},
+        {"keep minimal size", &YControl::keepMinimalSize, false},
+        {"accepts dropped files", &YControl::acceptsDroppedFiles, false},
+        {"exact minimal size", &YControl::exactMinimalSize, false},
+        {"takes mouse input", &YControl::takesMouseInput, true},
+        {"invert colours", &YControl::invertColours, false},
+        {"in help texts", &YControl::inHelpTexts, true},
+        {"no capture on press", &YControl::noCaptureOnPress, false},
+        {"state alpha", &YControl::stateAlpha, true},
+        {"ratio from minimal size", &YControl::ratioFromMinimalSize, false},
+        {"timer running", &YControl::timerRunning, false},
+        {"modeless", &YControl::modeless, false},
+        {"savewindowsize", &YControl::saveWindowSize, true},
+    };
+    YControl parent(nullptr, "parent");
+    YControl control(&parent, "control");
+    for (const Case& c : cases) {
+        EXPECT_EQ(control.*c.flag, c.expected) << c.name;
+    }
+    EXPECT_EQ(control.derivedFlags, 0);
+    EXPECT_EQ(control.captionFlags, 15);
+    EXPECT_EQ(control.layoutPlacement, 1);
+    EXPECT_EQ(control.borderGrabWidth, 6);
+    EXPECT_EQ(control.controlType, static_cast<int32_t>(YControlType::Control));
+    EXPECT_EQ(control.layoutRatioX, 100);
+    EXPECT_EQ(control.layoutRatioY, 100);
+    EXPECT_EQ(control.maximalWidth, 2147483647);
+    EXPECT_EQ(control.plasticAspectFactor, 1.0f);
+    EXPECT_EQ(control.GetWindow(), &parent);
+}
+
+TEST_F(ControlTreeTest, EmptyIdsCountFromZeroAndGivenIdsAreKeptWithoutCounting)
+{
+    YControl first(nullptr, YString());
+    YControl kept(nullptr, "ok");
+    YControl second(nullptr, YString());
+    EXPECT_EQ(first.GetId(), YString("0"));
+    EXPECT_EQ(kept.GetId(), YString("ok"));
+    EXPECT_EQ(second.GetId(), YString("1"));
+}
+
+TEST_F(ControlTreeTest, ShownNeedsEveryAncestorVisibleAndASize)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        bool hideGrandparent;
+        bool collapsedToZero;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"sized and visible", 10, 10, false, false, true},
+        {"zero width", 0, 10, false, false, false},
+        {"zero height", 10, 0, false, false, false},
+        {"hidden grandparent", 10, 10, true, false, false},
+        {"collapsed to a zero height", 10, 10, false, true, false},
+    };
+    for (const Case& c : cases) {
+        YControl grandparent(nullptr, "grandparent");
+        YControl parent(&grandparent, "parent");
+        YControl control(&parent, "control");
+        control.width = c.width;
+        control.height = c.height;
+        grandparent.visible = !c.hideGrandparent;
+        if (c.collapsedToZero) {
+            control.collapsed = true;
+            control.collapsedHeight = 0;
+            control.height = 0;
+        }
+        EXPECT_EQ(control.IsShown(), c.shown) << c.name;
+    }
+}
+
+TEST_F(ControlTreeTest, ACaptionThatChangesOnlyInLetterCaseIsStored)
+{
+    TestWindow window("caption");
+    EXPECT_EQ(window.GetCaption(), YString("caption"));
+    window.SetCaption("Caption", window.captionType);
+    EXPECT_EQ(window.GetCaption(), YString("Caption"));
+    EXPECT_EQ(display.GetWindowTitle(Handle(&window)), YString("Caption"));
+
+    // The same text and type change nothing: no title is set again.
+    display.ClearCallLog();
+    window.SetCaption("Caption", window.captionType);
+    EXPECT_TRUE(display.GetCallLog().empty());
+}
+
+TEST_F(ControlTreeTest, HidingAnInLayoutChildLaysOutItsParentAndAFreeChildRepaintsOnlyItsArea)
+{
+    TestWindow window("hiding");
+    CountingControl panel(&window, "panel");
+    Place(panel, 10, 20, 100, 80);
+    YControl held(&panel, "held");
+    Place(held, 0, 0, 30, 20);
+    YControl free(&panel, "free");
+    Place(free, 40, 30, 20, 10);
+    YLayout* layout = new YLayout(&panel);
+    layout->AddControl(&held);
+    Open(window);
+
+    panel.geometryUpdates = 0;
+    free.SetVisible(false);
+    EXPECT_EQ(panel.geometryUpdates, 0);
+    // The free child's rectangle in window coordinates.
+    EXPECT_EQ(UpdateRect(window), (YRect{50, 50, 69, 59}));
+    system->ProcessPendingMessages();
+
+    held.SetVisible(false);
+    EXPECT_EQ(panel.geometryUpdates, 1);
+    EXPECT_EQ(UpdateRect(window), (YRect{10, 20, 109, 99}));
+    EXPECT_FALSE(held.IsShown());
+}
+
+TEST_F(ControlTreeTest, HidingTheFocusedControlPassesTheFocusOn)
+{
+    TestWindow window("focus");
+    YControl first(&window, "first");
+    YControl second(&window, "second");
+    Place(first, 0, 0, 10, 10);
+    Place(second, 20, 0, 10, 10);
+    Open(window);
+    window.SetFocusedControl(&first);
+    ASSERT_TRUE(first.ContainsFocus());
+    first.SetVisible(false);
+    EXPECT_TRUE(second.HasFocus());
+    EXPECT_FALSE(first.ContainsFocus());
+}
+
+TEST_F(ControlTreeTest, DisablingAParentDisablesItsDescendantsWithoutTouchingTheirFlags)
+{
+    YControl root(nullptr, "root");
+    YControl parent(&root, "parent");
+    YControl child(&parent, "child");
+    YControl grandchild(&child, "grandchild");
+    struct Step
+    {
+        const char* name;
+        YControl* target;
+        bool enable;
+        bool parentEnabled;
+        bool childEnabled;
+        bool grandchildEnabled;
+    };
+    const Step steps[] = {
+        {"parent disabled", &parent, false, false, false, false},
+        {"root disabled as well", &root, false, false, false, false},
+        {"parent enabled under a disabled root", &parent, true, false, false, false},
+        {"root enabled", &root, true, true, true, true},
+        {"child disabled", &child, false, true, false, false},
+        {"child enabled", &child, true, true, true, true},
+    };
+    for (const Step& step : steps) {
+        step.target->SetEnabled(step.enable);
+        EXPECT_EQ(parent.IsEnabled(), step.parentEnabled) << step.name;
+        EXPECT_EQ(child.IsEnabled(), step.childEnabled) << step.name;
+        EXPECT_EQ(grandchild.IsEnabled(), step.grandchildEnabled) << step.name;
+        EXPECT_TRUE(grandchild.enabled) << step.name;
+    }
+    // A caption panel follows its parent chain even where enabling does not pass down.
+    parent.enablingPassesDown = false;
+    EXPECT_FALSE(child.IsEnabled());
+    child.captionPanel = true;
+    EXPECT_TRUE(child.IsEnabled());
+}
+
+TEST_F(ControlTreeTest, TheFirstCreatedOfOverlappingChildrenIsHit)
+{
+    TestWindow window("hits");
+    YControl first(&window, "first");
+    YControl second(&window, "second");
+    YControl inner(&second, "inner");
+    YControl hidden(&window, "hidden");
+    Place(first, 10, 10, 40, 40);
+    Place(second, 30, 30, 40, 40);
+    Place(inner, 25, 25, 10, 10);
+    Place(hidden, 0, 0, 200, 150);
+    hidden.visible = false;
+    window.prepared = true;
+    window.UpdateGeometryTree();
+
+    struct Case
+    {
+        int32_t x;
+        int32_t y;
+        YControl* child;
+        YControl* deepest;
+    };
+    const Case cases[] = {
+        {35, 35, &first, &first},    // both overlap here
+        {49, 49, &first, &first},    // the first one's last pixel
+        {50, 50, &second, &second},  // beside the first one
+        {56, 56, &second, &inner},   // the inner control of the second
+        {150, 120, nullptr, &window} // nothing but the hidden child
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window.FindChildAt(c.x, c.y), c.child) << c.x << "," << c.y;
+        EXPECT_EQ(window.FindDeepestChildAt(c.x, c.y), c.deepest) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ControlTreeTest, TheTabOrderIsARingInDepthFirstPreOrder)
+{
+    YControl root(nullptr, "root");
+    YControl a(&root, "a");
+    YControl a1(&a, "a1");
+    YControl a2(&a, "a2");
+    YControl b(&root, "b");
+    root.LinkTabOrder();
+    const std::vector<YControl*> order = {&root, &a, &a1, &a2, &b};
+    for (size_t index = 0; index < order.size(); ++index) {
+        YControl* next = order[(index + 1) % order.size()];
+        EXPECT_EQ(order[index]->GetNextInTabOrder(), next) << index;
+        EXPECT_EQ(next->GetPreviousInTabOrder(), order[index]) << index;
+    }
+}
+
+TEST_F(ControlTreeTest, DestroyingAWindowDeletesItsTreeClosesItsOwnedWindowsAndDisconnectsHandlers)
+{
+    YEvent<YOnNotifyParams> outside;
+    int destroyed = 0;
+    auto* window = new TestWindow("doomed");
+    TestWindow owned("owned", window);
+    owned.Show(YControl::KeepOwner());
+    auto* child = new CountingControl(window, "child", &destroyed);
+    auto* grandchild = new CountingControl(child, "grandchild", &destroyed);
+    new CountingControl(window, "second", &destroyed);
+    outside.Connect(grandchild, &CountingControl::OnNotified);
+    outside.Connect(child, &CountingControl::OnNotified);
+    ASSERT_EQ(outside.GetHandlerCount(), 2);
+    const YWindowHandle handle = Handle(window);
+
+    delete window;
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(outside.GetHandlerCount(), 0);
+    EXPECT_FALSE(outside.Fire(YOnNotifyParams{}));
+    EXPECT_EQ(owned.GetOwner(), nullptr);
+    EXPECT_FALSE(system->IsVisible(&owned));
+    EXPECT_EQ(owned.closed, 1);
+    EXPECT_FALSE(display.GetWindow(handle).has_value());
+    EXPECT_FALSE(windows->HasWindow(window));
+}
+
+TEST_F(ControlTreeTest, ADeletedChildLeavesNoPointerInItsParentWindowOrRing)
+{
+    TestWindow window("pointers");
+    YControl* client = new YControl(&window, "client");
+    YControl* other = new YControl(&window, "other");
+    window.SetClientControl(client);
+    window.LinkTabOrder();
+    window.SetFocusedControl(client);
+    client->RegisterInWindow();
+    delete client;
+    EXPECT_EQ(window.GetClientControl(), nullptr);
+    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+    EXPECT_EQ(window.focusPathChild, nullptr);
+    EXPECT_EQ(window.GetRegisteredControls().size(), 0u);
+    EXPECT_EQ(window.GetNextInTabOrder(), other);
+    EXPECT_EQ(other->GetNextInTabOrder(), &window);
+}
+
+TEST_F(ControlTreeTest, ALayoutLeavesItsControlsOutOfLayoutWhenItGoes)
+{
+    YControl host(nullptr, "host");
+    YControl first(&host, "first");
+    YControl second(&host, "second");
+    second.layoutBorderY = 7;
+    YLayout* layout = new YLayout(&host);
+    layout->SetDefaultBorders(3, -1);
+    layout->AddControl(&first);
+    layout->AddControl(&second);
+    EXPECT_EQ(second.layoutBorderX, 3);
+    EXPECT_EQ(second.layoutBorderY, 7);
+    layout->RemoveControl(&first);
+    EXPECT_THROW(layout->RemoveControl(&first), YException);
+    EXPECT_FALSE(first.inLayout);
+    host.ClearLayouts();
+    EXPECT_FALSE(second.inLayout);
+    EXPECT_EQ(second.holdingLayout, nullptr);
+}
+
+TEST_F(ControlTreeTest, AStyleChangeDropsRenderDataAndAsksForNewMinimalSizes)
+{
+    TestWindow window("styled");
+    YControl child(&window, "child");
+    guitest::TestStyle own;
+    window.minimalSizesDone = true;
+    child.realised = true;
+    child.SetStyle(&own);
+    EXPECT_EQ(window.style, &own);
+    EXPECT_EQ(child.GetStyle(), &own);
+    EXPECT_FALSE(child.realised);
+    EXPECT_FALSE(window.minimalSizesDone);
+
+    YControl other(nullptr, "other");
+    window.minimalSizesDone = true;
+    window.AdoptStyleOf(&other);
+    EXPECT_EQ(window.style, nullptr);
+    EXPECT_EQ(child.GetStyle(), style);
+    EXPECT_FALSE(window.minimalSizesDone);
+}
+
+TEST_F(ControlTreeTest, TheHelpButtonStaysOnlyWhenHelpIsOffered)
+{
+    struct Case
+    {
+        const char* name;
+        const char* ownHelp;
+        bool ownFlag;
+        const char* childHelp;
+        bool childVisible;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", "", false, "", true, false},
+        {"own text", "text", false, "", true, true},
+        {"own flag", "", true, "", true, true},
+        {"a child's text", "", false, "text", true, true},
+        {"a hidden child's text", "", false, "text", false, false},
+    };
+    for (const Case& c : cases) {
+        YControl control(nullptr, "control");
+        YControl child(&control, "child");
+        control.SetHelp(c.ownHelp);
+        control.hasHelp = c.ownFlag;
+        child.SetHelp(c.childHelp);
+        child.visible = c.childVisible;
+        control.CheckHelpAvailable();
+        EXPECT_EQ((control.captionFlags & YControl::CaptionHelpButton) != 0, c.kept) << c.name;
+    }
+}
+
+TEST_F(ControlTreeTest, NotifyIsFiredAtOnceOrPostedToTheGlobalProcessor)
+{
+    YControl control(nullptr, "control");
+    CountingControl listener(nullptr, "listener");
+    EXPECT_FALSE(control.SendNotify());
+    control.OnNotify.Connect(&listener, &CountingControl::OnNotified);
+    EXPECT_TRUE(control.SendNotify());
+    EXPECT_EQ(listener.notified, 1);
+    control.PostNotify();
+    EXPECT_EQ(listener.notified, 1);
+    YGlobalEventProcessor().ExecutePendingEvents();
+    EXPECT_EQ(listener.notified, 2);
+}
+
+TEST_F(ControlTreeTest, TheCollapseRingCollapsesTogether)
+{
+    YControl first(nullptr, "first");
+    YControl second(nullptr, "second");
+    YControl third(nullptr, "third");
+    first.collapseLink = &second;
+    second.collapseLink = &third;
+    third.collapseLink = &first;
+    first.SetCollapsed(true);
+    EXPECT_TRUE(second.collapsed);
+    EXPECT_TRUE(third.collapsed);
+}
+
+TEST(YSystemEvent, WheelStepsAreNotchesOrTheSignOfASmallDelta)
+{
+    const struct
+    {
+        int32_t delta;
+        int32_t steps;
+    } cases[] = {{0, 0}, {1, 1}, {-1, -1}, {119, 1}, {-119, -1}, {120, 1}, {239, 1}, {240, 2}, {-360, -3}};
+    for (const auto& c : cases) {
+        YSystemEvent event;
+        event.wheelDelta = c.delta;
+        EXPECT_EQ(event.GetWheelSteps(), c.steps) << c.delta;
+    }
+}
+
+// Ids taken on two threads at once.
+TEST(ControlIdThreads, ControlsBuiltOnTwoThreadsNeverShareAnId)
+{
+    YControl::ResetAutomaticIds();
+    constexpr int PerThread = 2000;
+    std::vector<std::string> ids[2];
+    auto build = [&](int thread) {
+        for (int index = 0; index < PerThread; ++index) {
+            YControl control(nullptr, YString());
+            ids[thread].push_back(control.GetId().ToStdUtf8());
+        }
+    };
+    std::thread worker(build, 1);
+    build(0);
+    worker.join();
+    std::set<std::string> distinct(ids[0].begin(), ids[0].end());
+    distinct.insert(ids[1].begin(), ids[1].end());
+    EXPECT_EQ(distinct.size(), 2u * PerThread);
+}
+
+} // namespace
