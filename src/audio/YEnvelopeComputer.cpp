@@ -43,23 +43,14 @@ void Fill(double* out, int32_t count, double value)
     std::fill_n(out, count, value);
 }
 
-template <class Out, class Curve>
-void RenderValues(const Curve& curve, Out* out, double x, double dx, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = static_cast<Out>(curve.Value(x));
-        x += dx;
-    }
-}
-
-// Samples from x that lie at or before boundary, at least 1 and at most count; a step that is not
+// Samples from x that lie at or before runEnd, at least 1 and at most count; a step that is not
 // a positive finite number keeps every sample on this side.
-int32_t SamplesUpTo(double boundary, double x, double dx, int32_t count)
+int32_t SamplesUpTo(double runEnd, double x, double dx, int32_t count)
 {
     if (!(dx > 0.0) || !std::isfinite(dx)) {
         return count;
     }
-    const double samples = std::trunc((boundary - x) / dx) + 1.0;
+    const double samples = std::trunc((runEnd - x) / dx) + 1.0;
     if (!(samples < count)) {
         return count;
     }
@@ -71,9 +62,9 @@ template <class Out, class Level>
 void RenderRuns(Out* out, double x, double dx, int32_t count, const Level& level)
 {
     while (count > 0) {
-        double boundary = 0.0;
-        const double value = level(x, boundary);
-        const int32_t run = SamplesUpTo(boundary, x, dx, count);
+        double runEnd = 0.0;
+        const double value = level(x, runEnd);
+        const int32_t run = SamplesUpTo(runEnd, x, dx, count);
         Fill(out, run, value);
         out += run;
         count -= run;
@@ -234,29 +225,46 @@ double Item::RightSlope(double x) const
     return (Value(x + SlopeStep) - Value(x)) * 1e10;
 }
 
-void YEnvelopeComputer::ItemConstant::RenderFloats(float* out, double, double, int32_t count) const
+void YEnvelopeComputer::SampledItem::RenderFloats(float* out, double x, double dx, int32_t count) const
 {
-    Fill(out, count, value);
+    YRenderValues(*this, out, x, dx, count);
 }
 
-void YEnvelopeComputer::ItemConstant::RenderDoubles(double* out, double, double, int32_t count) const
+void YEnvelopeComputer::SampledItem::RenderDoubles(double* out, double x, double dx, int32_t count) const
 {
-    Fill(out, count, value);
+    YRenderValues(*this, out, x, dx, count);
 }
 
-double YEnvelopeComputer::ItemConstant::Value(double) const
+void YEnvelopeComputer::SteppedItem::RenderFloats(float* out, double x, double dx, int32_t count) const
 {
+    RenderRuns(out, x, dx, count, [this](double at, double& runEnd) { return Level(at, runEnd); });
+}
+
+void YEnvelopeComputer::SteppedItem::RenderDoubles(double* out, double x, double dx, int32_t count) const
+{
+    RenderRuns(out, x, dx, count, [this](double at, double& runEnd) { return Level(at, runEnd); });
+}
+
+double YEnvelopeComputer::SteppedItem::Value(double x) const
+{
+    double runEnd = 0.0;
+    return Level(x, runEnd);
+}
+
+double YEnvelopeComputer::SteppedItem::LeftSlope(double) const
+{
+    return 0.0;
+}
+
+double YEnvelopeComputer::SteppedItem::RightSlope(double) const
+{
+    return 0.0;
+}
+
+double YEnvelopeComputer::ItemConstant::Level(double, double& runEnd) const
+{
+    runEnd = std::numeric_limits<double>::infinity();
     return value;
-}
-
-double YEnvelopeComputer::ItemConstant::LeftSlope(double) const
-{
-    return 0.0;
-}
-
-double YEnvelopeComputer::ItemConstant::RightSlope(double) const
-{
-    return 0.0;
 }
 
 YEnvelopeComputer::ItemLinear::ItemLinear(double x0, double y0, double x1, double y1)
@@ -309,100 +317,19 @@ YEnvelopeComputer::ItemQuadratic::ItemQuadratic(double x0, double y0, double x1,
     const double D = y1 - y0;
     const double s = D / d * (1.0 - c);
     const double k = (D - s * d) / (d * d);
-    polynomial.a2 = k;
-    polynomial.a1 = s - 2.0 * k * x0;
-    polynomial.a0 = y0 - s * x0 + k * x0 * x0;
-}
-
-void YEnvelopeComputer::ItemQuadratic::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemQuadratic::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemQuadratic::Value(double x) const
-{
-    return polynomial.Value(x);
-}
-
-double YEnvelopeComputer::ItemQuadratic::LeftSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-double YEnvelopeComputer::ItemQuadratic::RightSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-void YEnvelopeComputer::ItemQuadraticSSE::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemQuadraticSSE::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
+    curve.a2 = k;
+    curve.a1 = s - 2.0 * k * x0;
+    curve.a0 = y0 - s * x0 + k * x0 * x0;
 }
 
 YEnvelopeComputer::ItemFourthOrder::ItemFourthOrder(double x0, double y0, double x1, double y1, double c)
-    : polynomial(FourthOrder(x0, y0, x1, y1, c))
 {
-}
-
-void YEnvelopeComputer::ItemFourthOrder::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemFourthOrder::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemFourthOrder::Value(double x) const
-{
-    return polynomial.Value(x);
-}
-
-double YEnvelopeComputer::ItemFourthOrder::LeftSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-double YEnvelopeComputer::ItemFourthOrder::RightSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-void YEnvelopeComputer::ItemFourthOrderSSE::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemFourthOrderSSE::RenderDoubles(double* out, double x, double dx,
-                                                          int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
+    curve = FourthOrder(x0, y0, x1, y1, c);
 }
 
 YEnvelopeComputer::ItemExponencial::ItemExponencial(double x0, double y0, double x1, double y1, double c)
     : x0(x0), y0(y0), d(x1 - x0), D(y1 - y0), e(std::exp(3.0 * c))
 {
-}
-
-void YEnvelopeComputer::ItemExponencial::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemExponencial::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
 }
 
 double YEnvelopeComputer::ItemExponencial::Value(double x) const
@@ -413,33 +340,8 @@ double YEnvelopeComputer::ItemExponencial::Value(double x) const
 }
 
 YEnvelopeComputer::ItemBezier::ItemBezier(double x0, double y0, double cx, double cy, double x1, double y1)
-    : curve(x0, y0, cx, cy, x1, y1)
 {
-}
-
-void YEnvelopeComputer::ItemBezier::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    curve.Render(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemBezier::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    curve.Render(out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemBezier::Value(double x) const
-{
-    return curve.Value(x);
-}
-
-void YEnvelopeComputer::ItemBezierSSE::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    curve.RenderSSE2(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemBezierSSE::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    curve.RenderSSE2(out, x, dx, count);
+    curve = YQuadraticBezier(x0, y0, cx, cy, x1, y1);
 }
 
 YEnvelopeComputer::ItemDouble::ItemDouble(double x0, double y0, double x1, double y1, double c, bool sse2)
@@ -485,43 +387,8 @@ double YEnvelopeComputer::ItemDouble::Value(double x) const
 }
 
 YEnvelopeComputer::ItemCubic::ItemCubic(double xa, double ya, double sa, double xb, double yb, double sb)
-    : polynomial(YCubicPolynomial::Hermite(xa, ya, sa, xb, yb, sb))
 {
-}
-
-void YEnvelopeComputer::ItemCubic::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemCubic::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    polynomial.Render(out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemCubic::Value(double x) const
-{
-    return polynomial.Value(x);
-}
-
-double YEnvelopeComputer::ItemCubic::LeftSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-double YEnvelopeComputer::ItemCubic::RightSlope(double x) const
-{
-    return polynomial.Slope(x);
-}
-
-void YEnvelopeComputer::ItemCubicSSE::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemCubicSSE::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    polynomial.RenderSSE2(out, x, dx, count);
+    curve = YCubicPolynomial::Hermite(xa, ya, sa, xb, yb, sb);
 }
 
 YEnvelopeComputer::ItemStairs::ItemStairs(double x0, double y0, double x1, double y1, double c)
@@ -533,43 +400,12 @@ YEnvelopeComputer::ItemStairs::ItemStairs(double x0, double y0, double x1, doubl
     inverseWidth = 1.0 / width;
 }
 
-namespace {
-
-template <class Out>
-void RenderStairs(const YEnvelopeComputer::ItemStairs& item, Out* out, double x, double dx, int32_t count)
+double YEnvelopeComputer::ItemStairs::Level(double x, double& runEnd) const
 {
-    RenderRuns(out, x, dx, count, [&](double at, double& boundary) {
-        const double step = std::trunc((at - item.x0) * item.inverseWidth);
-        boundary = item.x0 + (step + 1.0) * item.width;
-        return step * item.height + item.y0;
-    });
-}
-
-} // namespace
-
-void YEnvelopeComputer::ItemStairs::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderStairs(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemStairs::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderStairs(*this, out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemStairs::Value(double x) const
-{
-    return std::trunc((x - x0) * inverseWidth) * height + y0;
-}
-
-double YEnvelopeComputer::ItemStairs::LeftSlope(double) const
-{
-    return 0.0;
-}
-
-double YEnvelopeComputer::ItemStairs::RightSlope(double) const
-{
-    return 0.0;
+    // Kept in double: an x outside the segment gives no step number out of range.
+    const double step = std::trunc((x - x0) * inverseWidth);
+    runEnd = x0 + (step + 1.0) * width;
+    return step * height + y0;
 }
 
 YEnvelopeComputer::ItemPulses::ItemPulses(double x0, double y0, double x1, double y1, double c) : x0(x0)
@@ -580,65 +416,16 @@ YEnvelopeComputer::ItemPulses::ItemPulses(double x0, double y0, double x1, doubl
     levels[1] = c > Tiny ? y0 : y1;
 }
 
-namespace {
-
-// The level of half period k: odd ones take the second level. Kept in double, so that no x
-// outside the segment converts out of range.
-double PulseLevel(const YEnvelopeComputer::ItemPulses& item, double k)
+double YEnvelopeComputer::ItemPulses::Level(double x, double& runEnd) const
 {
-    return item.levels[std::fmod(k, 2.0) != 0.0 ? 1 : 0];
-}
-
-template <class Out>
-void RenderPulses(const YEnvelopeComputer::ItemPulses& item, Out* out, double x, double dx, int32_t count)
-{
-    RenderRuns(out, x, dx, count, [&](double at, double& boundary) {
-        const double k = std::trunc((at - item.x0) * item.inverseHalfPeriod);
-        boundary = item.x0 + (k + 1.0) * item.halfPeriod;
-        return PulseLevel(item, k);
-    });
-}
-
-} // namespace
-
-void YEnvelopeComputer::ItemPulses::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderPulses(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemPulses::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderPulses(*this, out, x, dx, count);
-}
-
-double YEnvelopeComputer::ItemPulses::Value(double x) const
-{
-    return PulseLevel(*this, std::trunc((x - x0) * inverseHalfPeriod));
-}
-
-double YEnvelopeComputer::ItemPulses::LeftSlope(double) const
-{
-    return 0.0;
-}
-
-double YEnvelopeComputer::ItemPulses::RightSlope(double) const
-{
-    return 0.0;
+    const double k = std::trunc((x - x0) * inverseHalfPeriod);
+    runEnd = x0 + (k + 1.0) * halfPeriod;
+    return levels[std::fmod(k, 2.0) != 0.0 ? 1 : 0]; // odd half periods take the second level
 }
 
 YEnvelopeComputer::ItemSaw::ItemSaw(double x0, double y0, double x1, double y1, double c)
     : x0(x0), d(x1 - x0), base(c >= -Tiny ? y0 : y1), top(c >= -Tiny ? y1 : y0), n(RepetitionCount(c))
 {
-}
-
-void YEnvelopeComputer::ItemSaw::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemSaw::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
 }
 
 double YEnvelopeComputer::ItemSaw::Value(double x) const
@@ -650,16 +437,6 @@ YEnvelopeComputer::ItemTriangles::ItemTriangles(double x0, double y0, double x1,
     : x0(x0), base(c >= -Tiny ? y0 : y1), top(c >= -Tiny ? y1 : y0),
       f((2.0 * RepetitionCount(c) - 1.0) / (x1 - x0))
 {
-}
-
-void YEnvelopeComputer::ItemTriangles::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemTriangles::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
 }
 
 double YEnvelopeComputer::ItemTriangles::Value(double x) const
@@ -674,16 +451,6 @@ YEnvelopeComputer::ItemSines::ItemSines(double x0, double y0, double x1, double 
     middle = (base + top) / 2.0;
     amplitude = (top - base) / 2.0;
     w = (2.0 * std::numbers::pi * RepetitionCount(c) - std::numbers::pi) / (x1 - x0);
-}
-
-void YEnvelopeComputer::ItemSines::RenderFloats(float* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
-}
-
-void YEnvelopeComputer::ItemSines::RenderDoubles(double* out, double x, double dx, int32_t count) const
-{
-    RenderValues(*this, out, x, dx, count);
 }
 
 double YEnvelopeComputer::ItemSines::Value(double x) const

@@ -48,20 +48,90 @@ public:
         }
     };
 
-    // Below, a segment runs from (x0, y0) to (x1, y1) and c, cx are its start point's curvatures.
-    class ItemConstant : public Cloneable<ItemConstant>
+    // Items rendered one Value per sample.
+    class SampledItem : public Item
     {
     public:
-        explicit ItemConstant(double value) : value(value) {}
+        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
+        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
+    };
+
+    // Flat items: each flat run of samples is written with one fill; the slopes are 0.
+    class SteppedItem : public Item
+    {
+    public:
         void RenderFloats(float* out, double x, double dx, int32_t count) const override;
         void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
         double Value(double x) const override;
         double LeftSlope(double x) const override;
         double RightSlope(double x) const override;
 
-        double value;
+    protected:
+        // The value at x and the x at which its flat run ends.
+        virtual double Level(double x, double& runEnd) const = 0;
     };
 
+    // Items whose runs and values come from one curve record; a polynomial's slopes are its
+    // derivative.
+    template <class Derived, class Curve, bool Polynomial> class CurveItem : public Cloneable<Derived>
+    {
+    public:
+        Curve curve;
+
+        void RenderFloats(float* out, double x, double dx, int32_t count) const override
+        {
+            curve.Render(out, x, dx, count);
+        }
+        void RenderDoubles(double* out, double x, double dx, int32_t count) const override
+        {
+            curve.Render(out, x, dx, count);
+        }
+        double Value(double x) const override { return curve.Value(x); }
+        double LeftSlope(double x) const override
+        {
+            if constexpr (Polynomial) {
+                return curve.Slope(x);
+            } else {
+                return Item::LeftSlope(x);
+            }
+        }
+        double RightSlope(double x) const override
+        {
+            if constexpr (Polynomial) {
+                return curve.Slope(x);
+            } else {
+                return Item::RightSlope(x);
+            }
+        }
+    };
+
+    // The SSE2 twin of a curve item: the same values, its runs through the SSE2 kernels.
+    template <class Derived, class Plain> class VectorItem : public Cloneable<Derived, Plain>
+    {
+    public:
+        using Cloneable<Derived, Plain>::Cloneable;
+        void RenderFloats(float* out, double x, double dx, int32_t count) const override
+        {
+            this->curve.RenderSSE2(out, x, dx, count);
+        }
+        void RenderDoubles(double* out, double x, double dx, int32_t count) const override
+        {
+            this->curve.RenderSSE2(out, x, dx, count);
+        }
+    };
+
+    // Below, a segment runs from (x0, y0) to (x1, y1) and c, cx are its start point's curvatures.
+    class ItemConstant : public Cloneable<ItemConstant, SteppedItem>
+    {
+    public:
+        explicit ItemConstant(double value) : value(value) {}
+        double value;
+
+    protected:
+        double Level(double x, double& runEnd) const override;
+    };
+
+    // b * x + a, rendered by adding b * dx from sample to sample.
     class ItemLinear : public Cloneable<ItemLinear>
     {
     public:
@@ -72,80 +142,53 @@ public:
         double LeftSlope(double x) const override;
         double RightSlope(double x) const override;
 
-        double b, a; // b * x + a
+        double b, a;
     };
 
-    class ItemQuadratic : public Cloneable<ItemQuadratic>
+    class ItemQuadratic : public CurveItem<ItemQuadratic, YQuadraticPolynomial, true>
     {
     public:
         ItemQuadratic(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-        double LeftSlope(double x) const override;
-        double RightSlope(double x) const override;
-
-        YQuadraticPolynomial polynomial;
     };
 
-    class ItemQuadraticSSE : public Cloneable<ItemQuadraticSSE, ItemQuadratic>
+    class ItemQuadraticSSE : public VectorItem<ItemQuadraticSSE, ItemQuadratic>
     {
     public:
-        using Cloneable::Cloneable;
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
+        using VectorItem::VectorItem;
     };
 
-    class ItemFourthOrder : public Cloneable<ItemFourthOrder>
+    class ItemFourthOrder : public CurveItem<ItemFourthOrder, YQuarticPolynomial, true>
     {
     public:
         ItemFourthOrder(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-        double LeftSlope(double x) const override;
-        double RightSlope(double x) const override;
-
-        YQuarticPolynomial polynomial;
     };
 
-    class ItemFourthOrderSSE : public Cloneable<ItemFourthOrderSSE, ItemFourthOrder>
+    class ItemFourthOrderSSE : public VectorItem<ItemFourthOrderSSE, ItemFourthOrder>
     {
     public:
-        using Cloneable::Cloneable;
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
+        using VectorItem::VectorItem;
     };
 
-    class ItemExponencial : public Cloneable<ItemExponencial>
+    class ItemExponencial : public Cloneable<ItemExponencial, SampledItem>
     {
     public:
         ItemExponencial(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
         double Value(double x) const override;
 
         double x0, y0, d, D, e;
     };
 
     // The quadratic Bezier from (x0, y0) over the control point (cx, cy) to (x1, y1).
-    class ItemBezier : public Cloneable<ItemBezier>
+    class ItemBezier : public CurveItem<ItemBezier, YQuadraticBezier, false>
     {
     public:
         ItemBezier(double x0, double y0, double cx, double cy, double x1, double y1);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-
-        YQuadraticBezier curve;
     };
 
-    class ItemBezierSSE : public Cloneable<ItemBezierSSE, ItemBezier>
+    class ItemBezierSSE : public VectorItem<ItemBezierSSE, ItemBezier>
     {
     public:
-        using Cloneable::Cloneable;
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
+        using VectorItem::VectorItem;
     };
 
     // Two fourth-order halves meeting at the segment's middle, with curvature c and -c.
@@ -163,63 +206,46 @@ public:
     };
 
     // The cubic from (xa, ya) with slope sa to (xb, yb) with slope sb.
-    class ItemCubic : public Cloneable<ItemCubic>
+    class ItemCubic : public CurveItem<ItemCubic, YCubicPolynomial, true>
     {
     public:
         ItemCubic(double xa, double ya, double sa, double xb, double yb, double sb);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-        double LeftSlope(double x) const override;
-        double RightSlope(double x) const override;
-
-        YCubicPolynomial polynomial;
     };
 
-    class ItemCubicSSE : public Cloneable<ItemCubicSSE, ItemCubic>
+    class ItemCubicSSE : public VectorItem<ItemCubicSSE, ItemCubic>
     {
     public:
-        using Cloneable::Cloneable;
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
+        using VectorItem::VectorItem;
     };
 
     // n flat steps from y0 rising by (y1 - y0) / n, n = RepetitionCount(c).
-    class ItemStairs : public Cloneable<ItemStairs>
+    class ItemStairs : public Cloneable<ItemStairs, SteppedItem>
     {
     public:
         ItemStairs(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-        double LeftSlope(double x) const override;
-        double RightSlope(double x) const override;
-
         double x0, y0, width, height, inverseWidth;
+
+    protected:
+        double Level(double x, double& runEnd) const override;
     };
 
     // 2n half periods alternating between two levels, starting at y1 when c > 0, else at y0.
-    class ItemPulses : public Cloneable<ItemPulses>
+    class ItemPulses : public Cloneable<ItemPulses, SteppedItem>
     {
     public:
         ItemPulses(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
-        double Value(double x) const override;
-        double LeftSlope(double x) const override;
-        double RightSlope(double x) const override;
-
         double x0, halfPeriod, inverseHalfPeriod;
         double levels[2];
+
+    protected:
+        double Level(double x, double& runEnd) const override;
     };
 
     // n rising ramps from base to top; base and top swap for a negative c.
-    class ItemSaw : public Cloneable<ItemSaw>
+    class ItemSaw : public Cloneable<ItemSaw, SampledItem>
     {
     public:
         ItemSaw(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
         double Value(double x) const override;
 
         double x0, d, base, top;
@@ -227,24 +253,20 @@ public:
     };
 
     // 2n - 1 half triangles from base to top.
-    class ItemTriangles : public Cloneable<ItemTriangles>
+    class ItemTriangles : public Cloneable<ItemTriangles, SampledItem>
     {
     public:
         ItemTriangles(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
         double Value(double x) const override;
 
         double x0, base, top, f;
     };
 
     // n - 1/2 sine waves from base (the minimum) to top.
-    class ItemSines : public Cloneable<ItemSines>
+    class ItemSines : public Cloneable<ItemSines, SampledItem>
     {
     public:
         ItemSines(double x0, double y0, double x1, double y1, double c);
-        void RenderFloats(float* out, double x, double dx, int32_t count) const override;
-        void RenderDoubles(double* out, double x, double dx, int32_t count) const override;
         double Value(double x) const override;
 
         double x0, middle, amplitude, w;

@@ -8,16 +8,6 @@
 
 namespace {
 
-// Plain runs: x advances by repeated addition, each value is computed in double.
-template <class Out, class Curve>
-void RenderPlain(const Curve& curve, Out* out, double x, double dx, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = static_cast<Out>(curve.Value(x));
-        x += dx;
-    }
-}
-
 void Store(double* out, __m128d values)
 {
     _mm_storeu_pd(out, values);
@@ -60,70 +50,17 @@ __m128d MultiplyAdd(__m128d a, __m128d x, __m128d b)
     return _mm_add_pd(_mm_mul_pd(a, x), b);
 }
 
-template <class Out>
-void QuadraticSSE2(const YQuadraticPolynomial& p, Out* out, double x, double dx, int32_t count)
-{
-    const __m128d a2 = _mm_set1_pd(p.a2), a1 = _mm_set1_pd(p.a1), a0 = _mm_set1_pd(p.a0);
-    RenderPairs(out, x, dx, count, [&](__m128d xs) { return MultiplyAdd(MultiplyAdd(a2, xs, a1), xs, a0); });
-}
-
-template <class Out> void CubicSSE2(const YCubicPolynomial& p, Out* out, double x, double dx, int32_t count)
-{
-    const __m128d a3 = _mm_set1_pd(p.a3), a2 = _mm_set1_pd(p.a2), a1 = _mm_set1_pd(p.a1);
-    const __m128d a0 = _mm_set1_pd(p.a0);
-    RenderPairs(out, x, dx, count, [&](__m128d xs) {
-        return MultiplyAdd(MultiplyAdd(MultiplyAdd(a3, xs, a2), xs, a1), xs, a0);
-    });
-}
-
-template <class Out>
-void QuarticSSE2(const YQuarticPolynomial& p, Out* out, double x, double dx, int32_t count)
-{
-    const __m128d a4 = _mm_set1_pd(p.a4), a3 = _mm_set1_pd(p.a3), a2 = _mm_set1_pd(p.a2);
-    const __m128d a1 = _mm_set1_pd(p.a1), a0 = _mm_set1_pd(p.a0);
-    RenderPairs(out, x, dx, count, [&](__m128d xs) {
-        return MultiplyAdd(MultiplyAdd(MultiplyAdd(MultiplyAdd(a4, xs, a3), xs, a2), xs, a1), xs, a0);
-    });
-}
-
-template <class Out> void BezierSSE2(const YQuadraticBezier& b, Out* out, double x, double dx, int32_t count)
-{
-    if (b.linear) {
-        QuadraticSSE2(b.quadratic, out, x, dx, count);
-        return;
-    }
-    const __m128d g = _mm_set1_pd(b.g), q = _mm_set1_pd(b.q), inverseG = _mm_set1_pd(b.inverseG);
-    const __m128d t0 = _mm_set1_pd(b.t0), A = _mm_set1_pd(b.A), B = _mm_set1_pd(b.B);
-    const __m128d y0 = _mm_set1_pd(b.y0), zero = _mm_setzero_pd();
-    RenderPairs(out, x, dx, count, [&](__m128d xs) {
-        // max takes its second operand for a NaN, as the plain std::max(0.0, v) does.
-        const __m128d root = _mm_sqrt_pd(_mm_max_pd(MultiplyAdd(g, xs, q), zero));
-        const __m128d t = MultiplyAdd(root, inverseG, t0);
-        return MultiplyAdd(MultiplyAdd(A, t, B), t, y0);
-    });
-}
-
 } // namespace
 
-void YQuadraticPolynomial::Render(float* out, double x, double dx, int32_t count) const noexcept
+template <class Out>
+void YQuadraticPolynomial::RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept
 {
-    RenderPlain(*this, out, x, dx, count);
+    const __m128d c2 = _mm_set1_pd(a2), c1 = _mm_set1_pd(a1), c0 = _mm_set1_pd(a0);
+    RenderPairs(out, x, dx, count, [&](__m128d xs) { return MultiplyAdd(MultiplyAdd(c2, xs, c1), xs, c0); });
 }
 
-void YQuadraticPolynomial::Render(double* out, double x, double dx, int32_t count) const noexcept
-{
-    RenderPlain(*this, out, x, dx, count);
-}
-
-void YQuadraticPolynomial::RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept
-{
-    QuadraticSSE2(*this, out, x, dx, count);
-}
-
-void YQuadraticPolynomial::RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept
-{
-    QuadraticSSE2(*this, out, x, dx, count);
-}
+template void YQuadraticPolynomial::RenderSSE2(float*, double, double, int32_t) const noexcept;
+template void YQuadraticPolynomial::RenderSSE2(double*, double, double, int32_t) const noexcept;
 
 YCubicPolynomial YCubicPolynomial::Hermite(double xa, double ya, double sa, double xb, double yb,
                                            double sb) noexcept
@@ -140,25 +77,17 @@ YCubicPolynomial YCubicPolynomial::Hermite(double xa, double ya, double sa, doub
     return p;
 }
 
-void YCubicPolynomial::Render(float* out, double x, double dx, int32_t count) const noexcept
+template <class Out>
+void YCubicPolynomial::RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept
 {
-    RenderPlain(*this, out, x, dx, count);
+    const __m128d c3 = _mm_set1_pd(a3), c2 = _mm_set1_pd(a2), c1 = _mm_set1_pd(a1), c0 = _mm_set1_pd(a0);
+    RenderPairs(out, x, dx, count, [&](__m128d xs) {
+        return MultiplyAdd(MultiplyAdd(MultiplyAdd(c3, xs, c2), xs, c1), xs, c0);
+    });
 }
 
-void YCubicPolynomial::Render(double* out, double x, double dx, int32_t count) const noexcept
-{
-    RenderPlain(*this, out, x, dx, count);
-}
-
-void YCubicPolynomial::RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept
-{
-    CubicSSE2(*this, out, x, dx, count);
-}
-
-void YCubicPolynomial::RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept
-{
-    CubicSSE2(*this, out, x, dx, count);
-}
+template void YCubicPolynomial::RenderSSE2(float*, double, double, int32_t) const noexcept;
+template void YCubicPolynomial::RenderSSE2(double*, double, double, int32_t) const noexcept;
 
 YQuarticPolynomial YQuarticPolynomial::FromShape(const double (&k)[5], double x0, double y0, double x1,
                                                  double y1) noexcept
@@ -192,25 +121,18 @@ YQuarticPolynomial YQuarticPolynomial::FromShape(const double (&k)[5], double x0
     return p;
 }
 
-void YQuarticPolynomial::Render(float* out, double x, double dx, int32_t count) const noexcept
+template <class Out>
+void YQuarticPolynomial::RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept
 {
-    RenderPlain(*this, out, x, dx, count);
+    const __m128d c4 = _mm_set1_pd(a4), c3 = _mm_set1_pd(a3), c2 = _mm_set1_pd(a2);
+    const __m128d c1 = _mm_set1_pd(a1), c0 = _mm_set1_pd(a0);
+    RenderPairs(out, x, dx, count, [&](__m128d xs) {
+        return MultiplyAdd(MultiplyAdd(MultiplyAdd(MultiplyAdd(c4, xs, c3), xs, c2), xs, c1), xs, c0);
+    });
 }
 
-void YQuarticPolynomial::Render(double* out, double x, double dx, int32_t count) const noexcept
-{
-    RenderPlain(*this, out, x, dx, count);
-}
-
-void YQuarticPolynomial::RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept
-{
-    QuarticSSE2(*this, out, x, dx, count);
-}
-
-void YQuarticPolynomial::RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept
-{
-    QuarticSSE2(*this, out, x, dx, count);
-}
+template void YQuarticPolynomial::RenderSSE2(float*, double, double, int32_t) const noexcept;
+template void YQuarticPolynomial::RenderSSE2(double*, double, double, int32_t) const noexcept;
 
 YQuadraticBezier::YQuadraticBezier(double x0, double startY, double cx, double cy, double x1,
                                    double y1) noexcept
@@ -239,22 +161,23 @@ double YQuadraticBezier::Value(double x) const noexcept
     return (A * t + B) * t + y0;
 }
 
-void YQuadraticBezier::Render(float* out, double x, double dx, int32_t count) const noexcept
+template <class Out>
+void YQuadraticBezier::RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept
 {
-    RenderPlain(*this, out, x, dx, count);
+    if (linear) {
+        quadratic.RenderSSE2(out, x, dx, count);
+        return;
+    }
+    const __m128d vg = _mm_set1_pd(g), vq = _mm_set1_pd(q), vInverseG = _mm_set1_pd(inverseG);
+    const __m128d vt0 = _mm_set1_pd(t0), vA = _mm_set1_pd(A), vB = _mm_set1_pd(B);
+    const __m128d vy0 = _mm_set1_pd(y0), zero = _mm_setzero_pd();
+    RenderPairs(out, x, dx, count, [&](__m128d xs) {
+        // max takes its second operand for a NaN, as the plain std::max(0.0, v) does.
+        const __m128d root = _mm_sqrt_pd(_mm_max_pd(MultiplyAdd(vg, xs, vq), zero));
+        const __m128d t = MultiplyAdd(root, vInverseG, vt0);
+        return MultiplyAdd(MultiplyAdd(vA, t, vB), t, vy0);
+    });
 }
 
-void YQuadraticBezier::Render(double* out, double x, double dx, int32_t count) const noexcept
-{
-    RenderPlain(*this, out, x, dx, count);
-}
-
-void YQuadraticBezier::RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept
-{
-    BezierSSE2(*this, out, x, dx, count);
-}
-
-void YQuadraticBezier::RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept
-{
-    BezierSSE2(*this, out, x, dx, count);
-}
+template void YQuadraticBezier::RenderSSE2(float*, double, double, int32_t) const noexcept;
+template void YQuadraticBezier::RenderSSE2(double*, double, double, int32_t) const noexcept;

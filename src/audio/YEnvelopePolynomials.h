@@ -6,19 +6,35 @@
 
 #include <cstdint>
 
-struct YQuadraticPolynomial
+// Plain runs: one Value per sample, computed in double, x advancing by repeated addition.
+template <class Out, class Curve>
+void YRenderValues(const Curve& curve, Out* out, double x, double dx, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = static_cast<Out>(curve.Value(x));
+        x += dx;
+    }
+}
+
+template <class Curve> struct YCurveRuns
+{
+    template <class Out> void Render(Out* out, double x, double dx, int32_t count) const noexcept
+    {
+        YRenderValues(static_cast<const Curve&>(*this), out, x, dx, count);
+    }
+};
+
+struct YQuadraticPolynomial : YCurveRuns<YQuadraticPolynomial>
 {
     double a2 = 0.0, a1 = 0.0, a0 = 0.0;
 
     double Value(double x) const noexcept { return (a2 * x + a1) * x + a0; }
     double Slope(double x) const noexcept { return 2.0 * a2 * x + a1; }
-    void Render(float* out, double x, double dx, int32_t count) const noexcept;
-    void Render(double* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept;
+    // The SSE2 kernel, for float and double output.
+    template <class Out> void RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept;
 };
 
-struct YCubicPolynomial
+struct YCubicPolynomial : YCurveRuns<YCubicPolynomial>
 {
     double a3 = 0.0, a2 = 0.0, a1 = 0.0, a0 = 0.0;
 
@@ -28,13 +44,11 @@ struct YCubicPolynomial
 
     double Value(double x) const noexcept { return ((a3 * x + a2) * x + a1) * x + a0; }
     double Slope(double x) const noexcept { return (3.0 * a3 * x + 2.0 * a2) * x + a1; }
-    void Render(float* out, double x, double dx, int32_t count) const noexcept;
-    void Render(double* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept;
+    // The SSE2 kernel, for float and double output.
+    template <class Out> void RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept;
 };
 
-struct YQuarticPolynomial
+struct YQuarticPolynomial : YCurveRuns<YQuarticPolynomial>
 {
     double a4 = 0.0, a3 = 0.0, a2 = 0.0, a1 = 0.0, a0 = 0.0;
 
@@ -44,14 +58,12 @@ struct YQuarticPolynomial
 
     double Value(double x) const noexcept { return (((a4 * x + a3) * x + a2) * x + a1) * x + a0; }
     double Slope(double x) const noexcept { return ((4.0 * a4 * x + 3.0 * a3) * x + 2.0 * a2) * x + a1; }
-    void Render(float* out, double x, double dx, int32_t count) const noexcept;
-    void Render(double* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept;
+    // The SSE2 kernel, for float and double output.
+    template <class Out> void RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept;
 };
 
 // The quadratic Bezier from (x0, y0) over the control point (cx, cy) to (x1, y1), as y of x.
-struct YQuadraticBezier
+struct YQuadraticBezier : YCurveRuns<YQuadraticBezier>
 {
     bool linear = false; // x is linear in t: the curve is the quadratic below
     YQuadraticPolynomial quadratic;
@@ -62,8 +74,6 @@ struct YQuadraticBezier
     YQuadraticBezier(double x0, double y0, double cx, double cy, double x1, double y1) noexcept;
 
     double Value(double x) const noexcept;
-    void Render(float* out, double x, double dx, int32_t count) const noexcept;
-    void Render(double* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(float* out, double x, double dx, int32_t count) const noexcept;
-    void RenderSSE2(double* out, double x, double dx, int32_t count) const noexcept;
+    // The SSE2 kernel, for float and double output.
+    template <class Out> void RenderSSE2(Out* out, double x, double dx, int32_t count) const noexcept;
 };

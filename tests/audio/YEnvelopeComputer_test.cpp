@@ -384,13 +384,13 @@ double LargestTerm(const C::Item& item, double x)
         return term;
     };
     if (auto* q = dynamic_cast<const C::ItemQuadratic*>(&item))
-        return largest({q->polynomial.a2, q->polynomial.a1, q->polynomial.a0});
+        return largest({q->curve.a2, q->curve.a1, q->curve.a0});
     if (auto* f = dynamic_cast<const C::ItemFourthOrder*>(&item)) {
-        const YQuarticPolynomial& p = f->polynomial;
+        const YQuarticPolynomial& p = f->curve;
         return largest({p.a4, p.a3, p.a2, p.a1, p.a0});
     }
     if (auto* c = dynamic_cast<const C::ItemCubic*>(&item)) {
-        const YCubicPolynomial& p = c->polynomial;
+        const YCubicPolynomial& p = c->curve;
         return largest({p.a3, p.a2, p.a1, p.a0});
     }
     if (auto* b = dynamic_cast<const C::ItemBezier*>(&item)) {
