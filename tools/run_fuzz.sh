@@ -15,6 +15,7 @@ fi
 
 budget="${1:-180}"
 packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
+          libflac-dev libmpg123-dev
           cmake ninja-build ccache)
 phase "packages (fuzz)" install_missing_packages "${packages[@]}"
 jobs=$(nproc)
@@ -123,7 +124,7 @@ done
 
 # Where each target's failing inputs are kept: the format's folder of tests/fixtures/malformed.
 declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2 [tga_fuzz]=tga [png_fuzz]=png
-                    [alpha_mask_fuzz]=mask)
+                    [alpha_mask_fuzz]=mask [envelope_fuzz]=envelope)
 targets=()
 for source in fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
