@@ -3,11 +3,13 @@
 // they are usable before any step runs; the steps below do what needs running code.
 #include "core/YGlobals.h"
 
+#include <atomic>
 #include <utility>
 
 #include "core/YDateTime.h"
 #include "core/YLock.h"
 #include "core/YRandom.h"
+#include "windowing/YControlInvalidator.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YFont.h"
 #include "windowing/YFontEngine.h"
@@ -19,6 +21,9 @@ constinit YRandom32 YRandomState;
 constinit YRandom64 YRandomState64;
 
 namespace {
+
+// Defined here, so that every program that uses invalidators also links the step that makes the thread.
+std::atomic<YControlInvalidatorThread*> globalInvalidatorThread{nullptr};
 
 struct Registered
 {
@@ -54,6 +59,10 @@ public:
             YFont::ResetSystemFonts();
             YFontEngine::Release();
         });
+
+        Step("invalidator thread");
+        YCreateControlInvalidatorThread();
+        YGlobals::RegisterExitStep("invalidator thread", [] { YDeleteControlInvalidatorThread(); });
     }
 
     ~Globals()
@@ -98,3 +107,20 @@ void SetExitObserver(void (*observer)(const char* name)) noexcept
 }
 
 } // namespace YGlobals
+
+YControlInvalidatorThread* YGetControlInvalidatorThread() noexcept
+{
+    return globalInvalidatorThread.load(std::memory_order_acquire);
+}
+
+void YCreateControlInvalidatorThread()
+{
+    if (YGetControlInvalidatorThread() == nullptr) {
+        globalInvalidatorThread.store(new YControlInvalidatorThread, std::memory_order_release);
+    }
+}
+
+void YDeleteControlInvalidatorThread() noexcept
+{
+    delete globalInvalidatorThread.exchange(nullptr, std::memory_order_acq_rel);
+}

@@ -47,5 +47,7 @@ constexpr const char* MessageLoopCounterNotAvailable = "MessageLoopCounter not a
 // opened while no window system runs.
 constexpr const char* NoDefaultStyle = "No default style is available; the window system needs a style.";
 constexpr const char* NoWindowSystem = "No window system is running.";
+// Our own text: the system made no native window.
+constexpr const char* CouldNotCreateNativeWindow = "Could not create native window.";
 
 } // namespace WindowingTexts

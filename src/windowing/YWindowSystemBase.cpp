@@ -1,12 +1,18 @@
 #include "windowing/YWindowSystemBase.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "controls/YControl.h"
 #include "core/YException.h"
+#include "core/YTranslate.h"
 #include "windowing/WindowingTexts.h"
+#include "windowing/YAlphaMask.h"
+#include "windowing/YCursor.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YMSWindowsWindowDescriptor.h"
+#include "windowing/YRegion.h"
 #include "windowing/YWindows.h"
 
 YMessageLoopCounterGuard::YMessageLoopCounterGuard(YWindowSystemBase& system, bool check)
@@ -85,13 +91,17 @@ void YWindowSystemBase::SetEventFlags(bool mouse, bool keyboard)
     m_eventFlags.store(flags, std::memory_order_relaxed);
 }
 
-YWindowHandle YWindowSystemBase::GetNativeHandle(YControl* window)
+YMSWindowsWindowDescriptor* YWindowSystemBase::GetDescriptor(YControl* window)
 {
     if (window == nullptr) {
-        return 0;
+        return nullptr;
     }
-    auto* descriptor =
-        static_cast<YMSWindowsWindowDescriptor*>(window->tags.Get(YMSWindowsWindowDescriptor::Tag));
+    return static_cast<YMSWindowsWindowDescriptor*>(window->tags.Get(YMSWindowsWindowDescriptor::Tag));
+}
+
+YWindowHandle YWindowSystemBase::GetNativeHandle(YControl* window)
+{
+    const YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
     return descriptor != nullptr ? descriptor->handle : 0;
 }
 
@@ -286,13 +296,13 @@ intptr_t YWindowSystemBase::HandleMessage(YWindowHandle handle, YControl* window
         }
         return 0;
     case WM_TIMER:
-        if (wParam != 0) {
-            reinterpret_cast<YControl*>(wParam)->OnTimer();
+        if (YControl* control = FindLiveControl(window, wParam)) {
+            control->OnTimer();
         }
         return 0;
     case WM_Y_INVALIDATE:
-        if (lParam != 0) {
-            reinterpret_cast<YControl*>(lParam)->Invalidate();
+        if (YControl* control = FindLiveControl(window, static_cast<uintptr_t>(lParam))) {
+            control->Invalidate();
         }
         return 0;
     case WM_Y_SHOW:
@@ -306,15 +316,355 @@ intptr_t YWindowSystemBase::HandleMessage(YWindowHandle handle, YControl* window
     }
 }
 
+YControl* YWindowSystemBase::FindLiveControl(YControl* window, uintptr_t control)
+{
+    if (control == 0) {
+        return nullptr;
+    }
+    YERWLockGuard reading(window->GetTreeLock(), YERWLock::ModeRead);
+    std::vector<YControl*> pending{window};
+    while (!pending.empty()) {
+        YControl* next = pending.back();
+        pending.pop_back();
+        if (reinterpret_cast<uintptr_t>(next) == control) {
+            return next;
+        }
+        pending.insert(pending.end(), next->GetChildren().begin(), next->GetChildren().end());
+    }
+    return nullptr;
+}
+
 intptr_t YWindowSystemBase::PaintMessage(YWindowHandle handle, YControl* window)
 {
-    YLockGuard painting(m_paintLock, -1);
     YRect update;
     if (!m_core.GetUpdateRect(handle, update)) {
         return 0;
     }
+    YLockGuard painting(m_paintLock, -1);
+    // The update region is taken whole: what is invalidated while the window paints comes back as
+    // a paint of its own.
+    if (!m_core.GetUpdateRect(handle, update)) {
+        return 0;
+    }
     m_core.ValidateWindow(handle);
-    window->CollectDirtyAreas(nullptr);
-    window->RenderTree();
+    PaintWindow(window, YRect{update.left, update.top, update.right + 1, update.bottom + 1});
+    SetNativeAcceptsFiles(handle, window->acceptsDroppedFiles);
     return 0;
+}
+
+void YWindowSystemBase::PaintWindow(YControl* window, const YRect& paint)
+{
+    if (paint.right <= paint.left || paint.bottom <= paint.top) {
+        return;
+    }
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr) {
+        return;
+    }
+    {
+        YERWLockGuard reading(window->GetTreeLock(), YERWLock::ModeRead);
+        const int32_t width = window->GetEffectiveWidth();
+        const int32_t height = window->GetEffectiveHeight();
+        YBitmap& backing = descriptor->backingBitmap;
+        if (backing.GetWidth() != width || backing.GetHeight() != height) {
+            // A new size: the old pixels are gone, so everything is rendered again.
+            backing.Create(width, height, true);
+            descriptor->SetTarget(&backing);
+            window->InvalidateAll();
+        }
+        window->CollectDirtyAreas(nullptr);
+        try {
+            window->RenderTree();
+        } catch (const YException&) {
+            // What was rendered stays; the rest comes with the next paint.
+        } catch (...) {
+            YReportUnexpectedException("YWindowSystemMSWindows::PaintWindow");
+        }
+    }
+    PresentBackingBitmap(descriptor->handle, descriptor->backingBitmap, paint);
+}
+
+// Native windows.
+
+void YWindowSystemBase::CreateNativeWindow(YControl* window, const YString& caption, bool applicationWindow,
+                                           const YPoint& position, const YWindowSize& size, int32_t)
+{
+    auto owned = std::make_unique<YMSWindowsWindowDescriptor>();
+    YMSWindowsWindowDescriptor* descriptor = owned.get();
+    window->tags.Set(YMSWindowsWindowDescriptor::Tag, YOwnedRef::KindOwned, descriptor);
+    owned.release();
+    descriptor->handle = CreateNativeHandle(
+        caption, applicationWindow,
+        YRect{position.x, position.y, position.x + size.width - 1, position.y + size.height - 1});
+    if (descriptor->handle == 0) {
+        window->tags.Remove(YMSWindowsWindowDescriptor::Tag);
+        throw YException(YString::Empty,
+                         YTranslate(YString(WindowingTexts::CouldNotCreateNativeWindow), YString::Empty), 0);
+    }
+    // From here on the framework's procedure serves the window.
+    m_core.SetUserData(descriptor->handle, reinterpret_cast<intptr_t>(window));
+}
+
+void YWindowSystemBase::DestroyNativeWindow(YControl* window)
+{
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr) {
+        return;
+    }
+    if (descriptor->handle != 0) {
+        YMessageLoopCounterGuard counted(*this, false);
+        DestroyNativeHandle(descriptor->handle);
+    }
+    window->tags.Remove(YMSWindowsWindowDescriptor::Tag);
+}
+
+void YWindowSystemBase::SetOwner(YControl* window, YControl* owner, bool child)
+{
+    if (!child) {
+        return;
+    }
+    const YWindowHandle parent = owner != nullptr && owner->nativeWindowCreated ? GetNativeHandle(owner) : 0;
+    SetNativeParent(GetNativeHandle(window), parent);
+}
+
+void YWindowSystemBase::AttachToNativeParent(YControl* window, YWindowHandle parent)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr) {
+        return;
+    }
+    SetNativeParent(descriptor->handle, parent);
+    descriptor->nativeParent = parent;
+}
+
+bool YWindowSystemBase::IsVisible(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    return IsNativeVisible(GetNativeHandle(window));
+}
+
+void YWindowSystemBase::SetCaption(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    SetNativeCaption(GetNativeHandle(window), window->GetCaption());
+}
+
+void YWindowSystemBase::SetPosition(YControl* window, const YPoint& position)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YWindowHandle handle = GetNativeHandle(window);
+    const YRect old = GetNativeRectangle(handle);
+    MoveNativeWindow(handle,
+                     YRect{position.x, position.y, position.x + (old.right - old.left),
+                           position.y + (old.bottom - old.top)},
+                     false);
+    window->x = position.x;
+    window->y = position.y;
+}
+
+void YWindowSystemBase::SetSize(YControl* window, const YWindowSize& size)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    window->SetSize(size.width, size.height);
+    const YWindowHandle handle = GetNativeHandle(window);
+    const YRect old = GetNativeRectangle(handle);
+    MoveNativeWindow(handle, YRect{old.left, old.top, old.left + size.width - 1, old.top + size.height - 1},
+                     false);
+}
+
+void YWindowSystemBase::SetRectangle(YControl* window, const YRect& rectangle)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    window->x = rectangle.left;
+    window->y = rectangle.top;
+    window->SetSize(rectangle.right - rectangle.left + 1, rectangle.bottom - rectangle.top + 1);
+    MoveNativeWindow(GetNativeHandle(window), rectangle, false);
+}
+
+void YWindowSystemBase::SetRegion(YControl* window, const YAlphaMask& mask)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    SetNativeRegion(GetNativeHandle(window), mask.ToRegion(RegionThreshold));
+}
+
+YRect YWindowSystemBase::GetRectangle(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    return GetNativeRectangle(GetNativeHandle(window));
+}
+
+void YWindowSystemBase::Maximize(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr || descriptor->maximized) {
+        return;
+    }
+    descriptor->maximized = true;
+    descriptor->savedRect = GetNativeRectangle(descriptor->handle);
+    const YPoint centre{window->x + window->GetEffectiveWidth() / 2,
+                        window->y + window->GetEffectiveHeight() / 2};
+    MoveNativeWindow(descriptor->handle, GetWorkArea(&centre), true);
+}
+
+void YWindowSystemBase::Restore(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr) {
+        return;
+    }
+    if (IsNativeMinimized(descriptor->handle)) {
+        RestoreNativeWindow(descriptor->handle);
+        descriptor->maximized = false;
+    } else if (descriptor->maximized) {
+        descriptor->maximized = false;
+        if (!descriptor->savedRect.IsEmpty()) {
+            MoveNativeWindow(descriptor->handle, descriptor->savedRect, true);
+        }
+    }
+}
+
+void YWindowSystemBase::Minimize(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    MinimizeNativeWindow(GetNativeHandle(window));
+}
+
+bool YWindowSystemBase::IsMaximized(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    return descriptor != nullptr && descriptor->maximized;
+}
+
+bool YWindowSystemBase::IsMinimized(YControl* window)
+{
+    return IsNativeMinimized(GetNativeHandle(window));
+}
+
+void YWindowSystemBase::Show(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YWindowHandle handle = GetNativeHandle(window);
+    if (std::this_thread::get_id() == m_guiThread) {
+        ShowNativeWindow(handle);
+    } else {
+        m_core.PostMessage(handle, WM_Y_SHOW, 0, 0);
+    }
+}
+
+void YWindowSystemBase::Hide(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    HideNativeWindow(GetNativeHandle(window));
+    if (m_windows != nullptr) {
+        m_windows->StartInputTimeout();
+    }
+}
+
+void YWindowSystemBase::Activate(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    if (descriptor == nullptr) {
+        return;
+    }
+    SetNativeCapture(0);
+    ActivateNativeWindow(descriptor->nativeParent != 0 ? descriptor->nativeParent : descriptor->handle,
+                         descriptor->handle);
+}
+
+// Painting and the screen.
+
+void YWindowSystemBase::DrawDragFrame(YControl*, int32_t x, int32_t y, int32_t width, int32_t height, bool)
+{
+    // Four nested inverted outlines; drawing the same frame again erases it.
+    for (int32_t i = 0; i < 4; ++i) {
+        InvertScreenFrame(YRect{x + i, y + i, x + width - i, y + height - i});
+    }
+}
+
+void YWindowSystemBase::InvalidateRect(YControl* control, const YRect& rectangle, bool direct)
+{
+    const YWindowHandle handle = GetNativeHandle(control->GetWindow());
+    if (handle == 0) {
+        return;
+    }
+    if (direct) {
+        // Right and bottom come exclusive.
+        m_core.InvalidateRect(
+            handle, YRect{rectangle.left, rectangle.top, rectangle.right - 1, rectangle.bottom - 1});
+    } else {
+        m_core.PostMessage(handle, WM_Y_INVALIDATE, 0, reinterpret_cast<intptr_t>(control));
+    }
+}
+
+void YWindowSystemBase::UpdateWindow(YControl* control)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    m_core.UpdateWindow(GetNativeHandle(control->GetWindow()));
+}
+
+YDrawer* YWindowSystemBase::GetWindowDrawer(YControl* window)
+{
+    YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window);
+    // Before the first paint the drawer has no target to draw into.
+    if (descriptor == nullptr || descriptor->GetTarget() == nullptr) {
+        return nullptr;
+    }
+    descriptor->SetClipRect(YRect{0, 0, descriptor->GetWidth() - 1, descriptor->GetHeight() - 1});
+    return descriptor;
+}
+
+bool YWindowSystemBase::CaptureWindowImage(YControl* window, YBitmap& bitmap)
+{
+    window->Invalidate();
+    window->UpdateNow();
+    bitmap.FreeStorage();
+    if (const YMSWindowsWindowDescriptor* descriptor = GetDescriptor(window)) {
+        bitmap.CopyFrom(descriptor->backingBitmap);
+    }
+    bitmap.SetAlpha(255);
+    return true;
+}
+
+void YWindowSystemBase::SetCapture(YControl* window, bool on)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    SetNativeCapture(on ? GetNativeHandle(window) : 0);
+}
+
+void YWindowSystemBase::SetCursor(YControl* control, YCursor* cursor, int32_t)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    if (control == nullptr || cursor == nullptr) {
+        return;
+    }
+    // Made on first use and kept with the cursor, which destroys it.
+    const YNativeCursor& native = YNativeCursor::Of(*cursor);
+    SetNativeCursor(GetNativeHandle(control->GetWindow()), native);
+}
+
+YPoint YWindowSystemBase::GetCursorPosition()
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    return GetNativePointer();
+}
+
+YPoint YWindowSystemBase::GetClientCursorPosition(YControl* window)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YPoint pointer = GetNativePointer();
+    const YRect rectangle = GetNativeRectangle(GetNativeHandle(window));
+    return YPoint{pointer.x - rectangle.left, pointer.y - rectangle.top};
+}
+
+bool YWindowSystemBase::SetCursorPosition(YControl* window, int32_t x, int32_t y)
+{
+    YMessageLoopCounterGuard counted(*this, false);
+    const YRect rectangle = GetNativeRectangle(GetNativeHandle(window));
+    SetNativePointer(YPoint{rectangle.left + x, rectangle.top + y});
+    return true;
 }

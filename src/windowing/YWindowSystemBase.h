@@ -1,6 +1,7 @@
 // What every backend of the window system shares, written once on the message core: the window
 // class, the message-loop counter and its guard, the pump, the modal and plain loops, the private
-// messages, control timers and the framework's window procedure. A backend adds the native side.
+// messages, control timers, the framework's window procedure, the window descriptors with their
+// placement and painting from the backing bitmap. A backend adds the native side.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,9 @@
 #include "windowing/YMessageCore.h"
 #include "windowing/YWindowSystem.h"
 
+class YMSWindowsWindowDescriptor;
+class YNativeCursor;
+class YRegion;
 class YWindowSystemBase;
 
 // Private window messages.
@@ -46,6 +50,8 @@ public:
     // Bits of the event flags.
     static constexpr uint8_t MouseEvents = 1;
     static constexpr uint8_t KeyboardEvents = 2;
+    // A window's shape keeps the pixels of its mask with at least this coverage.
+    static constexpr uint8_t RegionThreshold = 100;
 
     // The core must outlive the window system.
     explicit YWindowSystemBase(YMessageCore& core);
@@ -58,6 +64,49 @@ public:
     YWindowHandle GetNativeHandle(YControl* window) override;
     void OnWindowPrepared(YControl* window) override;
     YControl* GetForegroundControl() override;
+
+    // Native windows. Creation throws a YException when the system makes no window.
+    void CreateNativeWindow(YControl* window, const YString& caption, bool applicationWindow,
+                            const YPoint& position, const YWindowSize& size, int32_t options) override;
+    void DestroyNativeWindow(YControl* window) override;
+    void SetOwner(YControl* window, YControl* owner, bool child) override;
+    void AttachToNativeParent(YControl* window, YWindowHandle parent) override;
+    bool IsVisible(YControl* window) override;
+    void SetCaption(YControl* window) override;
+    void SetPosition(YControl* window, const YPoint& position) override;
+    void SetSize(YControl* window, const YWindowSize& size) override;
+    void SetRectangle(YControl* window, const YRect& rectangle) override;
+    void SetRegion(YControl* window, const YAlphaMask& mask) override;
+    YRect GetRectangle(YControl* window) override;
+    // The emulated maximise: the native window stays a normal window placed over the work area.
+    void Maximize(YControl* window) override;
+    void Restore(YControl* window) override;
+    void Minimize(YControl* window) override;
+    bool IsMaximized(YControl* window) override;
+    bool IsMinimized(YControl* window) override;
+    void Show(YControl* window) override;
+    // Also starts the input deadline of the windows object.
+    void Hide(YControl* window) override;
+    void Activate(YControl* window) override;
+
+    void DrawDragFrame(YControl* window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       bool erase) override;
+    void InvalidateRect(YControl* control, const YRect& rectangle, bool direct) override;
+    void UpdateWindow(YControl* control) override;
+    YDrawer* GetWindowDrawer(YControl* window) override;
+    bool CaptureWindowImage(YControl* window, YBitmap& bitmap) override;
+    void SetCapture(YControl* window, bool on) override;
+    // The native cursor is made once per cursor and kept in the cursor's tag table.
+    void SetCursor(YControl* control, YCursor* cursor, int32_t options) override;
+    YPoint GetCursorPosition() override;
+    YPoint GetClientCursorPosition(YControl* window) override;
+    bool SetCursorPosition(YControl* window, int32_t x, int32_t y) override;
+
+    // Brings the window's backing bitmap up to date and shows the paint rectangle of it (client
+    // coordinates, right and bottom exclusive). On the window's thread, under the paint lock.
+    void PaintWindow(YControl* window, const YRect& paint);
+    // The window's descriptor, or null before its native window is made.
+    static YMSWindowsWindowDescriptor* GetDescriptor(YControl* window);
 
     int32_t ProcessPendingMessages() override;
     int32_t RunModalLoop(YControl* window) override;
@@ -85,7 +134,36 @@ protected:
     // Backends whose core goes before the base call it in their destructor.
     void UnregisterWindowClass();
 
-    // The native side.
+    // The native side. Rectangles are inclusive screen coordinates.
+    // A hidden top-level window of the framework's class; 0 when the system makes none. A window
+    // that is no application window gets no taskbar entry.
+    virtual YWindowHandle CreateNativeHandle(const YString& caption, bool applicationWindow,
+                                             const YRect& rectangle) = 0;
+    virtual void DestroyNativeHandle(YWindowHandle window) = 0;
+    // The native parent (0: a top-level window again).
+    virtual void SetNativeParent(YWindowHandle window, YWindowHandle parent) = 0;
+    virtual void SetNativeCaption(YWindowHandle window, const YString& caption) = 0;
+    virtual YRect GetNativeRectangle(YWindowHandle window) = 0;
+    virtual void MoveNativeWindow(YWindowHandle window, const YRect& rectangle, bool repaint) = 0;
+    // The window's shape in window coordinates.
+    virtual void SetNativeRegion(YWindowHandle window, const YRegion& region) = 0;
+    virtual bool IsNativeVisible(YWindowHandle window) = 0;
+    virtual bool IsNativeMinimized(YWindowHandle window) = 0;
+    virtual void MinimizeNativeWindow(YWindowHandle window) = 0;
+    virtual void RestoreNativeWindow(YWindowHandle window) = 0;
+    // The foreground window (an embedded window's foreign parent) and the window with the focus.
+    virtual void ActivateNativeWindow(YWindowHandle foreground, YWindowHandle focus) = 0;
+    // 0 releases the capture.
+    virtual void SetNativeCapture(YWindowHandle window) = 0;
+    virtual void SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor) = 0;
+    virtual YPoint GetNativePointer() = 0;
+    virtual void SetNativePointer(const YPoint& point) = 0;
+    // Inverts the outline of the rectangle on the screen.
+    virtual void InvertScreenFrame(const YRect& rectangle) = 0;
+    // Copies the paint rectangle (client coordinates, right and bottom exclusive) of the backing
+    // bitmap to the screen.
+    virtual void PresentBackingBitmap(YWindowHandle window, const YBitmap& bitmap, const YRect& paint) = 0;
+    virtual void SetNativeAcceptsFiles(YWindowHandle window, bool accepts) = 0;
     virtual YWindowHandle GetForegroundWindow() = 0;
     virtual void ShowNativeWindow(YWindowHandle window) = 0;
     virtual void HideNativeWindow(YWindowHandle window) = 0;
@@ -101,6 +179,9 @@ protected:
 private:
     friend class YMessageLoopCounterGuard;
 
+    // The control that a queued message names, when it is still in the window's tree: one destroyed
+    // since the message was queued has left it.
+    static YControl* FindLiveControl(YControl* window, uintptr_t control);
     // One row of the window procedure; atOnce: answered without running posted events.
     intptr_t HandleMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t wParam,
                            intptr_t lParam, bool& atOnce);

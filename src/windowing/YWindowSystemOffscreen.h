@@ -20,48 +20,37 @@ public:
     YOffscreenDisplay& GetDisplay() noexcept { return m_display; }
     // Tests: without live resizing, resizes by mouse draw the drag frame.
     void SetLiveResizing(bool live) noexcept { m_liveResizing.store(live); }
+    // Tests: the next count native window creations fail as a system without resources fails them.
+    void FailNativeCreations(int32_t count) noexcept { m_failedCreations.store(count); }
 
     int32_t GetKind() override;
     YWindowSystemIdentity GetIdentity() override;
     YRect GetWorkArea(const YPoint* point) override;
-
-    void CreateNativeWindow(YControl* window, const YString& caption, bool applicationWindow,
-                            const YPoint& position, const YWindowSize& size, int32_t options) override;
-    void DestroyNativeWindow(YControl* window) override;
-    void SetOwner(YControl* window, YControl* owner, bool child) override;
-    void AttachToNativeParent(YControl* window, YWindowHandle parent) override;
-    bool IsVisible(YControl* window) override;
-    void SetCaption(YControl* window) override;
-    void SetPosition(YControl* window, const YPoint& position) override;
-    void SetSize(YControl* window, const YWindowSize& size) override;
-    void SetRectangle(YControl* window, const YRect& rectangle) override;
-    void SetRegion(YControl* window, const YAlphaMask& mask) override;
-    YRect GetRectangle(YControl* window) override;
-    void Maximize(YControl* window) override;
-    void Restore(YControl* window) override;
-    void Minimize(YControl* window) override;
-    bool IsMaximized(YControl* window) override;
-    bool IsMinimized(YControl* window) override;
-    void Show(YControl* window) override;
-    void Hide(YControl* window) override;
-    void Activate(YControl* window) override;
-
-    void DrawDragFrame(YControl* window, int32_t x, int32_t y, int32_t width, int32_t height,
-                       bool erase) override;
-    void InvalidateRect(YControl* control, const YRect& rectangle, bool direct) override;
-    void UpdateWindow(YControl* control) override;
-    YDrawer* GetWindowDrawer(YControl* window) override;
-    bool CaptureWindowImage(YControl* window, YBitmap& bitmap) override;
-    void SetCapture(YControl* window, bool on) override;
-    void SetCursor(YControl* control, YCursor* cursor, int32_t options) override;
-    YPoint GetCursorPosition() override;
-    YPoint GetClientCursorPosition(YControl* window) override;
-    bool SetCursorPosition(YControl* window, int32_t x, int32_t y) override;
     void TrackMouseLeave(YControl* window, bool on) override;
     uint8_t GetInputState() override;
     YString GetWindowTitleAt(const YPoint& point) override;
 
 protected:
+    YWindowHandle CreateNativeHandle(const YString& caption, bool applicationWindow,
+                                     const YRect& rectangle) override;
+    void DestroyNativeHandle(YWindowHandle window) override;
+    void SetNativeParent(YWindowHandle window, YWindowHandle parent) override;
+    void SetNativeCaption(YWindowHandle window, const YString& caption) override;
+    YRect GetNativeRectangle(YWindowHandle window) override;
+    void MoveNativeWindow(YWindowHandle window, const YRect& rectangle, bool repaint) override;
+    void SetNativeRegion(YWindowHandle window, const YRegion& region) override;
+    bool IsNativeVisible(YWindowHandle window) override;
+    bool IsNativeMinimized(YWindowHandle window) override;
+    void MinimizeNativeWindow(YWindowHandle window) override;
+    void RestoreNativeWindow(YWindowHandle window) override;
+    void ActivateNativeWindow(YWindowHandle foreground, YWindowHandle focus) override;
+    void SetNativeCapture(YWindowHandle window) override;
+    void SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor) override;
+    YPoint GetNativePointer() override;
+    void SetNativePointer(const YPoint& point) override;
+    void InvertScreenFrame(const YRect& rectangle) override;
+    void PresentBackingBitmap(YWindowHandle window, const YBitmap& bitmap, const YRect& paint) override;
+    void SetNativeAcceptsFiles(YWindowHandle window, bool accepts) override;
     YWindowHandle GetForegroundWindow() override;
     void ShowNativeWindow(YWindowHandle window) override;
     void HideNativeWindow(YWindowHandle window) override;
@@ -73,4 +62,5 @@ private:
     std::unique_ptr<YOffscreenDisplay> m_ownDisplay;
     YOffscreenDisplay& m_display;
     std::atomic<bool> m_liveResizing{true};
+    std::atomic<int32_t> m_failedCreations{0};
 };

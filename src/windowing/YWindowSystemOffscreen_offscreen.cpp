@@ -1,7 +1,7 @@
 #include "windowing/YWindowSystemOffscreen.h"
 
 #include "controls/YControl.h"
-#include "windowing/YMSWindowsWindowDescriptor.h"
+#include "windowing/YBitmap.h"
 
 YWindowSystemOffscreen::YWindowSystemOffscreen() : YWindowSystemOffscreen(*new YOffscreenDisplay)
 {
@@ -39,154 +39,6 @@ YRect YWindowSystemOffscreen::GetWorkArea(const YPoint* point)
     return m_display.MonitorFromPoint(*point).workArea;
 }
 
-void YWindowSystemOffscreen::CreateNativeWindow(YControl* window, const YString& caption, bool,
-                                                const YPoint& position, const YWindowSize& size, int32_t)
-{
-    auto* descriptor = new YMSWindowsWindowDescriptor;
-    window->tags.Set(YMSWindowsWindowDescriptor::Tag, YOwnedRef::KindOwned, descriptor);
-    const YRect rectangle{position.x, position.y, position.x + size.width - 1, position.y + size.height - 1};
-    descriptor->handle = m_display.CreateWindow(GetClassName(), rectangle, caption);
-    // From here on the framework's procedure serves the window.
-    GetCore().SetUserData(descriptor->handle, reinterpret_cast<intptr_t>(window));
-}
-
-void YWindowSystemOffscreen::DestroyNativeWindow(YControl* window)
-{
-    auto* descriptor =
-        static_cast<YMSWindowsWindowDescriptor*>(window->tags.Get(YMSWindowsWindowDescriptor::Tag));
-    if (descriptor == nullptr) {
-        return;
-    }
-    if (descriptor->handle != 0) {
-        YMessageLoopCounterGuard counted(*this, false);
-        m_display.DestroyWindow(descriptor->handle);
-    }
-    window->tags.Remove(YMSWindowsWindowDescriptor::Tag);
-}
-
-void YWindowSystemOffscreen::SetOwner(YControl*, YControl*, bool) {}
-
-void YWindowSystemOffscreen::AttachToNativeParent(YControl*, YWindowHandle) {}
-
-bool YWindowSystemOffscreen::IsVisible(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(GetNativeHandle(window));
-    return state && state->visible;
-}
-
-void YWindowSystemOffscreen::SetCaption(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    m_display.SetCaption(GetNativeHandle(window), window->GetCaption());
-}
-
-void YWindowSystemOffscreen::SetPosition(YControl*, const YPoint&) {}
-
-void YWindowSystemOffscreen::SetSize(YControl*, const YWindowSize&) {}
-
-void YWindowSystemOffscreen::SetRectangle(YControl*, const YRect&) {}
-
-void YWindowSystemOffscreen::SetRegion(YControl*, const YAlphaMask&) {}
-
-YRect YWindowSystemOffscreen::GetRectangle(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(GetNativeHandle(window));
-    return state ? state->rect : YRect{};
-}
-
-void YWindowSystemOffscreen::Maximize(YControl*) {}
-
-void YWindowSystemOffscreen::Restore(YControl*) {}
-
-void YWindowSystemOffscreen::Minimize(YControl*) {}
-
-bool YWindowSystemOffscreen::IsMaximized(YControl*)
-{
-    return false;
-}
-
-bool YWindowSystemOffscreen::IsMinimized(YControl* window)
-{
-    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(GetNativeHandle(window));
-    return state && state->minimized;
-}
-
-void YWindowSystemOffscreen::Show(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    const YWindowHandle handle = GetNativeHandle(window);
-    if (std::this_thread::get_id() == GetGuiThread()) {
-        m_display.Show(handle);
-    } else {
-        GetCore().PostMessage(handle, WM_Y_SHOW, 0, 0);
-    }
-}
-
-void YWindowSystemOffscreen::Hide(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    m_display.Hide(GetNativeHandle(window));
-}
-
-void YWindowSystemOffscreen::Activate(YControl* window)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    m_display.Activate(GetNativeHandle(window));
-}
-
-void YWindowSystemOffscreen::DrawDragFrame(YControl*, int32_t, int32_t, int32_t, int32_t, bool) {}
-
-void YWindowSystemOffscreen::InvalidateRect(YControl* control, const YRect& rectangle, bool direct)
-{
-    const YWindowHandle handle = GetNativeHandle(control->GetWindow());
-    if (direct) {
-        // Right and bottom come exclusive.
-        GetCore().InvalidateRect(
-            handle, YRect{rectangle.left, rectangle.top, rectangle.right - 1, rectangle.bottom - 1});
-    } else {
-        GetCore().PostMessage(handle, WM_Y_INVALIDATE, 0, reinterpret_cast<intptr_t>(control));
-    }
-}
-
-void YWindowSystemOffscreen::UpdateWindow(YControl* control)
-{
-    YMessageLoopCounterGuard counted(*this, false);
-    GetCore().UpdateWindow(GetNativeHandle(control->GetWindow()));
-}
-
-YDrawer* YWindowSystemOffscreen::GetWindowDrawer(YControl*)
-{
-    return nullptr;
-}
-
-bool YWindowSystemOffscreen::CaptureWindowImage(YControl*, YBitmap&)
-{
-    return false;
-}
-
-void YWindowSystemOffscreen::SetCapture(YControl*, bool) {}
-
-void YWindowSystemOffscreen::SetCursor(YControl*, YCursor*, int32_t) {}
-
-YPoint YWindowSystemOffscreen::GetCursorPosition()
-{
-    return m_display.GetPointerPosition();
-}
-
-YPoint YWindowSystemOffscreen::GetClientCursorPosition(YControl* window)
-{
-    const YPoint pointer = m_display.GetPointerPosition();
-    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(GetNativeHandle(window));
-    return state ? YPoint{pointer.x - state->rect.left, pointer.y - state->rect.top} : pointer;
-}
-
-bool YWindowSystemOffscreen::SetCursorPosition(YControl*, int32_t, int32_t)
-{
-    return false;
-}
-
 void YWindowSystemOffscreen::TrackMouseLeave(YControl* window, bool on)
 {
     if (on) {
@@ -209,6 +61,121 @@ uint8_t YWindowSystemOffscreen::GetInputState()
 YString YWindowSystemOffscreen::GetWindowTitleAt(const YPoint& point)
 {
     return m_display.GetWindowTitle(m_display.WindowFromPoint(point));
+}
+
+// The native side: the display's records.
+
+YWindowHandle YWindowSystemOffscreen::CreateNativeHandle(const YString& caption, bool, const YRect& rectangle)
+{
+    int32_t failing = m_failedCreations.load();
+    while (failing > 0) {
+        if (m_failedCreations.compare_exchange_weak(failing, failing - 1)) {
+            return 0;
+        }
+    }
+    return m_display.CreateWindow(GetClassName(), rectangle, caption);
+}
+
+void YWindowSystemOffscreen::DestroyNativeHandle(YWindowHandle window)
+{
+    m_display.DestroyWindow(window);
+}
+
+void YWindowSystemOffscreen::SetNativeParent(YWindowHandle window, YWindowHandle parent)
+{
+    m_display.SetNativeParent(window, parent);
+}
+
+void YWindowSystemOffscreen::SetNativeCaption(YWindowHandle window, const YString& caption)
+{
+    m_display.SetCaption(window, caption);
+}
+
+YRect YWindowSystemOffscreen::GetNativeRectangle(YWindowHandle window)
+{
+    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(window);
+    return state ? state->rect : YRect{};
+}
+
+void YWindowSystemOffscreen::MoveNativeWindow(YWindowHandle window, const YRect& rectangle, bool repaint)
+{
+    m_display.SetRectangle(window, rectangle);
+    if (repaint) {
+        m_display.InvalidateWhole(window);
+    }
+}
+
+void YWindowSystemOffscreen::SetNativeRegion(YWindowHandle window, const YRegion& region)
+{
+    m_display.SetRegion(window, region);
+}
+
+bool YWindowSystemOffscreen::IsNativeVisible(YWindowHandle window)
+{
+    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(window);
+    return state && state->visible;
+}
+
+bool YWindowSystemOffscreen::IsNativeMinimized(YWindowHandle window)
+{
+    const std::optional<YOffscreenDisplay::WindowState> state = m_display.GetWindow(window);
+    return state && state->minimized;
+}
+
+void YWindowSystemOffscreen::MinimizeNativeWindow(YWindowHandle window)
+{
+    m_display.SetMinimized(window, true);
+}
+
+void YWindowSystemOffscreen::RestoreNativeWindow(YWindowHandle window)
+{
+    m_display.SetMinimized(window, false);
+}
+
+void YWindowSystemOffscreen::ActivateNativeWindow(YWindowHandle foreground, YWindowHandle)
+{
+    // The display keeps one window for the foreground and the focus.
+    m_display.Activate(foreground);
+}
+
+void YWindowSystemOffscreen::SetNativeCapture(YWindowHandle window)
+{
+    if (window != 0) {
+        m_display.SetCapture(window);
+    } else {
+        m_display.ReleaseCapture();
+    }
+}
+
+void YWindowSystemOffscreen::SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor)
+{
+    m_display.SetCursor(window, &cursor);
+}
+
+YPoint YWindowSystemOffscreen::GetNativePointer()
+{
+    return m_display.GetPointerPosition();
+}
+
+void YWindowSystemOffscreen::SetNativePointer(const YPoint& point)
+{
+    m_display.WarpPointer(point);
+}
+
+void YWindowSystemOffscreen::InvertScreenFrame(const YRect& rectangle)
+{
+    m_display.InvertFrame(rectangle);
+}
+
+void YWindowSystemOffscreen::PresentBackingBitmap(YWindowHandle window, const YBitmap& bitmap, const YRect&)
+{
+    // The virtual screen reads the backing bitmap itself when it is composed.
+    m_display.SetBackingBitmap(window, &bitmap);
+}
+
+void YWindowSystemOffscreen::SetNativeAcceptsFiles(YWindowHandle window, bool accepts)
+{
+    m_display.SetAcceptsFiles(window, accepts);
 }
 
 YWindowHandle YWindowSystemOffscreen::GetForegroundWindow()

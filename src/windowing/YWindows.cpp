@@ -7,6 +7,7 @@
 #include "core/YTranslate.h"
 #include "styles/YStyle.h"
 #include "windowing/WindowingTexts.h"
+#include "windowing/YControlInvalidator.h"
 #include "windowing/YMessageCore.h"
 #include "windowing/YWindowSystemOffscreen.h"
 
@@ -35,7 +36,13 @@ YWindows::YWindows(YWindowsModule* module, std::unique_ptr<YStyle> style,
     }
     m_style = std::move(style);
     m_style->ParseDefinition(this);
-    StartGuiThreads();
+    try {
+        StartGuiThreads();
+    } catch (...) {
+        // The destructor will not run: what started is stopped here.
+        StopGuiThreads();
+        throw;
+    }
     m_inputDeadline.store(0);
 }
 
@@ -46,9 +53,45 @@ YWindows::~YWindows()
     m_windowSystem.reset();
 }
 
-void YWindows::StartGuiThreads() {}
+void YWindows::StartGuiThreads()
+{
+    if (YControlInvalidatorThread* invalidator = YGetControlInvalidatorThread()) {
+        invalidator->Start();
+        invalidator->SetPriority(YThread::Priority::Idle);
+    }
+    m_forceThread.SetOwner(this);
+    m_forceThread.SetPriority(YThread::Priority::Low);
+    m_forceThread.Start();
+}
 
-void YWindows::StopGuiThreads() noexcept {}
+void YWindows::StopGuiThreads() noexcept
+{
+    if (YControlInvalidatorThread* invalidator = YGetControlInvalidatorThread()) {
+        YStopGuiThread(*invalidator, "Destroying invalidator thread");
+    }
+    YStopGuiThread(m_forceThread, "Destroying force execute thread");
+}
+
+YWindows::YForceExecuteEventsThread::~YForceExecuteEventsThread()
+{
+    YStopGuiThread(*this, "Destroying force execute thread");
+}
+
+int32_t YWindows::YForceExecuteEventsThread::Run()
+{
+    while (!IsStopRequested()) {
+        // Cleared before the wake-up: a flag raised meanwhile brings another one, never none.
+        if (m_force.exchange(false, std::memory_order_acq_rel)) {
+            if (YWindows* owner = m_owner.load(std::memory_order_acquire)) {
+                if (YWindowSystem* system = owner->GetWindowSystem()) {
+                    system->WakeUp();
+                }
+            }
+        }
+        WaitForWakeUp(Period);
+    }
+    return 0;
+}
 
 void YWindows::SetWindowSystem(std::unique_ptr<YWindowSystem> windowSystem)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/YObject.h"
+#include "core/YThread.h"
 #include "windowing/YMessage.h"
 
 class YControl;
@@ -21,6 +22,25 @@ class YWindows : public YObject
 public:
     // Hides swallow mouse input for this long (milliseconds).
     static constexpr uint32_t InputTimeout = 100;
+
+    // Wakes the GUI thread soon after the force flag went up, so that posted events run even when
+    // no other message comes.
+    class YForceExecuteEventsThread : public YThread
+    {
+    public:
+        // Milliseconds between two looks at the flag.
+        static constexpr int32_t Period = 10;
+
+        YForceExecuteEventsThread() = default;
+        ~YForceExecuteEventsThread() override;
+        void SetOwner(YWindows* owner) noexcept { m_owner.store(owner, std::memory_order_release); }
+        void RaiseForceFlag() noexcept { m_force.store(true, std::memory_order_release); }
+        int32_t Run() override;
+
+    private:
+        std::atomic<YWindows*> m_owner{nullptr};
+        std::atomic<bool> m_force{false};
+    };
 
     // In order: the window system (none: an offscreen one) is set and initialised on the calling
     // thread, which becomes the GUI thread; the style is kept and bound. Without a style it throws,
@@ -42,6 +62,9 @@ public:
     // The global windows object's forced cursor kind back to none; the foreground window of ours
     // shows its own cursor again.
     static void ResetForcedCursor();
+    // Raises the force flag: the GUI thread is woken within one period of the forced-execution
+    // thread. From any thread.
+    void ForceExecuteEvents() noexcept { m_forceThread.RaiseForceFlag(); }
 
     // The list of windows; the control tree adds and removes its top-level windows.
     void AddWindow(YControl* window);
@@ -63,6 +86,8 @@ private:
     void StopGuiThreads() noexcept;
 
     YWindowsModule* m_module;
+    // Declared first, so that it goes last; its system thread is stopped before anything goes.
+    YForceExecuteEventsThread m_forceThread;
     std::unique_ptr<YStyle> m_style;
     std::unique_ptr<YWindowSystem> m_windowSystem;
     mutable std::mutex m_windowsMutex;

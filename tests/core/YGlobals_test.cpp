@@ -11,8 +11,9 @@
 
 TEST(YGlobals, StartupStepsRanInOrder)
 {
-    const std::vector<std::string> expected{"framework lock", "event processor", "piano key 60", "random state",
-                                            "random state 64", "system font list"};
+    const std::vector<std::string> expected{"framework lock",    "event processor", "piano key 60",
+                                            "random state",      "random state 64", "system font list",
+                                            "invalidator thread"};
     const auto& record = YGlobals::StartupRecord();
     ASSERT_EQ(record.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -40,5 +41,7 @@ TEST(YGlobalsDeathTest, ExitStepsRunInReverseOrderAfterMain)
             YGlobals::SetExitObserver(ReportExitStep);
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "\\[late step\\]\\(late step ran\\)\\[system font list\\]\\[event processor\\]\\[framework lock\\]");
+        testing::ExitedWithCode(0),
+        "\\[late step\\]\\(late step ran\\)\\[invalidator thread\\]\\[system font list\\]\\[event "
+        "processor\\]\\[framework lock\\]");
 }
