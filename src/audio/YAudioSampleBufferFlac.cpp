@@ -116,9 +116,11 @@ FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC
     FlacContext& context = Context(data);
     const uint32_t channels = frame->header.channels;
     const uint32_t count = frame->header.blocksize;
-    // Every channel must receive every frame, or the channels would differ in length.
+    // Every channel must receive every frame, or the channels would differ in length; frames
+    // beyond the length the stream information gives are damage, and would only cost memory.
     if (!context.haveInfo || channels != context.channelCount || channels > YAudioSampleBuffer::MaxChannels ||
-        context.channels[0].size() + count > size_t(std::numeric_limits<int32_t>::max())) {
+        context.channels[0].size() + count > size_t(std::numeric_limits<int32_t>::max()) ||
+        context.channels[0].size() + count > context.totalSamples) {
         context.failed = true;
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }

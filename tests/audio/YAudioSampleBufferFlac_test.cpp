@@ -63,6 +63,10 @@ TEST(YAudioSampleBufferFlac, StreamsOutsideTheAcceptanceRuleAreRefused)
     noTotal[FlacTotalSamplesAt] &= 0xF0;
     for (size_t i = 1; i <= 4; ++i)
         noTotal[FlacTotalSamplesAt + i] = 0;
+    Bytes shortTotal = good; // 1000 of the 3000 frames
+    shortTotal[FlacTotalSamplesAt] &= 0xF0;
+    for (size_t i = 1; i <= 4; ++i)
+        shortTotal[FlacTotalSamplesAt + i] = static_cast<uint8_t>(1000 >> (8 * (4 - i)));
     Bytes wrongDigest = good;
     wrongDigest[FlacDigestAt + 3] ^= 0x55;
     Bytes damagedFrame = good;

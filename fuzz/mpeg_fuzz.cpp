@@ -1,0 +1,7 @@
+// Fuzz target: the MPEG (raw frames and every container) reader over arbitrary bytes.
+#include "AudioFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return FuzzAudioReader(data, size, &YAudioSampleBuffer::LoadMpeg);
+}
