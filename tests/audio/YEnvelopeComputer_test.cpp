@@ -139,6 +139,34 @@ TEST(YEnvelopeComputer, ValuesOfEachShape)
     }
 }
 
+TEST(YEnvelopeComputer, ItemsMadeDirectly)
+{
+    // Built as the point menu's previews build them: the exponential of curvature 0 (e = 1) is
+    // straight, and a copy answers as its original.
+    const C::ItemExponencial straight(0, 0, 1, 1, 0);
+    for (const double x : {0.0, 0.3, 0.77})
+        EXPECT_DOUBLE_EQ(straight.Value(x), x);
+    const C::ItemBezier bezier(0, 0, 1.0, 0.2, 1, 1);
+    const std::unique_ptr<C::Item> copy = bezier.Clone();
+    EXPECT_STREQ(typeid(*copy).name(), typeid(C::ItemBezier).name());
+    EXPECT_EQ(copy->Value(0.6), bezier.Value(0.6));
+    EXPECT_NEAR(bezier.Value(0.75), 0.2 * 2 * 0.5 * 0.5 + 0.25, 1e-12) << "t = 1/2 at x = 3/4";
+
+    const YEnvelope envelope = Make({{0, 0, 3, 0.4, -0.8, 0.2}, {0.5, 1, 11, 0.5, 0, 0.3}, {1, 0.2}});
+    YEnvelopeComputer computer(envelope);
+    computer.GetValue(0.9);
+    YEnvelopeComputer copied(computer);
+    YEnvelopeComputer assigned;
+    assigned = computer;
+    for (const double x : {0.1, 0.45, 0.6, 0.99}) {
+        copied.Seek(x);
+        assigned.Seek(x);
+        const double expected = YEnvelopeComputer(envelope).GetValue(x);
+        EXPECT_EQ(copied.GetValue(x), expected) << x;
+        EXPECT_EQ(assigned.GetValue(x), expected) << x;
+    }
+}
+
 TEST(YEnvelopeComputer, SmallestSmoothingCounts)
 {
     // Smoothing 0.00001 of the peak at 0.5 joins the two straight lines with a Bezier whose
