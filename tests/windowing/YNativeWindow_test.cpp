@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -226,6 +227,36 @@ TEST_F(NativeWindowTest, ActivationReleasesTheCaptureAndBringsTheWindowToTheFron
     EXPECT_EQ(display.GetForeground(), Handle(&first));
     EXPECT_EQ(display.GetFocus(), Handle(&first));
     EXPECT_EQ(display.GetZOrder().back(), Handle(&first));
+}
+
+TEST_F(NativeWindowTest, OwnersAndForeignParentsBecomeNativeParents)
+{
+    TestWindow owner("owner");
+    TestWindow owned("owned");
+    const YWindowHandle foreign = display.AddForeignWindow("host", YRect{0, 0, 499, 499});
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        YWindowHandle nativeParent;
+    };
+    const Case cases[] = {
+        {"an owner without the child flag changes nothing", [&] { system->SetOwner(&owned, &owner, false); },
+         0},
+        {"an owner with the child flag", [&] { system->SetOwner(&owned, &owner, true); }, Handle(&owner)},
+        {"no owner with the child flag", [&] { system->SetOwner(&owned, nullptr, true); }, 0},
+        {"a foreign window", [&] { system->AttachToNativeParent(&owned, foreign); }, foreign},
+        {"no foreign window", [&] { system->AttachToNativeParent(&owned, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(display.GetWindow(Handle(&owned))->nativeParent, c.nativeParent) << c.name;
+    }
+    // An embedded window brings its foreign parent to the front.
+    system->AttachToNativeParent(&owned, foreign);
+    EXPECT_EQ(Descriptor(&owned)->nativeParent, foreign);
+    system->Activate(&owned);
+    EXPECT_EQ(display.GetForeground(), foreign);
 }
 
 TEST_F(NativeWindowTest, OneNativeCursorIsMadePerCursorAndShownOnTheWindow)
