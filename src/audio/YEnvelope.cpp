@@ -279,6 +279,10 @@ void YEnvelope::Serialize(const YXmlArchive& archive)
         MaxX = YLoadEnvelopeNumber(item, "MaxX", 1.0);
         MaxY = YLoadEnvelopeNumber(item, "MaxY", 1.0);
     }
+    if (archive.IsStoring()) {
+        // Points stored over an earlier form replace its points instead of joining them.
+        item.DeleteSubItems(YString("Point"));
+    }
     archive.SerializeEnvelopePoints(points, YString("Point"), true);
     if (!archive.IsStoring()) {
         Normalize();

@@ -546,7 +546,9 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
         }
 
         // Smoothing joints and ZeroFrom, from the last point to the first: the segment ending at
-        // point k is item k, the one starting there item k + 1.
+        // point k is item k, the one starting there item k + 1. A joint goes between the two;
+        // they are put in place afterwards, in one pass.
+        std::vector<std::unique_ptr<Item>> joints(static_cast<size_t>(n));
         bool metNonZero = false;
         for (int32_t k = n - 1; k >= 0; --k) {
             const YEnvelopePoint& point = *points[k];
@@ -590,13 +592,22 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
             }
             joint->End = u;
             before.End = s;
-            built.insert(built.begin() + k + 1, std::move(joint));
+            joints[static_cast<size_t>(k)] = std::move(joint);
             if (IsNearZero(vu) && !metNonZero) {
                 zero = u;
             } else {
                 metNonZero = true;
             }
         }
+        std::vector<std::unique_ptr<Item>> joined;
+        joined.reserve(built.size() + joints.size());
+        for (size_t k = 0; k < built.size(); ++k) {
+            joined.push_back(std::move(built[k]));
+            if (k < joints.size() && joints[k]) {
+                joined.push_back(std::move(joints[k]));
+            }
+        }
+        built = std::move(joined);
     }
 
     items = std::move(built);

@@ -373,6 +373,15 @@ TEST(YEnvelope, Storing)
     defaults.MaxX = 1 + 1e-21;
     defaults.Serialize(YXmlArchive{1, &item});
     EXPECT_EQ(Dump(item), "Envelope");
+
+    // Stored again over an earlier form, the points replace its points; other sub-items stay.
+    YXmlItem again;
+    ASSERT_TRUE(Parse(again, "<Envelope><Point x=\"0.5\"/><Other/><Point x=\"0.7\"/></Envelope>"));
+    YEnvelope two;
+    two.AddEndPoints(0, 0);
+    two.Serialize(YXmlArchive{1, &again});
+    two.Serialize(YXmlArchive{1, &again});
+    EXPECT_EQ(Dump(again), "Envelope(Other,Point[Flags=13],Point[Flags=13,x=1])");
 }
 
 TEST(YEnvelope, Loading)
