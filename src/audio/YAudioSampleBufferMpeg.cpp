@@ -153,17 +153,23 @@ void YAudioSampleBuffer::LoadMpeg(YStream& stream)
     const int64_t streamSize = std::clamp<int64_t>(file.size(), 0, int64_t(1) << 40);
     const int64_t seconds =
         decoder.getbitrate() > 0 ? streamSize * 1000 / (int64_t(decoder.getbitrate()) * 128) + 1 : 1;
-    std::vector<uint8_t> block(static_cast<size_t>(std::min(seconds * bytesPerSecond, MaxFirstBlock)));
+    // Left uninitialised: only what the decoder writes is touched, and growing copies only that. A
+    // sixteenth more than the guess spares most constant-rate files the copy.
+    const int64_t guess = seconds * bytesPerSecond;
+    int64_t capacity = std::max<int64_t>(std::min(guess + guess / 16, MaxFirstBlock), 4);
+    std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(capacity)]);
     int64_t filled = 0;
     for (;;) {
-        if (filled == static_cast<int64_t>(block.size())) {
+        if (filled == capacity) {
             if (filled >= MaxBlock)
                 ThrowInvalidContents(AudioTexts::TooManySamples);
-            block.resize(static_cast<size_t>(std::min(std::max<int64_t>(filled * 2, DecodePiece), MaxBlock)));
+            capacity = std::min(std::max<int64_t>(filled * 2, DecodePiece), MaxBlock);
+            std::unique_ptr<uint8_t[]> larger(new uint8_t[static_cast<size_t>(capacity)]);
+            std::memcpy(larger.get(), block.get(), static_cast<size_t>(filled));
+            block = std::move(larger);
         }
-        const int32_t piece =
-            static_cast<int32_t>(std::min<int64_t>(int64_t(block.size()) - filled, DecodePiece));
-        const int32_t delivered = decoder.read(block.data() + filled, piece);
+        const int32_t piece = static_cast<int32_t>(std::min<int64_t>(capacity - filled, DecodePiece));
+        const int32_t delivered = decoder.read(block.get() + filled, piece);
         if (delivered < 0)
             ThrowInvalidContents(AudioTexts::ErrorDecompressingMpeg);
         if (delivered == 0)
@@ -173,5 +179,5 @@ void YAudioSampleBuffer::LoadMpeg(YStream& stream)
 
     SampleRate = decoder.getrate();
     BitsPerSample = 16;
-    SetFromInterleaved(block.data(), static_cast<int32_t>(filled), 16, channels, false);
+    SetFromInterleaved(block.get(), static_cast<int32_t>(filled), 16, channels, false);
 }
