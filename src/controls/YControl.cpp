@@ -217,8 +217,9 @@ void YControl::OpenWindow()
     visible = true;
     PrepareWindow();
     WindowSystem()->Show(this);
-    InvalidateAll();
+    // The request reaches the window system only when it marks something new: ask first.
     Invalidate();
+    InvalidateAll();
 }
 
 void YControl::HideNativeWindow()
@@ -443,22 +444,15 @@ void YControl::Invalidate()
 
 void YControl::InvalidateRectangle(const YRect& rectangle)
 {
-    // Nothing is asked of the window system before the window is open.
-    if (!m_window->nativeWindowCreated || !m_window->prepared) {
+    // Nothing is asked of the window system before the window is open, nor for what is not shown.
+    const YControl* window = m_window;
+    if (!window->nativeWindowCreated || !window->prepared || window->fullRepaintPending || !IsShown()) {
         return;
     }
     YRect clipped;
     clipped.Intersect(rectangle, visibleRect);
-    if (clipped.IsEmpty()) {
+    if (!MarkDirty(clipped)) {
         return;
-    }
-    {
-        YLockGuard marking(YRendererLock(), -1);
-        if (YRenderer* renderer = GetRenderer()) {
-            renderer->Invalidate(this, clipped);
-        } else {
-            MarkDirty(clipped);
-        }
     }
     if (YWindowSystem* system = WindowSystem()) {
         system->InvalidateRect(this,
@@ -471,73 +465,99 @@ void YControl::InvalidateRectangle(const YRect& rectangle)
 void YControl::InvalidateAll()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    YControl* window = m_window;
-    YLockGuard marking(YRendererLock(), -1);
-    window->MarkDirty(YRect{0, 0, window->GetEffectiveWidth() - 1, window->GetEffectiveHeight() - 1});
+    MarkDirty(YRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1});
 }
 
 bool YControl::MarkDirty(const YRect& rectangle)
 {
-    const YRect& d = pendingRect;
-    if (rectangle.left >= d.left && rectangle.top >= d.top && rectangle.right <= d.right &&
-        rectangle.bottom <= d.bottom) {
+    if (rectangle.IsEmpty() || m_window->fullRepaintPending) {
         return false;
     }
-    if (d.IsEmpty()) {
-        pendingRect = rectangle;
-    } else if (!rectangle.IsEmpty()) {
-        pendingRect = Union(d, rectangle);
+    YLockGuard marking(YRendererLock(), -1);
+    YRenderer* renderer = GetRenderer();
+    return renderer != nullptr ? renderer->Invalidate(this, rectangle) : AddPendingRectangle(rectangle);
+}
+
+bool YControl::AddPendingRectangle(const YRect& rectangle)
+{
+    YLockGuard marking(YRendererLock(), -1);
+    const YRect& pending = pendingRect;
+    if (pendingFlag && rectangle.left >= pending.left && rectangle.top >= pending.top &&
+        rectangle.right <= pending.right && rectangle.bottom <= pending.bottom) {
+        return false;
     }
+    pendingRect = pendingFlag && !pending.IsEmpty() ? Union(pending, rectangle) : rectangle;
     pendingFlag = true;
     return true;
 }
 
-template <class Visit> void YControl::VisitShown(Visit visit)
-{
-    if (!IsShown()) {
-        return;
-    }
-    visit(*this);
-    for (YControl* child : m_children) {
-        child->VisitShown(visit);
-    }
-}
-
-void YControl::CollectDirtyAreas(const YRect* extra)
+void YControl::CollectDirtyAreas(const YRect* handed)
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    YLockGuard marking(YRendererLock(), -1);
-    if (extra != nullptr) {
-        MarkDirty(*extra);
+    if (m_window->fullRepaintPending) {
+        return;
     }
-    VisitShown([](YControl& control) {
-        if (control.pendingFlag) {
-            control.paintRect.Intersect(control.pendingRect, control.visibleRect);
-            control.paintFlag = !control.paintRect.IsEmpty();
-            control.pendingRect = YRect{};
-            control.pendingFlag = false;
+    {
+        // Taken and cleared in one hold, so a request that arrives meanwhile waits for the next pass.
+        YLockGuard marking(YRendererLock(), -1);
+        paintRect = pendingFlag ? pendingRect : YRect{};
+        paintFlag = pendingFlag;
+        pendingRect = YRect{};
+        pendingFlag = false;
+        if (handed != nullptr) {
+            paintRect = paintRect.IsEmpty() ? *handed : Union(paintRect, *handed);
+            paintFlag = true;
         }
-    });
+    }
+    for (YControl* child : m_children) {
+        if (!child->IsShown()) {
+            YLockGuard marking(YRendererLock(), -1);
+            child->pendingRect = YRect{};
+            child->paintRect = YRect{};
+            child->pendingFlag = false;
+            child->paintFlag = false;
+            continue;
+        }
+        const YPoint position = child->GetPositionInParent();
+        YRect clip;
+        clip.Intersect(paintRect, child->GetRectangleInParent());
+        if (!paintFlag || clip.IsEmpty()) {
+            child->CollectDirtyAreas(nullptr);
+            continue;
+        }
+        const YRect own{clip.left - position.x, clip.top - position.y, clip.right - position.x,
+                        clip.bottom - position.y};
+        child->CollectDirtyAreas(&own);
+    }
 }
 
 void YControl::RenderTree()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    YLockGuard marking(YRendererLock(), -1);
-    VisitShown([](YControl& control) {
-        if (!control.paintFlag) {
-            return;
+    if (!IsShown()) {
+        return;
+    }
+    if (YRenderer* renderer = GetRenderer()) {
+        YRect area = visibleRect;
+        if (!m_window->fullRepaintPending) {
+            area.Intersect(paintRect, visibleRect);
         }
-        control.paintFlag = false;
-        if (YRenderer* renderer = control.GetRenderer()) {
-            renderer->Render(&control, control.paintRect);
+        if ((m_window->fullRepaintPending || paintFlag) && !area.IsEmpty()) {
+            renderer->Render(this, area);
         }
-        control.paintRect = YRect{};
-    });
+    }
+    for (YControl* child : std::vector<YControl*>(m_children)) {
+        child->RenderTree();
+    }
+    OnPainted.Call(YOnNotifyParams{nullptr, this});
 }
 
 void YControl::RepaintNow()
 {
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (!m_window->prepared) {
+        return;
+    }
     Invalidate();
     UpdateNow();
 }
@@ -545,6 +565,9 @@ void YControl::RepaintNow()
 void YControl::UpdateNow()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (!m_window->prepared) {
+        return;
+    }
     if (YWindowSystem* system = WindowSystem(); system != nullptr && m_window->nativeWindowCreated) {
         system->UpdateWindow(this);
     }

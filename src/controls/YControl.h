@@ -268,13 +268,20 @@ public:
     void InvalidateRectangle(const YRect& rectangle);
     // The whole window is marked dirty.
     void InvalidateAll();
-    // Grows the pending dirty rectangle; false when the rectangle lay inside it already.
+    // Has the renderer mark the rectangle (own coordinates) dirty; false for an empty rectangle,
+    // during a full repaint, or when nothing was recorded. No tree lock.
     bool MarkDirty(const YRect& rectangle);
-    // Each shown control's pending rectangle becomes its paint rectangle.
-    void CollectDirtyAreas(const YRect* extra);
-    // Renders every shown control with something to paint, parents before children.
+    // For renderers: grows the pending rectangle; false when it lay inside it already.
+    bool AddPendingRectangle(const YRect& rectangle);
+    // Each shown control's pending rectangle, with what its parent hands down, becomes its paint
+    // rectangle; hidden children forget theirs.
+    void CollectDirtyAreas(const YRect* handed);
+    // Renders every shown control with something to paint, parents before children, siblings in
+    // order, then calls its OnPainted handlers.
     void RenderTree();
+    // Invalidates and repaints at once.
     void RepaintNow();
+    // Repaints the window's pending area at once.
     void UpdateNow();
 
     // Fields the window system, the renderer, the style and the layouts read and write.

@@ -74,7 +74,8 @@ TEST_F(YControlTest, APaintRendersShownDirtyControlsParentsBeforeChildren)
     ASSERT_EQ(rendered.size(), 3u);
     EXPECT_EQ(rendered[0].control, &window);
     EXPECT_EQ(rendered[1].control, &first);
-    EXPECT_EQ(rendered[1].rectangle, (YRect{2, 3, 4, 5}));
+    // The window's own request reaches its children.
+    EXPECT_EQ(rendered[1].rectangle, (YRect{0, 0, 9, 9}));
     EXPECT_EQ(rendered[2].control, &inner);
 }
 

@@ -38,7 +38,7 @@ public:
     void OnGeometryChanged(YControl*) override {}
     bool Invalidate(YControl* control, const YRect& rectangle) override
     {
-        return control->MarkDirty(rectangle);
+        return control->AddPendingRectangle(rectangle);
     }
     void Render(YControl* control, const YRect& rectangle) override
     {

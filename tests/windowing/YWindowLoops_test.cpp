@@ -282,8 +282,10 @@ TEST_F(WindowLoopsTest, AControlAskedToRepaintFromTheQueueIsPaintedByTheRenderer
     window.Show(nullptr);
     // The focus it gets with the activation, and its first paint.
     EXPECT_EQ(system->ProcessPendingMessages(), 2);
-    ASSERT_EQ(style->Renderer().Count(), 1u);
+    // The window's whole area is handed down to its child.
+    ASSERT_EQ(style->Renderer().Count(), 2u);
     EXPECT_EQ(style->Renderer().Get()[0].control, &window);
+    EXPECT_EQ(style->Renderer().Get()[1].control, &child);
     style->Renderer().Clear();
     // Not direct: the window's thread invalidates the control when the message comes.
     system->InvalidateRect(&child, {0, 0, 20, 10}, false);
