@@ -466,6 +466,11 @@ void YAudioSampleBuffer::LoadAiff(YStream& stream)
             if (!ReadFully(stream, dataSize, scratch))
                 ThrowInvalidContents(AudioTexts::CouldNotLoadAiffSamples);
             YSwapSampleBytes(scratch.data(), static_cast<int32_t>(dataSize), bits / 8);
+            // 8-bit AIFF samples are signed; the conversion takes WAV's unsigned bytes.
+            if (bits == 8) {
+                for (uint8_t& byte : scratch)
+                    byte ^= 0x80;
+            }
             SetFromInterleaved(scratch.data(), static_cast<int32_t>(dataSize), bits, channels, false);
             return;
         } else {

@@ -118,7 +118,8 @@ TEST(YAudioSampleBufferFlac, LoaderFindsFlacBehindAnUnknownExtension)
 
 TEST(YAudioSampleBufferFlac, FlacToolAndSoxAgreeWithOurReaders)
 {
-    // The flac tool encodes, sox converts to AIFF; both must read back to the WAV's samples.
+    // The flac tool encodes, sox converts to AIFF (16 and 8 bits); both must read back to the WAV's
+    // samples.
     TempFolder folder;
     const std::vector<int64_t> samples = Sine(3000, 2, 44100, 440, 20000, 500);
     const std::string wav = folder.Path("tone.wav");
@@ -127,6 +128,14 @@ TEST(YAudioSampleBufferFlac, FlacToolAndSoxAgreeWithOurReaders)
     const std::string aiff = folder.Path("tone.aiff");
     ASSERT_TRUE(RunTool("flac", "flac", "--silent -f -o " + Quote(flac) + " " + Quote(wav)));
     ASSERT_TRUE(RunTool("sox", "sox", Quote(wav) + " " + Quote(aiff)));
+    // 8-bit: unsigned in WAV, signed in AIFF.
+    const std::string wav8 = folder.Path("tone8.wav");
+    const std::string aiff8 = folder.Path("tone8.aif");
+    Bytes bytes8;
+    for (int64_t sample : samples)
+        bytes8.push_back(static_cast<uint8_t>((sample >> 8) + 128));
+    WriteFile(wav8, Wav(1, 2, 44100, 8, bytes8));
+    ASSERT_TRUE(RunTool("sox", "sox", Quote(wav8) + " " + Quote(aiff8)));
 
     YAudioSampleBuffer fromFlac;
     fromFlac.LoadFile(YString::FromUtf8(flac));
@@ -144,6 +153,13 @@ TEST(YAudioSampleBufferFlac, FlacToolAndSoxAgreeWithOurReaders)
             ASSERT_EQ(fromAiff.Data[c][i], fromWav.Data[c][i]) << i;
         }
     }
+    fromWav.LoadFile(YString::FromUtf8(wav8));
+    fromAiff.LoadFile(YString::FromUtf8(aiff8));
+    ASSERT_EQ(fromAiff.Length, 3000);
+    EXPECT_EQ(fromAiff.BitsPerSample, 8);
+    for (int32_t i = 0; i < 3000; ++i)
+        for (int32_t c = 0; c < 2; ++c)
+            ASSERT_EQ(fromAiff.Data[c][i], fromWav.Data[c][i]) << "8-bit at " << i;
 }
 
 } // namespace
