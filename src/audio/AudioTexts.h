@@ -93,4 +93,52 @@ constexpr const char* ExtensionWav = "wav";
 constexpr const char* ExtensionAiff = "aif";
 constexpr const char* ExtensionYaf = "yaf";
 
+// The signal generator.
+constexpr const char* SampleIsEmpty = "Specified sample is empty";
+
+// Keys of the signal generator's settings: on the item, its sub-items and their keys. Arrays take
+// the index (steps from 0, harmonic copies from 2) after the key.
+namespace GeneratorKeys {
+constexpr const char* Mode = "Mode";
+constexpr const char* Shape = "value";
+constexpr const char* Smoothness = "Smoothness";
+constexpr const char* EnvelopeDepth = "EnvelopeDepth";
+constexpr const char* Envelope = "Envelope";
+constexpr const char* Step = "Step";
+constexpr const char* StepItemCount = "StepItemCount";
+constexpr const char* StepDepth = "StepDepth";
+constexpr const char* StepBaseLowest = "StepBaseLowest";
+constexpr const char* StepItem = "Item";
+constexpr const char* StepTypes = "Types";
+constexpr const char* CustomSample = "CustomSample";
+constexpr const char* Depth = "Depth";
+constexpr const char* Operations = "Operations";
+constexpr const char* Phase = "Phase";
+constexpr const char* Skew = "Skew";
+constexpr const char* FullSkew = "FullSkew";
+constexpr const char* Halve = "Halve";
+constexpr const char* Harmonic = "Harmonic";
+constexpr const char* HarmonicPhase = "HarmonicPhase";
+constexpr const char* TransformEnable = "TransformEnable";
+constexpr const char* AmplitudeTransformEnable = "AmplitudeTransformEnable";
+constexpr const char* Transform = "Transform";
+constexpr const char* AmplitudeTransform = "AmplitudeTransform";
+constexpr const char* Harmonics = "Harmonics";
+constexpr const char* Count = "Count";
+constexpr const char* Magnitudes = "Magnitudes";
+constexpr const char* Phases = "Phases";
+constexpr const char* OldMagnitude = "X";
+constexpr const char* OldPhase = "Y";
+constexpr const char* Harmonicity = "Harmonicity";
+constexpr const char* Slope = "Slope";
+constexpr const char* Fullness = "Fullness";
+constexpr const char* FundamentalMinimum = "FundamentalMinimum";
+constexpr const char* Seed = "Seed";
+constexpr const char* SampleRatio = "SampleRatio";
+constexpr const char* SamplePosition = "SamplePosition";
+constexpr const char* SampleFilePath = "SampleFilePath";
+constexpr const char* PostProcess[5] = {"PostProcess.Sharpen", "PostProcess.Noise", "PostProcess.Clean",
+                                        "PostProcess.Compress", "PostProcess.Harmonize"};
+} // namespace GeneratorKeys
+
 } // namespace AudioTexts

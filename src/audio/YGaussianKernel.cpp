@@ -2,6 +2,7 @@
 #include "audio/YGaussianKernel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/YVectorKernels.h"
 
@@ -28,6 +29,33 @@ YGaussianKernel::YGaussianKernel()
 {
     FFT.DivideInverseByN = true;
     FFT.Scale = 1.0f;
+}
+
+void YGaussianKernel::Build(double width)
+{
+    // Bounded before the conversion: a kernel longer than the largest transform is refused by
+    // PrepareBuffers anyway.
+    const int32_t n =
+        width > 0.0 ? static_cast<int32_t>(std::min(std::ceil(width), double(YRealFFT::MaxSize))) : 0;
+    if (n == HalfLength && !Taps.empty()) {
+        return;
+    }
+    HalfLength = n;
+    Taps.assign(size_t(2 * n + 1), 0.0f);
+    FFTSize = 0;
+    Taps[size_t(n)] = 1.0f;
+    const double step = 2.0 / width;
+    double x = 0.0;
+    double sum = 0.0;
+    for (int32_t k = 1; k <= n; ++k) {
+        x += step;
+        const float tap = float(std::exp(-(x * x)));
+        Taps[size_t(n - k)] = tap;
+        Taps[size_t(n + k)] = tap;
+        sum += tap;
+    }
+    TapSum = 1.0 + 2.0 * sum;
+    YVectorScale(Taps.data(), 2 * n + 1, float(1.0 / TapSum));
 }
 
 int32_t YGaussianKernel::PrepareBuffers(int32_t blockLength, bool useFFT)

@@ -15,6 +15,11 @@ public:
 
     YGaussianKernel();
 
+    // A Gaussian of half-length ceil(width) whose taps sum to 1; a width giving the current
+    // half-length changes nothing. A width that is not positive gives the single centre tap.
+    // Widths beyond the largest transform are bounded to it.
+    void Build(double width);
+
     // The buffer length for a block of blockLength samples (at least 1): blockLength + 2n
     // directly, the next power of two at or above it with the FFT, where the kernel spectrum is
     // recomputed when that length differs from FFTSize. Throws YException when the FFT length

@@ -32,6 +32,8 @@ constexpr const char* UnreadablePresetFile =
 // the caption of a preset whose name is empty; the index kept in a model's stored settings.
 constexpr const char* DocumentEnding = "presets";
 constexpr const char* EnvelopeTypeWord = "yenvelope";
+// The signal generator's family.
+constexpr const char* SignalGeneratorTypeWord = "YSignalGenerator";
 constexpr const char* NewPresetPrompt = "Enter name of the new preset";
 constexpr const char* ProposedPresetName = "Preset ";
 constexpr const char* UnnamedPreset = "Unnamed preset";
