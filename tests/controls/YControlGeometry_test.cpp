@@ -3,6 +3,8 @@
 // rectangles the layout pass leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/YLayout.h"
 #include "support/WindowSystemTestSupport.h"
 
@@ -287,6 +289,54 @@ TEST_F(ControlGeometryTest, DefaultSizesGoToInLayoutControlsThatFollowTheirMinim
     EXPECT_EQ(held.minimalWidth, 0);
     EXPECT_EQ(fixed.width, 0);
     EXPECT_EQ(free.width, 0);
+}
+
+// Keeps an area whatever the shape; a preset width is its narrowest content.
+class AreaControl : public YControl
+{
+public:
+    explicit AreaControl(int32_t area) : YControl(nullptr, "area"), m_area(area) {}
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override
+    {
+        height = 0;
+        (void)width;
+    }
+    int32_t ComputePlasticSize(int32_t, int32_t extent) override { return m_area / std::max(1, extent); }
+
+private:
+    int32_t m_area;
+};
+
+TEST_F(ControlGeometryTest, FittingAPlasticControlToTheScreenNarrowsTheCandidatesInFourRounds)
+{
+    // The work area is 1280 x 984 (ratio 1.3008); the control keeps an area of 120,000. The wide
+    // candidate starts at 1290 x 93. Worked by hand through the four rounds:
+    //   from 100 wide: 845 x 142 replaces the narrow one, then 153 x 784, 603 x 199 the wide one,
+    //   then 222 x 540 the narrow one; from 1000 wide: 138 x 869 and 645 x 186 replace the wide
+    //   one, 199 x 603 and 515 x 233 the narrow one. The result is the wide candidate, never below
+    //   the given size.
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        int32_t fittedWidth;
+        int32_t fittedHeight;
+    };
+    const Case cases[] = {
+        {"narrow start", 100, 0, 603, 199},
+        {"wide start", 1000, 0, 1000, 186},
+        {"a larger given height stays", 100, 900, 603, 900},
+    };
+    for (const Case& c : cases) {
+        AreaControl control(120000);
+        int32_t width = c.width;
+        int32_t height = c.height;
+        control.FitPlasticToScreen(width, height);
+        EXPECT_EQ(width, c.fittedWidth) << c.name;
+        EXPECT_EQ(height, c.fittedHeight) << c.name;
+        EXPECT_FALSE(control.plastic) << c.name;
+    }
 }
 
 } // namespace
