@@ -539,4 +539,68 @@ TEST(ControlIdThreads, ControlsBuiltOnTwoThreadsNeverShareAnId)
     EXPECT_EQ(distinct.size(), 2u * PerThread);
 }
 
+// Records the events offered to it.
+class EventControl : public YControl
+{
+public:
+    using YControl::YControl;
+    bool OnEvent(YSystemEvent& event) override
+    {
+        events.push_back(event.type);
+        return false;
+    }
+    std::vector<int32_t> events;
+};
+
+TEST_F(ControlTreeTest, CollapsingAChildOfAPreparedWindowTellsItAndLaysOutItsParent)
+{
+    TestWindow window("collapse");
+    CountingControl panel(&window, "panel");
+    Place(panel, 0, 0, 100, 100);
+    EventControl child(&panel, "child");
+    Place(child, 0, 0, 50, 40);
+    style->captionExtent = 12; // the collapsed height the layout pass gives
+
+    child.SetCollapsed(true); // not prepared: nothing but the flag
+    EXPECT_TRUE(child.events.empty());
+    EXPECT_EQ(panel.geometryUpdates, 0);
+    child.SetCollapsed(false);
+
+    Open(window);
+    panel.geometryUpdates = 0;
+    child.SetCollapsed(true);
+    EXPECT_EQ(child.events, std::vector<int32_t>{YSystemEvent::CollapseChanged});
+    EXPECT_EQ(panel.geometryUpdates, 1);
+    EXPECT_EQ(child.visibleRect, (YRect{0, 0, 49, 11}));
+    EXPECT_EQ(UpdateRect(window), (YRect{0, 0, 99, 99}));
+}
+
+TEST_F(ControlTreeTest, ALinkedControlIsShownHiddenEnabledAndDisabledTogether)
+{
+    YControl control(nullptr, "control");
+    YControl label(nullptr, "label");
+    control.SetLinkedControl(&label);
+    control.SetVisible(false);
+    EXPECT_FALSE(label.visible);
+    control.SetEnabled(false);
+    EXPECT_FALSE(label.enabled);
+    control.SetVisible(true);
+    control.SetEnabled(true);
+    EXPECT_TRUE(label.visible);
+    EXPECT_TRUE(label.enabled);
+}
+
+TEST_F(ControlTreeTest, ADeletedControlLeavesItsLayout)
+{
+    YControl host(nullptr, "host");
+    YLayout* layout = new YLayout(&host);
+    auto* first = new YControl(&host, "first");
+    YControl second(&host, "second");
+    layout->AddControl(first);
+    layout->AddControl(&second);
+    delete first;
+    EXPECT_EQ(layout->GetControls(), std::vector<YControl*>{&second});
+    EXPECT_EQ(host.GetChildren(), std::vector<YControl*>{&second});
+}
+
 } // namespace
