@@ -643,6 +643,39 @@ TEST(YSignalGenerator, AssignmentCopiesSettingsButNotLockOrPresets)
     EXPECT_EQ(constructed.Shape, 7.5);
 }
 
+// Records how the computation takes the lock it is given.
+class ProbeLock : public YLock
+{
+public:
+    int32_t Lock(int32_t timeout) override
+    {
+        timeouts.push_back(timeout);
+        return YLock::Lock(timeout);
+    }
+    void Unlock() override
+    {
+        ++unlocks;
+        YLock::Unlock();
+    }
+    std::vector<int32_t> timeouts;
+    int unlocks = 0;
+};
+
+TEST(YSignalGenerator, ComputationHoldsTheLockThroughItsPointer)
+{
+    YSignalGenerator generator;
+    ProbeLock probe;
+    generator.LockPointer = &probe;
+    generator.ComputeWaveform();
+    generator.Mode = int32_t(YSignalGeneratorMode::Harmonics);
+    generator.ComputeWaveform();
+    EXPECT_EQ(probe.timeouts, (std::vector<int32_t>{-1, -1})) << "waits without limit";
+    EXPECT_EQ(probe.unlocks, 2);
+    generator.LockPointer = nullptr;
+    generator.ComputeWaveform();
+    EXPECT_EQ(probe.unlocks, 2) << "no lock, no locking";
+}
+
 TEST(YSignalGeneratorHelpers, ResampleLinear)
 {
     const float src[4] = {0.0f, 3.0f, 6.0f, 3.0f};
