@@ -161,6 +161,9 @@ bool IsFull(double depth)
 // a position that is not finite counts as 0.
 double WrapPosition(double position)
 {
+    if (position >= 0.0 && position < N) {
+        return position;
+    }
     if (!std::isfinite(position)) {
         return 0.0;
     }
@@ -600,8 +603,9 @@ void YSignalGenerator::PostProcess()
             const int64_t h = j + 2;
             const double r = WrapPeriods(op.HarmonicPhase[j]);
             if (r < tinyAmount) {
+                // Indices are never negative here, so the mask is the modulo.
                 for (int64_t i = 0; i < N; ++i) {
-                    a[i] = float(a[i] + amount * b[(i * h) % N]);
+                    a[i] = float(a[i] + amount * b[(i * h) & (N - 1)]);
                 }
                 continue;
             }
@@ -610,7 +614,7 @@ void YSignalGenerator::PostProcess()
             const double f = p0 - double(q);
             for (int64_t i = 0; i < N; ++i) {
                 const int64_t at = q + i * h;
-                a[i] += float(amount * (b[at % N] * (1.0 - f) + b[(at + 1) % N] * f));
+                a[i] += float(amount * (b[at & (N - 1)] * (1.0 - f) + b[(at + 1) & (N - 1)] * f));
             }
         }
     }
