@@ -284,6 +284,18 @@ TEST_F(NativeWindowTest, OneNativeCursorIsMadePerCursorAndShownOnTheWindow)
     const YNativeCursor* second = display.GetWindow(Handle(&window))->cursor;
     EXPECT_NE(second, first);
     EXPECT_EQ(hand->GetTagTable().Get(YCursor::NativeCursorTag), second);
+
+    // A cursor the system cannot show fails each time and keeps nothing; with an image it works.
+    YCursor empty;
+    EXPECT_THROW(system->SetCursor(&window, &empty, 0), YException);
+    EXPECT_EQ(empty.GetTagTable().Get(YCursor::NativeCursorTag), nullptr);
+    EXPECT_EQ(display.GetWindow(Handle(&window))->cursor, second);
+    EXPECT_THROW(system->SetCursor(&window, &empty, 0), YException);
+    auto* image = new YBitmap(1, 1, false);
+    image->Fill(YColor::FromWord(0xFF000000));
+    empty.SetBitmap(image);
+    system->SetCursor(&window, &empty, 0);
+    EXPECT_NE(empty.GetTagTable().Get(YCursor::NativeCursorTag), nullptr);
 }
 
 TEST_F(NativeWindowTest, TheCursorPositionIsSetAndReadInClientCoordinates)
