@@ -373,6 +373,10 @@ TEST_F(NativeWindowTest, APaintAfterAResizeMakesANewBitmapAndRendersTheWholeWind
     ASSERT_FALSE(rendered.empty());
     EXPECT_EQ(rendered[0].control, &window);
     EXPECT_EQ(rendered[0].rectangle, (YRect{0, 0, 119, 79}));
+    // The child is rendered whole too, not only the small rectangle asked for.
+    EXPECT_TRUE(std::any_of(rendered.begin(), rendered.end(), [&](const guitest::Rendered& r) {
+        return r.control == &child && r.rectangle == YRect{0, 0, 19, 19};
+    }));
     EXPECT_EQ(PixelAt(backing, 119, 79), guitest::TestRenderer::DepthColors[0]);
     EXPECT_EQ(PixelAt(backing, 10, 10), guitest::TestRenderer::DepthColors[1]);
 }
