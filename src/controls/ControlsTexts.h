@@ -6,5 +6,6 @@ namespace ControlsTexts {
 // Filled into the service-not-implemented message by a control that is asked for a plastic size it
 // cannot compute.
 constexpr const char* ComputePlasticSize = "compute plastic control size";
+constexpr const char* InvalidSideLayoutDirection = "Invalid side-layout direction.";
 
 } // namespace ControlsTexts

@@ -5,6 +5,7 @@
 #include "controls/YControl.h"
 #include "core/CoreTexts.h"
 #include "core/YException.h"
+#include "styles/YStyle.h"
 #include "xml/YXmlItem.h"
 
 YLayout::YLayout(YControl* host)
@@ -97,6 +98,17 @@ void YLayout::SetDefaultBorders(int32_t borderX, int32_t borderY) noexcept
 {
     m_defaultBorderX = borderX;
     m_defaultBorderY = borderY;
+}
+
+int32_t YLayout::GetSpace() const
+{
+    if (m_controls.empty()) {
+        return 0;
+    }
+    YStyle* style = m_controls.front()->GetStyle();
+    const int32_t styleSpace =
+        style != nullptr ? style->GetMetric(static_cast<int32_t>(YStyleMetric::DefLayoutSpace)) : 0;
+    return styleSpace + m_layoutSpace;
 }
 
 int32_t YLayout::CurrentSizeComputer::GetWidth(const YControl& control) const

@@ -60,6 +60,10 @@ public:
     virtual uint8_t GetAdaptFlags();
 
     void SetDefaultBorders(int32_t x, int32_t y) noexcept;
+    void SetLayoutSpace(int32_t space) noexcept { m_layoutSpace = space; }
+    // The style's "deflayoutspace" (of the first control's window) plus the layout's own space; 0
+    // while the layout is empty.
+    int32_t GetSpace() const;
     const std::vector<YControl*>& GetControls() const noexcept { return m_controls; }
 
 protected:

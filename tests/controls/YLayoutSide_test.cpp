@@ -1,0 +1,365 @@
+// The layout base's size computers and the side and client layouts: stacking, ratio shares, plastic
+// controls, strips and the accumulators of the size pass, with a layout space from the style.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "controls/ControlsTexts.h"
+#include "controls/YLayoutSide.h"
+#include "core/YException.h"
+#include "support/WindowSystemTestSupport.h"
+
+namespace {
+
+// Keeps an area: a width of w needs a height of area / w, and the other way round.
+class PlasticControl : public YControl
+{
+public:
+    PlasticControl(YControl* parent, int32_t area) : YControl(parent, "plastic"), m_area(area)
+    {
+        plastic = true;
+    }
+    int32_t ComputePlasticSize(int32_t, int32_t extent) override { return extent > 0 ? m_area / extent : 0; }
+
+private:
+    int32_t m_area;
+};
+
+class AdaptingControl : public YControl
+{
+public:
+    AdaptingControl(YControl* parent, uint8_t directions)
+        : YControl(parent, "adapting"), m_directions(directions)
+    {
+    }
+    void GetAdaptDirections(uint8_t& directions) override { directions = m_directions; }
+
+private:
+    uint8_t m_directions;
+};
+
+class LayoutTest : public guitest::WindowSystemTest
+{
+protected:
+    // A child of the host with a fixed size and no ratio, centred in its cell.
+    YControl* Fixed(int32_t width, int32_t height)
+    {
+        YControl* control = Own(std::make_unique<YControl>(&host, YString::Empty));
+        control->width = width;
+        control->height = height;
+        control->layoutRatioX = 0;
+        control->layoutRatioY = 0;
+        control->layoutPlacement = 0;
+        return control;
+    }
+    YControl* Own(std::unique_ptr<YControl> control)
+    {
+        children.push_back(std::move(control));
+        return children.back().get();
+    }
+    static YRect Cell(const YControl* control)
+    {
+        return YRect{control->x, control->y, control->x + control->width - 1,
+                     control->y + control->height - 1};
+    }
+
+    YControl host{nullptr, "host"};
+    std::vector<std::unique_ptr<YControl>> children;
+};
+
+void ExpectRect(const YRect& actual, const YRect& expected, const char* name)
+{
+    EXPECT_EQ(actual.left, expected.left) << name;
+    EXPECT_EQ(actual.top, expected.top) << name;
+    EXPECT_EQ(actual.right, expected.right) << name;
+    EXPECT_EQ(actual.bottom, expected.bottom) << name;
+}
+
+TEST_F(LayoutTest, SizeComputersCountCollapsedFixedRatioAndPlasticControls)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t width, height, minimalWidth, minimalHeight, ratioX;
+        bool plastic, collapsed;
+        int32_t collapsedWidth, collapsedHeight;
+        int32_t currentWidth, minimalWidthCounted, currentHeight, minimalHeightCounted;
+    };
+    // Border 2 on both axes: 4 is added to every count but a collapsed control's minimal height.
+    const Case cases[] = {
+        {"narrower than its minimum", 80, 30, 100, 10, 0, false, false, 0, 0, 84, 104, 34, 34},
+        {"wider than its minimum", 120, 30, 100, 10, 0, false, false, 0, 0, 124, 124, 34, 34},
+        {"wider, with a ratio", 120, 30, 100, 10, 1, false, false, 0, 0, 124, 104, 34, 34},
+        {"plastic", 120, 30, 100, 10, 0, true, false, 0, 0, 104, 104, 14, 14},
+        {"collapsed, sizes set", 120, 30, 100, 10, 0, false, true, 50, 8, 54, 104, 12, 0},
+        {"collapsed, sizes unset", 120, 30, 100, 10, 0, false, true, 0, 0, 124, 124, 34, 0},
+    };
+    for (const Case& c : cases) {
+        YControl control(&host, "c");
+        control.width = c.width;
+        control.height = c.height;
+        control.minimalWidth = c.minimalWidth;
+        control.minimalHeight = c.minimalHeight;
+        control.layoutRatioX = c.ratioX;
+        control.layoutRatioY = 0;
+        control.plastic = c.plastic;
+        control.collapsed = c.collapsed;
+        control.collapsedWidth = c.collapsedWidth;
+        control.collapsedHeight = c.collapsedHeight;
+        control.layoutBorderX = 2;
+        control.layoutBorderY = 2;
+        const YLayout::CurrentSizeComputer current;
+        const YLayout::MinimalSizeComputer minimal;
+        EXPECT_EQ(current.GetWidth(control), c.currentWidth) << c.name;
+        EXPECT_EQ(minimal.GetWidth(control), c.minimalWidthCounted) << c.name;
+        EXPECT_EQ(current.GetHeight(control), c.currentHeight) << c.name;
+        EXPECT_EQ(minimal.GetHeight(control), c.minimalHeightCounted) << c.name;
+    }
+}
+
+TEST_F(LayoutTest, AnEmptyLayoutChangesNeitherRectangleNorAccumulatorsAndHasNoSpace)
+{
+    style->metric = 4;
+    std::vector<YLayout*> layouts = {new YLayout(&host), new YLayoutLeft(&host), new YLayoutBottom(&host),
+                                     new YLayoutVertical(&host), new YLayoutHorizontal(&host)};
+    for (YLayout* layout : layouts) {
+        YSizeAccumulators sizes{1, 2, 3, 4, 5, 6, 7, 8};
+        layout->ComputeCurrent(&host, sizes);
+        layout->ComputeMinimal(&host, sizes);
+        ExpectRect(layout->Place(&host, YRect{10, 20, 110, 220}), YRect{10, 20, 110, 220}, "empty");
+        EXPECT_EQ(sizes.usedWidth + sizes.usedHeight + sizes.innerWidthNeed + sizes.innerHeightNeed, 10);
+        EXPECT_EQ(sizes.spareLeft + sizes.spareTop + sizes.spareRight + sizes.spareBottom, 26);
+        EXPECT_EQ(layout->GetSpace(), 0);
+    }
+}
+
+TEST_F(LayoutTest, TheSpaceIsTheStyleSpacePlusTheLayoutsOwn)
+{
+    style->metric = 4;
+    auto* layout = new YLayoutVertical(&host);
+    layout->SetLayoutSpace(3);
+    layout->AddControl(Fixed(10, 10));
+    EXPECT_EQ(layout->GetSpace(), 7);
+}
+
+TEST_F(LayoutTest, AColumnSharesItsFreeHeightByRatioAndStacksFixedControls)
+{
+    style->metric = 4;
+    {
+        auto* column = new YLayoutVertical(&host);
+        YControl* one = Fixed(30, 10);
+        YControl* two = Fixed(30, 10);
+        one->layoutRatioY = 1;
+        two->layoutRatioY = 2;
+        column->AddControl(one);
+        column->AddControl(two);
+        ExpectRect(column->Place(&host, YRect{0, 10, 49, 109}), YRect{0, 0, -1, -1}, "client rest");
+        EXPECT_EQ(one->y, 10);
+        EXPECT_EQ(one->height, 32);
+        EXPECT_EQ(two->y, 46);
+        EXPECT_EQ(two->height, 64);
+        host.ClearLayouts();
+    }
+    {
+        // A bordered fixed control keeps its height; the extra space and the space follow it.
+        auto* column = new YLayoutVertical(&host);
+        YControl* fixed = Fixed(30, 20);
+        fixed->layoutBorderY = 5;
+        YControl* hidden = Fixed(30, 50);
+        hidden->visible = false;
+        YControl* share = Fixed(30, 10);
+        share->layoutRatioY = 1;
+        column->AddControl(fixed);
+        column->AddControl(hidden);
+        column->AddControl(share);
+        fixed->layoutWord = 6;
+        column->Place(&host, YRect{0, 0, 49, 99});
+        EXPECT_EQ(fixed->height, 20);
+        EXPECT_EQ(share->y, 20 + 6 + 4);
+        // 100 less the fixed sum (30 + 4 + 6 + 4 for the share) plus one space: 60.
+        EXPECT_EQ(share->height, 60);
+    }
+}
+
+TEST_F(LayoutTest, CollapsedRatioControlsKeepTheirHeightInAColumnAndAShareInARow)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t orientation;
+        int32_t collapsedHeight;
+        int32_t expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {"column, collapsed height set", 1, 8, 100, 8},
+        {"column, collapsed height unset", 1, 0, 100, 40},
+        {"row", 0, 8, 50, 8},
+    };
+    for (const Case& c : cases) {
+        auto* layout = new YLayoutClient(&host, c.orientation);
+        YControl* collapsed = Fixed(30, 40);
+        collapsed->layoutRatioX = 1;
+        collapsed->layoutRatioY = 1;
+        collapsed->collapsed = true;
+        collapsed->collapsedHeight = c.collapsedHeight;
+        collapsed->layoutPlacement = 4;
+        YControl* other = Fixed(30, 40);
+        other->layoutRatioX = 1;
+        other->layoutRatioY = 1;
+        layout->AddControl(collapsed);
+        layout->AddControl(other);
+        layout->Place(&host, YRect{0, 0, 99, 199});
+        EXPECT_EQ(collapsed->width, c.expectedWidth) << c.name;
+        EXPECT_EQ(collapsed->GetEffectiveHeight(), c.expectedHeight) << c.name;
+        host.ClearLayouts();
+    }
+}
+
+TEST_F(LayoutTest, SideStripsTakeTheirThicknessAndHandTheRestOn)
+{
+    style->metric = 4;
+    struct Case
+    {
+        const char* name;
+        int32_t side;
+        YRect rest;
+        YRect narrowCell;
+    };
+    // Controls 40x20 and 60x30 in {10, 20, 209, 219}: vertical strips 60 wide, horizontal ones 30 high.
+    const Case cases[] = {
+        {"left", YLayoutSide::Left, {74, 20, 209, 219}, {20, 20, 59, 39}},
+        {"right", YLayoutSide::Right, {10, 20, 145, 219}, {160, 20, 199, 39}},
+        {"top", YLayoutSide::Top, {10, 54, 209, 219}, {10, 25, 49, 44}},
+        {"bottom", YLayoutSide::Bottom, {10, 20, 209, 185}, {10, 195, 49, 214}},
+    };
+    for (const Case& c : cases) {
+        auto* strip = new YLayoutSide(&host, c.side);
+        YControl* narrow = Fixed(40, 20);
+        YControl* wide = Fixed(60, 30);
+        strip->AddControl(narrow);
+        strip->AddControl(wide);
+        ExpectRect(strip->Place(&host, YRect{10, 20, 209, 219}), c.rest, c.name);
+        ExpectRect(Cell(narrow), c.narrowCell, c.name);
+        host.ClearLayouts();
+    }
+}
+
+TEST_F(LayoutTest, ALonePlasticControlInATopStripTakesItsHeightFromTheWidth)
+{
+    auto* strip = new YLayoutTop(&host);
+    YControl* plastic = Own(std::make_unique<PlasticControl>(&host, 2000));
+    strip->AddControl(plastic);
+    ExpectRect(strip->Place(&host, YRect{0, 0, 99, 299}), YRect{0, 20, 99, 299}, "top strip");
+    EXPECT_EQ(plastic->minimalHeight, 20);
+    ExpectRect(Cell(plastic), YRect{0, 0, 99, 19}, "plastic cell");
+}
+
+TEST_F(LayoutTest, TheSizePassAddsStripsAndNeeds)
+{
+    style->metric = 4;
+    struct Case
+    {
+        const char* name;
+        int32_t kind; // a side, or 4 + orientation for a client layout
+        YSizeAccumulators before;
+        YSizeAccumulators after;
+    };
+    // Controls 40x20 and 60x30, no ratios.
+    const Case cases[] = {
+        {"lone left gives back its space", YLayoutSide::Left, {}, {64, 0, 0, 54, 4, 0, 0, 0}},
+        {"left inside a wider need",
+         YLayoutSide::Left,
+         {0, 0, 100, 0, 0, 9, 0, 9},
+         {64, 0, 36, 54, 0, 0, 0, 0}},
+        {"right partly absorbed", YLayoutSide::Right, {0, 0, 62, 0}, {64, 0, 0, 54, 0, 0, 2, 0}},
+        {"top", YLayoutSide::Top, {0, 0, 0, 10, 3, 0, 3, 0}, {0, 34, 104, 0, 0, 4, 0, 0}},
+        {"bottom", YLayoutSide::Bottom, {}, {0, 34, 104, 0, 0, 0, 0, 4}},
+        {"row", 4, {0, 0, 0, 10, 1, 1, 1, 1}, {0, 34, 104, 0, 0, 0, 0, 0}},
+        {"column", 5, {0, 0, 100, 0}, {64, 0, 36, 54, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        YLayout* layout = c.kind < 4 ? static_cast<YLayout*>(new YLayoutSide(&host, c.kind))
+                                     : new YLayoutClient(&host, c.kind - 4);
+        layout->AddControl(Fixed(40, 20));
+        layout->AddControl(Fixed(60, 30));
+        YSizeAccumulators sizes = c.before;
+        layout->ComputeCurrent(&host, sizes);
+        const int32_t actual[] = {sizes.usedWidth,       sizes.usedHeight, sizes.innerWidthNeed,
+                                  sizes.innerHeightNeed, sizes.spareLeft,  sizes.spareTop,
+                                  sizes.spareRight,      sizes.spareBottom};
+        const int32_t expected[] = {c.after.usedWidth,       c.after.usedHeight, c.after.innerWidthNeed,
+                                    c.after.innerHeightNeed, c.after.spareLeft,  c.after.spareTop,
+                                    c.after.spareRight,      c.after.spareBottom};
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(actual[i], expected[i]) << c.name << ", accumulator " << i;
+        }
+        host.ClearLayouts();
+    }
+}
+
+TEST_F(LayoutTest, RatioControlsRaiseTheRequiredLength)
+{
+    // Ratios 1 and 3 with heights 30 and 30: the column must be 4 x 30 / 1 = 120 plus the fixed sum.
+    auto* column = new YLayoutLeft(&host);
+    YControl* one = Fixed(20, 30);
+    YControl* three = Fixed(20, 30);
+    one->layoutRatioY = 1;
+    three->layoutRatioY = 3;
+    column->AddControl(one);
+    column->AddControl(three);
+    YSizeAccumulators sizes;
+    column->ComputeCurrent(&host, sizes);
+    EXPECT_EQ(sizes.innerHeightNeed, 120);
+}
+
+TEST_F(LayoutTest, AnInvalidSideThrowsOnceTheLayoutHasControls)
+{
+    auto* layout = new YLayoutSide(&host, 4);
+    YSizeAccumulators sizes;
+    EXPECT_NO_THROW(layout->ComputeCurrent(&host, sizes));
+    layout->AddControl(Fixed(10, 10));
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            if (pass == 0) {
+                layout->Place(&host, YRect{0, 0, 9, 9});
+            } else {
+                layout->ComputeCurrent(&host, sizes);
+            }
+            ADD_FAILURE() << "no exception, pass " << pass;
+        } catch (const YException& error) {
+            EXPECT_EQ(error.GetMessage(), YString(ControlsTexts::InvalidSideLayoutDirection));
+        }
+    }
+    EXPECT_EQ(sizes.usedWidth, 0);
+}
+
+TEST_F(LayoutTest, AdaptFlagsComeFromVisibleRatioControlsThatAdapt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+        uint8_t directions;
+        bool visible;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {"top, adapting both ways", YLayoutSide::Top, 3, true, 1},
+        {"left, adapting both ways", YLayoutSide::Left, 3, true, 2},
+        {"left, adapting horizontally", YLayoutSide::Left, 1, true, 0},
+        {"client, adapting both ways", 4, 3, true, 3},
+        {"client, hidden", 4, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        YLayout* layout =
+            c.kind < 4 ? static_cast<YLayout*>(new YLayoutSide(&host, c.kind)) : new YLayoutClient(&host, 1);
+        YControl* control = Own(std::make_unique<AdaptingControl>(&host, c.directions));
+        control->visible = c.visible;
+        layout->AddControl(control);
+        EXPECT_EQ(layout->GetAdaptFlags(), c.flags) << c.name;
+        host.ClearLayouts();
+    }
+}
+
+} // namespace
