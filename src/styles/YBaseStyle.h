@@ -1,0 +1,102 @@
+// The style that answers everything that needs no images: tables of cursors, fonts, standard icons
+// and bitmaps, colours, metrics, state factors and per-type sizes and content rendering, which the
+// definition reader fills. Ids outside a table answer none, 0 or transparent; a control type
+// outside the table acts as "empty".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "styles/YStyle.h"
+
+class YResourceLibrary;
+
+class YBaseStyle : public YStyle
+{
+public:
+    static constexpr size_t CursorCount = 14;
+    static constexpr size_t FontCount = 8;
+    static constexpr size_t IconCount = 53;
+    static constexpr size_t BitmapCount = 5;
+    static constexpr size_t ColorCount = 8;
+    static constexpr size_t MetricCount = 27;
+    static constexpr size_t ControlTypeCount = 22;
+
+    struct ControlSize
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    struct ContentRendering
+    {
+        int8_t invert = -1; // -1: the parent's value
+        uint8_t textShadowAlpha = 255;
+    };
+
+    YBaseStyle();
+    // The resources go before the renderer.
+    ~YBaseStyle() override;
+
+    YBitmap* GetStdIcon(YStdIcon index, YControl* control, uint8_t state) override;
+    YBitmap* GetStdBitmap(YStdBitmap index, YControl* control, uint8_t state) override;
+    YFont* GetFont(YStdFont index, YControl* control, uint8_t state) override;
+    YCursor* GetCursor(YStdCursor index, YControl* control, uint8_t state) override;
+    // With a control: the alpha scaled by the state factors, and the colour turned for inverted
+    // controls.
+    YColor& GetColor(YColor& out, YStdColor index, YControl* control, uint8_t state) override;
+    int32_t GetMetric(int32_t index) override;
+    uint8_t GetTextShadowAlpha(YControl* control) override;
+    void ApplyCaptionToRectangle(YControl* control, YRect& rectangle) override;
+    int32_t AddFrame(YControl* control, bool vertical, int32_t length) override;
+    int32_t SubtractFrame(YControl* control, bool vertical, int32_t length) override;
+    void GetRectangles(YControl* control, YRect& client, YRect& inner) override;
+    bool IsPointInside(YControl* control, int32_t x, int32_t y) override;
+    bool IsInCaption(YControl* control, int32_t x, int32_t y) override;
+    void GetMinimalContentSize(YControl* control, int32_t& width, int32_t& height) override;
+    void GetDefaultControlSize(YControl* control, int32_t& width, int32_t& height) override;
+    void GetCaptionExtent(YControl* control, YObject*& record, int32_t& height) override;
+    YControl* GetCaptionButtonControl(YControl* control, YObject* captionButton) override;
+    int32_t ScaleX(int32_t length) override;
+    int32_t ScaleY(int32_t length) override;
+    void ContentToControlSize(YControl* control, int32_t width, int32_t height, int32_t& outerWidth,
+                              int32_t& outerHeight, bool inner) override;
+    // The inverted flag: the first type up the parents that says yes or no decides; none, no.
+    void AttachControl(YControl* control) override;
+    bool PreviewEvent(YControl* control, YSystemEvent& event) override;
+    void DetachControl(YControl* control) override;
+
+    virtual int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowBorders) = 0;
+    virtual void GetFrameSize(int32_t controlType, bool inner, int32_t& x, int32_t& y) = 0;
+
+    // The loaded style file; throws "Style resources have not been loaded." without one.
+    YResourceLibrary& RequireResources();
+    void SetResources(std::unique_ptr<YResourceLibrary> resources);
+
+    // The tables, filled by the definition reader.
+    std::array<std::unique_ptr<YCursor>, CursorCount> cursors;
+    std::array<std::unique_ptr<YFont>, FontCount> fonts;
+    std::array<std::unique_ptr<YBitmap>, IconCount> icons;
+    std::array<std::unique_ptr<YBitmap>, BitmapCount> bitmaps;
+    std::array<YColor, ColorCount> colors{};
+    std::array<int32_t, MetricCount> metrics{};
+    float disabledFactor = 1.0f;
+    float focusedFactor = 1.0f;
+    float highlightedFactor = 1.0f;
+    float clickedFactor = 1.0f;
+    std::array<YColor, 4> mainColors{};
+    YColor iconColor{};
+    double resizeX = 1.0;
+    double resizeY = 1.0;
+    std::array<ControlSize, ControlTypeCount> defaultSizes{};
+    std::array<ControlSize, ControlTypeCount> minimalSizes{};
+    std::array<ContentRendering, ControlTypeCount> contentRendering{};
+
+protected:
+    // The frame of the control: the window-border metrics when it is flagged for them.
+    void GetControlFrame(YControl* control, bool inner, int32_t& x, int32_t& y);
+    static bool HasCaption(const YControl* control) noexcept;
+
+private:
+    std::unique_ptr<YResourceLibrary> m_resources;
+};
