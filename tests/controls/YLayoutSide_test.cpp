@@ -9,6 +9,7 @@
 #include "controls/YLayoutSide.h"
 #include "core/YException.h"
 #include "support/WindowSystemTestSupport.h"
+#include "xml/YXmlItem.h"
 
 namespace {
 
@@ -141,6 +142,30 @@ TEST_F(LayoutTest, TheSpaceIsTheStyleSpacePlusTheLayoutsOwn)
     layout->SetLayoutSpace(3);
     layout->AddControl(Fixed(10, 10));
     EXPECT_EQ(layout->GetSpace(), 7);
+}
+
+TEST_F(LayoutTest, TheLayoutAndItsChildrenReadTheirAttributes)
+{
+    auto* column = new YLayoutVertical(&host);
+    YXmlItem element("vertical");
+    element.SetAttribute("layoutspace", "5");
+    element.SetAttribute("deflayoutbordery", "2");
+    column->LoadFromXml(element);
+    YControl* first = Fixed(10, 10);
+    YControl* second = Fixed(10, 10);
+    column->AddControl(first);
+    column->AddControl(second);
+    YXmlItem child("control");
+    child.SetAttribute("space", "7");
+    column->LoadChildAttributes(first, child);
+    EXPECT_EQ(first->layoutWord, 7);
+    EXPECT_EQ(first->layoutBorderY, 2);
+    EXPECT_EQ(column->GetSpace(), 5);
+    // A child without the attribute keeps the word AddControl gave it.
+    column->LoadChildAttributes(second, element);
+    EXPECT_EQ(second->layoutWord, 0);
+    column->Place(&host, YRect{0, 0, 9, 99});
+    EXPECT_EQ(second->y, 10 + 7 + 5);
 }
 
 TEST_F(LayoutTest, AColumnSharesItsFreeHeightByRatioAndStacksFixedControls)
@@ -294,6 +319,24 @@ TEST_F(LayoutTest, TheSizePassAddsStripsAndNeeds)
         for (size_t i = 0; i < 8; ++i) {
             EXPECT_EQ(actual[i], expected[i]) << c.name << ", accumulator " << i;
         }
+        host.ClearLayouts();
+    }
+}
+
+TEST_F(LayoutTest, AStripOfHiddenControlsTakesNothing)
+{
+    style->metric = 4;
+    for (int32_t side = YLayoutSide::Left; side <= YLayoutSide::Bottom; ++side) {
+        auto* strip = new YLayoutSide(&host, side);
+        YControl* hidden = Fixed(30, 30);
+        hidden->visible = false;
+        strip->AddControl(hidden);
+        ExpectRect(strip->Place(&host, YRect{0, 0, 99, 99}), YRect{0, 0, 99, 99}, "hidden strip");
+        YSizeAccumulators sizes{0, 0, 0, 0, 1, 1, 1, 1};
+        strip->ComputeCurrent(&host, sizes);
+        EXPECT_EQ(sizes.usedWidth + sizes.usedHeight + sizes.innerWidthNeed + sizes.innerHeightNeed, 0)
+            << side;
+        EXPECT_EQ(sizes.spareLeft + sizes.spareTop + sizes.spareRight + sizes.spareBottom, 4) << side;
         host.ClearLayouts();
     }
 }
