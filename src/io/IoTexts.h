@@ -191,6 +191,7 @@ constexpr const char* UntrustedMessageScript =
     "warning: ignoring the answers file \"%s\": run as root, it must belong to root and be "
     "writable by nobody else, and so must its folder";
 constexpr const char* CaptionError = "Error";
+constexpr const char* ConsoleMenuPrompt = "Choose a number (empty to dismiss):";
 constexpr const char* CaptionInformation = "Information";
 constexpr const char* CaptionQuestion = "Question";
 constexpr const char* CaptionProgress = "Wait please...";

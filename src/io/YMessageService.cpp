@@ -2,6 +2,7 @@
 #include "io/YMessageService.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,35 @@ std::string Number(double value)
     return buffer;
 }
 
+// "name|ext;ext|name|ext": how the console shows filters and the log records them.
+YString FiltersText(const YFileFilterList& filters)
+{
+    YString text;
+    bool first = true;
+    for (const YFileFilter* filter : filters) {
+        if (!first)
+            text.Append("|");
+        first = false;
+        text.Append(filter->name);
+        text.Append("|");
+        for (int32_t index = 0; index < filter->extensions.GetCount(); ++index) {
+            if (index > 0)
+                text.Append(";");
+            text.Append(filter->extensions[index]);
+        }
+    }
+    return text;
+}
+
+// The value of the enabled row of this value, or dismissed when there is none.
+int EnabledRowValue(const std::vector<YMessageMenuRow>& rows, int value)
+{
+    for (const YMessageMenuRow& row : rows)
+        if (row.enabled && row.value == value)
+            return value;
+    return YMenuDismissed;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -162,6 +192,17 @@ bool YMessageService::ChooseFolder(const YString& caption, YString& folder)
     return Current().ChooseFolder(caption, folder);
 }
 
+int YMessageService::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
+{
+    return Current().ChooseMenuItem(rows, columns);
+}
+
+bool YMessageService::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                                 const YFileFilterList& filters, YString& path)
+{
+    return Current().ChooseFile(mode, identifier, caption, filters, path);
+}
+
 void YMessageService::BeginProgress(const YString& caption, int levels)
 {
     Current().BeginProgress(CaptionOr(caption, IoTexts::CaptionProgress), levels);
@@ -185,7 +226,7 @@ bool YConsoleResponder::ReadLine(std::string& line)
     line.clear();
     char buffer[512];
     bool any = false;
-    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    while (std::fgets(buffer, sizeof buffer, m_input) != nullptr) {
         any = true;
         line += buffer;
         if (!line.empty() && line.back() == '\n')
@@ -193,7 +234,7 @@ bool YConsoleResponder::ReadLine(std::string& line)
     }
     if (!any) {
         // No input: the default is taken, and the prompt's line still ends.
-        std::fputc('\n', stderr);
+        std::fputc('\n', m_output);
     }
     TrimLineEnd(line);
     return any;
@@ -205,14 +246,14 @@ int YConsoleResponder::ShowMessage(YMessageKind kind, const YString& caption, co
     std::lock_guard<std::mutex> guard(m_mutex);
     const std::string head = caption.ToDisplayUtf8() + ": " + text.ToDisplayUtf8();
     if (kind != YMessageKind::Question) {
-        std::fprintf(stderr, "%s\n", head.c_str());
-        std::fflush(stderr);
+        std::fprintf(m_output, "%s\n", head.c_str());
+        std::fflush(m_output);
         return YAnswerOk;
     }
     const int fallback = defaultAnswer == YAnswerYes ? YAnswerYes : YAnswerNo;
     for (;;) {
-        std::fprintf(stderr, "%s [%s] ", head.c_str(), fallback == YAnswerYes ? "Y/n" : "y/N");
-        std::fflush(stderr);
+        std::fprintf(m_output, "%s [%s] ", head.c_str(), fallback == YAnswerYes ? "Y/n" : "y/N");
+        std::fflush(m_output);
         std::string line;
         if (!ReadLine(line))
             return fallback;
@@ -229,9 +270,9 @@ int YConsoleResponder::ShowMessage(YMessageKind kind, const YString& caption, co
 bool YConsoleResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    std::fprintf(stderr, "%s: %s [%s] ", caption.ToDisplayUtf8().c_str(), prompt.ToDisplayUtf8().c_str(),
+    std::fprintf(m_output, "%s: %s [%s] ", caption.ToDisplayUtf8().c_str(), prompt.ToDisplayUtf8().c_str(),
                  text.ToDisplayUtf8().c_str());
-    std::fflush(stderr);
+    std::fflush(m_output);
     std::string line;
     if (ReadLine(line) && !line.empty())
         text = YString::FromUtf8(line);
@@ -243,12 +284,46 @@ bool YConsoleResponder::ChooseFolder(const YString& caption, YString& folder)
     return PromptText(caption, YString(), folder);
 }
 
+int YConsoleResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (size_t index = 0; index < rows.size(); ++index)
+        std::fprintf(m_output, rows[index].enabled ? "%zu. %s\n" : "%zu. %s (unavailable)\n", index + 1,
+                     rows[index].text.ToDisplayUtf8().c_str());
+    for (;;) {
+        std::fprintf(m_output, "%s ", IoTexts::ConsoleMenuPrompt);
+        std::fflush(m_output);
+        std::string line;
+        if (!ReadLine(line) || line.empty())
+            return YMenuDismissed;
+        char* end = nullptr;
+        const long number = std::strtol(line.c_str(), &end, 10);
+        if (*end == 0 && number >= 1 && static_cast<size_t>(number) <= rows.size() &&
+            rows[number - 1].enabled)
+            return rows[number - 1].value;
+    }
+}
+
+bool YConsoleResponder::ChooseFile(YFileChoiceMode, const YString&, const YString& caption,
+                                   const YFileFilterList& filters, YString& path)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    std::fprintf(m_output, "%s [%s] ", caption.ToDisplayUtf8().c_str(),
+                 FiltersText(filters).ToDisplayUtf8().c_str());
+    std::fflush(m_output);
+    std::string line;
+    if (!ReadLine(line) || line.empty())
+        return false;
+    path = YString::FromUtf8(line);
+    return true;
+}
+
 void YConsoleResponder::BeginProgress(const YString& caption, int)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_lastProgressText.Clear();
-    std::fprintf(stderr, "%s\n", caption.ToDisplayUtf8().c_str());
-    std::fflush(stderr);
+    std::fprintf(m_output, "%s\n", caption.ToDisplayUtf8().c_str());
+    std::fflush(m_output);
 }
 
 bool YConsoleResponder::ReportProgress(int, double, double, const YString& text)
@@ -256,8 +331,8 @@ bool YConsoleResponder::ReportProgress(int, double, double, const YString& text)
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!text.IsEmpty() && !(text == m_lastProgressText)) {
         m_lastProgressText = text;
-        std::fprintf(stderr, "%s\n", text.ToDisplayUtf8().c_str());
-        std::fflush(stderr);
+        std::fprintf(m_output, "%s\n", text.ToDisplayUtf8().c_str());
+        std::fflush(m_output);
     }
     return true;
 }
@@ -283,6 +358,15 @@ void YScriptedResponder::QueueText(const YString& text)
     m_answers.push_back(Answer{YAnswerOk, text, true});
 }
 
+void YScriptedResponder::QueueChoice(int value)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Answer answer;
+    answer.value = value;
+    answer.hasValue = true;
+    m_answers.push_back(answer);
+}
+
 void YScriptedResponder::CancelProgressAt(int reportNumber)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -303,6 +387,15 @@ bool YScriptedResponder::ParseScriptLine(const std::string& line, Answer& answer
             answer.text = YString::FromUtf8(rest);
             answer.hasText = true;
         }
+        return true;
+    }
+    if (word == "choose") {
+        char* end = nullptr;
+        const long value = std::strtol(rest.c_str(), &end, 10);
+        if (rest.empty() || *end != 0 || value < INT32_MIN || value > INT32_MAX)
+            return false;
+        answer.value = static_cast<int>(value);
+        answer.hasValue = true;
         return true;
     }
     if (!rest.empty() && word != "cancel-progress")
@@ -386,6 +479,17 @@ std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
         return std::string(request.type == YMessageRequestType::Prompt ? "prompt" : "folder") + tab +
                Escape(request.caption) + tab + Escape(request.text) + tab + Escape(request.result) + tab +
                std::to_string(request.answer);
+    case YMessageRequestType::Menu: {
+        std::string line = "menu\t" + std::to_string(request.level) + tab + std::to_string(request.answer);
+        for (const YMessageMenuRow& row : request.rows)
+            line += tab + std::to_string(row.value) + (row.enabled ? ":1:" : ":0:") + Escape(row.text);
+        return line;
+    }
+    case YMessageRequestType::FileOpen:
+    case YMessageRequestType::FileSave:
+        return std::string(request.type == YMessageRequestType::FileOpen ? "file-open" : "file-save") + tab +
+               Escape(request.identifier) + tab + Escape(request.caption) + tab + Escape(request.text) + tab +
+               Escape(request.result) + tab + std::to_string(request.answer);
     case YMessageRequestType::ProgressBegin:
         return "progress-begin\t" + Escape(request.caption) + tab + std::to_string(request.level);
     case YMessageRequestType::Progress:
@@ -459,6 +563,43 @@ bool YScriptedResponder::ChooseFolder(const YString& caption, YString& folder)
     if (accepted)
         folder = result;
     return accepted;
+}
+
+int YScriptedResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Answer answer;
+    // Only a row that could be chosen answers; anything else counts as dismissing the menu.
+    const int value =
+        TakeAnswer(answer) && answer.hasValue ? EnabledRowValue(rows, answer.value) : YMenuDismissed;
+    YMessageRequest request;
+    request.type = YMessageRequestType::Menu;
+    request.level = columns;
+    request.rows = rows;
+    request.answer = value;
+    Record(request);
+    return value;
+}
+
+bool YScriptedResponder::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                                    const YFileFilterList& filters, YString& path)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Answer answer;
+    const bool chosen =
+        TakeAnswer(answer) && answer.code == YAnswerOk && answer.hasText && !answer.text.IsEmpty();
+    YMessageRequest request;
+    request.type =
+        mode == YFileChoiceMode::Open ? YMessageRequestType::FileOpen : YMessageRequestType::FileSave;
+    request.identifier = identifier;
+    request.caption = caption;
+    request.text = FiltersText(filters);
+    request.result = chosen ? answer.text : YString();
+    request.answer = chosen ? YAnswerOk : YAnswerCancel;
+    Record(request);
+    if (chosen)
+        path = answer.text;
+    return chosen;
 }
 
 void YScriptedResponder::BeginProgress(const YString& caption, int levels)

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/YString.h"
+#include "io/YFileFilter.h"
 
 enum class YMessageKind
 {
@@ -21,6 +23,24 @@ enum class YMessageKind
 
 // Answers, the modal results of the boxes.
 constexpr int YAnswerOk = 1, YAnswerCancel = 2, YAnswerYes = 3, YAnswerNo = 4;
+
+// The value of a popup-menu choice that was dismissed.
+constexpr int YMenuDismissed = -1;
+
+// One row of a popup-menu choice: what it shows, the value it answers and whether it may be chosen.
+struct YMessageMenuRow
+{
+    YString text;
+    int icon = 0; // a standard icon, 0 for none
+    int value = 0;
+    bool enabled = true;
+};
+
+enum class YFileChoiceMode
+{
+    Open,
+    Save
+};
 
 // Answers every request; all methods may be called from any thread.
 class YMessageResponder
@@ -35,6 +55,12 @@ public:
     virtual bool PromptText(const YString& caption, const YString& prompt, YString& text) = 0;
     // Starts from the folder given; true with the chosen folder, false when cancelled.
     virtual bool ChooseFolder(const YString& caption, YString& folder) = 0;
+    // The chosen enabled row's value; YMenuDismissed when dismissed. Columns: 0 for none.
+    virtual int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) = 0;
+    // True with the chosen path; false (path untouched) when none was chosen. The identifier names
+    // the place where a dialog keeps its folder, file and filter.
+    virtual bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                            const YFileFilterList& filters, YString& path) = 0;
 
     // A progress report with nested levels (0 is the outermost).
     virtual void BeginProgress(const YString& caption, int levels) = 0;
@@ -61,6 +87,9 @@ void ShowInformation(const YString& text, const YString& caption = YString());
 bool AskQuestion(const YString& text, const YString& caption = YString(), int defaultAnswer = YAnswerNo);
 bool PromptText(const YString& caption, const YString& prompt, YString& text);
 bool ChooseFolder(const YString& caption, YString& folder);
+int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns = 0);
+bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                const YFileFilterList& filters, YString& path);
 void BeginProgress(const YString& caption, int levels);
 bool ReportProgress(int level, double position, double range, const YString& text);
 void EndProgress();
@@ -85,14 +114,23 @@ private:
 
 // Console forms: messages go to standard error; questions, prompts and folder choices read a line
 // of standard input, and with no input left they take the default (for prompts and folders: the
-// text given, accepted). Progress is written as lines only when its text changes.
+// text given, accepted). A popup-menu choice lists its rows by number and reads one (empty:
+// dismissed); a file choice reads a path (empty: none). Progress is written as lines only when its
+// text changes.
 class YConsoleResponder : public YMessageResponder
 {
 public:
+    YConsoleResponder() = default;
+    // Reads from and writes to these streams instead (not owned).
+    YConsoleResponder(std::FILE* input, std::FILE* output) : m_input(input), m_output(output) {}
+
     int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
     bool ChooseFolder(const YString& caption, YString& folder) override;
+    int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
+    bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                    const YFileFilterList& filters, YString& path) override;
     void BeginProgress(const YString& caption, int levels) override;
     bool ReportProgress(int level, double position, double range, const YString& text) override;
     void EndProgress() override;
@@ -100,6 +138,8 @@ public:
 private:
     bool ReadLine(std::string& line);
 
+    std::FILE* m_input = stdin;
+    std::FILE* m_output = stderr;
     std::mutex m_mutex;
     YString m_lastProgressText;
 };
@@ -109,6 +149,9 @@ enum class YMessageRequestType
     Message,
     Prompt,
     Folder,
+    Menu,
+    FileOpen,
+    FileSave,
     ProgressBegin,
     Progress,
     ProgressEnd
@@ -120,11 +163,14 @@ struct YMessageRequest
     YMessageRequestType type = YMessageRequestType::Message;
     YMessageKind kind = YMessageKind::Information; // messages only
     YString caption;
-    YString text;   // message text; prompt: the prompt; folder: the start folder; progress: its text
-    YString result; // prompt and folder: the text given back
-    int answer = 0; // the answer code; progress reports: Ok, or Cancel when cancelled
-    int level = 0;  // progress begin: the level count; progress: the level
+    YString text;       // message text; prompt: the prompt; folder: the start folder; progress: its text;
+                        // file: the filters as "name|ext;ext|name|ext"
+    YString result;     // prompt, folder and file: the text given back
+    YString identifier; // file: the dialog's identifier
+    int answer = 0;     // the answer code; progress reports: Ok, or Cancel when cancelled; menu: the value
+    int level = 0;      // progress begin: the level count; progress: the level; menu: the column count
     double position = 0, range = 0;
+    std::vector<YMessageMenuRow> rows; // menu
 };
 
 // Answers from a queue and records every request. With the queue empty it gives the default
@@ -135,13 +181,17 @@ struct YMessageRequest
 //   ok <text>                   the next answer is Ok with this text (prompts, folders)
 //   1 | 2 | 3 | 4               an answer by its code
 //   cancel-progress <n>         from the n-th progress report on (counted from 1), reports cancel
-// Other lines are skipped. In a subprocess the default service reads the file that YMESSAGE_SCRIPT
-// names and appends its log to the same name with ".log" appended.
-// Log file (UTF-8, one request a line, fields separated by tabs; backslash, tab, CR and LF in
-// texts written as \\, \t, \r, \n):
+//   choose <value>              the next popup-menu choice takes the enabled row of this value
+//                               (none such: dismissed); cancel dismisses it
+// A file choice takes "ok <path>" (cancel or a bare ok: none). Other lines are skipped. In a subprocess the
+// default service reads the file that YMESSAGE_SCRIPT names and appends its log to the same name with ".log"
+// appended. Log file (UTF-8, one request a line, fields separated by tabs; backslash, tab, CR and LF in texts
+// written as \\, \t, \r, \n):
 //   message <kind> <caption> <text> <answer>        kind: information, warning, error, question
 //   prompt <caption> <prompt> <result> <answer>
 //   folder <caption> <start folder> <result> <answer>
+//   menu <columns> <answer> <row>...                row: <value>:<1 enabled, 0 not>:<text>
+//   file-open|file-save <identifier> <caption> <filters> <result> <answer>
 //   progress-begin <caption> <levels>
 //   progress <level> <position> <range> <text> <answer>
 //   progress-end
@@ -153,6 +203,8 @@ public:
         int code = YAnswerOk;
         YString text;
         bool hasText = false;
+        int value = 0; // a popup-menu choice's value
+        bool hasValue = false;
     };
 
     YScriptedResponder() = default;
@@ -160,6 +212,7 @@ public:
     void QueueAnswer(int code);
     void QueueText(const YString& text); // Ok with a text
     void QueueCancel() { QueueAnswer(YAnswerCancel); }
+    void QueueChoice(int value); // a popup-menu choice of the row with this value
     // From the n-th progress report on (counted from now, from 1) reports answer false; 0 never.
     void CancelProgressAt(int reportNumber);
 
@@ -180,6 +233,9 @@ public:
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
     bool ChooseFolder(const YString& caption, YString& folder) override;
+    int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
+    bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                    const YFileFilterList& filters, YString& path) override;
     void BeginProgress(const YString& caption, int levels) override;
     bool ReportProgress(int level, double position, double range, const YString& text) override;
     void EndProgress() override;

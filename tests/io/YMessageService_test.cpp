@@ -299,3 +299,189 @@ TEST(YMessageService, RequestsFromManyThreadsAreAllRecorded)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<YMessageMenuRow> MenuRows()
+{
+    return {{"Open", 0, 10, true}, {"Save", 0, 20, false}, {"Quit", 0, 30, true}};
+}
+
+// Two filters, owned by the list.
+struct TwoFilters
+{
+    TwoFilters()
+    {
+        list.Add(new YFileFilter("Text files", "txt;log"));
+        list.Add(new YFileFilter("All files", ""));
+    }
+    YFileFilterList list;
+};
+
+// Standard input and error of a console responder, as memory.
+struct ConsoleFixture
+{
+    explicit ConsoleFixture(const std::string& text) : input(text)
+    {
+        in = fmemopen(input.data(), input.size() > 0 ? input.size() : 1, "r");
+        if (input.empty())
+            std::fgetc(in); // nothing left to read
+        out = open_memstream(&outBuffer, &outSize);
+    }
+    ~ConsoleFixture()
+    {
+        std::fclose(in);
+        std::fclose(out);
+        std::free(outBuffer);
+    }
+    std::string Output()
+    {
+        std::fflush(out);
+        return std::string(outBuffer, outSize);
+    }
+    std::string input;
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+    char* outBuffer = nullptr;
+    size_t outSize = 0;
+};
+
+} // namespace
+
+TEST(YMessageService, MenuChoiceAnswersAnEnabledRowOrDismissed)
+{
+    struct Case
+    {
+        const char* name;
+        int queued; // 0: dismiss with cancel; -2: nothing queued
+        int expected;
+    } cases[] = {
+        {"an enabled row", 30, 30},
+        {"a disabled row is never chosen", 20, YMenuDismissed},
+        {"a value of no row", 99, YMenuDismissed},
+        {"cancel dismisses", 0, YMenuDismissed},
+        {"no answer left dismisses", -2, YMenuDismissed},
+    };
+    for (const Case& c : cases) {
+        YScriptedResponder responder;
+        if (c.queued == 0)
+            responder.QueueCancel();
+        else if (c.queued != -2)
+            responder.QueueChoice(c.queued);
+        YMessageResponderScope scope(responder);
+        EXPECT_EQ(YMessageService::ChooseMenuItem(MenuRows(), 22), c.expected) << c.name;
+        const auto requests = responder.GetRequests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].type, YMessageRequestType::Menu) << c.name;
+        EXPECT_EQ(requests[0].level, 22) << c.name;
+        EXPECT_EQ(requests[0].rows.size(), 3u) << c.name;
+    }
+}
+
+TEST(YMessageService, FileChoiceAnswersAPathOrNone)
+{
+    TwoFilters filters;
+    YScriptedResponder responder;
+    responder.QueueText("/home/user/notes.txt");
+    responder.QueueCancel();
+    responder.QueueAnswer(YAnswerOk); // a bare ok names no file
+    YMessageResponderScope scope(responder);
+    YString path = "untouched";
+    EXPECT_TRUE(YMessageService::ChooseFile(YFileChoiceMode::Open, "load", "Load", filters.list, path));
+    EXPECT_EQ(path, YString("/home/user/notes.txt"));
+    path = "untouched";
+    EXPECT_FALSE(YMessageService::ChooseFile(YFileChoiceMode::Save, "save", "Save", filters.list, path));
+    EXPECT_FALSE(YMessageService::ChooseFile(YFileChoiceMode::Save, "save", "Save", filters.list, path));
+    EXPECT_FALSE(YMessageService::ChooseFile(YFileChoiceMode::Save, "save", "Save", filters.list, path));
+    EXPECT_EQ(path, YString("untouched"));
+    const std::vector<std::string> expected = {
+        "file-open\tload\tLoad\tText files|log;txt|All files|\t/home/user/notes.txt\t1",
+        "file-save\tsave\tSave\tText files|log;txt|All files|\t\t2",
+    };
+    const auto requests = responder.GetRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(YScriptedResponder::FormatLogLine(requests[0]), expected[0]);
+    EXPECT_EQ(YScriptedResponder::FormatLogLine(requests[1]), expected[1]);
+}
+
+TEST(YMessageService, MenuAndFileChoicesComeFromAnAnswersFile)
+{
+    SystemSandbox sandbox;
+    const std::string script = (std::filesystem::path(sandbox.Temp()) / "answers.txt").string();
+    {
+        std::ofstream out(script);
+        out << "choose 10\nchoose 20\nchoose x\nchoose\ncancel\nok /tmp/out.wav\ncancel\n";
+    }
+    YScriptedResponder responder;
+    ASSERT_TRUE(responder.LoadScript(script));
+    responder.SetLogFile(script + IoTexts::MessageLogSuffix);
+    EXPECT_EQ(responder.GetPendingAnswerCount(), 5u) << "malformed choose lines are skipped";
+    TwoFilters filters;
+    EXPECT_EQ(responder.ChooseMenuItem(MenuRows(), 0), 10);
+    EXPECT_EQ(responder.ChooseMenuItem(MenuRows(), 0), YMenuDismissed);
+    EXPECT_EQ(responder.ChooseMenuItem(MenuRows(), 0), YMenuDismissed);
+    YString path;
+    EXPECT_TRUE(responder.ChooseFile(YFileChoiceMode::Save, "export", "Export", filters.list, path));
+    EXPECT_EQ(path, YString("/tmp/out.wav"));
+    EXPECT_FALSE(responder.ChooseFile(YFileChoiceMode::Open, "import", "Import", filters.list, path));
+
+    std::ifstream log(script + IoTexts::MessageLogSuffix);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "menu\t0\t10\t10:1:Open\t20:0:Save\t30:1:Quit");
+    EXPECT_EQ(lines[1], "menu\t0\t-1\t10:1:Open\t20:0:Save\t30:1:Quit");
+    EXPECT_EQ(lines[3], "file-save\texport\tExport\tText files|log;txt|All files|\t/tmp/out.wav\t1");
+    EXPECT_EQ(lines[4], "file-open\timport\tImport\tText files|log;txt|All files|\t\t2");
+}
+
+TEST(YMessageService, ConsoleMenuChoiceReadsARowNumber)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        int expected;
+    } cases[] = {
+        {"a row by number", "3\n", 30},
+        {"a disabled row asks again", "2\n1\n", 10},
+        {"an unknown answer asks again", "x\n9\n3\n", 30},
+        {"an empty line dismisses", "\n", YMenuDismissed},
+        {"no input dismisses", "", YMenuDismissed},
+        {"a disabled row, then no input", "2\n", YMenuDismissed},
+    };
+    for (const Case& c : cases) {
+        ConsoleFixture console(c.input);
+        YConsoleResponder responder(console.in, console.out);
+        EXPECT_EQ(responder.ChooseMenuItem(MenuRows(), 0), c.expected) << c.name;
+        const std::string shown = console.Output();
+        EXPECT_NE(shown.find("1. Open\n2. Save (unavailable)\n3. Quit\n"), std::string::npos)
+            << c.name << shown;
+    }
+}
+
+TEST(YMessageService, ConsoleFileChoiceReadsAPath)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        bool chosen;
+        const char* path;
+    } cases[] = {
+        {"a path", "/srv/data/in.txt\n", true, "/srv/data/in.txt"},
+        {"an empty line is none", "\n", false, "untouched"},
+        {"no input is none", "", false, "untouched"},
+    };
+    TwoFilters filters;
+    for (const Case& c : cases) {
+        ConsoleFixture console(c.input);
+        YConsoleResponder responder(console.in, console.out);
+        YString path = "untouched";
+        EXPECT_EQ(responder.ChooseFile(YFileChoiceMode::Open, "load", "Load", filters.list, path), c.chosen)
+            << c.name;
+        EXPECT_EQ(path, YString(c.path)) << c.name;
+        EXPECT_NE(console.Output().find("Load [Text files|log;txt|All files|]"), std::string::npos) << c.name;
+    }
+}
