@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,12 @@ public:
     // Slots 15 to 19: help and notification.
     virtual void Describe(YXmlItem& item);
     virtual bool ProvidesOwnHelp();
+    // A control passes the call to its window; a window hands it to the context-help hook.
     virtual void ShowContextHelp(int32_t flag, YControl* target);
+    // Where a window's context help goes until the help window exists: (window, flag, control).
+    // Empty by default, so context help shows nothing; gives the previous hook.
+    using ContextHelpHook = std::function<void(YControl* window, int32_t flag, YControl* target)>;
+    static ContextHelpHook SetContextHelpHook(ContextHelpHook hook);
     // Posts OnNotify to the global event processor.
     virtual void PostNotify();
     // Fires OnNotify at once; whether a handler ran.

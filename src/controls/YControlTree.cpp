@@ -1,6 +1,7 @@
 // The control object model: the tree and its walks, the focus ring, the flags that show, enable and
 // collapse controls, captions, styles, help and notification, and the base behaviour of the slots.
 #include <algorithm>
+#include <mutex>
 
 #include "controls/YControl.h"
 #include "controls/YLayout.h"
@@ -36,11 +37,33 @@ bool YControl::ProvidesOwnHelp()
     return false;
 }
 
+namespace {
+
+std::mutex contextHelpMutex;
+YControl::ContextHelpHook contextHelpHook;
+
+} // namespace
+
+YControl::ContextHelpHook YControl::SetContextHelpHook(ContextHelpHook hook)
+{
+    std::lock_guard<std::mutex> guard(contextHelpMutex);
+    std::swap(hook, contextHelpHook);
+    return hook;
+}
+
 void YControl::ShowContextHelp(int32_t flag, YControl* target)
 {
     if (m_window != this) {
         m_window->ShowContextHelp(flag, target);
+        return;
     }
+    ContextHelpHook hook;
+    {
+        std::lock_guard<std::mutex> guard(contextHelpMutex);
+        hook = contextHelpHook;
+    }
+    if (hook)
+        hook(this, flag, target);
 }
 
 void YControl::PostNotify()

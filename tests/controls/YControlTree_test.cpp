@@ -604,3 +604,34 @@ TEST_F(ControlTreeTest, ADeletedControlLeavesItsLayout)
 }
 
 } // namespace
+
+TEST_F(ControlTreeTest, ContextHelpClimbsToTheWindowWhichHandsItToTheHook)
+{
+    TestWindow window("Help");
+    YControl* child = new YControl(&window, "child");
+    YControl* grandchild = new YControl(child, "grandchild");
+    struct Call
+    {
+        YControl* window;
+        int32_t flag;
+        YControl* target;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+
+    grandchild->ShowContextHelp(1, grandchild); // no hook: nothing happens
+
+    YControl::SetContextHelpHook([&calls](YControl* host, int32_t flag, YControl* target) {
+        calls.push_back({host, flag, target});
+    });
+    grandchild->ShowContextHelp(1, grandchild);
+    child->ShowContextHelp(0, grandchild);
+    window.ShowContextHelp(1, &window);
+    const YControl::ContextHelpHook previous = YControl::SetContextHelpHook(nullptr);
+    EXPECT_TRUE(static_cast<bool>(previous));
+    grandchild->ShowContextHelp(1, grandchild);
+
+    const std::vector<Call> expected = {
+        {&window, 1, grandchild}, {&window, 0, grandchild}, {&window, 1, &window}};
+    EXPECT_EQ(calls, expected);
+}
