@@ -5,6 +5,7 @@ namespace AudioTexts {
 
 // "{0}" the size asked for.
 constexpr const char* InvalidFFTSize = "The FFT size {0} is not a power of two from 1 to 65536.";
+constexpr const char* InvalidFrameSize = "The frame size {0} is not a power of two from 1 to 32768.";
 constexpr const char* UnknownSignalWindowType = "Unknown signal window type.";
 
 // Envelope computer.
