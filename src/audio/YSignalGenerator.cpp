@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 #include "audio/AudioTexts.h"
 #include "audio/YEnvelopeComputer.h"
@@ -663,6 +664,74 @@ void YSignalGenerator::SynthesizeHarmonics()
     if (peak > 1e-10) {
         YVectorScale(Waveform, N, float(1.0 / peak));
     }
+}
+
+void YSignalGenerator::SetHarmonicsFromWaveform(const float* wave)
+{
+    std::vector<float> work(wave, wave + N);
+    Harmonics.FFT.SetSize(N);
+    Harmonics.FFT.Forward(work.data());
+    YVectorAddConstant(work.data(), N, 1e-15f);
+    float m[MaxHarmonics];
+    float a[MaxHarmonics];
+    for (int32_t k = 0; k < MaxHarmonics; ++k) {
+        const float re = work[size_t(2 + 2 * k)], im = work[size_t(3 + 2 * k)];
+        m[k] = std::sqrt(std::sqrt(re * re + im * im));
+        a[k] = std::atan2(im, re);
+    }
+    YNormalizeRange(m, m, MaxHarmonics);
+    constexpr double pi = std::numbers::pi;
+    for (int32_t k = 0; k < MaxHarmonics; ++k) {
+        Harmonics.Magnitudes[k] = m[k];
+        double p = 0.0;
+        if (m[k] > 0.001f) {
+            p = std::fmod(a[k] + pi / 2.0 + 2.0 * pi, 2.0 * pi) / (2.0 * pi);
+            if (p >= 0.99999) {
+                p = 0.0;
+            }
+        }
+        Harmonics.Phases[k] = float(p);
+    }
+    Mode = int32_t(YSignalGeneratorMode::Harmonics);
+    ComputeWaveform();
+}
+
+void YSignalGenerator::RandomizeHarmonics(double amount)
+{
+    auto draw = [] { return double(YRandomState.Next() & 0x7FFF); };
+    HarmonicsRecord& h = Harmonics;
+    PostProcessRecord& post = h.PostProcess;
+    if (amount >= 1.0) {
+        h.Harmonicity = std::sqrt(draw() / 32767.0) * 2.0 - 1.0;
+        h.Slope = std::pow(draw() / 32767.0, 2) * 2.0 - 1.0;
+        h.Fullness = draw() / 32767.0;
+        h.FundamentalMinimum = std::sqrt(draw() / 32767.0);
+        h.Seed = static_cast<int64_t>(YRandomState64.Next());
+        auto chosen = [&] {
+            const bool set = draw() / 32767.0 <= 0.5;
+            return set ? draw() / 32767.0 : 0.0;
+        };
+        post.Sharpen = chosen() * 2.0 - 1.0;
+        post.Noise = chosen();
+        post.Clean = chosen();
+        post.Compress = chosen();
+        post.Harmonize = chosen();
+        h.SampleRatio = chosen();
+        return;
+    }
+    auto move = [&](double& value, double lo) {
+        value = std::clamp(value + (draw() - 16383.0) / 16384.0 * amount, lo, 1.0);
+    };
+    move(h.Harmonicity, -1.0);
+    move(h.Slope, -1.0);
+    move(h.Fullness, 0.0);
+    move(h.FundamentalMinimum, 0.0);
+    move(post.Sharpen, -1.0);
+    move(post.Noise, 0.0);
+    move(post.Clean, 0.0);
+    move(post.Compress, 0.0);
+    move(post.Harmonize, 0.0);
+    move(h.SampleRatio, 0.0);
 }
 
 float YSignalGenerator::ValueAt(double x) const

@@ -119,6 +119,11 @@ public:
     // One period from channel 0 of the sample, peak-normalised. An empty sample throws
     // "Specified sample is empty" and changes nothing. Does not recompute.
     void SetCustomSample(const YAudioSampleBuffer& sample);
+    // The 256 harmonics of one period of Length samples; switches to Harmonics mode and recomputes.
+    void SetHarmonicsFromWaveform(const float* wave);
+    // amount 1 or more draws every tone-colour parameter and a new Seed; below 1 each parameter
+    // moves by up to amount within its range and the Seed stays.
+    void RandomizeHarmonics(double amount);
     // The step sequence at the given depth into dst (8,192 samples).
     void RenderSteps(float* dst, double depth) const;
 
