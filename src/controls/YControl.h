@@ -139,8 +139,16 @@ public:
     // Whether the window's focused control lies in this control's subtree by the focus path.
     bool ContainsFocus();
     bool HasFocus();
-    // Gives the keyboard focus to the next control of the ring that can take it, or to none.
+    // Tab stop, enabled and taking mouse input, and shown unless its window is not on screen yet.
+    bool CanTakeFocus();
+    // The next (previous) control of the focus ring after this one that can take the focus; none
+    // when the walk comes back here.
+    YControl* FindNextFocusable();
+    YControl* FindPreviousFocusable();
+    // Move the keyboard focus along the ring from the focused control (the wrap included). When no
+    // other control can take it, the focus stays, unless the focused control can no longer hold it.
     void FocusNext();
+    void FocusPrevious();
     // Makes the control its window's focused control and links the focus path to it; null clears.
     void SetFocusedControl(YControl* control);
     YControl* GetFocusedControl() const noexcept { return m_window->m_focusedControl; }
@@ -456,6 +464,7 @@ public:
 
 private:
     static YWindowSystem* WindowSystem() noexcept;
+    void MoveFocus(bool forwards);
     // Opens the native window: shown, prepared, painted in full.
     void OpenWindow();
     // Hides the native window and its owned windows'.

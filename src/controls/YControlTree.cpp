@@ -8,6 +8,7 @@
 #include "styles/YStyle.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YRenderer.h"
+#include "windowing/YWindowSystem.h"
 #include "xml/YXmlItem.h"
 
 // Slots.
@@ -259,18 +260,63 @@ void YControl::SetFocusedControl(YControl* control)
     }
 }
 
-void YControl::FocusNext()
+bool YControl::CanTakeFocus()
 {
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    YControl* start = m_window->m_focusedControl != nullptr ? m_window->m_focusedControl : this;
-    for (YControl* control = start->m_nextInRing; control != nullptr && control != start;
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (!tabStop || !takesMouseInput || !IsEnabled()) {
+        return false;
+    }
+    if (IsShown()) {
+        return true;
+    }
+    YWindowSystem* system = WindowSystem();
+    return system != nullptr && !system->IsVisible(m_window);
+}
+
+YControl* YControl::FindNextFocusable()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    for (YControl* control = m_nextInRing; control != nullptr && control != this;
          control = control->m_nextInRing) {
-        if (control->tabStop && control->takesMouseInput && control->IsShown() && control->IsEnabled()) {
-            SetFocusedControl(control);
-            return;
+        if (control->CanTakeFocus()) {
+            return control;
         }
     }
-    SetFocusedControl(nullptr);
+    return nullptr;
+}
+
+YControl* YControl::FindPreviousFocusable()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    for (YControl* control = m_previousInRing; control != nullptr && control != this;
+         control = control->m_previousInRing) {
+        if (control->CanTakeFocus()) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+void YControl::MoveFocus(bool forwards)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl* focused = m_window->m_focusedControl;
+    YControl* start = focused != nullptr ? focused : this;
+    if (YControl* found = forwards ? start->FindNextFocusable() : start->FindPreviousFocusable()) {
+        SetFocusedControl(found);
+    } else if (focused != nullptr && !focused->CanTakeFocus()) {
+        SetFocusedControl(nullptr);
+    }
+}
+
+void YControl::FocusNext()
+{
+    MoveFocus(true);
+}
+
+void YControl::FocusPrevious()
+{
+    MoveFocus(false);
 }
 
 // Flags and simple state.

@@ -635,3 +635,59 @@ TEST_F(ControlTreeTest, ContextHelpClimbsToTheWindowWhichHandsItToTheHook)
         {&window, 1, grandchild}, {&window, 0, grandchild}, {&window, 1, &window}};
     EXPECT_EQ(calls, expected);
 }
+
+TEST_F(ControlTreeTest, FocusWalksTheRingBothWaysWrappingAndASingleFocusableControlKeepsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int focused; // index into a, b, c
+        bool forwards;
+        std::set<int> closed; // controls that cannot take the focus
+        int expected;
+    } cases[] = {
+        {"forwards to the next", 0, true, {}, 1},
+        {"forwards wraps from the last", 2, true, {}, 0},
+        {"backwards wraps from the first", 0, false, {}, 2},
+        {"forwards skips a closed one", 0, true, {1}, 2},
+        {"backwards skips a closed one", 2, false, {1}, 0},
+        {"a single focusable control keeps it forwards", 0, true, {1, 2}, 0},
+        {"a single focusable control keeps it backwards", 0, false, {1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        TestWindow window("ring"); // not on screen: hidden controls may take the focus
+        window.tabStop = false;
+        YControl* controls[3] = {new YControl(&window, "a"), new YControl(&window, "b"),
+                                 new YControl(&window, "c")};
+        for (int index = 0; index < 3; ++index) {
+            controls[index]->takesMouseInput = true;
+            if (c.closed.count(index) != 0) {
+                controls[index]->tabStop = false;
+            }
+        }
+        window.LinkTabOrder();
+        window.SetFocusedControl(controls[c.focused]);
+        if (c.forwards) {
+            window.FocusNext();
+        } else {
+            window.FocusPrevious();
+        }
+        EXPECT_EQ(window.GetFocusedControl(), controls[c.expected]) << c.name;
+        EXPECT_TRUE(controls[c.expected]->ContainsFocus()) << c.name;
+    }
+}
+
+TEST_F(ControlTreeTest, ADisabledControlCannotTakeTheFocusAndADisabledFocusedOneLosesIt)
+{
+    TestWindow window("disabled");
+    window.tabStop = false;
+    YControl* only = new YControl(&window, "only");
+    only->takesMouseInput = true;
+    window.LinkTabOrder();
+    window.SetFocusedControl(only);
+    EXPECT_TRUE(only->CanTakeFocus());
+    only->SetEnabled(false);
+    EXPECT_FALSE(only->CanTakeFocus());
+    window.FocusNext();
+    EXPECT_EQ(window.GetFocusedControl(), nullptr);
+}
