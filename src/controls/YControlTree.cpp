@@ -77,8 +77,17 @@ bool YControl::SendNotify()
     return OnNotify.Fire(YOnNotifyParams{nullptr, this});
 }
 
-bool YControl::PreviewEvent(YControl*, YSystemEvent&)
+bool YControl::PreviewEvent(YControl*, YSystemEvent& event)
 {
+    // Preview-stage shortcuts take the key before the focused child sees it.
+    if (event.type == YSystemEvent::KeyDown) {
+        RefreshCursor();
+        return OnKeyboardShortcut.PostKey(&YGlobalEventProcessor(), this, event, 1);
+    }
+    if (event.type == YSystemEvent::KeyUp) {
+        RefreshCursor();
+        return OnKeyboardShortcut.HasPreviewShortcut(event.key, event.modifiers);
+    }
     return false;
 }
 
@@ -87,9 +96,43 @@ bool YControl::OnWindowEvent(YSystemEvent&)
     return false;
 }
 
-bool YControl::OnEvent(YSystemEvent&)
+namespace {
+
+constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
+
+} // namespace
+
+bool YControl::OnEvent(YSystemEvent& event)
 {
-    return false;
+    if (event.type != YSystemEvent::KeyDown && event.type != YSystemEvent::KeyUp) {
+        return false;
+    }
+    const bool down = event.type == YSystemEvent::KeyDown;
+    switch (event.key) {
+    case KeyTab:
+        if (down) {
+            MoveFocus((event.modifiers & YSystemEvent::Shift) == 0);
+        }
+        return true;
+    case KeyLeft:
+    case KeyUp:
+    case KeyRight:
+    case KeyDown:
+        if (down) {
+            MoveFocus(event.key == KeyRight || event.key == KeyDown);
+        }
+        return true;
+    case KeyEscape:
+        if (!m_window->closeOnEscape) {
+            return false;
+        }
+        if (down && m_window->QueryClose()) {
+            m_window->CloseWithOwnedWindows();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool YControl::QueryClose()

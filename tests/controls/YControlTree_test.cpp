@@ -691,3 +691,96 @@ TEST_F(ControlTreeTest, ADisabledControlCannotTakeTheFocusAndADisabledFocusedOne
     window.FocusNext();
     EXPECT_EQ(window.GetFocusedControl(), nullptr);
 }
+
+namespace {
+
+YSystemEvent Key(int32_t type, int32_t key, uint8_t modifiers = 0)
+{
+    YSystemEvent event;
+    event.type = type;
+    event.key = key;
+    event.modifiers = modifiers;
+    return event;
+}
+
+class ShortcutCounter : public YEventTarget
+{
+public:
+    void OnShortcut(YOnKeyboardShortcutParams&) { ++runs; }
+    int runs = 0;
+};
+
+} // namespace
+
+TEST_F(ControlTreeTest, TabShiftTabAndArrowsMoveTheFocusAndTheirReleasesAreSwallowed)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int32_t key;
+        uint8_t modifiers;
+        bool handled;
+        int expected; // index of the focused control afterwards
+    } cases[] = {
+        {"Tab", YSystemEvent::KeyDown, 9, 0, true, 2},
+        {"Shift+Tab", YSystemEvent::KeyDown, 9, YSystemEvent::Shift, true, 0},
+        {"left", YSystemEvent::KeyDown, 37, 0, true, 0},
+        {"up", YSystemEvent::KeyDown, 38, 0, true, 0},
+        {"right", YSystemEvent::KeyDown, 39, 0, true, 2},
+        {"down", YSystemEvent::KeyDown, 40, 0, true, 2},
+        {"Tab released", YSystemEvent::KeyUp, 9, 0, true, 1},
+        {"right released", YSystemEvent::KeyUp, 39, 0, true, 1},
+        {"a letter", YSystemEvent::KeyDown, 'A', 0, false, 1},
+        {"a letter released", YSystemEvent::KeyUp, 'A', 0, false, 1},
+        {"Escape without closing on it", YSystemEvent::KeyDown, 27, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        TestWindow window("keys");
+        window.tabStop = false;
+        window.closeOnEscape = false;
+        YControl* controls[3] = {new YControl(&window, "a"), new YControl(&window, "b"),
+                                 new YControl(&window, "c")};
+        window.LinkTabOrder();
+        window.SetFocusedControl(controls[1]);
+        YSystemEvent event = Key(c.type, c.key, c.modifiers);
+        EXPECT_EQ(controls[1]->DispatchEvent(event), c.handled) << c.name;
+        EXPECT_EQ(window.GetFocusedControl(), controls[c.expected]) << c.name;
+    }
+}
+
+TEST_F(ControlTreeTest, EscapeClosesAWindowThatClosesOnItAndIsSwallowedEitherWay)
+{
+    TestWindow window("escape");
+    window.closeOnEscape = true;
+    YControl* child = new YControl(&window, "child");
+    window.Show(nullptr);
+    system->ProcessPendingMessages();
+    YSystemEvent up = Key(YSystemEvent::KeyUp, 27);
+    EXPECT_TRUE(child->DispatchEvent(up));
+    EXPECT_EQ(window.closed, 0) << "a release closes nothing";
+    YSystemEvent down = Key(YSystemEvent::KeyDown, 27);
+    EXPECT_TRUE(child->DispatchEvent(down));
+    EXPECT_EQ(window.closed, 1);
+    EXPECT_FALSE(system->IsVisible(&window));
+}
+
+TEST_F(ControlTreeTest, PreviewShortcutsTakeTheKeyBeforeTheFocusedChild)
+{
+    TestWindow window("preview");
+    YControl* child = new YControl(&window, "child");
+    ShortcutCounter counter;
+    window.OnKeyboardShortcut.Connect(&counter, &ShortcutCounter::OnShortcut, 'S', YSystemEvent::Control,
+                                      false, true);
+    YSystemEvent stroke = Key(YSystemEvent::KeyDown, 'S', YSystemEvent::Control | YSystemEvent::LeftButton);
+    EXPECT_TRUE(window.PreviewEvent(child, stroke));
+    YSystemEvent other = Key(YSystemEvent::KeyDown, 'S');
+    EXPECT_FALSE(window.PreviewEvent(child, other));
+    YSystemEvent release = Key(YSystemEvent::KeyUp, 'S', YSystemEvent::Control);
+    EXPECT_TRUE(window.PreviewEvent(child, release));
+    YSystemEvent heldRelease =
+        Key(YSystemEvent::KeyUp, 'S', YSystemEvent::Control | YSystemEvent::LeftButton);
+    EXPECT_FALSE(window.PreviewEvent(child, heldRelease)) << "an exact handler does not match a held button";
+    YGlobalEventProcessor().ExecutePendingEvents();
+    EXPECT_EQ(counter.runs, 1);
+}
