@@ -11,6 +11,7 @@
 #include "styles/YStyle.h"
 
 class YResourceLibrary;
+class YXmlItem;
 
 class YBaseStyle : public YStyle
 {
@@ -68,6 +69,11 @@ public:
 
     virtual int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowBorders) = 0;
     virtual void GetFrameSize(int32_t controlType, bool inner, int32_t& x, int32_t& y) = 0;
+
+    // Reads the tables that need no resources from the definition's root, in the order the
+    // definition is read: main colours, scaling, control sizes, metrics, colours, content rendering.
+    // A missing required item throws; what was read before it keeps its new value.
+    void ReadDefinitionTables(const YXmlItem& root);
 
     // The loaded style file; throws "Style resources have not been loaded." without one.
     YResourceLibrary& RequireResources();
