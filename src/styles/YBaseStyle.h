@@ -74,6 +74,13 @@ public:
     // definition is read: main colours, scaling, control sizes, metrics, colours, content rendering.
     // A missing required item throws; what was read before it keeps its new value.
     void ReadDefinitionTables(const YXmlItem& root);
+    // The element of a standard font inside "fonts"; a missing "large4" answers "large3" with every
+    // length three times as long (scale 3, else 1).
+    static const YXmlItem& FindFontElement(const YXmlItem& fonts, YStdFont font, float& scale);
+    // The lengths of a font element or face: its "height" and "width" (the defaults when absent)
+    // times the scale and the style's factors.
+    void ReadFontLengths(const YXmlItem& item, float scale, float defaultHeight, float defaultWidth,
+                         float& height, float& width) const;
 
     // The loaded style file; throws "Style resources have not been loaded." without one.
     YResourceLibrary& RequireResources();

@@ -130,3 +130,27 @@ void YBaseStyle::ReadDefinitionTables(const YXmlItem& root)
             static_cast<uint8_t>(ReadInteger(source, "textshadowalpha", "100"));
     }
 }
+
+const YXmlItem& YBaseStyle::FindFontElement(const YXmlItem& fonts, YStdFont font, float& scale)
+{
+    scale = 1.0f;
+    if (font == YStdFont::Large4) {
+        if (const YXmlItem* large4 = fonts.FindSubItem(YStdFontNames[static_cast<size_t>(font)])) {
+            return *large4;
+        }
+        scale = 3.0f;
+        font = YStdFont::Large3;
+    }
+    return *fonts.GetRequiredSubItem(YStdFontNames[static_cast<size_t>(font)]);
+}
+
+void YBaseStyle::ReadFontLengths(const YXmlItem& item, float scale, float defaultHeight, float defaultWidth,
+                                 float& height, float& width) const
+{
+    const auto length = [&](const char* name, float fallback) {
+        const YString text = item.GetAttribute(YString(name), YString());
+        return text.IsEmpty() ? fallback : static_cast<float>(text.ToDouble());
+    };
+    height = static_cast<float>(length("height", defaultHeight) * scale * resizeY);
+    width = static_cast<float>(length("width", defaultWidth) * scale * resizeX);
+}

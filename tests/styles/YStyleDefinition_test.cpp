@@ -163,4 +163,54 @@ TEST(StyleDefinition, AMissingRequiredItemStopsTheReadingAndKeepsWhatWasReadBefo
     }
 }
 
+TEST(StyleDefinition, FontLengthsFollowTheLarge4RuleAndFacesScaleAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::string fonts;
+        YStdFont font;
+        double resizeY;
+        float height, faceHeight;
+    };
+    const Case cases[] = {
+        {"large4 from a large3 of height 20", "<large3 height=\"20\"><face/></large3>", YStdFont::Large4, 1.0,
+         60, 540},
+        {"large4 from a large3 without height", "<large3/>", YStdFont::Large4, 1.0, 108, 972},
+        {"a large4 of its own", "<large3 height=\"20\"/><large4 height=\"30\"/>", YStdFont::Large4, 1.0, 30,
+         30},
+        {"a face without height under ResizeY 1.5", "<normal/>", YStdFont::Normal, 1.5, 18, 27},
+        {"a face with its own height", "<normal height=\"10\"/>", YStdFont::Normal, 2.0, 20, 40},
+    };
+    for (const Case& c : cases) {
+        YXmlItem fonts;
+        Parse(fonts, "<fonts>" + c.fonts + "</fonts>");
+        BaseTestStyle style;
+        style.resizeX = 2.0;
+        style.resizeY = c.resizeY;
+        float scale = 0;
+        const YXmlItem& element = BaseTestStyle::FindFontElement(fonts, c.font, scale);
+        float height = 0;
+        float width = 0;
+        style.ReadFontLengths(element, scale, 12 * scale, 0, height, width);
+        EXPECT_FLOAT_EQ(height, c.height) << c.name;
+        EXPECT_FLOAT_EQ(width, 0) << c.name;
+        // A face without lengths takes the element's times the scale as its default text.
+        YXmlItem face("face");
+        float faceHeight = 0;
+        float faceWidth = 0;
+        style.ReadFontLengths(face, scale, height * scale, width * scale, faceHeight, faceWidth);
+        EXPECT_FLOAT_EQ(faceHeight, c.faceHeight) << c.name;
+    }
+    YXmlItem fonts;
+    Parse(fonts, "<fonts><normal/></fonts>");
+    float scale = 0;
+    try {
+        BaseTestStyle::FindFontElement(fonts, YStdFont::Bold, scale);
+        ADD_FAILURE() << "a missing bold font was accepted";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.GetMessage().ToStdUtf8(), "Could not find required subitem (bold).");
+    }
+}
+
 } // namespace
