@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <vector>
 
 #include "audio/AudioTexts.h"
 #include "audio/YEnvelopeComputer.h"
+#include "audio/YPitchDetectorFFT.h"
 #include "audio/YSignalGeneratorShapes.h"
 #include "audio/YVectorKernels.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YRandom.h"
 #include "core/YTranslate.h"
 #include "presets/PresetTexts.h"
@@ -694,6 +697,188 @@ void YSignalGenerator::SetHarmonicsFromWaveform(const float* wave)
     }
     Mode = int32_t(YSignalGeneratorMode::Harmonics);
     ComputeWaveform();
+}
+
+namespace {
+
+// Weights of the intervals to the fundamental in semitones modulo 12.
+constexpr double YIntervalConsonance[12] = {1.0, 0.1, 0.6, 0.3, 0.3, 0.5, 0.15, 0.8, 0.15, 0.4, 0.45, 0.2};
+
+// The next uniform value of the spectrum's private sequence, in 0..1.
+double NextUniform(uint64_t& state)
+{
+    state = YRandom64::Advance(state);
+    return double(state) / 18446744073709551616.0;
+}
+
+double HarmonicityFactor(double L, double K)
+{
+    if (L >= 0.5) {
+        return std::pow(K, (L - 0.5) * 8.0 + 1.0);
+    }
+    if (L >= 0.0) {
+        return (1.0 - 2.0 * L) + 2.0 * L * K;
+    }
+    if (L > -0.5) {
+        return 1.0 + 2.0 * L * K;
+    }
+    return std::pow(1.0 - K, (-L - 0.5) * 8.0 + 1.0);
+}
+
+} // namespace
+
+bool YSignalGenerator::AnalyseLoadedSample()
+{
+    const YAudioSampleBuffer& sample = Harmonics.Sample;
+    const int32_t n = sample.Length;
+    const double rate = sample.SampleRate;
+    const float* x = sample.Data[0];
+    // Samples shorter than two analysis blocks start at 0; every read below stops at the last sample.
+    const int32_t D = std::clamp(
+        int32_t(std::min<double>(n - 16384.0, std::trunc(Harmonics.SamplePosition * n))), 0, n - 1);
+    auto detector = std::make_unique<YPitchDetectorFFT>();
+    detector->MinFrequency = 20.0;
+    detector->SetSampleRate(rate);
+    const int64_t wanted = std::max<int64_t>(8192, std::min<int64_t>(std::llround(rate), n - D));
+    detector->Process(x + D, int32_t(std::min<int64_t>(wanted, n - D)));
+    const double F = detector->Pitch;
+    if (!(F > 10.0)) {
+        Harmonics.Status = YTranslate(YString(AudioTexts::PitchNotDetected), YString::Empty);
+        return false;
+    }
+    const int32_t Q = int32_t(std::min(8192.0, std::trunc(rate / F)));
+    int32_t s = D + 8192;
+    for (int32_t i = D; i < std::min(D + 8192, n - 1); ++i) {
+        if (x[i] < 0.0f && 0.0f <= x[i + 1]) {
+            s = i + 1;
+            break;
+        }
+    }
+    int32_t e = 8192;
+    for (int32_t j = std::max(Q - 2, 0); j <= 8191 && s + j < n; ++j) {
+        if (x[s + j - 1] < 0.0f && 0.0f <= x[s + j]) {
+            e = j + 1;
+            break;
+        }
+    }
+    const int32_t count = std::min(e, n - s);
+    if (count < 2) {
+        Harmonics.Status = YTranslate(YString(AudioTexts::PitchNotDetected), YString::Empty);
+        return false;
+    }
+    YAudioSampleBuffer& period = Harmonics.Period;
+    if (period.ChannelCount != 1 || period.Length != N || period.SampleRate != rate ||
+        period.Data[0] == nullptr) {
+        period.Prepare(1, rate, N, true);
+    }
+    YVectorCopy(period.Data[0], x + s, count);
+    YResampleLinearInPlace(period.Data[0], count, N);
+    SetHarmonicsFromWaveform(period.Data[0]);
+    Harmonics.Status =
+        (YFormatter(YTranslate(YString(AudioTexts::SampleAnalyzed), YString::Empty)) << F << count)
+            .ToString();
+    return true;
+}
+
+void YSignalGenerator::AnalyseSample()
+{
+    HarmonicsRecord& h = Harmonics;
+    bool analysed = false;
+    if (h.Sample.Length >= N && h.Sample.Data[0] != nullptr) {
+        analysed = AnalyseLoadedSample();
+    } else {
+        h.Status = YTranslate(YString(AudioTexts::SampleTooShort), YString::Empty);
+    }
+    const double g = analysed ? 1.0 - h.SampleRatio : 1.0;
+    uint64_t state = YRandomSeed64(h.Seed);
+    if (std::fabs(g) >= 1e-20) {
+        float T[MaxHarmonics];
+        T[0] = float(h.FundamentalMinimum + NextUniform(state) * (1.0 - h.FundamentalMinimum));
+        h.Phases[0] = float((1.0 - g) * h.Phases[0]);
+        const double P = std::pow(1.0 - h.Fullness, 10.0);
+        const double lo = -1000.0 * P, hi = 200.0 * P + 1.0, E = 10.0 * h.Slope * h.Slope;
+        for (int32_t k = 1; k < MaxHarmonics; ++k) {
+            h.Phases[k] = float(NextUniform(state) * g + (1.0 - g) * h.Phases[k]);
+            const double t = 12.0 * std::log2(double(k + 1));
+            const double r = std::floor(t + 0.5);
+            const double d = 2.0 * (t - r);
+            const double K = std::max(0.0, YIntervalConsonance[int32_t(r) % 12] - d * d);
+            const double H = HarmonicityFactor(h.Harmonicity, K);
+            const double u = NextUniform(state);
+            const double Fk = std::clamp((1.0 - u) * lo + u * hi, 0.0, 1.0);
+            const double S = h.Slope >= 0.0 ? std::pow(k / 256.0, E) : std::pow(1.0 - k / 256.0, E);
+            T[k] = float(S * Fk * H);
+        }
+        if (std::fabs(g - 1.0) < 1e-20) {
+            std::copy(T, T + MaxHarmonics, h.Magnitudes);
+        } else {
+            for (int32_t k = 0; k < MaxHarmonics; ++k) {
+                h.Magnitudes[k] = h.Magnitudes[k] * float(1.0 - g) + T[k] * float(g);
+            }
+        }
+    }
+    float largest = 0.0f;
+    YVectorMax(h.Magnitudes, MaxHarmonics, &largest);
+    if (largest > 1e-10f) {
+        for (float& m : h.Magnitudes) {
+            m /= largest;
+        }
+    }
+    ShapeHarmonics(state);
+}
+
+void YSignalGenerator::ShapeHarmonics(uint64_t& state)
+{
+    float* M = Harmonics.Magnitudes;
+    const PostProcessRecord& post = Harmonics.PostProcess;
+    bool shaped = false;
+    if (post.Sharpen != 0.0) {
+        const double power = std::pow(4.0, post.Sharpen);
+        for (int32_t k = 0; k < MaxHarmonics; ++k) {
+            if (M[k] >= 1e-20f) {
+                M[k] = float(std::pow(M[k], power));
+            }
+        }
+        shaped = true;
+    }
+    if (post.Noise > 1e-5) {
+        for (int32_t k = 1; k < MaxHarmonics; ++k) {
+            const float v = float(post.Noise) * float(2.0 * NextUniform(state) - 1.0) + M[k];
+            M[k] = std::clamp(v, 0.0f, 1.0f);
+        }
+        shaped = true;
+    }
+    if (post.Clean > 1e-5) {
+        const float q = float(post.Clean), t = float(0.9 * q), f = float(q / (q - t));
+        for (int32_t k = 0; k < MaxHarmonics; ++k) {
+            if (M[k] < t) {
+                M[k] = 0.0f;
+            } else if (M[k] < q) {
+                M[k] = f * (M[k] - t);
+            }
+        }
+        shaped = true;
+    }
+    if (post.Compress > 1e-5) {
+        const float R = float(0.5 - 0.499 * post.Compress), Kc = 1.0f - R;
+        for (int32_t k = 0; k < MaxHarmonics; ++k) {
+            M[k] = M[k] < R ? float(Kc / R) * M[k] : Kc + float(R / Kc) * (M[k] - R);
+        }
+        shaped = true;
+    }
+    if (post.Harmonize > 1e-5) {
+        for (int32_t h = MaxHarmonics / 2; h >= 1; --h) {
+            float v = M[h - 1];
+            for (int32_t octave = 2 * h; octave <= MaxHarmonics && v >= 1e-5f; octave *= 2) {
+                v *= float(post.Harmonize);
+                M[octave - 1] += v;
+            }
+        }
+        shaped = true;
+    }
+    if (shaped) {
+        YVectorClamp(M, MaxHarmonics, 0.0f, 1.0f);
+    }
 }
 
 void YSignalGenerator::RandomizeHarmonics(double amount)

@@ -121,6 +121,10 @@ public:
     void SetCustomSample(const YAudioSampleBuffer& sample);
     // The 256 harmonics of one period of Length samples; switches to Harmonics mode and recomputes.
     void SetHarmonicsFromWaveform(const float* wave);
+    // Analyses the loaded sample (when long enough), mixes its spectrum with the one generated from
+    // Seed and the tone-colour parameters, normalises and shapes the magnitudes, and sets Status.
+    // Does not recompute the waveform; a successful analysis switches to Harmonics mode.
+    void AnalyseSample();
     // amount 1 or more draws every tone-colour parameter and a new Seed; below 1 each parameter
     // moves by up to amount within its range and the Seed stays.
     void RandomizeHarmonics(double amount);
@@ -180,6 +184,9 @@ private:
     void CombineNormal();
     void PostProcess();
     void SynthesizeHarmonics();
+    // The period cut from the loaded sample into Harmonics.Period; false when no pitch is found.
+    bool AnalyseLoadedSample();
+    void ShapeHarmonics(uint64_t& state);
     void RenderEnvelope(float* dst) const;
     void Blend(float* dst);
 };
