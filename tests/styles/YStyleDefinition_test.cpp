@@ -5,27 +5,20 @@
 
 #include <string>
 
-#include "core/YException.h"
-#include "io/YMemoryStream.h"
+#include "StyleDefinitionTestSupport.h"
 #include "support/BaseTestStyle.h"
-#include "xml/YXmlItem.h"
+#include "xml/XmlTestSupport.h"
 
 namespace {
 
 using guitest::BaseTestStyle;
+using styletest::FailureMessage;
+using xmltest::Parse;
 
 constexpr auto TypeIndex = [](YControlType type) { return static_cast<size_t>(type); };
 
 const char* const Colors = R"(<colors text="000000EC" shape="101010FF" highlight="E3B312FF" light="FFFFFFFF"
     dark="000000FF" red="FF0000FF" green="00FF00FF" blue="0000FF" disabledalpha="0.258100"/>)";
-
-void Parse(YXmlItem& root, const std::string& text)
-{
-    YMemoryStream stream;
-    stream.Write(text.data(), static_cast<int32_t>(text.size()));
-    stream.Seek(0, YStream::FromStart);
-    root.LoadFromStream(stream);
-}
 
 // A definition with the given root attributes and children; the colours unless told otherwise.
 std::string Definition(const std::string& rootAttributes, const std::string& children, bool withColors = true)
@@ -38,12 +31,7 @@ std::string Read(BaseTestStyle& style, const std::string& text)
 {
     YXmlItem root;
     Parse(root, text);
-    try {
-        style.ReadDefinitionTables(root);
-    } catch (const YException& e) {
-        return e.GetMessage().ToStdUtf8();
-    }
-    return "";
+    return FailureMessage([&] { style.ReadDefinitionTables(root); });
 }
 
 TEST(StyleDefinition, ControlSizesTakeTheirFallbacksAndOnlyDefaultsScale)
@@ -205,12 +193,8 @@ TEST(StyleDefinition, FontLengthsFollowTheLarge4RuleAndFacesScaleAgain)
     YXmlItem fonts;
     Parse(fonts, "<fonts><normal/></fonts>");
     float scale = 0;
-    try {
-        BaseTestStyle::FindFontElement(fonts, YStdFont::Bold, scale);
-        ADD_FAILURE() << "a missing bold font was accepted";
-    } catch (const YException& e) {
-        EXPECT_EQ(e.GetMessage().ToStdUtf8(), "Could not find required subitem (bold).");
-    }
+    EXPECT_EQ(FailureMessage([&] { BaseTestStyle::FindFontElement(fonts, YStdFont::Bold, scale); }),
+              "Could not find required subitem (bold).");
 }
 
 } // namespace
