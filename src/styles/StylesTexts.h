@@ -5,4 +5,8 @@ namespace StylesTexts {
 
 constexpr const char* ResourcesNotLoaded = "Style resources have not been loaded.";
 
+constexpr const char* NoStylesAvailable = "No styles are available. Please reinstall the software.";
+// The style file a style falls back to.
+constexpr const char* DefaultStyleName = "Default";
+
 } // namespace StylesTexts
