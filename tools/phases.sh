@@ -57,3 +57,15 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
   fi
 }
+
+# The checking tree, shared by the tests, the benchmark smoke run and the fuzz targets: clang with
+# AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage. Whichever script runs
+# first builds the library once for both.
+check_tree=build
+check_tree_packages=(cmake ninja-build clang libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
+                     libgtest-dev libgmock-dev libbenchmark-dev
+                     zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
+                     libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
+configure_check_tree() {
+  env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON >/dev/null
+}

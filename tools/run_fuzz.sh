@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (every fuzz/*_fuzz.cpp) with clang in build-fuzz and runs them over
-# their seed corpora within one time budget for all targets together: a short first run measures
-# each target's speed, and the rest of the budget is shared so that slow targets get more time.
-# Up to nproc targets run at once. An input that makes a target fail is kept under
-# tests/fixtures/malformed/<format>/, where the ordinary tests replay it, and the script fails.
-# A target's extra libFuzzer flags (e.g. a smaller -max_len) are in fuzz/<target>.options.
+# Builds the libFuzzer targets (every fuzz/*_fuzz.cpp) in the checking tree (tools/phases.sh) and
+# runs them over their seed corpora within one time budget for all targets together: a short first
+# run measures each target's speed, and the rest of the budget is shared so that slow targets get
+# more time. Up to nproc targets run at once. An input that makes a target fail is kept under
+# tests/fixtures/malformed/<format>/, where the ordinary tests replay it, and the script fails. A
+# target's extra libFuzzer flags (e.g. a smaller -max_len) are in fuzz/<target>.options.
 #   tools/run_fuzz.sh [total target-seconds, default 180]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +14,20 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
 fi
 
 budget="${1:-180}"
-packages=(clang libclang-rt-14-dev python3 bzip2 zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev
-          libflac-dev libmpg123-dev
-          cmake ninja-build ccache)
+packages=("${check_tree_packages[@]}")
 phase "packages (fuzz)" install_missing_packages "${packages[@]}"
 jobs=$(nproc)
 
-build=build-fuzz
-phase "configure fuzz" env CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-phase "build fuzz" cmake --build "$build" -j "$jobs"
+targets=()
+for source in fuzz/*_fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+
+# The targets are built in the checking tree, which the tests then finish building.
+phase "configure fuzz" configure_check_tree
+phase "build fuzz" cmake --build "$check_tree" -j "$jobs" --target "${targets[@]}"
+build="$check_tree/fuzz-run"
+mkdir -p "$build"
 
 # Seeds: small valid documents, and their compressed forms made by the reference tools.
 seeds="$build/seeds"
@@ -125,18 +130,13 @@ done
 # Where each target's failing inputs are kept: the format's folder of tests/fixtures/malformed.
 declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2 [tga_fuzz]=tga [png_fuzz]=png
                     [alpha_mask_fuzz]=mask [envelope_fuzz]=envelope)
-targets=()
-for source in fuzz/*_fuzz.cpp; do
-  targets+=("$(basename "$source" .cpp)")
-done
-
 # fuzz_one TARGET SECONDS LOG: one libFuzzer run that adds to the target's corpus.
 fuzz_one() {
   local target=$1 seconds=$2 log=$3 options=()
   local corpus="$build/corpus/$target" artifacts="$build/artifacts/$target/"
   mkdir -p "$corpus" "$artifacts" "$seeds/$target"
   [ -f "fuzz/$target.options" ] && read -r -a options <"fuzz/$target.options"
-  "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
+  "$check_tree/bin/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${options[@]}" \
     -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" "$seeds/$target" 2>"$log"
 }
 

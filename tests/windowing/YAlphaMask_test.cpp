@@ -77,8 +77,8 @@ TEST(YAlphaMask, SetSizeLaysOutSectors)
         EXPECT_EQ(mask.GetSectors() == nullptr, c.columns * c.rows == 0) << label;
         EXPECT_EQ(CountDataSectors(mask), 0) << label;
         EXPECT_EQ(mask.GetRuns(), nullptr) << label;
-        for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x)
+        for (int32_t y = 0; y < mask.GetHeight(); ++y)
+            for (int32_t x = 0; x < mask.GetWidth(); ++x)
                 ASSERT_EQ(mask.GetCoverage(x, y), 0) << label;
     }
 }

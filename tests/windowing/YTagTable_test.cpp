@@ -85,8 +85,8 @@ TEST(YTagTable, CollidingTagsAreAllFoundAndSurviveRemovals)
 
 TEST(YTagTable, FullTableRefusesAnotherTag)
 {
-    YTagTable<8> table;
     int deletions = 0;
+    YTagTable<8> table;
     for (uint32_t tag = 0; tag < 8; ++tag) {
         table.Set(tag << 8, YOwnedRef::KindOwned, new Counted(&deletions));
     }
