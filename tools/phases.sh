@@ -9,6 +9,8 @@ export Y_PHASE_LOG
 # the build folder is not part of what a result depends on (debug information would add it).
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
+# Precompiled headers of the test programs stay cacheable.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 phase() {
   local name=$1
