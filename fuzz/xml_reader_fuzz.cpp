@@ -6,20 +6,13 @@
 #include "io/YMemoryStream.h"
 #include "xml/YXmlItem.h"
 
+#include "XmlFuzz.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 20)
-        return 0;
-    YMemoryStream source;
-    source.Write(data, static_cast<int32_t>(size));
-    source.Seek(0, YStream::FromStart);
     YXmlItem item;
-    try {
-        if (!item.LoadFromStream(source))
-            return 0;
-    } catch (const YException&) {
-        return 0; // a clear error is the expected answer to bad input
-    }
+    if (!LoadFuzzXml(data, size, item))
+        return 0;
     try {
         YMemoryStream saved;
         item.SaveToStream(saved, true, "utf-8");
