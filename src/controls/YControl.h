@@ -199,6 +199,17 @@ public:
     void CheckHelpAvailable();
     // Offers the event to the control (until input dispatch routes it through the tree).
     bool DispatchEvent(YSystemEvent& event);
+    // Hands dropped files to the innermost control under the pointer that accepts them, or to the
+    // nearest ancestor that does; whether one took them.
+    bool DispatchDroppedFiles(const std::vector<YString>& files);
+    // Whether input may reach the window now.
+    bool IsAccessible();
+    // The pointer in the window's client coordinates.
+    YPoint GetCursorWindowPosition();
+    // The buttons and modifier keys held now, as the modifier byte of input events.
+    static uint8_t GetMouseKeyState();
+    // A window's largest size: the maximal extent on a resizable axis, else the minimal one.
+    YWindowSize GetMaximumSize() const noexcept;
     // The shown control and its shown descendants drop their renderings.
     void NotifyHidden();
 

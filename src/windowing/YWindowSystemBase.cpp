@@ -312,7 +312,7 @@ intptr_t YWindowSystemBase::HandleMessage(YWindowHandle handle, YControl* window
         HideNativeWindow(handle);
         return 0;
     default:
-        return DefaultProc(handle, id, wParam, lParam);
+        return InputMessage(handle, window, id, wParam, lParam, atOnce);
     }
 }
 

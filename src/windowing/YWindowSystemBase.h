@@ -119,6 +119,10 @@ public:
 
     // The procedure of the framework's window class.
     intptr_t WindowProc(YWindowHandle handle, uint32_t id, uintptr_t wParam, intptr_t lParam);
+    // The mouse rows of the procedure: the event of one mouse message for the window's tree; use
+    // current state: the pointer's position and the input state now instead of the message's.
+    intptr_t WndProcMouse(uintptr_t wParam, intptr_t lParam, YControl* window, int32_t type, int32_t delta,
+                          bool useCurrentState, bool press);
 
     YMessageCore& GetCore() noexcept { return m_core; }
     YWindows* GetWindows() const noexcept { return m_windows; }
@@ -175,6 +179,11 @@ protected:
     virtual intptr_t DefaultProc(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam);
     // The WM_PAINT row: the update region is validated and the window's tree painted.
     virtual intptr_t PaintMessage(YWindowHandle handle, YControl* window);
+    // The drop handle of WM_DROPFILES: its number of files, one name whole (false when it cannot be
+    // given), and the end of the drop. A backend without drops has none.
+    virtual uint32_t GetDroppedFileCount(uintptr_t drop);
+    virtual bool GetDroppedFile(uintptr_t drop, uint32_t index, YString& name);
+    virtual void FinishDroppedFiles(uintptr_t drop);
 
 private:
     friend class YMessageLoopCounterGuard;
@@ -185,6 +194,21 @@ private:
     // One row of the window procedure; atOnce: answered without running posted events.
     intptr_t HandleMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t wParam,
                            intptr_t lParam, bool& atOnce);
+    // The input rows; what is no input goes to the default processing.
+    intptr_t InputMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t wParam,
+                          intptr_t lParam, bool& atOnce);
+    static int32_t MouseType(uint32_t id) noexcept;
+    intptr_t KeyMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t wParam,
+                        intptr_t lParam, int32_t type);
+    void DispatchWindowFocus(YControl* window, bool gained, YControl* other);
+    // The framework window of a native window of our class that the windows object still lists.
+    YControl* FrameworkWindowOf(YWindowHandle handle);
+    void KillFocusMessage(YControl* window, YWindowHandle other);
+    void SizeMessage(YWindowHandle handle, YControl* window, uintptr_t kind, intptr_t lParam);
+    // The proposed rectangle (right and bottom exclusive) within the window's sizes.
+    static void ClampSizing(YControl* window, YRect& proposed);
+    intptr_t DropFilesMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t drop,
+                              intptr_t lParam, bool& atOnce);
 
     YMessageCore& m_core;
     YWindows* m_windows = nullptr;

@@ -207,3 +207,23 @@ void YWindowSystemOffscreen::KillNativeTimer(YWindowHandle window, uintptr_t id)
 {
     m_display.KillTimer(window, id);
 }
+
+uint32_t YWindowSystemOffscreen::GetDroppedFileCount(uintptr_t drop)
+{
+    return m_display.GetDropFileCount(drop);
+}
+
+bool YWindowSystemOffscreen::GetDroppedFile(uintptr_t drop, uint32_t index, YString& name)
+{
+    std::optional<YString> file = m_display.GetDropFile(drop, index);
+    if (!file) {
+        return false;
+    }
+    name = *file;
+    return true;
+}
+
+void YWindowSystemOffscreen::FinishDroppedFiles(uintptr_t drop)
+{
+    m_display.FinishDrop(drop);
+}
