@@ -18,8 +18,6 @@ namespace mp3dec {
 
 namespace {
 
-// The discard buffer of forward skips in a program stream.
-constexpr int32_t SkipPiece = 4096;
 // Bit rates of this many Layer III frames are averaged.
 constexpr int32_t AveragedFrames = 8;
 // Calls of mpg123_read that deliver nothing before the decoder counts as stuck.

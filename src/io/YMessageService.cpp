@@ -540,6 +540,9 @@ bool YScriptedResponder::AnswerText(YMessageRequestType type, const YString& cap
         code = answer.code;
         if (code == YAnswerOk && answer.hasText)
             result = answer.text;
+    } else if (type == YMessageRequestType::Prompt && result.IsEmpty()) {
+        // Accepting an empty text would send a caller that asks again on empty answers round forever.
+        code = YAnswerCancel;
     }
     request.result = result;
     request.answer = code;

@@ -174,7 +174,7 @@ struct YMessageRequest
 };
 
 // Answers from a queue and records every request. With the queue empty it gives the default
-// answer (prompts and folders: the text given, accepted).
+// answer (prompts and folders: the text given, accepted; a prompt with an empty text: cancelled).
 //
 // Script file (UTF-8, one answer a line; blank lines and lines starting with '#' are skipped):
 //   ok | cancel | yes | no      the next answer

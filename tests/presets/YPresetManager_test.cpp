@@ -457,6 +457,14 @@ TEST_F(PresetManagerTest, EmptyNameIsAskedAgainWithAnEmptyText)
     file.LoadFromFile(Y(FilePath()));
     ASSERT_EQ(file.GetSubItemCount(), 1);
     EXPECT_EQ(S(file.GetSubItem(0)->GetAttribute("name", YString())), "Second try");
+
+    // A script that runs out of answers after an empty name ends the prompt instead of looping.
+    const std::string before = ReadText(FilePath());
+    const size_t asked = Prompts().size();
+    responder.QueueText("");
+    manager.StoreNewPreset();
+    EXPECT_EQ(Prompts().size(), asked + 2);
+    EXPECT_EQ(ReadText(FilePath()), before);
 }
 
 TEST_F(PresetManagerTest, UnreadableFileIsSetAsideBeforeTheWrite)
