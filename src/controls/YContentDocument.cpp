@@ -1,46 +1,74 @@
-// Rich-text documents of content. Markup is kept as text until the markup document is built here;
-// until then no document exists, so these measure and draw nothing.
+// Rich-text documents of content: parsed from the content's markup, copied with the content, and
+// measured and drawn through the document's own operations.
 #include "controls/YContentDocument.h"
+
+#include <memory>
+
+#include "controls/YSTML.h"
+#include "core/YException.h"
 
 namespace YContentDocument {
 
-YSTML* Parse(const YString&, bool)
+YSTML* Parse(const YString& markup, bool singleLine)
 {
-    return nullptr;
+    auto document = std::make_unique<YSTML>();
+    document->singleLine = singleLine;
+    try {
+        document->Parse(markup);
+    } catch (const YException&) {
+        // Malformed markup: the content keeps what was read before the fault.
+    }
+    return document.release();
 }
 
-YSTML* Copy(const YSTML*)
+YSTML* Copy(const YSTML* document)
 {
-    return nullptr;
+    return document != nullptr ? new YSTML(*document) : nullptr;
 }
 
-void Delete(YSTML*) noexcept {}
-
-bool WrapsLines(YSTML*)
+void Delete(YSTML* document) noexcept
 {
-    return false;
+    delete document;
 }
 
-int32_t GetMinimalWidth(YSTML*, YDrawer&, int32_t)
+bool WrapsLines(YSTML* document)
 {
-    return 0;
+    return document != nullptr && document->WrapsLines();
 }
 
-int32_t GetMinimalHeight(YSTML*, YDrawer&, int32_t)
+int32_t GetMinimalWidth(YSTML* document, YDrawer& drawer, int32_t font)
 {
-    return 0;
+    return document != nullptr ? document->GetMinimalWidth(drawer, font) : 0;
 }
 
-int32_t GetWidthForHeight(YSTML*, YDrawer&, int32_t, int32_t)
+int32_t GetMinimalHeight(YSTML* document, YDrawer& drawer, int32_t font)
 {
-    return 0;
+    return document != nullptr ? document->GetMinimalHeight(drawer, font) : 0;
 }
 
-int32_t GetHeightForWidth(YSTML*, YDrawer&, int32_t, int32_t*, int32_t)
+int32_t GetWidthForHeight(YSTML* document, YDrawer& drawer, int32_t height, int32_t font)
 {
-    return 0;
+    return document != nullptr ? document->GetWidthForHeight(drawer, height, font) : 0;
 }
 
-void Draw(YSTML*, YDrawer&, const YRect&, int32_t, YColor) {}
+int32_t GetHeightForWidth(YSTML* document, YDrawer& drawer, int32_t width, int32_t* naturalWidth,
+                          int32_t font)
+{
+    if (document == nullptr) {
+        if (naturalWidth != nullptr) {
+            *naturalWidth = 0;
+        }
+        return 0;
+    }
+    return document->GetHeightForWidth(drawer, width, naturalWidth, font);
+}
+
+void Draw(YSTML* document, YDrawer& drawer, const YRect& rectangle, int32_t font, YColor color)
+{
+    if (document != nullptr) {
+        document->DrawInRectangle(drawer, rectangle.left, rectangle.top, rectangle.right, rectangle.bottom,
+                                  font, color, false);
+    }
+}
 
 } // namespace YContentDocument
