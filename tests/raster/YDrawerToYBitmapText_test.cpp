@@ -179,20 +179,8 @@ TEST(AlignedTextOut, DrawingStopsAfterTheLastLineThatStartsInsideTheRectangle)
     }
 }
 
-namespace {
-
 // The goldens were drawn with the FreeType version recorded beside them; the auto-hinter's output
 // changes between versions, so another version compares everything but the pixels.
-std::string GoldenFreeTypeVersion()
-{
-    std::ifstream in(std::string(Y_FIXTURES_DIR) + "/raster/text/FREETYPE_VERSION");
-    std::string version;
-    std::getline(in, version);
-    return version;
-}
-
-} // namespace
-
 TEST(AlignedTextOut, DejaVuSansGoldens)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ inline bool UpdatingGoldens()
 {
     const char* value = std::getenv("Y_UPDATE_GOLDENS");
     return value != nullptr && std::string(value) == "1";
+}
+
+// The FreeType version that the text goldens were made with (tests/fixtures/raster/text/
+// FREETYPE_VERSION): text pixels are compared only under that version.
+inline std::string GoldenFreeTypeVersion()
+{
+    std::ifstream in(std::string(Y_FIXTURES_DIR) + "/raster/text/FREETYPE_VERSION");
+    std::string version;
+    std::getline(in, version);
+    return version;
 }
 
 // Compares the bitmap pixel for pixel with tests/fixtures/raster/<relativePath>.

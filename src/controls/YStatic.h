@@ -1,0 +1,28 @@
+// Statics: content controls that show a content and take no input of their own — labels, wrapped
+// explanation texts and the header text of the setup pages.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/YControlContent.h"
+
+class YStatic : public YControlContent
+{
+public:
+    // Without adapt, layouts give the static no extra width. Takes the style's default size.
+    YStatic(YControl* parent, const YString& id, const YContent& content, bool adapt);
+};
+
+// A static whose text wraps at the width it gets.
+class YStaticMultiLine : public YStatic
+{
+public:
+    YStaticMultiLine(YControl* parent, const YString& id, const YString& text, uint8_t textFormat);
+};
+
+// The header text of a setup page: a wrapping text whose height follows the width it gets.
+class YStaticHeader : public YStaticMultiLine
+{
+public:
+    YStaticHeader(YControl* parent, const YString& id, const YString& text);
+};
