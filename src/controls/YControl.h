@@ -51,7 +51,11 @@ public:
 
     // Slot 0: destroys the control, and frees it when bit 0 of the flag is set.
     virtual YControl* DeleteThis(uint32_t flag);
-    // Slot 1: the common attributes, then the sub-elements.
+    // The registry that builds layouts and controls from elements by name (controls/YXmlLoader.h).
+    class YXmlLoader;
+
+    // Slot 1: the common attributes in their order, then the sub-elements. A name that is not an
+    // alignment in "layoutplacement" throws, leaving the attributes before it applied.
     virtual void LoadFromXml(YXmlItem& item);
     // Slots 2 to 9: sizes and layout.
     virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
@@ -166,6 +170,9 @@ public:
     void SetHelp(const YString& text);
     YString GetHelp() const;
     void SetClientControl(YControl* child);
+    // Each sub-element whose name has a creator becomes a layout or control of this one, in
+    // document order; with the flag, controls go into the most recent layout. Others are skipped.
+    void LoadChildrenFromXml(YXmlItem& item, bool addToLayout);
     YControl* GetClientControl() const noexcept { return m_clientControl; }
     // The control owns the button.
     void AddCaptionButton(std::unique_ptr<YObject> button);

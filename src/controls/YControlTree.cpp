@@ -23,8 +23,6 @@ YControl* YControl::DeleteThis(uint32_t flag)
     return this;
 }
 
-void YControl::LoadFromXml(YXmlItem&) {}
-
 void YControl::Describe(YXmlItem& item)
 {
     const YString help = GetHelp();
