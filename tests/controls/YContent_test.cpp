@@ -289,6 +289,48 @@ TEST_F(ContentTest, MarkupOverridesTextAndImagesButNotFontOrAlignment)
     EXPECT_EQ(content->textFormat, 8);
 }
 
+TEST_F(ContentTest, MarkupTakesTheOwnColourWithIdMinusOneElseTheStylesTextColour)
+{
+    const YColor green = YColor::FromRGBA(20, 200, 40);
+    const YColor red = YColor::FromRGBA(220, 30, 30);
+    const YColor grey = YColor::FromRGBA(180, 180, 180);
+    auto draw = [&](int32_t colorId, YColor styleText) {
+        drawer.colors[static_cast<size_t>(YStdColor::Text)] = styleText;
+        drawer.colors[static_cast<size_t>(YStdColor::Red)] = red;
+        YBitmap target;
+        drawingtest::MakeBitmap(target, 60, 20, 0xFF000000);
+        drawer.SetTarget(&target);
+        YContent content;
+        content.Edit().SetSTML("ab <b>cd</b>");
+        content.Edit().textColorId = colorId;
+        content.Edit().ownTextColor = green;
+        content->Draw(content, drawer, YRect{0, 0, 59, 19});
+        return std::vector<uint32_t>(target.GetPixels(), target.GetPixels() + 60 * 20);
+    };
+    const std::vector<uint32_t> own = draw(-1, grey);
+    EXPECT_EQ(own, draw(0, green));
+    EXPECT_NE(own, draw(0, grey));
+    // Any other id: the style's text colour, not the colour of the id.
+    EXPECT_EQ(draw(static_cast<int32_t>(YStdColor::Red), grey), draw(0, grey));
+}
+
+TEST_F(ContentTest, MarkupIsSingleLineExactlyWhenTheTextFormatInEffectSaysSo)
+{
+    for (const uint8_t format : {uint8_t{0x18}, uint8_t{0x08}}) {
+        YContent content = YContent::FromText("", format);
+        YXmlItem item("static");
+        item.SetAttribute("stml", "one two three four");
+        content.ReadFromXml(item);
+        ASSERT_NE(content->GetDocument(), nullptr);
+        const bool singleLine = (format & YTextLayout::SingleLine) != 0;
+        EXPECT_EQ(content->WrapsLines(content), !singleLine) << int(format);
+        // A narrow width wraps only the multi-line document.
+        const int32_t narrow = content->GetHeightForWidth(content, drawer, 40, nullptr);
+        const int32_t wide = content->GetHeightForWidth(content, drawer, 1000, nullptr);
+        EXPECT_EQ(narrow > wide, !singleLine) << int(format);
+    }
+}
+
 TEST_F(ContentTest, ContentAttributesAreReadInTheirForms)
 {
     YXmlItem item("static");
