@@ -204,8 +204,35 @@ public:
     bool IsShown() const noexcept;
     // Clears the help-button bit when neither the control nor what it holds offers help.
     void CheckHelpAvailable();
-    // Offers the event to the control (until input dispatch routes it through the tree).
+    // Routes an input event through the subtree: mouse events to the control under the pointer or
+    // down the capture path, keys down the focus path, children before their parents; what no
+    // control handled goes to the shortcuts, the registered controls and context help. No lock.
     bool DispatchEvent(YSystemEvent& event);
+    // A mouse event moved into the target's window coordinates, then dispatched there.
+    bool ForwardEvent(YControl* target, YSystemEvent& event);
+    // The bookkeeping around OnEvent: focus, capture, pressed flags, hover repaints, posted clicks.
+    void BeforeOnEvent(YSystemEvent& event);
+    bool AfterOnEvent(YSystemEvent& event, bool result);
+    // Makes the control the focused one when it can take the focus, telling both sides.
+    void SetFocus();
+    // Hover: the child under the point (or the given one) becomes the hovered child.
+    void UpdateHover(int32_t x, int32_t y, YControl* child);
+    void SetHoverChild(YControl* child);
+    // Capture: the control becomes the end of the capture path from its window.
+    void CaptureMouse();
+    void SetCaptureChain(YControl* child);
+    void ReleaseMouse();
+    void ReleaseCaptureChain();
+    bool HasCapture();
+    // The cursor for a point in the control's coordinates.
+    void SetCursorAt(int32_t x, int32_t y);
+    static YPoint GetCursorScreenPosition();
+    // The pointer in the control's own coordinates.
+    YPoint GetCursorPosition();
+    // The control's top-left corner on the screen.
+    YPoint GetScreenPosition();
+    // Moves the pointer to a point in the control's coordinates.
+    bool SetCursorPosition(int32_t x, int32_t y);
     // Hands dropped files to the innermost control under the pointer that accepts them, or to the
     // nearest ancestor that does; whether one took them.
     bool DispatchDroppedFiles(const std::vector<YString>& files);
@@ -238,7 +265,8 @@ public:
     // Shown as window and not modeless.
     bool RunsModally() const noexcept { return shownAsWindow && !modeless; }
     void ProcessMessages();
-    virtual void RefreshCursor() {}
+    // The cursor of the innermost control under the pointer, when the pointer is over this one.
+    virtual void RefreshCursor();
 
     int32_t GetModalResult() const noexcept { return m_modalResult.load(); }
     void SetModalResult(int32_t result) noexcept { m_modalResult.store(result); }
@@ -483,6 +511,17 @@ public:
 private:
     static YWindowSystem* WindowSystem() noexcept;
     void MoveFocus(bool forwards);
+    // OnEvent with its bookkeeping; a release only where the press was seen.
+    bool HandleOwnEvent(YSystemEvent& event);
+    // The window-level steps for an event no control handled.
+    bool HandleUnhandledEvent(YSystemEvent& event);
+    // Entering or leaving, with the pointer's position and state, to this control's own handling.
+    void DispatchPointerEvent(int32_t type);
+    // Posts the click when the event's point lies in the client rectangle.
+    void PostClick(YEvent<YOnClickParams>& clicked, const YSystemEvent& event);
+    void InvalidateHoverHighlight();
+    // A window that closes on deactivation closes, unless a window it owns is open.
+    void CloseOnDeactivation();
     // Opens the native window: shown, prepared, painted in full.
     void OpenWindow();
     // Hides the native window and its owned windows'.

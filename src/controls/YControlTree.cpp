@@ -102,6 +102,11 @@ constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyLeft = 37, KeyUp = 38, KeyRight
 
 bool YControl::OnEvent(YSystemEvent& event)
 {
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (event.type == YSystemEvent::WindowFocus && !event.gained && m_window == this) {
+        CloseOnDeactivation();
+        return false;
+    }
     if (event.type != YSystemEvent::KeyDown && event.type != YSystemEvent::KeyUp) {
         return false;
     }
@@ -133,35 +138,29 @@ bool YControl::OnEvent(YSystemEvent& event)
     }
 }
 
+void YControl::CloseOnDeactivation()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (!closeOnDeactivation || !shownAsWindow) {
+        return;
+    }
+    // A window of its own that is still open keeps it open.
+    YWindowSystem* system = WindowSystem();
+    for (const YControl* owned : m_ownedWindows) {
+        if (owned->nativeWindowCreated && system != nullptr &&
+            system->IsVisible(const_cast<YControl*>(owned))) {
+            return;
+        }
+    }
+    Close(ClosedResult);
+}
+
 bool YControl::QueryClose()
 {
     return true;
 }
 
 void YControl::OnCollapsedChanged() {}
-
-void YControl::ReleaseHover()
-{
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    YControl* control = hoveredChild;
-    hoveredChild = nullptr;
-    while (control != nullptr) {
-        YControl* next = control->hoveredChild;
-        control->hoveredChild = nullptr;
-        control->OnMouseLeave();
-        control = next;
-    }
-}
-
-void YControl::OnMouseEnter()
-{
-    hovered = true;
-}
-
-void YControl::OnMouseLeave()
-{
-    hovered = false;
-}
 
 YStdCursor YControl::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& cursor)
 {
@@ -344,7 +343,7 @@ void YControl::MoveFocus(bool forwards)
     YControl* focused = m_window->m_focusedControl;
     YControl* start = focused != nullptr ? focused : this;
     if (YControl* found = forwards ? start->FindNextFocusable() : start->FindPreviousFocusable()) {
-        SetFocusedControl(found);
+        found->SetFocus();
     } else if (focused != nullptr && !focused->CanTakeFocus()) {
         SetFocusedControl(nullptr);
     }
@@ -406,11 +405,6 @@ void YControl::NotifyHidden()
             child->NotifyHidden();
         }
     }
-}
-
-bool YControl::DispatchEvent(YSystemEvent& event)
-{
-    return OnEvent(event);
 }
 
 void YControl::SetEnabled(bool enable)

@@ -61,6 +61,19 @@ public:
     int hoverReleases = 0;
 };
 
+// Counts the mouse events that its own handling receives.
+class MouseChild : public YControl
+{
+public:
+    MouseChild(YControl* parent, const char* id) : YControl(parent, id) {}
+    bool OnEvent(YSystemEvent& event) override
+    {
+        events += event.type <= YSystemEvent::MouseWheel ? 1 : 0;
+        return false;
+    }
+    int events = 0;
+};
+
 // Takes dropped files and keeps the last list.
 class DropTarget : public YControl
 {
@@ -204,6 +217,8 @@ TEST_F(WindowInputTest, AnUnhandledDoubleClickComesAgainAsAPressWhereThePointerI
 TEST_F(WindowInputTest, ForAHundredMillisecondsAfterAHideClicksAreSwallowedAndMovesDelivered)
 {
     InputWindow window("swallow");
+    // Without drag by caption a delivered press that nobody handles is answered 0.
+    window.dragByCaption = false;
     Open(window);
     struct Case
     {
@@ -275,13 +290,11 @@ TEST_F(WindowInputTest, AnInactiveWindowTakesOnlyPressesWhichActivateItUnlessAFl
     };
     for (const Case& c : cases) {
         InputWindow window(c.name);
-        YControl* child = new YControl(&window, "child");
+        auto* child = new MouseChild(&window, "child");
         child->x = 10;
         child->y = 10;
         child->width = 50;
         child->height = 50;
-        // The child takes no input of its own, so the window's handling sees what reaches the tree.
-        child->takesMouseInput = false;
         child->takesActivatingClick = c.controlFlag;
         window.takesActivatingClicks = c.windowFlag;
         Open(window);
@@ -290,7 +303,7 @@ TEST_F(WindowInputTest, AnInactiveWindowTakesOnlyPressesWhichActivateItUnlessAFl
         window.windowActive = false;
         window.events.clear();
         Send(window, c.message, 0, YMakeLParam(20, 20));
-        EXPECT_EQ(window.MouseTypes().size(), c.delivered ? 1u : 0u) << c.name;
+        EXPECT_EQ(child->events, c.delivered ? 1 : 0) << c.name;
         EXPECT_EQ(display.GetFocus() == Handle(&window), c.activated) << c.name;
         Send(window, WM_LBUTTONUP, 0, YMakeLParam(20, 20));
     }

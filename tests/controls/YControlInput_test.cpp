@@ -1,0 +1,488 @@
+// Input dispatch through the control tree, driven by input injected on the offscreen display:
+// presses, releases and clicks, capture, focus moves, hover, shortcuts, registered controls and
+// context help, and what a prepared window does when its focused control goes away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/WindowSystemTestSupport.h"
+#include "windowing/YEventProcessor.h"
+
+namespace {
+
+using Button = YOffscreenDisplay::Button;
+using guitest::TestWindow;
+
+constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyF1 = 112, KeyEnter = 13;
+
+// Records what its own handling receives, the clicks it posts and the window events it is offered.
+class Probe : public YControl
+{
+public:
+    Probe(YControl* parent, const char* id, std::vector<std::string>* journal = nullptr)
+        : YControl(parent, id), m_journal(journal)
+    {
+        OnLeftClick.Connect(this, &Probe::Clicked);
+        OnLeftPress.Connect(this, &Probe::Pressed);
+    }
+
+    bool OnEvent(YSystemEvent& event) override
+    {
+        types.push_back(event.type);
+        if (m_journal != nullptr && event.type == YSystemEvent::KeyDown) {
+            m_journal->push_back(GetId().ToStdUtf8() + " key");
+        }
+        return handled || YControl::OnEvent(event);
+    }
+    bool OnWindowEvent(YSystemEvent& event) override
+    {
+        if (m_journal != nullptr && event.type == YSystemEvent::KeyDown) {
+            m_journal->push_back(GetId().ToStdUtf8() + " registered");
+        }
+        return takesWindowEvents;
+    }
+    void Clicked(YOnClickParams& params)
+    {
+        ++clicks;
+        lastClick = YPoint{params.x, params.y};
+    }
+    void Pressed(YOnClickParams&) { ++presses; }
+    void Shortcut(YOnKeyboardShortcutParams& params)
+    {
+        if (m_journal != nullptr) {
+            m_journal->push_back(GetId().ToStdUtf8() + " shortcut " + std::to_string(params.word1));
+        }
+    }
+
+    int Count(int32_t type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+
+    std::vector<int32_t> types;
+    bool handled = false;
+    bool takesWindowEvents = false;
+    int clicks = 0;
+    int presses = 0;
+    YPoint lastClick;
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+class ProbeWindow : public TestWindow
+{
+public:
+    explicit ProbeWindow(const char* caption) : TestWindow(caption) { tabStop = false; }
+    bool OnEvent(YSystemEvent& event) override
+    {
+        types.push_back(event.type);
+        return YControl::OnEvent(event);
+    }
+    int Count(int32_t type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+    std::vector<int32_t> types;
+};
+
+class ControlInputTest : public guitest::WindowSystemTest
+{
+protected:
+    void SetUp() override { YControl::ResetAutomaticIds(); }
+    void TearDown() override
+    {
+        YControl::SetContextHelpHook(nullptr);
+        WindowSystemTest::TearDown();
+    }
+
+    static Probe* Place(Probe* control, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        control->x = x;
+        control->y = y;
+        control->width = width;
+        control->height = height;
+        return control;
+    }
+    // Shown, active and idle, with the posted events run.
+    void Open(YControl& window)
+    {
+        window.Show(nullptr);
+        // Past the input deadline that an earlier window's hiding started.
+        display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
+    }
+    void Settle()
+    {
+        display.RunUntilIdle();
+        YGlobalEventProcessor().ExecutePendingEvents();
+    }
+    void Click(const YPoint& press, const YPoint& release)
+    {
+        display.PressButton(Button::Left, press);
+        display.ReleaseButton(Button::Left, release);
+        Settle();
+    }
+    void Stroke(int32_t key)
+    {
+        display.PressKey(key);
+        display.ReleaseKey(key);
+        Settle();
+    }
+    // The window lies at (100, 100) on the screen.
+    static YPoint Screen(int32_t x, int32_t y) { return YPoint{100 + x, 100 + y}; }
+};
+
+} // namespace
+
+TEST_F(ControlInputTest, APressOnADisabledChildGoesToTheParentWhichTakesTheFocus)
+{
+    ProbeWindow window("disabled");
+    Probe* parent = Place(new Probe(&window, "parent"), 10, 10, 120, 100);
+    Probe* child = Place(new Probe(parent, "child"), 10, 10, 40, 40);
+    child->SetEnabled(false);
+    Open(window);
+    Click(Screen(30, 30), Screen(30, 30));
+    EXPECT_EQ(child->Count(YSystemEvent::LeftDown), 0);
+    EXPECT_EQ(parent->Count(YSystemEvent::LeftDown), 1);
+    EXPECT_EQ(parent->Count(YSystemEvent::LeftUp), 1);
+    EXPECT_EQ(window.GetFocusedControl(), parent);
+    EXPECT_EQ(parent->Count(YSystemEvent::FocusGained), 1);
+}
+
+TEST_F(ControlInputTest, AClickIsPostedOnceForAReleaseInsideAndNeverOutsideOrWithoutThePress)
+{
+    struct Case
+    {
+        const char* name;
+        bool press;
+        YPoint release;
+        int clicks;
+    } cases[] = {
+        {"released inside", true, Screen(30, 25), 1},
+        {"released outside", true, Screen(150, 120), 0},
+        {"released without the press", false, Screen(30, 25), 0},
+    };
+    for (const Case& c : cases) {
+        ProbeWindow window(c.name);
+        Probe* button = Place(new Probe(&window, "button"), 20, 20, 60, 30);
+        button->clickable = true;
+        Open(window);
+        if (c.press) {
+            display.PressButton(Button::Left, Screen(25, 22));
+        } else {
+            // The press lands beside the button; only the release comes over it.
+            display.PressButton(Button::Left, Screen(150, 120));
+        }
+        display.ReleaseButton(Button::Left, c.release);
+        Settle();
+        EXPECT_EQ(button->clicks, c.clicks) << c.name;
+        EXPECT_EQ(button->presses, c.press ? 1 : 0) << c.name;
+        EXPECT_EQ(button->Count(YSystemEvent::LeftUp), c.press ? 1 : 0) << c.name << ": its own handling";
+        EXPECT_FALSE(button->leftPressed) << c.name;
+        if (c.clicks == 1) {
+            EXPECT_EQ(button->lastClick, (YPoint{10, 5})) << "in the button's coordinates";
+        }
+    }
+}
+
+TEST_F(ControlInputTest, WhileAControlHoldsTheCaptureMouseEventsGoToItAlone)
+{
+    ProbeWindow window("capture");
+    Probe* first = Place(new Probe(&window, "first"), 10, 10, 50, 50);
+    Probe* second = Place(new Probe(&window, "second"), 100, 10, 50, 50);
+    Open(window);
+    display.PressButton(Button::Left, Screen(20, 20));
+    Settle();
+    EXPECT_TRUE(first->HasCapture());
+    EXPECT_EQ(window.capturePathChild, first);
+    EXPECT_EQ(display.GetCapture(), Handle(&window));
+    display.MovePointer(Screen(120, 20));
+    display.MovePointer(Screen(190, 140));
+    display.ReleaseButton(Button::Left, Screen(120, 20));
+    Settle();
+    EXPECT_EQ(first->Count(YSystemEvent::MouseMove), 2) << "moves over the other control and the window";
+    EXPECT_EQ(first->Count(YSystemEvent::LeftUp), 1);
+    EXPECT_EQ(second->Count(YSystemEvent::MouseMove), 0);
+    EXPECT_EQ(window.Count(YSystemEvent::MouseMove), 0);
+    EXPECT_FALSE(first->HasCapture());
+    EXPECT_EQ(window.capturePathChild, nullptr);
+    EXPECT_EQ(display.GetCapture(), 0u);
+    // Released, the mouse reaches the control under it again.
+    display.MovePointer(Screen(121, 21));
+    Settle();
+    EXPECT_EQ(second->Count(YSystemEvent::MouseMove), 1);
+}
+
+TEST_F(ControlInputTest, TheHoverPathFollowsThePointerWithEnterAndLeaveEvents)
+{
+    ProbeWindow window("hover");
+    Probe* first = Place(new Probe(&window, "first"), 10, 10, 50, 50);
+    Probe* second = Place(new Probe(&window, "second"), 100, 10, 50, 50);
+    Open(window);
+    display.MovePointer(Screen(20, 20));
+    Settle();
+    EXPECT_TRUE(first->hovered);
+    EXPECT_EQ(window.hoveredChild, first);
+    EXPECT_EQ(first->Count(YSystemEvent::MouseEnter), 1);
+    display.MovePointer(Screen(110, 20));
+    Settle();
+    EXPECT_FALSE(first->hovered);
+    EXPECT_EQ(first->Count(YSystemEvent::MouseLeave), 1);
+    EXPECT_TRUE(second->hovered);
+    EXPECT_EQ(window.hoveredChild, second);
+    // Leaving the window leaves the whole hover path.
+    display.MovePointer(YPoint{5, 5});
+    Settle();
+    EXPECT_FALSE(window.hovered);
+    EXPECT_FALSE(second->hovered);
+    EXPECT_EQ(second->Count(YSystemEvent::MouseLeave), 1);
+    EXPECT_EQ(window.hoveredChild, nullptr);
+}
+
+TEST_F(ControlInputTest, TabAndShiftTabWrapAroundTheRingAndASingleFocusableControlKeepsTheFocus)
+{
+    ProbeWindow window("tabs");
+    Probe* a = Place(new Probe(&window, "a"), 0, 0, 20, 20);
+    Probe* b = Place(new Probe(&window, "b"), 30, 0, 20, 20);
+    Probe* c = Place(new Probe(&window, "c"), 60, 0, 20, 20);
+    window.LinkTabOrder();
+    Open(window);
+    c->SetFocus();
+    Settle();
+    struct Step
+    {
+        const char* name;
+        bool shift;
+        Probe* focused;
+    } steps[] = {
+        {"Tab from the last wraps to the first", false, a},
+        {"Tab", false, b},
+        {"Shift+Tab", true, a},
+        {"Shift+Tab from the first wraps to the last", true, c},
+    };
+    for (const Step& step : steps) {
+        if (step.shift) {
+            display.PressKey(VK_SHIFT);
+        }
+        Stroke(KeyTab);
+        if (step.shift) {
+            display.ReleaseKey(VK_SHIFT);
+            Settle();
+        }
+        EXPECT_EQ(window.GetFocusedControl(), step.focused) << step.name;
+    }
+    EXPECT_EQ(a->Count(YSystemEvent::FocusLost), 2);
+    EXPECT_EQ(c->Count(YSystemEvent::FocusGained), 2);
+
+    a->SetEnabled(false);
+    b->SetVisible(false);
+    Settle();
+    Stroke(KeyTab);
+    EXPECT_EQ(window.GetFocusedControl(), c) << "nothing else can take it";
+}
+
+TEST_F(ControlInputTest, TheFocusedControlOfAPreparedWindowPassesTheFocusOnWhenHiddenOrDisabled)
+{
+    struct Case
+    {
+        const char* name;
+        void (*remove)(YControl&);
+    } cases[] = {
+        {"hidden", [](YControl& control) { control.SetVisible(false); }},
+        {"disabled", [](YControl& control) { control.SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        ProbeWindow window(c.name);
+        Probe* first = Place(new Probe(&window, "first"), 0, 0, 20, 20);
+        Probe* second = Place(new Probe(&window, "second"), 30, 0, 20, 20);
+        window.LinkTabOrder();
+        Open(window);
+        first->SetFocus();
+        c.remove(*first);
+        Settle();
+        EXPECT_EQ(window.GetFocusedControl(), second) << c.name;
+        EXPECT_EQ(first->Count(YSystemEvent::FocusLost), 1) << c.name;
+        EXPECT_EQ(second->Count(YSystemEvent::FocusGained), 1) << c.name;
+    }
+}
+
+TEST_F(ControlInputTest, AnUnhandledKeyGoesToTheShortcutsOnTheFocusPathThenTheRegisteredControlsThenHelp)
+{
+    std::vector<std::string> journal;
+    struct Case
+    {
+        const char* name;
+        int32_t key;
+        bool innerShortcut;
+        bool outerShortcut;
+        bool registeredTakes;
+        std::vector<std::string> expected;
+        int helpShown;
+    } cases[] = {
+        {"the innermost shortcut wins", 'K', true, true, false, {"inner key", "inner shortcut 1"}, 0},
+        {"the outer shortcut when the inner has none",
+         'K',
+         false,
+         true,
+         false,
+         {"inner key", "outer shortcut 2"},
+         0},
+        {"the registered controls in order",
+         'Q',
+         false,
+         false,
+         false,
+         {"inner key", "first registered", "second registered"},
+         0},
+        {"a registered control that takes it ends the walk",
+         'Q',
+         false,
+         false,
+         true,
+         {"inner key", "first registered"},
+         0},
+        {"F1 then asks for help",
+         KeyF1,
+         false,
+         false,
+         false,
+         {"inner key", "first registered", "second registered"},
+         1},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        ProbeWindow window(c.name);
+        Probe* outer = Place(new Probe(&window, "outer", &journal), 10, 10, 150, 120);
+        Probe* inner = Place(new Probe(outer, "inner", &journal), 10, 10, 50, 50);
+        Probe* first = new Probe(&window, "first", &journal);
+        Probe* second = new Probe(&window, "second", &journal);
+        first->visible = false;
+        second->visible = false;
+        first->RegisterInWindow();
+        second->RegisterInWindow();
+        first->takesWindowEvents = c.registeredTakes;
+        if (c.innerShortcut) {
+            inner->OnKeyboardShortcut.Connect(inner, &Probe::Shortcut, c.key, 0, false, false, 1);
+        }
+        if (c.outerShortcut) {
+            outer->OnKeyboardShortcut.Connect(outer, &Probe::Shortcut, c.key, 0, false, false, 2);
+        }
+        std::vector<YControl*> helped;
+        YControl::SetContextHelpHook(
+            [&helped](YControl*, int32_t, YControl* target) { helped.push_back(target); });
+        Open(window);
+        inner->SetFocus();
+        display.MovePointer(Screen(30, 30));
+        Settle();
+        display.PressKey(c.key);
+        Settle();
+        EXPECT_EQ(journal, c.expected) << c.name;
+        EXPECT_EQ(static_cast<int>(helped.size()), c.helpShown) << c.name;
+        if (!helped.empty()) {
+            EXPECT_EQ(helped[0], inner) << "the control under the pointer";
+        }
+        display.ReleaseKey(c.key);
+        Settle();
+        YControl::SetContextHelpHook(nullptr);
+    }
+}
+
+TEST_F(ControlInputTest, EscapeWithoutClosingOnItReachesARegisteredControl)
+{
+    std::vector<std::string> journal;
+    ProbeWindow window("escape");
+    window.closeOnEscape = false;
+    Probe* field = Place(new Probe(&window, "field", &journal), 10, 10, 50, 20);
+    Probe* cancel = new Probe(&window, "cancel", &journal);
+    cancel->visible = false;
+    cancel->RegisterInWindow();
+    cancel->takesWindowEvents = true;
+    Open(window);
+    field->SetFocus();
+    Stroke(KeyEscape);
+    EXPECT_EQ(journal, (std::vector<std::string>{"field key", "cancel registered"}));
+    EXPECT_TRUE(system->IsVisible(&window));
+
+    // Closing on Escape, the key is taken before any registered control sees it.
+    journal.clear();
+    window.closeOnEscape = true;
+    Stroke(KeyEscape);
+    EXPECT_EQ(journal, (std::vector<std::string>{"field key"}));
+    EXPECT_FALSE(system->IsVisible(&window));
+}
+
+TEST_F(ControlInputTest, WithDragByCaptionAnUnhandledPressStopsAtTheFirstControlButTheCaptionPanel)
+{
+    struct Case
+    {
+        const char* name;
+        bool dragByCaption;
+        bool captionPanel;
+        int windowPresses;
+    } cases[] = {
+        {"drag by caption", true, false, 0},
+        {"the caption panel lets it through", true, true, 1},
+        {"without drag by caption", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        ProbeWindow window(c.name);
+        window.dragByCaption = c.dragByCaption;
+        Probe* panel = Place(new Probe(&window, "panel"), 0, 0, 200, 30);
+        panel->captionPanel = c.captionPanel;
+        Open(window);
+        Click(Screen(50, 10), Screen(50, 10));
+        EXPECT_EQ(panel->Count(YSystemEvent::LeftDown), 1) << c.name;
+        EXPECT_EQ(window.Count(YSystemEvent::LeftDown), c.windowPresses) << c.name;
+    }
+}
+
+TEST_F(ControlInputTest, AControlsTimerTicksOnTheVirtualClockUntilStopped)
+{
+    class Ticking : public YControl
+    {
+    public:
+        using YControl::YControl;
+        void OnTimer() override { ++ticks; }
+        int ticks = 0;
+    };
+    ProbeWindow window("timer");
+    auto* clock = new Ticking(&window, "clock");
+    Open(window);
+    clock->StartTimer(50);
+    display.AdvanceClock(49);
+    Settle();
+    EXPECT_EQ(clock->ticks, 0);
+    display.AdvanceClock(1);
+    Settle();
+    EXPECT_EQ(clock->ticks, 1);
+    display.AdvanceClock(100);
+    Settle();
+    EXPECT_GE(clock->ticks, 2);
+    const int ticks = clock->ticks;
+    clock->StopTimer();
+    display.AdvanceClock(500);
+    Settle();
+    EXPECT_EQ(clock->ticks, ticks);
+}
+
+TEST_F(ControlInputTest, ForwardedMouseEventsAreMovedIntoTheTargetsWindow)
+{
+    ProbeWindow window("source");
+    Probe* source = Place(new Probe(&window, "source"), 20, 30, 50, 50);
+    ProbeWindow other("target");
+    Probe* target = Place(new Probe(&other, "target"), 5, 5, 100, 100);
+    Open(window);
+    Open(other);
+    source->UpdateOrigin();
+    target->UpdateOrigin();
+    YSystemEvent event;
+    event.type = YSystemEvent::MouseMove;
+    event.x = 25;
+    event.y = 35;
+    source->ForwardEvent(target, event);
+    // Both windows lie at (100, 100): only the origins count.
+    EXPECT_EQ(event.x, 25 + 20 - 5);
+    EXPECT_EQ(event.y, 35 + 30 - 5);
+    YSystemEvent key;
+    key.type = YSystemEvent::KeyDown;
+    key.x = 7;
+    source->ForwardEvent(target, key);
+    EXPECT_EQ(key.x, 7) << "keys keep their position";
+}
