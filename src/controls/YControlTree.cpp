@@ -165,6 +165,17 @@ void YControl::OnCollapsedChanged() {}
 YStdCursor YControl::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& cursor)
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (IsTopLevelWindow()) {
+        // A window's borders show the sizing cursors: bits 0 and 1 are the left and right edges.
+        uint8_t edges = 0;
+        HitTestBorder(edges, pointX, pointY);
+        const bool sideways = (edges & 0x03) != 0;
+        const bool upright = (edges & 0x0C) != 0;
+        if (sideways && upright) {
+            return YStdCursor::Size;
+        }
+        return sideways ? YStdCursor::ArrowLR : upright ? YStdCursor::ArrowUD : YStdCursor::Arrow;
+    }
     if (defersToParent && m_parent != nullptr) {
         return m_parent->GetCursorType(pointX + originX - m_parent->originX,
                                        pointY + originY - m_parent->originY, cursor);

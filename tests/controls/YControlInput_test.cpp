@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "support/WindowSystemTestSupport.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YCursor.h"
 #include "windowing/YEventProcessor.h"
 
 namespace {
@@ -485,4 +487,116 @@ TEST_F(ControlInputTest, ForwardedMouseEventsAreMovedIntoTheTargetsWindow)
     key.x = 7;
     source->ForwardEvent(target, key);
     EXPECT_EQ(key.x, 7) << "keys keep their position";
+}
+
+namespace {
+
+// Hands out one cursor per kind and remembers the kinds asked for.
+class CursorStyle : public guitest::TestStyle
+{
+public:
+    CursorStyle()
+    {
+        for (std::unique_ptr<YCursor>& cursor : cursors) {
+            cursor = std::make_unique<YCursor>();
+            auto* image = new YBitmap(1, 1, false);
+            image->Fill(YColor::FromWord(0xFF000000));
+            cursor->SetBitmap(image);
+        }
+    }
+    YCursor* GetCursor(YStdCursor kind, YControl*, uint8_t) override
+    {
+        asked.push_back(kind);
+        return cursors[static_cast<int>(kind)].get();
+    }
+    const void* NativeOf(YStdCursor kind) const
+    {
+        return cursors[static_cast<int>(kind)]->GetTagTable().Get(YCursor::NativeCursorTag);
+    }
+
+    std::unique_ptr<YCursor> cursors[14];
+    std::vector<YStdCursor> asked;
+};
+
+// Its borders are the outer five pixels.
+class BorderWindow : public ProbeWindow
+{
+public:
+    explicit BorderWindow(const char* caption) : ProbeWindow(caption) {}
+    void HitTestBorder(uint8_t& edges, int32_t x, int32_t y) override
+    {
+        edges = 0;
+        edges |= x < 5 ? 0x01 : 0;
+        edges |= x >= 195 ? 0x02 : 0;
+        edges |= y < 5 ? 0x04 : 0;
+        edges |= y >= 145 ? 0x08 : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ControlInputTest, CursorKindsComeFromTheBordersTheClickableFlagAndTheParent)
+{
+    BorderWindow window("borders");
+    Probe* link = Place(new Probe(&window, "link"), 20, 20, 60, 30);
+    link->clickable = true;
+    Probe* inside = Place(new Probe(link, "inside"), 5, 5, 10, 10);
+    inside->defersToParent = true;
+    Probe* plain = Place(new Probe(&window, "plain"), 100, 20, 60, 30);
+    Open(window);
+    struct Case
+    {
+        const char* name;
+        YControl* control;
+        int32_t x;
+        int32_t y;
+        YStdCursor kind;
+    } cases[] = {
+        {"inside the window", &window, 100, 70, YStdCursor::Arrow},
+        {"left border", &window, 2, 70, YStdCursor::ArrowLR},
+        {"right border", &window, 197, 70, YStdCursor::ArrowLR},
+        {"top border", &window, 100, 2, YStdCursor::ArrowUD},
+        {"bottom border", &window, 100, 147, YStdCursor::ArrowUD},
+        {"top-left corner", &window, 2, 2, YStdCursor::Size},
+        {"bottom-right corner", &window, 197, 147, YStdCursor::Size},
+        {"a clickable control", link, 3, 3, YStdCursor::Link},
+        {"deferring to a clickable parent", inside, 1, 1, YStdCursor::Link},
+        {"a plain control", plain, 3, 3, YStdCursor::Arrow},
+    };
+    for (const Case& c : cases) {
+        YCursor* given = nullptr;
+        EXPECT_EQ(c.control->GetCursorType(c.x, c.y, given), c.kind) << c.name;
+    }
+}
+
+TEST_F(ControlInputTest, ThePointerShowsTheCursorOfTheControlUnderItOrTheForcedOneOrAnArrowWhenInactive)
+{
+    CursorStyle cursors;
+    ProbeWindow window("cursors");
+    window.SetStyle(&cursors);
+    Probe* link = Place(new Probe(&window, "link"), 20, 20, 60, 30);
+    link->clickable = true;
+    Open(window);
+    display.MovePointer(Screen(30, 30));
+    Settle();
+    ASSERT_FALSE(cursors.asked.empty());
+    EXPECT_EQ(cursors.asked.back(), YStdCursor::Link);
+    EXPECT_EQ(display.GetWindow(Handle(&window))->cursor, cursors.NativeOf(YStdCursor::Link));
+
+    display.MovePointer(Screen(150, 100));
+    Settle();
+    EXPECT_EQ(cursors.asked.back(), YStdCursor::Arrow);
+
+    windows->SetForcedCursor(static_cast<int32_t>(YStdCursor::Wait));
+    display.MovePointer(Screen(31, 31));
+    Settle();
+    EXPECT_EQ(cursors.asked.back(), YStdCursor::Wait) << "the forced cursor wins";
+    YWindows::ResetForcedCursor();
+
+    window.windowActive = false;
+    link->SetCursorAt(5, 5);
+    EXPECT_EQ(cursors.asked.back(), YStdCursor::Arrow) << "an inactive window shows the arrow";
+    window.windowActive = true;
+    link->RefreshCursor();
+    EXPECT_EQ(cursors.asked.back(), YStdCursor::Link) << "refreshed at the pointer";
 }
