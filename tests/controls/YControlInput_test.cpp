@@ -600,3 +600,48 @@ TEST_F(ControlInputTest, ThePointerShowsTheCursorOfTheControlUnderItOrTheForcedO
     link->RefreshCursor();
     EXPECT_EQ(cursors.asked.back(), YStdCursor::Link) << "refreshed at the pointer";
 }
+
+TEST_F(ControlInputTest, AWindowThatClosesOnDeactivationClosesWhenTheFocusGoesUnlessToAWindowItOwns)
+{
+    struct Case
+    {
+        const char* name;
+        bool toOwnedWindow;
+        int closed;
+    } cases[] = {
+        {"focus to another program", false, 1},
+        {"focus to a window it owns", true, 0},
+    };
+    for (const Case& c : cases) {
+        ProbeWindow window(c.name);
+        window.closeOnDeactivation = true;
+        TestWindow owned("owned", &window);
+        Open(window);
+        ASSERT_TRUE(window.windowActive) << c.name;
+        if (c.toOwnedWindow) {
+            owned.Show(YControl::KeepOwner());
+        } else {
+            display.MoveFocus(display.AddForeignWindow(YString("elsewhere"), YRect{0, 0, 10, 10}));
+        }
+        Settle();
+        EXPECT_FALSE(window.windowActive) << c.name;
+        EXPECT_EQ(window.closed, c.closed) << c.name;
+        EXPECT_EQ(system->IsVisible(&window), c.closed == 0) << c.name;
+    }
+}
+
+TEST_F(ControlInputTest, PointerPositionsAreGivenInScreenWindowAndControlCoordinates)
+{
+    ProbeWindow window("positions");
+    Probe* outer = Place(new Probe(&window, "outer"), 20, 30, 100, 100);
+    Probe* inner = Place(new Probe(outer, "inner"), 5, 6, 50, 50);
+    Open(window);
+    display.MovePointer(Screen(40, 50));
+    Settle();
+    EXPECT_EQ(YControl::GetCursorScreenPosition(), Screen(40, 50));
+    EXPECT_EQ(inner->GetCursorWindowPosition(), (YPoint{40, 50}));
+    EXPECT_EQ(inner->GetCursorPosition(), (YPoint{40 - 25, 50 - 36}));
+    EXPECT_EQ(inner->GetScreenPosition(), Screen(25, 36));
+    EXPECT_TRUE(inner->SetCursorPosition(1, 2));
+    EXPECT_EQ(display.GetPointerPosition(), Screen(26, 38));
+}

@@ -99,7 +99,7 @@ protected:
         // Past the input deadline that an earlier window's hiding started.
         display.AdvanceClock(YWindows::InputTimeout);
         display.RunUntilIdle();
-        window.windowActive = true;
+        EXPECT_TRUE(window.windowActive) << "the window focus marks it active";
         window.events.clear();
     }
     intptr_t Send(YControl& window, uint32_t id, uintptr_t wParam, intptr_t lParam)
@@ -300,7 +300,7 @@ TEST_F(WindowInputTest, AnInactiveWindowTakesOnlyPressesWhichActivateItUnlessAFl
         Open(window);
         display.MoveFocus(0);
         display.RunUntilIdle();
-        window.windowActive = false;
+        ASSERT_FALSE(window.windowActive) << c.name;
         window.events.clear();
         Send(window, c.message, 0, YMakeLParam(20, 20));
         EXPECT_EQ(child->events, c.delivered ? 1 : 0) << c.name;
