@@ -71,7 +71,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 16)
+    // Page texts and captions are short; longer inputs only slow the search down.
+    if (size > 1 << 14)
         return 0;
     YSTML document;
     YBitmap picture;

@@ -27,8 +27,9 @@ public:
     // How deep tag sets may replay one another, and how many tags one parse may replay in all.
     static constexpr int32_t MaxTagSetDepth = 16;
     static constexpr int32_t MaxReplayedTags = 65536;
-    // How many table rows may be open inside one another.
-    static constexpr int32_t MaxOpenRows = 64;
+    // How many table rows may be open inside one another: measuring a row measures its autosized
+    // cells twice, so the work doubles with every level.
+    static constexpr int32_t MaxOpenRows = 8;
 
     YSTML();
     // The item tree, the image table's entries (bitmaps shared) and the single-line flag.

@@ -275,7 +275,7 @@ TEST(STMLParse, DeeplyNestedRowsStopAtTheCap)
 {
     std::string markup;
     for (int i = 0; i < 5000; ++i) {
-        markup += "<tr><td>";
+        markup += "<tr><td autosize=1>";
     }
     markup += "deep";
     const auto document = ParseSTML(markup.c_str());
