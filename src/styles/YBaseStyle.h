@@ -11,6 +11,7 @@
 #include "styles/YStyle.h"
 
 class YResourceLibrary;
+class YStream;
 class YXmlItem;
 
 class YBaseStyle : public YStyle
@@ -35,9 +36,32 @@ public:
         uint8_t textShadowAlpha = 255;
     };
 
+    // Tries of a font size the font refuses, each 0.9 times the one before.
+    static constexpr int32_t FontSizeTries = 64;
+
     YBaseStyle();
     // The resources go before the renderer.
     ~YBaseStyle() override;
+
+    // Reads a style file into a new library and only then replaces the loaded one; the tables wait
+    // for the next ParseDefinition.
+    void LoadResourceFile(YStream& stream) override;
+    // Writes the loaded library, with its definition as it now stands, as a style file.
+    void SaveDefinition(YStream& stream) override;
+    // Main colours the settings hold, and both size factors, into the definition.
+    void LoadSettings(YXmlItem& settings) override;
+    // The definition's main colours (required) and the style's size factors into the settings.
+    void SaveSettings(YXmlItem& settings) override;
+    // Binds the style, loads the default style file when none is loaded, and reads the definition in
+    // order: sizes and metrics, icons and bitmaps, fonts, cursors, colours, content rendering. A
+    // failure keeps what was read before it.
+    void ParseDefinition(YWindows* windows) override;
+    // The built-in entry "ystyle" of the program's resources, else "ystyle.yrf" beside the program,
+    // else in the current folder; else throws "No style definition has been found.".
+    void LoadDefaultResources();
+    // The style file's image of that id: a missing one is a transparent 1 x 1 image. With scale, a
+    // style sized outside [1, 1.5) resizes it by its factors.
+    void LoadImage(YBitmap& bitmap, const YString& id, bool scale);
 
     YBitmap* GetStdIcon(YStdIcon index, YControl* control, uint8_t state) override;
     YBitmap* GetStdBitmap(YStdBitmap index, YControl* control, uint8_t state) override;
@@ -74,6 +98,16 @@ public:
     // definition is read: main colours, scaling, control sizes, metrics, colours, content rendering.
     // A missing required item throws; what was read before it keeps its new value.
     void ReadDefinitionTables(const YXmlItem& root);
+    // The two halves of it: main colours, scaling, sizes and metrics; then colours and content
+    // rendering.
+    void ReadSizeTables(const YXmlItem& root);
+    void ReadColorTables(const YXmlItem& root);
+    // Standard icons and bitmaps from their images, scaled, inverted when the root says so.
+    void ReadImageTables(const YXmlItem& root);
+    // The eight standard fonts: a system face that opens, else the style file's font.
+    void ReadFontTable(const YXmlItem& root);
+    // The fourteen cursors with their hot spots and alpha thresholds.
+    void ReadCursorTable();
     // The element of a standard font inside "fonts"; a missing "large4" answers "large3" with every
     // length three times as long (scale 3, else 1).
     static const YXmlItem& FindFontElement(const YXmlItem& fonts, YStdFont font, float& scale);
@@ -84,6 +118,7 @@ public:
 
     // The loaded style file; throws "Style resources have not been loaded." without one.
     YResourceLibrary& RequireResources();
+    bool HasResources() const noexcept { return m_resources != nullptr; }
     void SetResources(std::unique_ptr<YResourceLibrary> resources);
 
     // The tables, filled by the definition reader.

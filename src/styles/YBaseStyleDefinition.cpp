@@ -55,6 +55,12 @@ YColor ReadColor(const YXmlItem& item, const YString& name, const char* fallback
 
 void YBaseStyle::ReadDefinitionTables(const YXmlItem& root)
 {
+    ReadSizeTables(root);
+    ReadColorTables(root);
+}
+
+void YBaseStyle::ReadSizeTables(const YXmlItem& root)
+{
     for (size_t i = 0; i < mainColors.size(); ++i) {
         mainColors[i] = ReadColor(
             root, YString::ConcatLiteral("maincolor", YString::FromInt(static_cast<int32_t>(i))), "FFFFFFFF");
@@ -107,7 +113,10 @@ void YBaseStyle::ReadDefinitionTables(const YXmlItem& root)
             metrics[i] = Truncate(metrics[i] * (MetricScaling[i] == Scaling::X ? resizeX : resizeY));
         }
     }
+}
 
+void YBaseStyle::ReadColorTables(const YXmlItem& root)
+{
     // A missing "colors" reads as an empty one, so its colours then fail as missing attributes.
     const YXmlItem empty;
     const YXmlItem* colorItem = root.FindSubItem("colors");

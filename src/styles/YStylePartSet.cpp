@@ -1,7 +1,13 @@
 #include "styles/YStylePartSet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "styles/YBaseStyle.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YDrawer.h"
+#include "windowing/YRenderer.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -69,7 +75,158 @@ void ReadInheritedPart(const YXmlItem& element, YStylePart& part)
     ReadInheritedImage(element, part.imageDefaults);
 }
 
+constexpr double Negligible = 1e-20;
+
+enum State : size_t
+{
+    Normal,
+    Focused,
+    Hovered,
+    FocusedHovered,
+    Pressed,
+    PressedHovered,
+    Disabled
+};
+
+constexpr uint8_t EnabledBit = 1;
+constexpr uint8_t FocusedBit = 2;
+constexpr uint8_t HoveredBit = 4;
+constexpr uint8_t PressedBit = 8;
+
+uint8_t MaxChannel(YColor color) noexcept
+{
+    return std::max({color.r, color.g, color.b});
+}
+
+// A colour's alpha scaled by a state alpha.
+YColor WithStateAlpha(YColor color, uint8_t stateAlpha) noexcept
+{
+    color.a = static_cast<uint8_t>(stateAlpha * (color.a + 1) / 256);
+    return color;
+}
+
+// Tints the colour with every main colour whose weight is set, each on the result of the one before.
+YColor TintWithMainColors(YColor color, const std::array<uint8_t, 4>& weights, bool withSaturation,
+                          const YBaseStyle& style) noexcept
+{
+    for (size_t i = 0; i < weights.size(); ++i) {
+        if (weights[i] > 0) {
+            color = YStyleTint(color, style.mainColors[i], weights[i], withSaturation);
+        }
+    }
+    return color;
+}
+
 } // namespace
+
+YColor YStyleTintTarget(YColor color, YColor mainColor, bool withSaturation) noexcept
+{
+    uint8_t hue, saturation, value;
+    mainColor.GetHSV(hue, saturation, value);
+    YColor target = color;
+    if (withSaturation) {
+        target.SetHSV(hue, saturation, MaxChannel(color));
+    } else {
+        uint8_t ownHue, ownSaturation, ownValue;
+        color.GetHSV(ownHue, ownSaturation, ownValue);
+        target.SetHSV(hue, ownSaturation, ownValue);
+    }
+    return target;
+}
+
+YColor YStyleTint(YColor color, YColor mainColor, uint8_t weight, bool withSaturation) noexcept
+{
+    const int32_t a = weight * (mainColor.a + 1) >> 8;
+    const YColor target = YStyleTintTarget(color, mainColor, withSaturation);
+    const auto mix = [a](uint8_t t, uint8_t x) { return static_cast<uint8_t>((t * a + x * (255 - a)) >> 8); };
+    color.b = mix(target.b, color.b);
+    color.g = mix(target.g, color.g);
+    color.r = mix(target.r, color.r);
+    return color;
+}
+
+YStyleImage::YStyleImage() = default;
+
+YStyleImage::YStyleImage(const YStyleImage& other)
+{
+    *this = other;
+}
+
+YStyleImage::YStyleImage(YStyleImage&& other) noexcept = default;
+
+YStyleImage& YStyleImage::operator=(const YStyleImage& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    id = other.id;
+    minWidth = other.minWidth;
+    minHeight = other.minHeight;
+    hCorner = other.hCorner;
+    vCorner = other.vCorner;
+    fill = other.fill;
+    hFill = other.hFill;
+    vFill = other.vFill;
+    changeColorToMain = other.changeColorToMain;
+    colorizeWithSaturation = other.colorizeWithSaturation;
+    changeContrast = other.changeContrast;
+    changeBrightness = other.changeBrightness;
+    changeSaturation = other.changeSaturation;
+    multiplySaturation = other.multiplySaturation;
+    bitmap = other.bitmap ? std::make_unique<YBitmap>(*other.bitmap) : nullptr;
+    return *this;
+}
+
+YStyleImage& YStyleImage::operator=(YStyleImage&& other) noexcept = default;
+
+YStyleImage::~YStyleImage() = default;
+
+int32_t YStyleImage::GetWidth() const noexcept
+{
+    return bitmap ? bitmap->GetWidth() : 0;
+}
+
+int32_t YStyleImage::GetHeight() const noexcept
+{
+    return bitmap ? bitmap->GetHeight() : 0;
+}
+
+void YStyleImage::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    Read(element);
+    auto loaded = std::make_unique<YBitmap>();
+    style.LoadImage(*loaded, id, false);
+    bool changed = false;
+    if (std::fabs(changeContrast - 1.0) >= Negligible || std::fabs(changeBrightness) >= Negligible) {
+        loaded->ChangeContrast(static_cast<int32_t>(std::trunc(changeContrast * 255)),
+                               static_cast<int32_t>(std::trunc(changeBrightness * 255)));
+        changed = true;
+    }
+    if (std::fabs(changeSaturation) >= Negligible || std::fabs(multiplySaturation - 1.0) >= Negligible) {
+        loaded->ChangeSaturation(static_cast<int32_t>(std::trunc(changeSaturation)),
+                                 static_cast<float>(multiplySaturation));
+        changed = true;
+    }
+    for (size_t i = 0; i < changeColorToMain.size(); ++i) {
+        if (changeColorToMain[i] == 0) {
+            continue;
+        }
+        YColor tint = style.mainColors[i];
+        tint.a = static_cast<uint8_t>(changeColorToMain[i] * (tint.a + 1) >> 8);
+        if (colorizeWithSaturation != 0) {
+            loaded->Colorize(tint);
+        } else {
+            loaded->ColorizeHue(tint);
+        }
+        changed = true;
+    }
+    if (changed) {
+        if (YRenderer* renderer = style.GetRenderer(nullptr)) {
+            renderer->UpdateBitmap(loaded.get());
+        }
+    }
+    bitmap = std::move(loaded);
+}
 
 void YStyleImage::Read(const YXmlItem& element)
 {
@@ -101,10 +258,151 @@ void YStylePart::Read(const YXmlItem& element)
     }
 }
 
+void YStylePart::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    ReadInheritedPart(element, *this);
+    images.clear();
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
+        const YXmlItem* child = element.GetSubItem(i);
+        if (YString::CompareNoCase(child->GetName(), YString("image")) == 0) {
+            YStyleImage image = imageDefaults;
+            image.Load(*child, style);
+            images.push_back(std::move(image));
+        }
+    }
+    if (!images.empty()) {
+        width = images.front().GetWidth();
+        height = images.front().GetHeight();
+    }
+    const bool withSaturation = imageDefaults.colorizeWithSaturation != 0;
+    color = TintWithMainColors(color, imageDefaults.changeColorToMain, withSaturation, style);
+    rectangleColor =
+        TintWithMainColors(rectangleColor, imageDefaults.changeColorToMain, withSaturation, style);
+}
+
+void YStylePart::GetSize(int32_t& outWidth, int32_t& outHeight) const noexcept
+{
+    if (images.empty()) {
+        outWidth = width;
+        outHeight = height;
+    } else if (minimalSizeByCorners == 0) {
+        outWidth = images.back().GetWidth();
+        outHeight = images.back().GetHeight();
+    } else {
+        outWidth = outHeight = 0;
+        for (const YStyleImage& image : images) {
+            outWidth = std::max(outWidth, image.minWidth);
+            outHeight = std::max(outHeight, image.minHeight);
+        }
+    }
+}
+
+void YStylePart::GetFirstImageSize(int32_t& outWidth, int32_t& outHeight) const noexcept
+{
+    outWidth = images.empty() ? 0 : images.front().GetWidth();
+    outHeight = images.empty() ? 0 : images.front().GetHeight();
+}
+
+void YStylePart::RaiseControlSizes(YBaseStyle& style, int32_t controlType) const
+{
+    if (controlType < 0 || controlType >= static_cast<int32_t>(YBaseStyle::ControlTypeCount)) {
+        return;
+    }
+    int32_t naturalWidth, naturalHeight;
+    GetSize(naturalWidth, naturalHeight);
+    for (auto* table : {&style.defaultSizes, &style.minimalSizes}) {
+        YBaseStyle::ControlSize& size = (*table)[static_cast<size_t>(controlType)];
+        size.x = std::max(size.x, naturalWidth);
+        size.y = std::max(size.y, naturalHeight);
+    }
+}
+
+const YStyleImage* YStylePart::FindFittingImage(const YRect& rectangle) const noexcept
+{
+    const int32_t rectangleWidth = rectangle.right - rectangle.left + 1;
+    const int32_t rectangleHeight = rectangle.bottom - rectangle.top + 1;
+    for (const YStyleImage& image : images) {
+        if (rectangleWidth >= image.minWidth && rectangleHeight >= image.minHeight) {
+            return &image;
+        }
+    }
+    return nullptr;
+}
+
+void YStylePart::DrawColors(YDrawer& drawer, const YRect& rectangle, uint8_t stateAlpha, bool flat) const
+{
+    if (color.a != 0) {
+        const YColor fillColor = WithStateAlpha(color, stateAlpha);
+        if (cornerSize >= 1) {
+            drawer.FillRoundRectangle(rectangle, cornerSize, fillColor, op);
+        } else if (flat || gradient == 0) {
+            drawer.FillRectangle(rectangle, fillColor, op);
+        } else {
+            const int32_t largest = MaxChannel(fillColor);
+            const auto value = static_cast<uint8_t>(largest >= 128 ? largest - gradient : largest + gradient);
+            YColor second = fillColor;
+            if (largest == 0) {
+                second.r = second.g = second.b = value;
+            } else {
+                second.r = static_cast<uint8_t>(fillColor.r * value / largest);
+                second.g = static_cast<uint8_t>(fillColor.g * value / largest);
+                second.b = static_cast<uint8_t>(fillColor.b * value / largest);
+            }
+            drawer.FillRectangleMirroredGradient(rectangle, fillColor, second, YGradientDirection::Vertical,
+                                                 op);
+        }
+    }
+    if (rectangleColor.a != 0) {
+        const YColor frameColor = WithStateAlpha(rectangleColor, stateAlpha);
+        if (cornerSize >= 1) {
+            drawer.RoundRectangle(rectangle, cornerSize, frameColor, op);
+        } else {
+            drawer.Rectangle(rectangle, frameColor, op);
+        }
+    }
+}
+
+void YStylePart::Draw(YDrawer& drawer, const YRect& rectangle, uint8_t stateAlpha) const
+{
+    if (const YStyleImage* image = FindFittingImage(rectangle); image != nullptr && image->bitmap) {
+        YBitmap* source = image->bitmap.get();
+        drawer.DrawBitmapLayout(rectangle, source,
+                                YRect{0, 0, source->GetWidth() - 1, source->GetHeight() - 1},
+                                YPoint{image->hCorner, image->vCorner}, static_cast<int32_t>(image->fill),
+                                static_cast<int32_t>(image->hFill), static_cast<int32_t>(image->vFill),
+                                stateAlpha * (alpha + 1) / 256, op);
+    }
+    YRect inset = rectangle;
+    inset.left += rectangleBorderX;
+    inset.right -= rectangleBorderX;
+    inset.top += rectangleBorderY;
+    inset.bottom -= rectangleBorderY;
+    DrawColors(drawer, inset, stateAlpha, false);
+}
+
+void YStylePart::DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rectangle,
+                            uint8_t stateAlpha) const
+{
+    if (const YStyleImage* image = FindFittingImage(rectangle); image != nullptr && image->bitmap) {
+        YBitmap* source = image->bitmap.get();
+        drawer.DrawBitmapFitted(rectangle, source,
+                                YRect{0, 0, source->GetWidth() - 1, source->GetHeight() - 1}, fitFlags,
+                                stateAlpha * (alpha + 1) / 256, op);
+    }
+    DrawColors(drawer, rectangle, stateAlpha, true);
+}
+
+void YStylePart::DrawCaption(YDrawer& drawer, const YRect& rectangle, uint8_t stateAlpha) const
+{
+    YClipRectSaver clip(drawer, rectangle, true);
+    Draw(drawer, YRect{rectangle.left, rectangle.top, rectangle.right, rectangle.top + height - 1},
+         stateAlpha);
+}
+
 const char* const YStylePartSet::StateNames[StateCount] = {"normal",  "focused",   "hl",      "focusedhl",
                                                            "clicked", "clickedhl", "disabled"};
 
-void YStylePartSet::Read(const YXmlItem& element)
+void YStylePartSet::ReadStates(const YXmlItem& element, YBaseStyle* style)
 {
     static const char* const alphaNames[StateCount] = {"normalalpha",    "focusedalpha", "hlalpha",
                                                        "focusedhlalpha", "clickedalpha", "clickedhlalpha",
@@ -125,8 +423,70 @@ void YStylePartSet::Read(const YXmlItem& element)
         states[i].reset();
         if (const YXmlItem* state = element.FindSubItem(StateNames[i])) {
             YStylePart part = defaults;
-            part.Read(*state);
+            if (style != nullptr) {
+                part.Load(*state, *style);
+            } else {
+                part.Read(*state);
+            }
             states[i] = std::move(part);
         }
     }
+}
+
+void YStylePartSet::Read(const YXmlItem& element)
+{
+    ReadStates(element, nullptr);
+}
+
+void YStylePartSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    ReadStates(element, &style);
+}
+
+const YStylePart& YStylePartSet::ChoosePart(uint8_t drawState) const noexcept
+{
+    static const YStylePart undefined;
+    const auto defined = [this](State state) { return states[state].has_value(); };
+    const bool hovered = (drawState & HoveredBit) != 0;
+    State chosen = Normal;
+    if ((drawState & EnabledBit) == 0) {
+        chosen = defined(Disabled) ? Disabled : Normal;
+    } else if ((drawState & PressedBit) != 0 && hovered && defined(PressedHovered)) {
+        chosen = PressedHovered;
+    } else if ((drawState & PressedBit) != 0 && defined(Pressed)) {
+        chosen = Pressed;
+    } else if ((drawState & FocusedBit) != 0 && hovered && defined(FocusedHovered)) {
+        chosen = FocusedHovered;
+    } else if ((drawState & FocusedBit) != 0 && defined(Focused)) {
+        chosen = Focused;
+    } else if (hovered && defined(Hovered)) {
+        chosen = Hovered;
+    }
+    return states[chosen] ? *states[chosen] : undefined;
+}
+
+uint8_t YStylePartSet::ChooseAlpha(uint8_t drawState) const noexcept
+{
+    const bool hovered = (drawState & HoveredBit) != 0;
+    if ((drawState & EnabledBit) == 0) {
+        return alphas[Disabled];
+    }
+    if ((drawState & PressedBit) != 0) {
+        return alphas[hovered ? PressedHovered : Pressed];
+    }
+    if ((drawState & FocusedBit) != 0) {
+        return alphas[hovered ? FocusedHovered : Focused];
+    }
+    return alphas[hovered ? Hovered : Normal];
+}
+
+void YStylePartSet::Draw(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const
+{
+    ChoosePart(drawState).Draw(drawer, rectangle, ChooseAlpha(drawState));
+}
+
+void YStylePartSet::DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rectangle,
+                               uint8_t drawState) const
+{
+    ChoosePart(drawState).DrawFitted(drawer, fitFlags, rectangle, ChooseAlpha(drawState));
 }

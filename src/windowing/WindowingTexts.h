@@ -43,9 +43,7 @@ constexpr const char* FontNotFoundWithStyles = "Font {0} was not found in the sy
 
 // The window system (code 0). The check form of the message-loop counter throws it untranslated.
 constexpr const char* MessageLoopCounterNotAvailable = "MessageLoopCounter not available.";
-// Our own texts: a windows object made without a style while no built-in style exists, and a window
-// opened while no window system runs.
-constexpr const char* NoDefaultStyle = "No default style is available; the window system needs a style.";
+// Our own text: a window opened while no window system runs.
 constexpr const char* NoWindowSystem = "No window system is running.";
 // Our own text: the system made no native window.
 constexpr const char* CouldNotCreateNativeWindow = "Could not create native window.";

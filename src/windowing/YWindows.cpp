@@ -5,7 +5,7 @@
 #include "controls/YControl.h"
 #include "core/YException.h"
 #include "core/YTranslate.h"
-#include "styles/YStyle.h"
+#include "styles/YTexturedStyle.h"
 #include "windowing/WindowingTexts.h"
 #include "windowing/YControlInvalidator.h"
 #include "windowing/YMessageCore.h"
@@ -30,11 +30,7 @@ YWindows::YWindows(YWindowsModule* module, std::unique_ptr<YStyle> style,
     : m_module(module)
 {
     SetWindowSystem(std::move(windowSystem));
-    if (!style) {
-        throw YException(YString::Empty, YTranslate(YString(WindowingTexts::NoDefaultStyle), YString::Empty),
-                         0);
-    }
-    m_style = std::move(style);
+    m_style = style ? std::move(style) : std::make_unique<YTexturedStyle>();
     m_style->ParseDefinition(this);
     try {
         StartGuiThreads();

@@ -43,8 +43,8 @@ public:
     };
 
     // In order: the window system (none: an offscreen one) is set and initialised on the calling
-    // thread, which becomes the GUI thread; the style is kept and bound. Without a style it throws,
-    // as no built-in style exists yet.
+    // thread, which becomes the GUI thread; the style (none: a textured style on the default style
+    // file) is kept and parsed.
     YWindows(YWindowsModule* module, std::unique_ptr<YStyle> style,
              std::unique_ptr<YWindowSystem> windowSystem);
     // Stops the GUI threads, then deletes the style, then the window system.

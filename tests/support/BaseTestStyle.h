@@ -52,6 +52,8 @@ public:
         }
     }
 
+    // The tests set the tables themselves: binding is all there is to parse.
+    void ParseDefinition(YWindows* windows) override { YStyle::ParseDefinition(windows); }
     void GetDescription(YStyleDescription& description) override { description = YStyleDescription{}; }
     void LoadResourceFile(YStream&) override {}
     void SaveDefinition(YStream&) override {}

@@ -8,6 +8,7 @@
 
 #include "core/YException.h"
 #include "io/YServiceParams.h"
+#include "styles/StylesTexts.h"
 #include "support/WindowSystemTestSupport.h"
 #include "windowing/WindowingTexts.h"
 
@@ -50,14 +51,14 @@ TEST_F(WindowsObjectTest, OnlyTheCreatorDeletesAndASecondCreationKeepsTheFirst)
     EXPECT_FALSE(creator.CreatedWindows());
 }
 
-TEST_F(WindowsObjectTest, WithoutAStyleConstructionFailsClearly)
+TEST_F(WindowsObjectTest, WithoutAStyleOrADefaultStyleFileConstructionFailsClearly)
 {
     YWindowsModule module;
     try {
         module.CreateWindows(nullptr, OnDisplay(display));
         FAIL() << "no exception";
     } catch (const YException& e) {
-        EXPECT_EQ(e.GetMessage(), YString(WindowingTexts::NoDefaultStyle));
+        EXPECT_EQ(e.GetMessage(), YString(StylesTexts::NoStyleDefinition));
     }
     EXPECT_EQ(YGetWindows(), nullptr);
     EXPECT_FALSE(module.CreatedWindows());

@@ -1,0 +1,129 @@
+#include "styles/YStyleControlSets.h"
+
+#include <cmath>
+
+#include "styles/YBaseStyle.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+int32_t ReadInteger(const YXmlItem& element, const char* name, const char* fallback)
+{
+    return static_cast<int32_t>(element.GetAttribute(YString(name), YString(fallback)).ToInt64());
+}
+
+double ReadNumber(const YXmlItem& element, const char* name, const char* fallback)
+{
+    return element.GetAttribute(YString(name), YString(fallback)).ToDouble();
+}
+
+int32_t Scaled(int32_t length, double factor)
+{
+    return static_cast<int32_t>(std::trunc(length * factor));
+}
+
+void LoadSet(YStylePartSet& set, const YXmlItem& block, const char* name, YBaseStyle& style)
+{
+    set.Load(*block.GetRequiredSubItem(name), style);
+}
+
+} // namespace
+
+void YStyleCaption::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    parts.Load(element, style);
+    captionTextColor =
+        YColor::ParseHex(element.GetAttribute(YString("captiontextcolor"), YString("FFFFFFFF")));
+    captionTextOp =
+        static_cast<YColorOp>(YParseColorOp(element.GetAttribute(YString("captiontextop"), YString())));
+    captionFont = YParseStdFont(element.GetAttribute(YString("captionfont"), YString()));
+    if (captionFont < 0) {
+        captionFont = 0;
+    }
+    captionHeight =
+        Scaled(static_cast<int32_t>(element.GetRequiredAttribute("captionheight").ToInt64()), style.resizeY);
+    topBorder = ReadInteger(element, "topborder", "0");
+    const YString imageHeight = element.GetAttribute(YString("captionimageheight"), YString());
+    captionImageHeight = imageHeight.IsEmpty()
+                             ? captionHeight
+                             : Scaled(static_cast<int32_t>(imageHeight.ToInt64()), style.resizeY);
+    contentTopBorder = ReadInteger(element, "contenttopborder", "0");
+    contentBottomBorder = ReadInteger(element, "contentbottomborder", "0");
+    contentLeftBorder = ReadInteger(element, "contentleftborder", "0");
+    contentRightBorder = ReadInteger(element, "contentrightborder", "0");
+    captionTextOffset = ReadInteger(element, "captiontextoffset", "0");
+    backgroundUnderCaption = ReadInteger(element, "backgroundundercaption", "0");
+    centerText = ReadInteger(element, "centertext", "1");
+}
+
+void YStyleCaptionSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    static const char* const names[] = {"smallcaption", "normalcaption", "largecaption"};
+    for (size_t i = 0; i < captions.size(); ++i) {
+        captions[i].Load(*element.GetRequiredSubItem(names[i]), style);
+    }
+}
+
+const YStyleCaption* YStyleCaptionSet::GetCaption(int32_t captionType) const noexcept
+{
+    return captionType >= 1 && captionType <= 3 ? &captions[static_cast<size_t>(captionType - 1)] : nullptr;
+}
+
+void YStyleButtonSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    contentMoveX = ReadInteger(element, "contentmovex", "0");
+    contentMoveY = ReadInteger(element, "contentmovey", "0");
+}
+
+void YStyleCheckBoxSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    LoadSet(on, element, "on", style);
+    LoadSet(off, element, "off", style);
+    LoadSet(grayed, element, "grayed", style);
+}
+
+void YStyleValueBarSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    LoadSet(selector, element, "selector", style);
+    selectorOverlay = ReadInteger(element, "selectoroverlay", "0");
+    borderSize = ReadInteger(element, "bordersize", "0");
+    enableValueButton = ReadInteger(element, "enablevaluebutton", "0");
+    if (enableValueButton != 0) {
+        LoadSet(valueButton, element, "valuebutton", style);
+        if (valueButton.states[0] && !valueButton.states[0]->images.empty()) {
+            int32_t& minWidth = valueButton.states[0]->images.front().minWidth;
+            minWidth = Scaled(minWidth, style.resizeX);
+        }
+    }
+}
+
+void YStyleDialSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    for (auto [set, name] : {std::pair{&image, "image"}, std::pair{&selector, "selector"},
+                             std::pair{&valueButton, "valuebutton"}}) {
+        if (const YXmlItem* child = element.FindSubItem(name)) {
+            set->Load(*child, style);
+        }
+    }
+    baseAngle = ReadNumber(element, "baseangle", "0.785398");
+    selectorRatio = ReadNumber(element, "selectorratio", "0.5");
+}
+
+void YStyleScrollBarSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    LoadSet(locator, element, "locator", style);
+    arrowSize = static_cast<int32_t>(element.GetRequiredAttribute("arrowsize").ToInt64());
+    minimalLocatorLength = locator.states[0] ? locator.states[0]->height : 0;
+}
+
+void YStyleItemBarSet::Load(const YXmlItem& element, YBaseStyle& style)
+{
+    LoadSet(image, element, "image", style);
+    LoadSet(item, element, "item", style);
+    LoadSet(selectedItem, element, "selecteditem", style);
+}

@@ -1,0 +1,109 @@
+// The per-control records of the textured style, each read from its block of the definition: caption
+// sets, buttons, value bars, dials, scroll bars and item bars, built from part sets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "styles/YStylePartSet.h"
+
+class YBaseStyle;
+class YXmlItem;
+
+// A caption: a part set whose states stand directly in the caption element, and its text and
+// border values.
+struct YStyleCaption
+{
+    YStylePartSet parts;
+    YColor captionTextColor = YColor::FromRGBA(255, 255, 255, 255);
+    YColorOp captionTextOp = YColorOp::Alphablend;
+    int32_t captionFont = 0;
+    int32_t captionHeight = 0;
+    int32_t topBorder = 0;
+    int32_t captionImageHeight = 0;
+    int32_t contentTopBorder = 0;
+    int32_t contentBottomBorder = 0;
+    int32_t contentLeftBorder = 0;
+    int32_t contentRightBorder = 0;
+    int32_t captionTextOffset = 0;
+    int32_t backgroundUnderCaption = 0;
+    int32_t centerText = 1;
+
+    // The caption height (required) and the image height are scaled by the style's ResizeY.
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleCaptionSet
+{
+    YStylePartSet image;
+    std::array<YStyleCaption, 3> captions; // small, normal, large
+
+    void Load(const YXmlItem& element, YBaseStyle& style);
+    // Caption types 1 to 3 (small, normal, large); none for any other.
+    const YStyleCaption* GetCaption(int32_t captionType) const noexcept;
+};
+
+struct YStyleButtonSet
+{
+    YStylePartSet image;
+    int32_t contentMoveX = 0;
+    int32_t contentMoveY = 0;
+
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleCheckBoxSet
+{
+    YStylePartSet image;
+    YStylePartSet on;
+    YStylePartSet off;
+    YStylePartSet grayed;
+
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleValueBarSet
+{
+    YStylePartSet image;
+    YStylePartSet selector;
+    YStylePartSet valueButton;
+    int32_t selectorOverlay = 0;
+    int32_t borderSize = 0;
+    int32_t enableValueButton = 0;
+
+    // The value button only when enabled; its first normal image's minimal width is scaled by
+    // ResizeX.
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleDialSet
+{
+    YStylePartSet image;
+    YStylePartSet selector;
+    YStylePartSet valueButton;
+    double baseAngle = 0.785398;
+    double selectorRatio = 0.5;
+
+    // Each part set only when present.
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleScrollBarSet
+{
+    YStylePartSet image;
+    YStylePartSet locator;
+    int32_t arrowSize = 0;
+    // The height of the locator's normal part.
+    int32_t minimalLocatorLength = 0;
+
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};
+
+struct YStyleItemBarSet
+{
+    YStylePartSet image;
+    YStylePartSet item;
+    YStylePartSet selectedItem;
+
+    void Load(const YXmlItem& element, YBaseStyle& style);
+};

@@ -1,0 +1,104 @@
+// The textured style: the base style's tables plus the images of every control kind, read from the
+// style file's definition per draw state. The style file is the built-in one until the settings
+// choose one from the textured styles folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "styles/YBaseStyle.h"
+#include "styles/YStyleControlSets.h"
+#include "windowing/YBitmap.h"
+
+class YTexturedStyle : public YBaseStyle
+{
+public:
+    struct Frame
+    {
+        int32_t borderX = 0;
+        int32_t borderY = 0;
+        int32_t contentOffsetX = 0;
+        int32_t contentOffsetY = 0;
+    };
+
+    YTexturedStyle();
+    ~YTexturedStyle() override;
+
+    void GetDescription(YStyleDescription& description) override;
+    // The override, else "YTexturedStyles" in the user's data folder when it exists, else the one in
+    // the shared data folder.
+    YString GetStylesDirectory() override;
+    // Opens the style file the "Style" setting names (with the folder's fallbacks), then the base
+    // style's settings; the caller parses the definition afterwards.
+    void LoadSettings(YXmlItem& settings) override;
+    // The base style's settings and the current style name.
+    void SaveSettings(YXmlItem& settings) override;
+    // The base style's tables, the renderer, then the control blocks in order, each raising its
+    // control type's sizes to its natural size, and last the frame table.
+    void ParseDefinition(YWindows* windows) override;
+
+    // The caption's height, plus its top border unless the window borders are flagged.
+    int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowBorders) override;
+    void GetFrameSize(int32_t controlType, bool inner, int32_t& x, int32_t& y) override;
+    // The caption set of a captioned control type; none for the others.
+    const YStyleCaptionSet* GetCaptionSet(int32_t controlType) const noexcept;
+
+    // Drawing comes with the control drawing; until then nothing is drawn.
+    void DrawControl(YControl* control, YDrawer& drawer) override;
+    void AdjustContentRectangle(YControl* control, YRect& rectangle) override;
+    double GetTrackerValueAt(YControl* control, int32_t x) override;
+    void GetTrackerValueButtonRectangle(YRect& rectangle, YControl* control) override;
+    bool ScrollBarMouseEvent(YControl* control, YSystemEvent& event) override;
+    YStdCursor GetScrollBarCursor(YControl* control, int32_t x, int32_t y) override;
+    void DrawItemCheckBox(YControl* control, YDrawer& drawer, int32_t state, const YRect& rectangle) override;
+    void DrawItemBackground(YControl* control, YDrawer& drawer, const YRect& rectangle, int32_t itemFlags,
+                            bool drawSelector) override;
+    void DrawTreeNodeButton(YControl* control, YDrawer& drawer, const YRect& rectangle, bool open) override;
+    void DrawTreeLine(YControl* control, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2,
+                      int32_t y2) override;
+    void DrawTabSetItem(YDrawer& drawer, const YRect& rectangle, bool selected) override;
+    void DrawMenuBarItem(YDrawer& drawer, const YRect& rectangle, bool selected, bool enabled) override;
+    void DrawSplitter(YDrawer& drawer, const YRect& rectangle, int32_t orientation, bool dragging) override;
+
+    const YString& GetCurrentStyleName() const noexcept { return m_currentName; }
+    const YString& GetDefaultStyleName() const noexcept { return m_defaultName; }
+
+    // The records, filled by the definition reader.
+    YStyleCaptionSet window;
+    YStyleCaptionSet panel;
+    YStyleCaptionSet control;
+    YStyleCaptionSet edit;
+    YStyleCaptionSet menu;
+    YStyleButtonSet button;
+    YStyleButtonSet captionButton;
+    YStyleCheckBoxSet checkBox;
+    YStyleCheckBoxSet radioButton;
+    YStyleValueBarSet tracker;
+    YStyleValueBarSet progressBar;
+    YStyleDialSet rotator;
+    YStyleDialSet knob;
+    YStyleScrollBarSet hScrollBar;
+    YStyleScrollBarSet vScrollBar;
+    YStyleItemBarSet tabSet;
+    YStyleItemBarSet menuBar;
+    std::array<YBitmap, 3> itemCheckBoxIcons; // on, off, grayed
+    uint8_t itemCheckBoxAlpha = 255;
+    YStylePartSet listSelector;
+    YStylePartSet listSelectedItem;
+    YStylePartSet menuSelector;
+    YStylePartSet menuSelectedItem;
+    YColor treeLineColor{};
+    YColor treeFillColor{};
+    int32_t treeParentCrossOffset = 3;
+    YStylePartSet splitterVertical;
+    YStylePartSet splitterHorizontal;
+    std::array<Frame, ControlTypeCount> frames{};
+
+private:
+    void ReadControlBlocks(const YXmlItem& root);
+    void ReadDial(const YXmlItem& root, YStyleDialSet& dial, const char* name, const char* context);
+    void FillFrameTable();
+
+    YString m_currentName;
+    YString m_defaultName;
+};

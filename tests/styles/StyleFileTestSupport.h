@@ -1,0 +1,46 @@
+// Style files for the style tests, made by the style generator: the bytes of a generated style,
+// written to a folder or loaded into a textured style.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "StyleGen.h"
+#include "io/YMemoryStream.h"
+#include "io/YResourceLibrary.h"
+#include "styles/YTexturedStyle.h"
+
+namespace styletest {
+
+// The small generated style, made once per process.
+inline const std::vector<uint8_t>& SmallStyleBytes()
+{
+    static const std::vector<uint8_t> bytes = stylegen::MakeStyleFile();
+    return bytes;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void LoadBytes(YBaseStyle& style, const std::vector<uint8_t>& bytes)
+{
+    YMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.Seek(0, YStream::FromStart);
+    style.LoadResourceFile(stream);
+}
+
+// The style's definition as it was loaded.
+inline YXmlItem& Definition(YBaseStyle& style)
+{
+    return style.RequireResources().GetIndexRoot();
+}
+
+} // namespace styletest

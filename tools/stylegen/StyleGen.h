@@ -1,0 +1,85 @@
+// The style generator: a complete style definition for tests and benchmarks, the images, icons,
+// bitmaps and cursors it names drawn flat or with simple shapes and written as TGA, and the embedded
+// font, put together into a style file with the resource library's own writer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/YString.h"
+#include "xml/YXmlItem.h"
+
+class YBitmap;
+class YStream;
+
+namespace stylegen {
+
+struct Options
+{
+    // Every part set with all seven states, each image adjusted and tinted; otherwise only the
+    // states and attributes a small test style needs.
+    bool allStates = false;
+    // The font stored uncompressed in the style; empty takes the repository's DejaVu Sans.
+    std::string fontPath;
+    // Store images, icons, bitmaps and cursors zlib-compressed.
+    bool compressImages = true;
+};
+
+// Writes a 32-bit uncompressed TGA image, rows top first.
+void WriteTGA(const YBitmap& bitmap, YStream& stream);
+
+// The drawn image of a part: a rounded frame of the given size with a border one shade darker,
+// its grey chosen by the state name.
+void DrawPartImage(YBitmap& bitmap, int32_t width, int32_t height, const YString& state);
+
+class StyleFile
+{
+public:
+    explicit StyleFile(const Options& options = Options());
+    ~StyleFile();
+    StyleFile(const StyleFile&) = delete;
+    StyleFile& operator=(const StyleFile&) = delete;
+
+    // The definition without its "resources" element; change it freely before writing.
+    YXmlItem& Definition() noexcept { return m_definition; }
+    // Stores this image under the id instead of the drawn one, or as an extra image.
+    void SetImage(const YString& id, const YBitmap& bitmap);
+    // Leaves the entry out of the file (a missing image, icon or cursor).
+    void OmitEntry(const YString& id);
+    // Stores the entry's bytes as they are, instead of any drawn image.
+    void SetEntry(const YString& id, std::vector<uint8_t> bytes, bool compressed);
+
+    // Every resource the definition names (part images, icons, bitmaps, cursors, check-box icons and
+    // fonts), drawn unless set, with the "resources" element filled in.
+    void Write(YStream& stream);
+    std::vector<uint8_t> Bytes();
+
+private:
+    struct Entry
+    {
+        std::vector<uint8_t> bytes;
+        bool compressed = false;
+        // Extra attributes of the entry's element (cursor hot spots).
+        std::vector<std::pair<std::string, std::string>> attributes;
+    };
+
+    void CollectEntries(std::map<std::string, Entry>& entries);
+
+    Options m_options;
+    YXmlItem m_definition;
+    std::map<std::string, std::unique_ptr<YBitmap>> m_images;
+    std::map<std::string, Entry> m_raw;
+    std::vector<std::string> m_omitted;
+};
+
+// The definition of a complete style.
+void BuildDefinition(YXmlItem& root, const Options& options);
+// A style file made from the options alone.
+std::vector<uint8_t> MakeStyleFile(const Options& options = Options());
+// A built-in resource library (root "solution") whose entry "ystyle" holds the style file.
+std::vector<uint8_t> MakeBuiltinLibrary(const std::vector<uint8_t>& styleFile, bool compressed);
+
+} // namespace stylegen

@@ -1,0 +1,63 @@
+// stylegen: writes a test style file, or a built-in resource library holding one.
+//   stylegen [--full] [--font FILE] [--uncompressed] [--builtin] OUTPUT
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "StyleGen.h"
+#include "core/YException.h"
+#include "io/YAtomicFile.h"
+#include "io/YStream.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: stylegen [--full] [--font FILE] [--uncompressed] [--builtin] OUTPUT\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    stylegen::Options options;
+    bool builtin = false;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--full") {
+            options.allStates = true;
+        } else if (argument == "--uncompressed") {
+            options.compressImages = false;
+        } else if (argument == "--builtin") {
+            builtin = true;
+        } else if (argument == "--font" && i + 1 < argc) {
+            options.fontPath = argv[++i];
+        } else if (!argument.empty() && argument[0] != '-' && output.empty()) {
+            output = argument;
+        } else {
+            return Usage();
+        }
+    }
+    if (output.empty()) {
+        return Usage();
+    }
+    try {
+        std::vector<uint8_t> bytes = stylegen::MakeStyleFile(options);
+        if (builtin) {
+            bytes = stylegen::MakeBuiltinLibrary(bytes, true);
+        }
+        YAtomicFile file(YString::FromUtf8(output));
+        file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        file.Commit();
+    } catch (const YException& error) {
+        std::fprintf(stderr, "stylegen: %s\n", error.GetMessage().ToStdUtf8().c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "stylegen: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
