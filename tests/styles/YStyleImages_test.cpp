@@ -371,6 +371,29 @@ TEST_F(StylePartDrawingTest, TheFillFadesToTheMiddleAndTheFrameIsInsetWithTheSta
     EXPECT_EQ(YColor::FromWord(PixelAt(target, 1, 1)).a, 128 * 256 / 256);
 }
 
+TEST_F(StylePartDrawingTest, ACaptionIsDrawnAtItsOwnHeightAndCutAtTheRectangle)
+{
+    const YStylePart part = LoadPart(R"(<normal op="Copy" color="FF0000FF" gradient="0"/>)");
+    YStylePart tall = part;
+    tall.height = 12;
+    YBitmap target;
+    Clear(target, 10, 20);
+    YDrawerToYBitmap drawer(&target);
+    tall.DrawCaption(drawer, YRect{0, 2, 9, 8}, 255);
+    EXPECT_EQ(PixelAt(target, 5, 1), 0xFF000000u);
+    EXPECT_EQ(YColor::FromWord(PixelAt(target, 5, 2)).r, 255);
+    EXPECT_EQ(YColor::FromWord(PixelAt(target, 5, 8)).r, 255);
+    EXPECT_EQ(PixelAt(target, 5, 9), 0xFF000000u) << "cut at the rectangle's bottom";
+    EXPECT_EQ(drawer.GetClipRect(), (YRect{0, 0, 9, 19})) << "the clip comes back";
+
+    YStylePart low = part;
+    low.height = 3;
+    Clear(target, 10, 20);
+    low.DrawCaption(drawer, YRect{0, 2, 9, 8}, 255);
+    EXPECT_EQ(YColor::FromWord(PixelAt(target, 5, 4)).r, 255);
+    EXPECT_EQ(PixelAt(target, 5, 5), 0xFF000000u) << "no lower than its own height";
+}
+
 // One part set drawn in each of its seven states, side by side.
 TEST_F(StylePartDrawingTest, SevenStatesGolden)
 {

@@ -79,6 +79,21 @@ TEST_F(TexturedDefinitionTest, AGeneratedStyleFillsEveryTable)
     EXPECT_NE(style.GetRenderer(nullptr), nullptr);
 }
 
+TEST_F(TexturedDefinitionTest, InvertedIconsAndBitmapsOnRequest)
+{
+    ASSERT_EQ(Parse(), "");
+    const uint32_t icon = style.icons[3]->GetPixels()[8 * 16 + 8];
+    const uint32_t bitmap = style.bitmaps[1]->GetPixels()[16 * 32 + 16];
+    Root().SetAttribute("inverticons", "1");
+    ASSERT_EQ(Parse(), "");
+    YColor inverted = YColor::FromWord(icon);
+    inverted.r = static_cast<uint8_t>(255 - inverted.r);
+    inverted.g = static_cast<uint8_t>(255 - inverted.g);
+    inverted.b = static_cast<uint8_t>(255 - inverted.b);
+    EXPECT_EQ(YColor::FromWord(style.icons[3]->GetPixels()[8 * 16 + 8]), inverted);
+    EXPECT_EQ(style.bitmaps[1]->GetPixels()[16 * 32 + 16], bitmap) << "the bitmaps have their own flag";
+}
+
 TEST_F(TexturedDefinitionTest, Large4FallsBackToThreeTimesLarge3)
 {
     struct Case

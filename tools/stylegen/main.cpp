@@ -1,5 +1,6 @@
-// stylegen: writes a test style file, or a built-in resource library holding one.
-//   stylegen [--full] [--font FILE] [--uncompressed] [--builtin] OUTPUT
+// stylegen: writes a test style file, or a built-in resource library holding one. A definition
+// given replaces the generated one; every image, icon, bitmap and cursor it names is drawn.
+//   stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] OUTPUT
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,7 +15,9 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: stylegen [--full] [--font FILE] [--uncompressed] [--builtin] OUTPUT\n");
+    std::fprintf(stderr,
+                 "usage: stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] "
+                 "OUTPUT\n");
     return 2;
 }
 
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
 {
     stylegen::Options options;
     bool builtin = false;
+    std::string definition;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -33,6 +37,8 @@ int main(int argc, char** argv)
             options.compressImages = false;
         } else if (argument == "--builtin") {
             builtin = true;
+        } else if (argument == "--definition" && i + 1 < argc) {
+            definition = argv[++i];
         } else if (argument == "--font" && i + 1 < argc) {
             options.fontPath = argv[++i];
         } else if (!argument.empty() && argument[0] != '-' && output.empty()) {
@@ -45,13 +51,17 @@ int main(int argc, char** argv)
         return Usage();
     }
     try {
-        std::vector<uint8_t> bytes = stylegen::MakeStyleFile(options);
+        stylegen::StyleFile file(options);
+        if (!definition.empty()) {
+            file.Definition().LoadFromFile(YString::FromUtf8(definition));
+        }
+        std::vector<uint8_t> bytes = file.Bytes();
         if (builtin) {
             bytes = stylegen::MakeBuiltinLibrary(bytes, true);
         }
-        YAtomicFile file(YString::FromUtf8(output));
-        file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        file.Commit();
+        YAtomicFile target(YString::FromUtf8(output));
+        target.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        target.Commit();
     } catch (const YException& error) {
         std::fprintf(stderr, "stylegen: %s\n", error.GetMessage().ToStdUtf8().c_str());
         return 1;
