@@ -53,6 +53,9 @@ public:
     virtual YControl* DeleteThis(uint32_t flag);
     // The registry that builds layouts and controls from elements by name (controls/YXmlLoader.h).
     class YXmlLoader;
+    // A measuring drawer of the control's style, given back to its renderer at the end of a scope
+    // (controls/YControlContent.h).
+    class ReleaseDrawer;
 
     // Slot 1: the common attributes in their order, then the sub-elements. A name that is not an
     // alignment in "layoutplacement" throws, leaving the attributes before it applied.

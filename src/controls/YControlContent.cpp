@@ -6,7 +6,7 @@
 #include "windowing/YDrawer.h"
 #include "windowing/YRenderer.h"
 
-YControlContent::MeasuringDrawer::MeasuringDrawer(YControl* control)
+YControl::ReleaseDrawer::ReleaseDrawer(YControl* control)
 {
     YStyle* style = control->GetStyle();
     if (style == nullptr) {
@@ -21,7 +21,7 @@ YControlContent::MeasuringDrawer::MeasuringDrawer(YControl* control)
     }
 }
 
-YControlContent::MeasuringDrawer::~MeasuringDrawer()
+YControl::ReleaseDrawer::~ReleaseDrawer()
 {
     if (m_own) {
         delete m_drawer;
@@ -48,7 +48,7 @@ void YControlContent::GetMinimalContentSize(int32_t& contentWidth, int32_t& cont
     contentWidth = 0;
     contentHeight = 0;
     YLockGuard holding(m_contentLock, -1);
-    const MeasuringDrawer drawer(this);
+    const ReleaseDrawer drawer(this);
     const YContent content = m_content;
     if (drawer.Get() == nullptr || content.IsNull()) {
         return;
@@ -65,7 +65,7 @@ int32_t YControlContent::ComputePlasticSize(int32_t direction, int32_t extent)
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     YLockGuard holding(m_contentLock, -1);
-    const MeasuringDrawer drawer(this);
+    const ReleaseDrawer drawer(this);
     const YContent content = m_content;
     if (drawer.Get() == nullptr || content.IsNull()) {
         return 0;

@@ -8,6 +8,24 @@
 #include "controls/YControl.h"
 #include "core/YLock.h"
 
+// Null when the control has no style; a renderer that keeps no drawers leaves the style to answer
+// through a drawer of its own.
+class YControl::ReleaseDrawer
+{
+public:
+    explicit ReleaseDrawer(YControl* control);
+    ReleaseDrawer(const ReleaseDrawer&) = delete;
+    ReleaseDrawer& operator=(const ReleaseDrawer&) = delete;
+    ~ReleaseDrawer();
+
+    YDrawer* Get() const noexcept { return m_drawer; }
+
+private:
+    YRenderer* m_renderer = nullptr;
+    YDrawer* m_drawer = nullptr;
+    bool m_own = false;
+};
+
 class YControlContent : public YControl
 {
 public:
@@ -40,24 +58,6 @@ public:
     void SetMultiLineContent(const YContent& content);
 
 protected:
-    // A drawer of the control's style for measuring, given back to its renderer at the end of the
-    // scope. Null when the control has no style.
-    class MeasuringDrawer
-    {
-    public:
-        explicit MeasuringDrawer(YControl* control);
-        MeasuringDrawer(const MeasuringDrawer&) = delete;
-        MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
-        ~MeasuringDrawer();
-
-        YDrawer* Get() const noexcept { return m_drawer; }
-
-    private:
-        YRenderer* m_renderer = nullptr;
-        YDrawer* m_drawer = nullptr;
-        bool m_own = false;
-    };
-
     YContent m_content;
     YLock m_contentLock;
 };
