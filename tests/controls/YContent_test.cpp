@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentTestSupport.h"
+#include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "core/YException.h"
 #include "support/DrawingTestSupport.h"
@@ -531,6 +532,41 @@ TEST(ContentThreads, HandlesCopiedChangedAndReleasedOnSeveralThreadsKeepEveryBlo
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_FALSE(shared.IsShared());
     EXPECT_EQ(shared.GetText(), YString("shared"));
+}
+
+TEST(ContentThreads, AControlsContentIsReplacedOnOneThreadWhileOthersReadIt)
+{
+    YControl root(nullptr, "root");
+    YStatic label(&root, "label", YContent::FromText("0", 0), false);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread writer([&] {
+        for (int round = 1; round <= 400; ++round) {
+            label.SetContent(YContent::FromText(YString::FromInt(round), 0));
+        }
+        done.store(true);
+    });
+    std::vector<std::thread> readers;
+    for (int index = 0; index < 2; ++index) {
+        readers.emplace_back([&] {
+            int64_t last = 0;
+            while (!done.load()) {
+                const YContent content = label.GetContent();
+                const int64_t value = content.GetText().ToInt64();
+                // Replacements arrive in order and whole.
+                if (value < last || content->textFormat != 0) {
+                    wrong.fetch_add(1);
+                }
+                last = value;
+            }
+        });
+    }
+    writer.join();
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(label.GetContent().GetText(), YString("400"));
 }
 
 } // namespace

@@ -258,6 +258,33 @@ TEST_F(StaticTest, APressOnAPanelPostsItsNotificationAndIsStillReportedUnhandled
     EXPECT_EQ(panel.GetCursorType(5, 5, cursor), YStdCursor::Link);
 }
 
+TEST_F(StaticTest, InvertedColoursFillTheControlWithTheInvertedShapeColour)
+{
+    TestWindow window(100, 30);
+    YStatic label(&window, "label", YContent(), false);
+    Place(label, 10, 5, 60, 20);
+    label.invertColours = true;
+    const YBitmap image = Render(window);
+    // The style's shape colour for the control (the style turns it for inverted controls), with
+    // red, green and blue inverted over the whole control.
+    YColor shape;
+    label.GetColor(shape, YStdColor::Shape);
+    const uint32_t expected =
+        YColor::FromRGBA(static_cast<uint8_t>(255 - shape.r), static_cast<uint8_t>(255 - shape.g),
+                         static_cast<uint8_t>(255 - shape.b))
+            .ToWord();
+    EXPECT_NE(expected, style->typeColors[static_cast<size_t>(YControlType::Static)].ToWord());
+    EXPECT_TRUE(Near(Pixel(image, label, 0, 0), expected)) << YColor::FromWord(Pixel(image, label, 0, 0));
+    EXPECT_TRUE(Near(Pixel(image, label, 59, 19), expected));
+    label.invertColours = false;
+    label.Invalidate();
+    system->ProcessPendingMessages();
+    YBitmap plain;
+    ASSERT_TRUE(system->CaptureWindowImage(&window, plain));
+    EXPECT_EQ(Pixel(plain, label, 0, 0),
+              style->typeColors[static_cast<size_t>(YControlType::Static)].ToWord());
+}
+
 // Goldens.
 
 TEST_F(StaticTest, StaticsWithEachAlignmentAndImagePositionGolden)
