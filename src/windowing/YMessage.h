@@ -22,9 +22,9 @@ struct YMessage
 // Window messages.
 inline constexpr uint32_t WM_CREATE = 0x0001;
 inline constexpr uint32_t WM_DESTROY = 0x0002;
-inline constexpr uint32_t WM_SIZE = 0x0005;
+inline constexpr uint32_t WM_SIZE = 0x0005; // wParam: SIZE_*; lParam: width, height (client)
 inline constexpr uint32_t WM_SETFOCUS = 0x0007;
-inline constexpr uint32_t WM_KILLFOCUS = 0x0008;
+inline constexpr uint32_t WM_KILLFOCUS = 0x0008; // wParam: the window that gets the focus, or 0
 inline constexpr uint32_t WM_PAINT = 0x000F;
 inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
@@ -33,13 +33,15 @@ inline constexpr uint32_t WM_HELP = 0x0053;
 inline constexpr uint32_t WM_STYLECHANGING = 0x007C;
 inline constexpr uint32_t WM_STYLECHANGED = 0x007D;
 inline constexpr uint32_t WM_NCHITTEST = 0x0084;
+// Keys: wParam the virtual-key code; Alt held or F10 makes the WM_SYS* forms.
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr uint32_t WM_KEYUP = 0x0101;
-inline constexpr uint32_t WM_CHAR = 0x0102;
+inline constexpr uint32_t WM_CHAR = 0x0102; // wParam: one UTF-16 code unit
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
+// Mouse: wParam MK_* bits; lParam the pointer in client coordinates, signed 16-bit halves.
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -50,9 +52,13 @@ inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+// wParam: MK_* bits, the signed delta in the high word; lParam: the pointer in screen coordinates.
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+// wParam: WMSZ_*; lParam: a YRect* in screen coordinates, right and bottom exclusive, that the
+// procedure may change.
 inline constexpr uint32_t WM_SIZING = 0x0214;
-inline constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
+inline constexpr uint32_t WM_CAPTURECHANGED = 0x0215; // lParam: the window that takes the capture, or 0
+// wParam: the backend's drop handle, whose names the window system reads whole and then finishes.
 inline constexpr uint32_t WM_DROPFILES = 0x0233;
 inline constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 inline constexpr uint32_t WM_USER = 0x0400;

@@ -17,7 +17,7 @@ namespace {
 using Button = YOffscreenDisplay::Button;
 using guitest::TestWindow;
 
-constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyF1 = 112, KeyEnter = 13;
+constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyF1 = 112;
 
 // Records what its own handling receives, the clicks it posts and the window events it is offered.
 class Probe : public YControl
