@@ -1,4 +1,5 @@
 #include "styles/YBaseStyle.h"
+#include "styles/YStyleNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ bool KnownType(int32_t controlType)
 
 int32_t Truncate(double value)
 {
-    return static_cast<int32_t>(std::trunc(value));
+    return YStyleTruncate(value);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "styles/YBaseStyle.h"
+#include "styles/YStyleNumbers.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr std::array<Scaling, YBaseStyle::MetricCount> MetricScaling = {
 
 int32_t Truncate(double value)
 {
-    return static_cast<int32_t>(std::trunc(value));
+    return YStyleTruncate(value);
 }
 
 // Integers are read as 64 bits and kept in 32, as the text gives them.

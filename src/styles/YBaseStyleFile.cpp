@@ -13,6 +13,7 @@
 #include "io/YStdFileStream.h"
 #include "styles/StylesTexts.h"
 #include "styles/YBaseStyle.h"
+#include "styles/YStyleNumbers.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YCursor.h"
 #include "windowing/YFont.h"
@@ -154,8 +155,8 @@ void YBaseStyle::LoadImage(YBitmap& bitmap, const YString& id, bool scale)
     const double larger = std::max(resizeX, resizeY);
     if (scale && (smaller < 1.0 || larger + 1e-20 >= 1.5)) {
         const YBitmap source(bitmap);
-        bitmap.Resize(source, static_cast<int32_t>(std::trunc(source.GetWidth() * resizeX)),
-                      static_cast<int32_t>(std::trunc(source.GetHeight() * resizeY)));
+        bitmap.Resize(source, YStyleTruncate(source.GetWidth() * resizeX),
+                      YStyleTruncate(source.GetHeight() * resizeY));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "styles/YBaseStyle.h"
+#include "styles/YStyleNumbers.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -19,7 +20,7 @@ double ReadNumber(const YXmlItem& element, const char* name, const char* fallbac
 
 int32_t Scaled(int32_t length, double factor)
 {
-    return static_cast<int32_t>(std::trunc(length * factor));
+    return YStyleTruncate(length * factor);
 }
 
 void LoadSet(YStylePartSet& set, const YXmlItem& block, const char* name, YBaseStyle& style)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "styles/YBaseStyle.h"
+#include "styles/YStyleNumbers.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YDrawer.h"
 #include "windowing/YRenderer.h"
@@ -198,13 +199,11 @@ void YStyleImage::Load(const YXmlItem& element, YBaseStyle& style)
     style.LoadImage(*loaded, id, false);
     bool changed = false;
     if (std::fabs(changeContrast - 1.0) >= Negligible || std::fabs(changeBrightness) >= Negligible) {
-        loaded->ChangeContrast(static_cast<int32_t>(std::trunc(changeContrast * 255)),
-                               static_cast<int32_t>(std::trunc(changeBrightness * 255)));
+        loaded->ChangeContrast(YStyleTruncate(changeContrast * 255), YStyleTruncate(changeBrightness * 255));
         changed = true;
     }
     if (std::fabs(changeSaturation) >= Negligible || std::fabs(multiplySaturation - 1.0) >= Negligible) {
-        loaded->ChangeSaturation(static_cast<int32_t>(std::trunc(changeSaturation)),
-                                 static_cast<float>(multiplySaturation));
+        loaded->ChangeSaturation(YStyleTruncate(changeSaturation), static_cast<float>(multiplySaturation));
         changed = true;
     }
     for (size_t i = 0; i < changeColorToMain.size(); ++i) {
@@ -236,11 +235,12 @@ void YStyleImage::Read(const YXmlItem& element)
     changeBrightness = ReadNumber(element, "changebrightness", "0");
     changeSaturation = ReadNumber(element, "changesaturation", "0");
     multiplySaturation = ReadNumber(element, "multiplysaturation", "1");
-    if (minWidth <= 2 * hCorner) {
-        minWidth = 2 * hCorner + 1;
+    // In 64 bits: a corner from the file may be as large as 32 bits allow.
+    if (minWidth <= 2 * int64_t{hCorner}) {
+        minWidth = static_cast<int32_t>(std::min<int64_t>(2 * int64_t{hCorner} + 1, INT32_MAX));
     }
-    if (minHeight <= 2 * vCorner) {
-        minHeight = 2 * vCorner + 1;
+    if (minHeight <= 2 * int64_t{vCorner}) {
+        minHeight = static_cast<int32_t>(std::min<int64_t>(2 * int64_t{vCorner} + 1, INT32_MAX));
     }
 }
 
@@ -339,7 +339,8 @@ void YStylePart::DrawColors(YDrawer& drawer, const YRect& rectangle, uint8_t sta
             drawer.FillRectangle(rectangle, fillColor, op);
         } else {
             const int32_t largest = MaxChannel(fillColor);
-            const auto value = static_cast<uint8_t>(largest >= 128 ? largest - gradient : largest + gradient);
+            const auto value = static_cast<uint8_t>(largest >= 128 ? largest - int64_t{gradient}
+                                                                   : largest + int64_t{gradient});
             YColor second = fillColor;
             if (largest == 0) {
                 second.r = second.g = second.b = value;
@@ -372,11 +373,10 @@ void YStylePart::Draw(YDrawer& drawer, const YRect& rectangle, uint8_t stateAlph
                                 static_cast<int32_t>(image->hFill), static_cast<int32_t>(image->vFill),
                                 stateAlpha * (alpha + 1) / 256, op);
     }
-    YRect inset = rectangle;
-    inset.left += rectangleBorderX;
-    inset.right -= rectangleBorderX;
-    inset.top += rectangleBorderY;
-    inset.bottom -= rectangleBorderY;
+    const YRect inset{YStyleSaturate(int64_t{rectangle.left} + rectangleBorderX),
+                      YStyleSaturate(int64_t{rectangle.top} + rectangleBorderY),
+                      YStyleSaturate(int64_t{rectangle.right} - rectangleBorderX),
+                      YStyleSaturate(int64_t{rectangle.bottom} - rectangleBorderY)};
     DrawColors(drawer, inset, stateAlpha, false);
 }
 
@@ -395,7 +395,9 @@ void YStylePart::DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rect
 void YStylePart::DrawCaption(YDrawer& drawer, const YRect& rectangle, uint8_t stateAlpha) const
 {
     YClipRectSaver clip(drawer, rectangle, true);
-    Draw(drawer, YRect{rectangle.left, rectangle.top, rectangle.right, rectangle.top + height - 1},
+    Draw(drawer,
+         YRect{rectangle.left, rectangle.top, rectangle.right,
+               YStyleSaturate(int64_t{rectangle.top} + height - 1)},
          stateAlpha);
 }
 

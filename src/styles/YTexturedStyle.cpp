@@ -9,6 +9,7 @@
 #include "styles/StylesTexts.h"
 #include "styles/YRenderer_YBitmap.h"
 #include "styles/YStyleChoice.h"
+#include "styles/YStyleNumbers.h"
 #include "windowing/YBitmap.h"
 #include "xml/YXmlItem.h"
 
@@ -156,7 +157,7 @@ void YTexturedStyle::ReadDial(const YXmlItem& root, YStyleDialSet& dial, const c
         const auto& normal = knob.valueButton.states[0];
         if (normal && !normal->images.empty()) {
             size.x = normal->images.front().GetWidth();
-            size.y = static_cast<int32_t>(std::trunc(normal->images.front().GetHeight() * resizeY));
+            size.y = YStyleTruncate(normal->images.front().GetHeight() * resizeY);
         }
         const auto type = static_cast<size_t>(YControlType::Knob);
         minimalSizes[type] = size;

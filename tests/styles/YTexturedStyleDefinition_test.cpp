@@ -10,10 +10,12 @@
 
 #include "StyleDefinitionTestSupport.h"
 #include "StyleFileTestSupport.h"
+#include "raster/YDrawerToYBitmap.h"
 #include "support/FontTestSupport.h"
 #include "support/SystemSandbox.h"
 #include "windowing/YCursor.h"
 #include "windowing/YFont.h"
+#include "xml/XmlTestSupport.h"
 
 namespace {
 
@@ -278,6 +280,40 @@ TEST_F(TexturedDefinitionTest, SizesRiseToTheNaturalSizeOfTheMainImages)
     EXPECT_EQ(style.minimalSizes[button].y, 30);
     EXPECT_EQ(style.defaultSizes[static_cast<size_t>(YControlType::Window)].x, 0)
         << "the window is not raised";
+}
+
+TEST_F(TexturedDefinitionTest, NumbersBeyond32BitsSaturate)
+{
+    Root().SetAttribute("ResizeY", "1.5");
+    Root().SetAttribute("windowbordersizex", "2147483647");
+    Item("defaultcontrolsizes").SetAttribute("panelx", "2147483647");
+    Item("panel/normalcaption").SetAttribute("captionheight", "2000000000");
+    Item("button/image/normal/image").SetAttribute("hcorner", "2000000000");
+    Item("button/image/normal/image").SetAttribute("changecontrast", "1e30");
+    Item("tracker/valuebutton/normal/image").SetAttribute("minw", "2000000000");
+    Item("tracker").SetAttribute("enablevaluebutton", "1");
+    ASSERT_EQ(Parse(), "");
+    EXPECT_EQ(style.panel.captions[1].captionHeight, INT32_MAX);
+    EXPECT_EQ(style.defaultSizes[static_cast<size_t>(YControlType::Panel)].x, INT32_MAX);
+    EXPECT_EQ(style.button.image.states[0]->images[0].minWidth, INT32_MAX);
+    EXPECT_EQ(style.tracker.valueButton.states[0]->images[0].minWidth, 2000000000);
+
+    // Drawing with borders and gradients at the ends of the range stays inside the target.
+    YBitmap target;
+    target.Create(8, 8, true);
+    target.Fill(YColor{});
+    YDrawerToYBitmap drawer(&target);
+    for (const char* attributes :
+         {R"(gradient="-2147483648" color="808080FF")",
+          R"(rectangleborderx="2147483647" rectanglebordery="-2147483648" color="808080FF")"}) {
+        YXmlItem element;
+        xmltest::Parse(element, std::string("<normal ") + attributes + "/>");
+        YStylePart part;
+        part.Load(element, style);
+        part.Draw(drawer, YRect{0, 0, 7, 7}, 255);
+        part.height = INT32_MAX;
+        part.DrawCaption(drawer, YRect{0, 2, 7, 7}, 255);
+    }
 }
 
 // Each required item in turn: the message, a table read before it with its new value and one read
