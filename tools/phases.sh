@@ -67,6 +67,7 @@ check_tree=build
 check_tree_packages=(cmake ninja-build clang libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
                      libgtest-dev libgmock-dev libbenchmark-dev
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
+                     libx11-dev libxext-dev libxrender-dev
                      libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 configure_check_tree() {
   env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON >/dev/null

@@ -13,7 +13,9 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
 fi
 
 # The checking tree's packages, and what the tests themselves run or read.
-packages=("${check_tree_packages[@]}" fonts-dejavu-core desktop-file-utils curl sox flac lame)
+# The X11 tests start an Xvfb server of their own and drive it with xdotool.
+packages=("${check_tree_packages[@]}" fonts-dejavu-core desktop-file-utils curl sox flac lame
+          xvfb xauth xdotool x11-apps)
 phase "packages (tests)" install_missing_packages "${packages[@]}"
 
 jobs=$(nproc)

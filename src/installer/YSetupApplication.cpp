@@ -14,12 +14,15 @@
 #include "installer/YInstallerWindows.h"
 #include "installer/YMessageDownloaderView.h"
 #include "installer/YWebDownloader.h"
+#include "installer/YWindowSystemChoice.h"
 #include "io/YAtomicFile.h"
 #include "io/YClipboard.h"
 #include "io/YFile.h"
 #include "io/YMD5Stream.h"
 #include "io/YMessageService.h"
 #include "io/YSfx.h"
+#include "styles/YStyle.h"
+#include "windowing/YWindowSystem.h"
 
 namespace T = RunModeTexts;
 
@@ -53,7 +56,42 @@ private:
     bool m_open = true;
 };
 
+// The style the run's windows are drawn with: none until the built-in style exists, and then the
+// console forms keep serving.
+std::unique_ptr<YStyle> DefaultStyle()
+{
+    return nullptr;
+}
+
 } // namespace
+
+// The global windows object on the chosen window system for the run, deleted at its end.
+class YSetupApplication::WindowsScope
+{
+public:
+    explicit WindowsScope(YSetupApplication& application) : m_application(application)
+    {
+        const YWindowSystemChoice choice = YChooseWindowSystem();
+        if (choice == YWindowSystemChoice::Console) {
+            return;
+        }
+        std::unique_ptr<YStyle> style = DefaultStyle();
+        if (!style) {
+            return;
+        }
+        try {
+            m_application.CreateWindows(std::move(style), YCreateWindowSystem(choice));
+        } catch (const YException&) {
+            // A display that went away since it was tried: the console forms serve.
+        }
+    }
+    ~WindowsScope() { m_application.DeleteWindows(); }
+    WindowsScope(const WindowsScope&) = delete;
+    WindowsScope& operator=(const WindowsScope&) = delete;
+
+private:
+    YSetupApplication& m_application;
+};
 
 YSetupApplication::YSetupApplication() : payloadStream(nullptr), archive(nullptr) {}
 
@@ -71,7 +109,7 @@ YString YSetupApplication::ProgramFolder() const
 
 int32_t YSetupApplication::Run()
 {
-    // The global windows object joins here once the window system exists.
+    WindowsScope windows(*this);
     if (IsArgument(T::Md5Word)) {
         RunChecksumTool();
         return 0;

@@ -50,6 +50,8 @@ public:
     YLargeResourceLibrary container;
 
 private:
+    class WindowsScope;
+
     bool IsArgument(const char* word) const;
     YString ProgramFolder() const;
     // The checksum tool of "md5 [file]".

@@ -578,6 +578,7 @@ void YMessageCore::Retrieved(const YMessageQueue& queue, const YMessage& message
 bool YMessageCore::GetMessage(YMessage& message)
 {
     YMessageQueue& queue = CurrentQueue();
+    m_waiter->Gather(queue);
     std::unique_lock<std::mutex> lock(queue.m_mutex);
     for (;;) {
         if (TakeLocked(queue, message, true, false)) {
@@ -609,6 +610,7 @@ bool YMessageCore::PeekMessage(YMessage& message, uint32_t flags)
 {
     YMessageQueue& queue = CurrentQueue();
     const bool remove = (flags & PM_REMOVE) != 0;
+    m_waiter->Gather(queue);
     {
         std::lock_guard<std::mutex> hold(queue.m_mutex);
         if (!TakeLocked(queue, message, remove, false)) {

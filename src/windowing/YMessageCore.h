@@ -88,6 +88,9 @@ public:
     virtual ~YMessageWaiter() = default;
     virtual void OnQueueCreated(YMessageQueue&) {}
     virtual void OnQueueDestroyed(YMessageQueue&) {}
+    // Called on the queue's thread without the queue's lock before GetMessage or PeekMessage looks
+    // at the queue: a backend moves what its connection has received into the queue.
+    virtual void Gather(YMessageQueue&) {}
     // Called on the queue's thread with the queue's lock held; may release it while waiting and
     // holds it again on return. Returns once Wake was called for the queue since the last return,
     // or when the clock may have reached the due tick.

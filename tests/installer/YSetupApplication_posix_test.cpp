@@ -252,6 +252,19 @@ TEST_F(SetupProgramModes, SetupDataIsCheckedAgainstItsChecksumFile)
     }
 }
 
+TEST_F(SetupProgramModes, AnOffscreenRunAnswersItsQuestionFromTheScriptAndLogsIt)
+{
+    const std::string folder = Folder("product");
+    const std::string program = CopySetup(folder + "/setup");
+    PackSetupData(folder, Product);
+    WriteText(folder + "/setup.dat.md5", ReadText(folder + "/setup.dat.md5").substr(0, 32) + " \n");
+    sandbox.Set("YWINDOW_SYSTEM", "offscreen");
+    const RunResult result = Run(program, {}, sandbox.Path(), {"yes"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.messages, (std::vector<std::string>{Question(T::CorruptQuestion, 3),
+                                                         Information(T::WizardNotAvailable)}));
+}
+
 TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
 {
     const std::string corrupt = Error(T::InstallerCorrupt);

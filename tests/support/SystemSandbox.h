@@ -39,6 +39,8 @@ public:
         Set("XDG_DATA_HOME", Home() + "/.local/share");
         Set("XDG_CONFIG_HOME", Home() + "/.config");
         Set("TMPDIR", Temp());
+        // Programs started by a test never reach the developer's desktop.
+        Unset("DISPLAY");
         YFile::ResetRootDecision(userId);
     }
 

@@ -1,0 +1,34 @@
+#include "installer/YWindowSystemChoice.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "windowing/YWindowSystemOffscreen.h"
+#include "windowing/YWindowSystemX11.h"
+
+YWindowSystemChoice YChooseWindowSystem(const char* variable, const std::function<bool()>& displayOpens)
+{
+    if (variable != nullptr && std::strcmp(variable, OffscreenWindowSystem) == 0) {
+        return YWindowSystemChoice::Offscreen;
+    }
+    return displayOpens() ? YWindowSystemChoice::X11 : YWindowSystemChoice::Console;
+}
+
+YWindowSystemChoice YChooseWindowSystem()
+{
+    return YChooseWindowSystem(std::getenv(WindowSystemVariable),
+                               [] { return YWindowSystemX11::CanOpenDisplay(); });
+}
+
+std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice)
+{
+    switch (choice) {
+    case YWindowSystemChoice::X11:
+        return std::make_unique<YWindowSystemX11>();
+    case YWindowSystemChoice::Offscreen:
+        return std::make_unique<YWindowSystemOffscreen>();
+    case YWindowSystemChoice::Console:
+        break;
+    }
+    return nullptr;
+}

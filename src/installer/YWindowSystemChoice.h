@@ -1,0 +1,29 @@
+// Which window system a run of the setup program uses: X11 when a display opens, the offscreen
+// system when YWINDOW_SYSTEM says "offscreen" (with or without a display), and none (the console
+// forms of the message service) otherwise.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class YWindowSystem;
+
+enum class YWindowSystemChoice
+{
+    X11,
+    Offscreen,
+    Console,
+};
+
+// The variable that forces a window system, and its one value.
+inline constexpr const char* WindowSystemVariable = "YWINDOW_SYSTEM";
+inline constexpr const char* OffscreenWindowSystem = "offscreen";
+
+// The choice for the variable's value (null: not set) and a display that opens or not; the display
+// is tried only when the variable leaves the choice open.
+YWindowSystemChoice YChooseWindowSystem(const char* variable, const std::function<bool()>& displayOpens);
+// The choice for this process's environment and display.
+YWindowSystemChoice YChooseWindowSystem();
+// The chosen system; null for the console.
+std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice);

@@ -1,0 +1,1725 @@
+#include "windowing/YWindowSystemX11.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "controls/YControl.h"
+#include "core/YException.h"
+#include "io/YClipboard.h"
+#include "io/YClipboardX11.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YCursor.h"
+#include "windowing/YRegion.h"
+#include "windowing/YX11Keys.h"
+
+// Xlib's macros (None, Status, True) after every header of ours.
+#include "io/YX11Support_x11.h"
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
+
+namespace {
+
+constexpr long WindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                              LeaveWindowMask | FocusChangeMask | PropertyChangeMask;
+constexpr unsigned GrabEvents =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+
+// The private message that runs the commands other threads handed to a connection's thread.
+struct Atoms
+{
+    Atom protocols, deleteWindow, netWmName, utf8String, motifHints, netWmState, skipTaskbar, netActiveWindow,
+        netWorkArea, maximizedVert, maximizedHorz;
+
+    explicit Atoms(Display* display)
+    {
+        const char* names[] = {"WM_PROTOCOLS",
+                               "WM_DELETE_WINDOW",
+                               "_NET_WM_NAME",
+                               "UTF8_STRING",
+                               "_MOTIF_WM_HINTS",
+                               "_NET_WM_STATE",
+                               "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_ACTIVE_WINDOW",
+                               "_NET_WORKAREA",
+                               "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
+        Atom atoms[11];
+        XInternAtoms(display, const_cast<char**>(names), 11, False, atoms);
+        protocols = atoms[0];
+        deleteWindow = atoms[1];
+        netWmName = atoms[2];
+        utf8String = atoms[3];
+        motifHints = atoms[4];
+        netWmState = atoms[5];
+        skipTaskbar = atoms[6];
+        netActiveWindow = atoms[7];
+        netWorkArea = atoms[8];
+        maximizedVert = atoms[9];
+        maximizedHorz = atoms[10];
+    }
+};
+
+uintptr_t MouseKeyBits(unsigned state)
+{
+    uintptr_t bits = 0;
+    bits |= (state & Button1Mask) != 0 ? MK_LBUTTON : 0;
+    bits |= (state & Button2Mask) != 0 ? MK_MBUTTON : 0;
+    bits |= (state & Button3Mask) != 0 ? MK_RBUTTON : 0;
+    bits |= (state & ShiftMask) != 0 ? MK_SHIFT : 0;
+    bits |= (state & ControlMask) != 0 ? MK_CONTROL : 0;
+    return bits;
+}
+
+uintptr_t ButtonBit(unsigned button)
+{
+    switch (button) {
+    case Button1:
+        return MK_LBUTTON;
+    case Button2:
+        return MK_MBUTTON;
+    case Button3:
+        return MK_RBUTTON;
+    default:
+        return 0;
+    }
+}
+
+void AppendUtf16(std::u16string& text, char32_t code)
+{
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+        text.push_back(static_cast<char16_t>(code));
+    }
+}
+
+struct PointerState
+{
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+};
+
+// Where the pointer is, on the screen and in the window, and the buttons and modifiers held.
+PointerState QueryPointer(Display* display, Window window)
+{
+    PointerState pointer;
+    Window root = 0;
+    Window child = 0;
+    XQueryPointer(display, window, &root, &child, &pointer.rootX, &pointer.rootY, &pointer.x, &pointer.y,
+                  &pointer.mask);
+    return pointer;
+}
+
+// Rectangles of a window's size, at least one pixel each way (X refuses empty windows).
+unsigned Extent(int64_t size)
+{
+    return static_cast<unsigned>(std::clamp<int64_t>(size, 1, 32767));
+}
+
+} // namespace
+
+// One thread's connection to the display.
+struct YX11Connection
+{
+    Display* display = nullptr;
+    std::thread::id thread;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    // Backing bitmaps are the pixel layout of the visual: no conversion.
+    bool directPixels = false;
+    bool sharedMemory = false;
+    std::unique_ptr<Atoms> atoms;
+    XIM inputMethod = nullptr;
+    GC frameGc = nullptr;
+    // Commands other threads handed over, run on this connection's thread.
+    std::mutex commandMutex;
+    std::vector<std::function<void()>> commands;
+    // A window of ours that lost the focus, waiting for the FocusIn that names the new one.
+    YWindowHandle focusLeaving = 0;
+    YWindowHandle capture = 0;
+    std::vector<std::pair<const YNativeCursor*, Cursor>> cursors;
+    std::unordered_map<int32_t, bool> keysDown;
+    // The code each held key was pressed with, by key code.
+    std::unordered_map<unsigned, int32_t> pressedKeys;
+    std::string errors;
+};
+
+// One native window. The placement and visibility fields are under the system's state lock; the X
+// resources belong to the owning thread.
+struct YX11Window
+{
+    YWindowHandle handle = 0;
+    Window id = 0;
+    YX11Connection* connection = nullptr;
+    YRect rect;
+    bool visible = false;
+    bool mapped = false;
+    bool minimized = false;
+    bool trackingLeave = false;
+    // An activation asked for before the window was mapped (the server refuses it then).
+    YWindowHandle activateOnMap = 0;
+    YWindowHandle parent = 0;
+    XIC inputContext = nullptr;
+    GC gc = nullptr;
+    // The shared-memory image the backing bitmap is copied into.
+    XImage* sharedImage = nullptr;
+    XShmSegmentInfo segment{};
+};
+
+class YWindowSystemX11Native : public YMessageWaiter
+{
+public:
+    YWindowSystemX11Native(const std::string& display) : displayName(display), core({}, this)
+    {
+        YX11InitializeThreads();
+        query = YX11OpenDisplay(displayName);
+        if (query == nullptr) {
+            throw YException(YString::Empty,
+                             YString::Concat(YString("Could not open the X display "),
+                                             YString::FromUtf8(YX11DisplayName(displayName))),
+                             0);
+        }
+    }
+
+    ~YWindowSystemX11Native() override
+    {
+        // The connections close here; the core, declared last, goes right after.
+        ReleaseAll();
+    }
+
+    void ReleaseAll()
+    {
+        std::vector<std::unique_ptr<YX11Connection>> closing;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            for (auto& [thread, connection] : connections) {
+                closing.push_back(std::move(connection));
+            }
+            connections.clear();
+            windows.clear();
+            byId.clear();
+        }
+        for (auto& connection : closing) {
+            CloseConnection(*connection);
+        }
+        if (query != nullptr) {
+            XCloseDisplay(query);
+            query = nullptr;
+        }
+        std::lock_guard<std::mutex> hold(waitMutex);
+        for (auto& [queue, fd] : wakeDescriptors) {
+            close(fd);
+        }
+        wakeDescriptors.clear();
+    }
+
+    // The waiter.
+    void OnQueueCreated(YMessageQueue& queue) override
+    {
+        const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        std::lock_guard<std::mutex> hold(waitMutex);
+        wakeDescriptors[&queue] = fd;
+    }
+
+    void OnQueueDestroyed(YMessageQueue& queue) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(waitMutex);
+            auto found = wakeDescriptors.find(&queue);
+            if (found != wakeDescriptors.end()) {
+                if (found->second >= 0) {
+                    close(found->second);
+                }
+                wakeDescriptors.erase(found);
+            }
+        }
+        // The thread's windows went with its queue; its connection goes too.
+        std::unique_ptr<YX11Connection> closing;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            auto found = connections.find(queue.GetThread());
+            if (found == connections.end()) {
+                return;
+            }
+            closing = std::move(found->second);
+            connections.erase(found);
+            std::erase_if(windows,
+                          [&](const auto& entry) { return entry.second->connection == closing.get(); });
+            std::erase_if(byId, [&](const auto& entry) { return windows.count(entry.second) == 0; });
+        }
+        CloseConnection(*closing);
+    }
+
+    void Gather(YMessageQueue& queue) override
+    {
+        if (YX11Connection* connection = OwnConnection()) {
+            Pump(*connection);
+        }
+        if (clipboard != nullptr && queue.GetThread() == clipboardThread) {
+            clipboard->Serve();
+        }
+    }
+
+    void Wait(YMessageQueue& queue, std::unique_lock<std::mutex>& lock, std::optional<uint32_t> due) override
+    {
+        int wakeFd = -1;
+        {
+            std::lock_guard<std::mutex> hold(waitMutex);
+            auto found = wakeDescriptors.find(&queue);
+            wakeFd = found != wakeDescriptors.end() ? found->second : -1;
+        }
+        lock.unlock();
+        YX11Connection* connection = OwnConnection();
+        const bool serving = clipboard != nullptr && queue.GetThread() == clipboardThread;
+        // What arrived meanwhile is delivered before any wait.
+        if ((connection == nullptr || !Pump(*connection)) && !(serving && clipboard->Serve())) {
+            pollfd fds[3];
+            nfds_t count = 0;
+            if (wakeFd >= 0) {
+                fds[count++] = pollfd{wakeFd, POLLIN, 0};
+            }
+            if (connection != nullptr) {
+                fds[count++] = pollfd{ConnectionNumber(connection->display), POLLIN, 0};
+            }
+            if (serving) {
+                fds[count++] = pollfd{clipboard->GetDescriptor(), POLLIN, 0};
+            }
+            int timeout = -1;
+            if (due) {
+                const uint32_t now = core.Now();
+                timeout =
+                    YTickReached(now, *due) ? 0 : static_cast<int>(std::min<uint32_t>(*due - now, 60000));
+            }
+            poll(fds, count, timeout);
+            if (connection != nullptr) {
+                Pump(*connection);
+            }
+            if (serving) {
+                clipboard->Serve();
+            }
+        }
+        if (wakeFd >= 0) {
+            uint64_t value;
+            while (read(wakeFd, &value, sizeof value) > 0) {
+            }
+        }
+        lock.lock();
+    }
+
+    void Wake(YMessageQueue& queue) override
+    {
+        std::lock_guard<std::mutex> hold(waitMutex);
+        auto found = wakeDescriptors.find(&queue);
+        if (found != wakeDescriptors.end() && found->second >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(found->second, &one, sizeof one);
+        }
+    }
+
+    // Connections.
+    YX11Connection* OwnConnection()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        auto found = connections.find(std::this_thread::get_id());
+        return found != connections.end() ? found->second.get() : nullptr;
+    }
+
+    // The calling thread's connection, opened on first use; null when the display refuses.
+    YX11Connection* OpenOwnConnection()
+    {
+        if (YX11Connection* own = OwnConnection()) {
+            return own;
+        }
+        Display* display = YX11OpenDisplay(displayName);
+        if (display == nullptr) {
+            return nullptr;
+        }
+        auto connection = std::make_unique<YX11Connection>();
+        connection->display = display;
+        connection->thread = std::this_thread::get_id();
+        connection->screen = DefaultScreen(display);
+        connection->root = RootWindow(display, connection->screen);
+        connection->visual = DefaultVisual(display, connection->screen);
+        connection->depth = DefaultDepth(display, connection->screen);
+        connection->atoms = std::make_unique<Atoms>(display);
+        connection->directPixels = YX11IsBgraVisual(display, connection->visual, connection->depth);
+        connection->sharedMemory = useSharedMemory && XShmQueryExtension(display);
+        Bool supported = False;
+        // Held keys repeat as presses without releases between them.
+        XkbSetDetectableAutoRepeat(display, True, &supported);
+        connection->inputMethod = YX11OpenInputMethod(display);
+        XGCValues values;
+        values.function = GXxor;
+        values.foreground = 0xFFFFFF;
+        values.subwindow_mode = IncludeInferiors;
+        connection->frameGc =
+            XCreateGC(display, connection->root, GCFunction | GCForeground | GCSubwindowMode, &values);
+        YX11Connection* result = connection.get();
+        std::lock_guard<std::mutex> hold(mutex);
+        connections[connection->thread] = std::move(connection);
+        return result;
+    }
+
+    void CloseConnection(YX11Connection& connection)
+    {
+        for (auto& [image, cursor] : connection.cursors) {
+            XFreeCursor(connection.display, cursor);
+        }
+        if (connection.frameGc != nullptr) {
+            XFreeGC(connection.display, connection.frameGc);
+        }
+        if (connection.inputMethod != nullptr) {
+            XCloseIM(connection.inputMethod);
+        }
+        YX11ForgetErrors(connection.display);
+        XCloseDisplay(connection.display);
+    }
+
+    // A display for a query of a thread without its own connection.
+    template <class Act> auto Query(Act act)
+    {
+        if (YX11Connection* own = OwnConnection()) {
+            return act(own->display);
+        }
+        std::lock_guard<std::mutex> hold(queryMutex);
+        return act(query);
+    }
+
+    YX11Window* Find(YWindowHandle handle)
+    {
+        auto found = windows.find(handle);
+        return found != windows.end() ? found->second.get() : nullptr;
+    }
+
+    YWindowHandle HandleOfId(Window id)
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        auto found = byId.find(id);
+        return found != byId.end() ? found->second : 0;
+    }
+
+    // Runs the act on the window's own thread: at once when that is the calling thread, otherwise
+    // handed over through its connection without waiting.
+    void OnOwner(YWindowHandle handle, std::function<void(YX11Connection&, YX11Window&)> act)
+    {
+        YX11Connection* connection = nullptr;
+        YX11Window* window = nullptr;
+        std::thread::id owner;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            window = Find(handle);
+            if (window == nullptr) {
+                return;
+            }
+            connection = window->connection;
+            owner = connection->thread;
+            if (owner != std::this_thread::get_id()) {
+                std::lock_guard<std::mutex> commands(connection->commandMutex);
+                connection->commands.push_back([this, handle, act = std::move(act)] {
+                    YX11Window* target = nullptr;
+                    {
+                        std::lock_guard<std::mutex> again(mutex);
+                        target = Find(handle);
+                    }
+                    if (target != nullptr) {
+                        act(*target->connection, *target);
+                    }
+                });
+            }
+        }
+        if (owner != std::this_thread::get_id()) {
+            // Outside the state lock: waking takes the queue's lock.
+            core.WakeThread(owner);
+            return;
+        }
+        // The window's own thread: nothing else removes the window meanwhile.
+        act(*connection, *window);
+    }
+
+    void RunCommands(YX11Connection& connection)
+    {
+        std::vector<std::function<void()>> commands;
+        {
+            std::lock_guard<std::mutex> hold(connection.commandMutex);
+            commands.swap(connection.commands);
+        }
+        for (auto& command : commands) {
+            command();
+        }
+    }
+
+    // Moves what the connection received into the queue; true when anything arrived.
+    bool Pump(YX11Connection& connection);
+    void Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts);
+    void HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
+                   std::vector<YMessage>& posts);
+    void Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus);
+    void FreeSharedImage(YX11Connection& connection, YX11Window& window);
+    void Present(YX11Connection& connection, YX11Window& window, const YBitmap& bitmap, const YRect& paint);
+    Cursor CursorOf(YX11Connection& connection, const YNativeCursor& cursor);
+
+    std::string displayName;
+    // Handles to X windows and back, connections by thread; under mutex.
+    std::mutex mutex;
+    std::unordered_map<std::thread::id, std::unique_ptr<YX11Connection>> connections;
+    std::unordered_map<YWindowHandle, std::unique_ptr<YX11Window>> windows;
+    std::unordered_map<Window, YWindowHandle> byId;
+    // The window of ours with the focus, as the last FocusIn said.
+    YWindowHandle focus = 0;
+    bool useSharedMemory = true;
+
+    // A connection for threads that ask without one of their own.
+    std::mutex queryMutex;
+    Display* query = nullptr;
+
+    // Wake-up descriptors per queue: a leaf lock, taken with a queue's lock held.
+    std::mutex waitMutex;
+    std::unordered_map<YMessageQueue*, int> wakeDescriptors;
+
+    std::unique_ptr<YX11Clipboard> clipboard;
+    YClipboardBackend* previousClipboard = nullptr;
+    std::thread::id clipboardThread;
+
+    std::function<void(YControl*, bool)> presentHook;
+    YWindowSystemX11* system = nullptr;
+
+    // Last: it goes first, while the waiter's state still exists.
+    YMessageCore core;
+};
+
+bool YWindowSystemX11Native::Pump(YX11Connection& connection)
+{
+    RunCommands(connection);
+    std::vector<YMessage> posts;
+    bool any = false;
+    while (XPending(connection.display) > 0) {
+        XEvent event;
+        XNextEvent(connection.display, &event);
+        any = true;
+        if (XFilterEvent(&event, None)) {
+            continue;
+        }
+        Handle(connection, event, posts);
+    }
+    if (connection.focusLeaving != 0) {
+        // No FocusIn followed on this connection: the server says where the focus went.
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(connection.display, &focused, &revert);
+        const YWindowHandle other = HandleOfId(focused);
+        posts.push_back(YMessage{connection.focusLeaving, WM_KILLFOCUS, other, 0, core.Now(), {}});
+        connection.focusLeaving = 0;
+    }
+    for (const YMessage& message : posts) {
+        if (message.id >= WM_MOUSEMOVE && message.id <= WM_MOUSEWHEEL) {
+            core.PostInputMessage(message);
+        } else if (message.id >= WM_KEYDOWN && message.id <= WM_SYSKEYUP) {
+            core.PostInputMessage(message);
+        } else if (message.id == WM_PAINT) {
+            core.InvalidateRect(message.window, YRect{static_cast<int32_t>(message.wParam),
+                                                      static_cast<int32_t>(message.lParam), message.point.x,
+                                                      message.point.y});
+        } else {
+            core.PostMessage(message.window, message.id, message.wParam, message.lParam);
+        }
+    }
+    std::string errors = YX11TakeErrorTexts(connection.display);
+    if (!errors.empty()) {
+        connection.errors += errors;
+    }
+    return any;
+}
+
+void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts)
+{
+    YX11Window* window = nullptr;
+    YWindowHandle handle = 0;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        auto found = byId.find(event.xany.window);
+        if (found != byId.end()) {
+            handle = found->second;
+            window = Find(handle);
+        }
+    }
+    if (event.type == MappingNotify) {
+        // Typing tools remap key codes on the fly.
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (window == nullptr || window->connection != &connection) {
+        return;
+    }
+    const uint32_t now = core.Now();
+    switch (event.type) {
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        // Rides in a paint record: the rectangle, inclusive.
+        posts.push_back(YMessage{handle, WM_PAINT, static_cast<uintptr_t>(e.x), e.y, now,
+                                 YPoint{e.x + e.width - 1, e.y + e.height - 1}});
+        break;
+    }
+    case MapNotify: {
+        YWindowHandle activate = 0;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            window->mapped = true;
+            activate = window->activateOnMap;
+            window->activateOnMap = 0;
+        }
+        if (activate != 0) {
+            Activate(connection, *window, activate);
+        }
+        break;
+    }
+    case UnmapNotify: {
+        std::lock_guard<std::mutex> hold(mutex);
+        window->mapped = false;
+        break;
+    }
+    case ConfigureNotify: {
+        const XConfigureEvent& e = event.xconfigure;
+        bool resized = false;
+        int32_t width = 0;
+        int32_t height = 0;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            YRect& rect = window->rect;
+            // Positions are the root's only for a window directly on it or in a manager's report.
+            const bool screenPosition = e.send_event || window->parent == 0;
+            const int32_t left = screenPosition ? e.x : rect.left;
+            const int32_t top = screenPosition ? e.y : rect.top;
+            resized = rect.GetWidth() != e.width || rect.GetHeight() != e.height;
+            rect = YRect{left, top, left + e.width - 1, top + e.height - 1};
+            width = e.width;
+            height = e.height;
+        }
+        if (resized) {
+            posts.push_back(YMessage{handle, WM_SIZE, SIZE_RESTORED, YMakeLParam(width, height), now, {}});
+        }
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == connection.atoms->protocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == connection.atoms->deleteWindow) {
+            posts.push_back(YMessage{handle, WM_CLOSE, 0, 0, now, {}});
+        }
+        break;
+    case PropertyNotify:
+        if (event.xproperty.atom == connection.atoms->netWmState) {
+            // A window manager's maximise.
+            if (YX11HasState(connection.display, window->id, connection.atoms->netWmState,
+                             connection.atoms->maximizedVert) &&
+                YX11HasState(connection.display, window->id, connection.atoms->netWmState,
+                             connection.atoms->maximizedHorz)) {
+                YRect rect;
+                {
+                    std::lock_guard<std::mutex> hold(mutex);
+                    rect = window->rect;
+                }
+                posts.push_back(YMessage{handle,
+                                         WM_SIZE,
+                                         SIZE_MAXIMIZED,
+                                         YMakeLParam(static_cast<int32_t>(rect.GetWidth()),
+                                                     static_cast<int32_t>(rect.GetHeight())),
+                                         now,
+                                         {}});
+            }
+        }
+        break;
+    case MotionNotify: {
+        const XMotionEvent& e = event.xmotion;
+        posts.push_back(YMessage{handle, WM_MOUSEMOVE, MouseKeyBits(e.state), YMakeLParam(e.x, e.y), now,
+                                 YPoint{e.x_root, e.y_root}});
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& e = event.xbutton;
+        const bool press = event.type == ButtonPress;
+        if (e.button == Button4 || e.button == Button5) {
+            // A wheel notch is a press and a release: the press counts. Screen coordinates, as the
+            // system sends them.
+            if (press) {
+                const int32_t delta = e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+                posts.push_back(YMessage{handle, WM_MOUSEWHEEL,
+                                         YMakeWParam(static_cast<int32_t>(MouseKeyBits(e.state)), delta),
+                                         YMakeLParam(e.x_root, e.y_root), now, YPoint{e.x_root, e.y_root}});
+            }
+            break;
+        }
+        const uintptr_t bit = ButtonBit(e.button);
+        if (bit == 0) {
+            break;
+        }
+        uint32_t id = 0;
+        if (bit == MK_LBUTTON) {
+            id = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        } else if (bit == MK_RBUTTON) {
+            id = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        } else {
+            id = press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        }
+        // The state is the one before the event.
+        const uintptr_t bits = press ? MouseKeyBits(e.state) | bit : MouseKeyBits(e.state) & ~bit;
+        posts.push_back(YMessage{handle, id, bits, YMakeLParam(e.x, e.y), now, YPoint{e.x_root, e.y_root}});
+        break;
+    }
+    case LeaveNotify: {
+        const XCrossingEvent& e = event.xcrossing;
+        if (e.mode == NotifyUngrab && connection.capture == handle) {
+            // Someone else took the pointer.
+            connection.capture = 0;
+            posts.push_back(YMessage{handle, WM_CAPTURECHANGED, 0, 0, now, {}});
+        }
+        if (e.mode != NotifyNormal || e.detail == NotifyInferior) {
+            break;
+        }
+        bool leave = false;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            leave = window->trackingLeave;
+            window->trackingLeave = false;
+        }
+        if (leave) {
+            posts.push_back(YMessage{handle, WM_MOUSELEAVE, 0, 0, now, {}});
+        }
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        HandleKey(connection, *window, event.xkey, posts);
+        break;
+    case FocusIn:
+    case FocusOut: {
+        const XFocusChangeEvent& e = event.xfocus;
+        if (e.mode == NotifyGrab || e.mode == NotifyUngrab || e.detail == NotifyPointer ||
+            e.detail == NotifyInferior || e.detail == NotifyVirtual || e.detail == NotifyNonlinearVirtual) {
+            break;
+        }
+        if (event.type == FocusOut) {
+            if (connection.focusLeaving != 0 && connection.focusLeaving != handle) {
+                posts.push_back(YMessage{connection.focusLeaving, WM_KILLFOCUS, handle, 0, now, {}});
+            }
+            connection.focusLeaving = handle;
+            if (window->inputContext != nullptr) {
+                XUnsetICFocus(window->inputContext);
+            }
+            break;
+        }
+        YWindowHandle previous = 0;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            previous = focus;
+            focus = handle;
+        }
+        if (connection.focusLeaving != 0) {
+            // The pair of this connection: each side learns the other.
+            previous = connection.focusLeaving;
+            if (previous != handle) {
+                posts.push_back(YMessage{previous, WM_KILLFOCUS, handle, 0, now, {}});
+            }
+            connection.focusLeaving = 0;
+        }
+        if (window->inputContext != nullptr) {
+            XSetICFocus(window->inputContext);
+        }
+        if (previous != handle) {
+            posts.push_back(YMessage{handle, WM_SETFOCUS, previous, 0, now, {}});
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
+                                       std::vector<YMessage>& posts)
+{
+    const bool press = event.type == KeyPress;
+    char buffer[64];
+    KeySym effective = NoSymbol;
+    int length = 0;
+    if (press && window.inputContext != nullptr) {
+        Status status = 0;
+        length =
+            Xutf8LookupString(window.inputContext, &event, buffer, sizeof buffer - 1, &effective, &status);
+        if (status == XBufferOverflow || status == XLookupNone) {
+            length = 0;
+        }
+        if (status == XLookupChars) {
+            effective = NoSymbol;
+        }
+    } else {
+        length = XLookupString(&event, buffer, sizeof buffer - 1, &effective, nullptr);
+        if (!press) {
+            length = 0;
+        }
+    }
+    length = std::max(length, 0);
+    // The code comes from the key's own symbol; the keypad's depends on Num Lock.
+    KeySym base = XLookupKeysym(&event, 0);
+    const KeySym forCode = IsKeypadKey(base) && effective != NoSymbol ? effective : base;
+    std::u16string text = YString::FromUtf8(std::string_view(buffer, static_cast<size_t>(length))).ToStdU16();
+    if (press && text.empty()) {
+        // The input method gave nothing: the symbol's own character.
+        const char32_t code =
+            YCharacterOfKeySym(static_cast<uint32_t>(effective != NoSymbol ? effective : base));
+        if (code != 0 && (event.state & ControlMask) == 0) {
+            AppendUtf16(text, code);
+        }
+    }
+    // Delete types no character here.
+    std::erase(text, u'\x7F');
+    int32_t virtualKey = YVirtualKeyOfKeySym(static_cast<uint32_t>(forCode));
+    if (virtualKey == 0 && effective != NoSymbol) {
+        virtualKey = YVirtualKeyOfKeySym(static_cast<uint32_t>(effective));
+    }
+    if (virtualKey == 0 && !text.empty()) {
+        virtualKey = VK_PACKET;
+    }
+    if (press) {
+        connection.pressedKeys[event.keycode] = virtualKey;
+    } else {
+        // A release names the key of its press, even when the key's binding changed since (as
+        // typing tools bind a spare key for a moment).
+        auto pressed = connection.pressedKeys.find(event.keycode);
+        if (pressed != connection.pressedKeys.end()) {
+            virtualKey = virtualKey != 0 ? virtualKey : pressed->second;
+            connection.pressedKeys.erase(pressed);
+        }
+    }
+    if (virtualKey == 0) {
+        return;
+    }
+    // Alt itself counts as held, as the offscreen display counts it.
+    const bool alt = (event.state & Mod1Mask) != 0 || virtualKey == VK_MENU;
+    const bool system = alt || virtualKey == VK_F10;
+    const uint32_t now = core.Now();
+    const YPoint point{event.x_root, event.y_root};
+    if (press) {
+        // Detectable auto-repeat: a press of a key that is already down is a repeat.
+        const bool wasDown = std::exchange(connection.keysDown[virtualKey], true);
+        const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | (wasDown ? 1u << 30 : 0u);
+        posts.push_back(YMessage{window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN,
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags), now,
+                                 point});
+        // With Alt held a key types no character (that would be a menu's mnemonic).
+        for (char16_t unit : alt ? std::u16string() : text) {
+            posts.push_back(YMessage{window.handle, WM_CHAR, unit, static_cast<intptr_t>(flags), now, point});
+        }
+    } else {
+        connection.keysDown[virtualKey] = false;
+        const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | 1u << 30 | 1u << 31;
+        posts.push_back(YMessage{window.handle, system ? WM_SYSKEYUP : WM_KEYUP,
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags), now,
+                                 point});
+    }
+}
+
+void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus)
+{
+    Window focusId = window.id;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        if (!window.mapped) {
+            // Before MapNotify the server refuses the focus; it is given on MapNotify.
+            window.activateOnMap = focus;
+            return;
+        }
+        if (YX11Window* target = Find(focus)) {
+            focusId = target->id;
+        }
+    }
+    Display* display = connection.display;
+    XRaiseWindow(display, window.id);
+    // A window manager activates through its own protocol; without one the focus is set directly.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window.id;
+    message.xclient.message_type = connection.atoms->netActiveWindow;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1;
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, connection.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XSetInputFocus(display, focusId, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
+void YWindowSystemX11Native::FreeSharedImage(YX11Connection& connection, YX11Window& window)
+{
+    if (window.sharedImage == nullptr) {
+        return;
+    }
+    XShmDetach(connection.display, &window.segment);
+    XSync(connection.display, False);
+    XDestroyImage(window.sharedImage);
+    shmdt(window.segment.shmaddr);
+    window.sharedImage = nullptr;
+    window.segment = XShmSegmentInfo{};
+}
+
+void YWindowSystemX11Native::Present(YX11Connection& connection, YX11Window& window, const YBitmap& bitmap,
+                                     const YRect& paint)
+{
+    const int32_t width = bitmap.GetWidth();
+    const int32_t height = bitmap.GetHeight();
+    const uint32_t* pixels = bitmap.GetPixels();
+    const int32_t left = std::max(paint.left, 0);
+    const int32_t top = std::max(paint.top, 0);
+    const int32_t right = std::min(paint.right, width);
+    const int32_t bottom = std::min(paint.bottom, height);
+    if (pixels == nullptr || right <= left || bottom <= top) {
+        return;
+    }
+    Display* display = connection.display;
+    const unsigned w = static_cast<unsigned>(right - left);
+    const unsigned h = static_cast<unsigned>(bottom - top);
+    if (connection.sharedMemory && connection.directPixels) {
+        XImage* image = window.sharedImage;
+        if (image != nullptr && (image->width != width || image->height != height)) {
+            FreeSharedImage(connection, window);
+            image = nullptr;
+        }
+        if (image == nullptr) {
+            image = XShmCreateImage(display, connection.visual, static_cast<unsigned>(connection.depth),
+                                    ZPixmap, nullptr, &window.segment, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height));
+            if (image != nullptr) {
+                window.segment.shmid = shmget(
+                    IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+                void* address = window.segment.shmid >= 0 ? shmat(window.segment.shmid, nullptr, 0) : nullptr;
+                if (address == nullptr || address == reinterpret_cast<void*>(-1)) {
+                    if (window.segment.shmid >= 0) {
+                        shmctl(window.segment.shmid, IPC_RMID, nullptr);
+                    }
+                    XDestroyImage(image);
+                    image = nullptr;
+                } else {
+                    window.segment.shmaddr = image->data = static_cast<char*>(address);
+                    window.segment.readOnly = False;
+                    const unsigned long serial = NextRequest(display);
+                    XShmAttach(display, &window.segment);
+                    const bool failed = YX11TakeErrorsSince(display, serial);
+                    // Removed now, freed when both sides let go.
+                    shmctl(window.segment.shmid, IPC_RMID, nullptr);
+                    if (failed) {
+                        // A server that cannot reach our memory (another machine): plain copies.
+                        shmdt(address);
+                        image->data = nullptr;
+                        XDestroyImage(image);
+                        image = nullptr;
+                        window.segment = XShmSegmentInfo{};
+                        connection.sharedMemory = false;
+                    }
+                }
+            }
+            window.sharedImage = image;
+        }
+        if (image != nullptr) {
+            for (int32_t y = top; y < bottom; ++y) {
+                std::memcpy(image->data + static_cast<size_t>(y) * image->bytes_per_line + left * 4,
+                            pixels + static_cast<size_t>(y) * width + left, w * 4);
+            }
+            XShmPutImage(display, window.id, window.gc, image, left, top, left, top, w, h, False);
+            // The segment is written again only after the server has read it.
+            XSync(display, False);
+            return;
+        }
+    }
+    if (connection.directPixels) {
+        // The bitmap's own memory, wrapped.
+        XImage* image =
+            XCreateImage(display, connection.visual, static_cast<unsigned>(connection.depth), ZPixmap, 0,
+                         reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)), static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), 32, width * 4);
+        if (image != nullptr) {
+            XPutImage(display, window.id, window.gc, image, left, top, left, top, w, h);
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        XFlush(display);
+        return;
+    }
+    // Any other visual: converted pixel by pixel.
+    XImage* image = XCreateImage(display, connection.visual, static_cast<unsigned>(connection.depth), ZPixmap,
+                                 0, nullptr, w, h, 32, 0);
+    if (image == nullptr) {
+        return;
+    }
+    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * h));
+    if (image->data == nullptr) {
+        XDestroyImage(image);
+        return;
+    }
+    const Visual* visual = connection.visual;
+    auto scale = [](uint32_t value, unsigned long mask) -> unsigned long {
+        if (mask == 0) {
+            return 0;
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        const unsigned long range = mask >> shift;
+        return ((value * range + 127) / 255) << shift;
+    };
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            const uint32_t pixel = pixels[static_cast<size_t>(top + static_cast<int32_t>(y)) * width + left +
+                                          static_cast<int32_t>(x)];
+            XPutPixel(image, static_cast<int>(x), static_cast<int>(y),
+                      scale((pixel >> 16) & 0xFF, visual->red_mask) |
+                          scale((pixel >> 8) & 0xFF, visual->green_mask) |
+                          scale(pixel & 0xFF, visual->blue_mask));
+        }
+    }
+    XPutImage(display, window.id, window.gc, image, 0, 0, left, top, w, h);
+    XDestroyImage(image);
+    XFlush(display);
+}
+
+Cursor YWindowSystemX11Native::CursorOf(YX11Connection& connection, const YNativeCursor& cursor)
+{
+    for (const auto& [image, made] : connection.cursors) {
+        if (image == &cursor) {
+            return made;
+        }
+    }
+    Display* display = connection.display;
+    const YBitmap& bitmap = cursor.GetImage();
+    const int32_t width = bitmap.GetWidth();
+    const int32_t height = bitmap.GetHeight();
+    XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
+    if (format == nullptr || bitmap.GetPixels() == nullptr) {
+        return None;
+    }
+    // Opaque or fully transparent pixels: already premultiplied.
+    Pixmap pixmap = XCreatePixmap(display, connection.root, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 32);
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XImage* image =
+        XCreateImage(display, format != nullptr ? DefaultVisual(display, connection.screen) : nullptr, 32,
+                     ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(bitmap.GetPixels())),
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    if (image != nullptr) {
+        XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    XFreeGC(display, gc);
+    Picture picture = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
+    const Cursor made = XRenderCreateCursor(display, picture, static_cast<unsigned>(cursor.GetHotSpotX()),
+                                            static_cast<unsigned>(cursor.GetHotSpotY()));
+    XRenderFreePicture(display, picture);
+    XFreePixmap(display, pixmap);
+    connection.cursors.emplace_back(&cursor, made);
+    return made;
+}
+
+// The window system.
+
+YWindowSystemX11::YWindowSystemX11(const std::string& display)
+    : std::unique_ptr<YWindowSystemX11Native>(std::make_unique<YWindowSystemX11Native>(display)),
+      YWindowSystemBase((*this)->core)
+{
+    Native().system = this;
+}
+
+YWindowSystemX11::~YWindowSystemX11()
+{
+    YWindowSystemX11Native& native = Native();
+    if (native.clipboard != nullptr) {
+        YClipboard::SetBackend(native.previousClipboard);
+        native.clipboard.reset();
+    }
+    UnregisterWindowClass();
+}
+
+bool YWindowSystemX11::CanOpenDisplay(const std::string& display)
+{
+    Display* opened = YX11OpenDisplay(display);
+    if (opened == nullptr) {
+        return false;
+    }
+    XCloseDisplay(opened);
+    return true;
+}
+
+void YWindowSystemX11::SetSharedMemory(bool use)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    native.useSharedMemory = use;
+    for (auto& [thread, connection] : native.connections) {
+        if (!use) {
+            connection->sharedMemory = false;
+        }
+    }
+}
+
+bool YWindowSystemX11::UsesSharedMemory()
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    auto found = native.connections.find(GetGuiThread());
+    return found != native.connections.end() && found->second->sharedMemory && found->second->directPixels;
+}
+
+uint64_t YWindowSystemX11::GetWindowId(YControl* window)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    const YX11Window* found = native.Find(GetNativeHandle(window));
+    return found != nullptr ? found->id : 0;
+}
+
+void YWindowSystemX11::SetPresentHook(std::function<void(YControl*, bool)> hook)
+{
+    Native().presentHook = std::move(hook);
+}
+
+std::string YWindowSystemX11::TakeErrors()
+{
+    YWindowSystemX11Native& native = Native();
+    YX11Connection* connection = native.OwnConnection();
+    if (connection == nullptr) {
+        return std::string();
+    }
+    XSync(connection->display, False);
+    std::string errors = std::move(connection->errors);
+    connection->errors.clear();
+    return errors + YX11TakeErrorTexts(connection->display);
+}
+
+int32_t YWindowSystemX11::GetKind()
+{
+    return YWindowSystemBase::GetKind();
+}
+
+YWindowSystemIdentity YWindowSystemX11::GetIdentity()
+{
+    return YWindowSystemIdentity{0, YString("X11 window system"), YString("Windows on an X display")};
+}
+
+uint32_t YWindowSystemX11::Initialize(YWindows* windows)
+{
+    const uint32_t registered = YWindowSystemBase::Initialize(windows);
+    YWindowSystemX11Native& native = Native();
+    native.OpenOwnConnection();
+    // The desktop's clipboard, served by this thread while it waits for messages.
+    if (native.clipboard == nullptr) {
+        try {
+            native.clipboard = std::make_unique<YX11Clipboard>(native.displayName);
+            native.clipboardThread = std::this_thread::get_id();
+            native.previousClipboard = YClipboard::SetBackend(native.clipboard.get());
+        } catch (const YException&) {
+            // Without it the in-process clipboard serves.
+        }
+    }
+    return registered;
+}
+
+YRect YWindowSystemX11::GetWorkArea(const YPoint*)
+{
+    return Native().Query([](Display* display) {
+        const int screen = DefaultScreen(display);
+        const Window root = RootWindow(display, screen);
+        YRect area{0, 0, DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1};
+        const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+        if (workArea == None) {
+            return area;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr && format == 32 && count >= 4) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            if (values[2] > 0 && values[3] > 0) {
+                area = YRect{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+                             static_cast<int32_t>(values[0] + values[2] - 1),
+                             static_cast<int32_t>(values[1] + values[3] - 1)};
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return area;
+    });
+}
+
+void YWindowSystemX11::SetOwner(YControl* window, YControl* owner, bool child)
+{
+    YWindowSystemBase::SetOwner(window, owner, child);
+    if (child) {
+        return;
+    }
+    const YWindowHandle ownerHandle =
+        owner != nullptr && owner->nativeWindowCreated ? GetNativeHandle(owner) : 0;
+    YWindowSystemX11Native& native = Native();
+    Window ownerId = None;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (const YX11Window* found = native.Find(ownerHandle)) {
+            ownerId = found->id;
+        }
+    }
+    native.OnOwner(GetNativeHandle(window), [ownerId](YX11Connection& connection, YX11Window& target) {
+        if (ownerId != None) {
+            XSetTransientForHint(connection.display, target.id, ownerId);
+        } else {
+            XDeleteProperty(connection.display, target.id, XA_WM_TRANSIENT_FOR);
+        }
+        XFlush(connection.display);
+    });
+}
+
+void YWindowSystemX11::TrackMouseLeave(YControl* window, bool on)
+{
+    if (!on) {
+        return;
+    }
+    YWindowSystemX11Native& native = Native();
+    const YWindowHandle handle = GetNativeHandle(window);
+    native.OnOwner(handle, [&native, handle](YX11Connection& connection, YX11Window& target) {
+        const PointerState pointer = QueryPointer(connection.display, target.id);
+        bool inside = false;
+        {
+            std::lock_guard<std::mutex> hold(native.mutex);
+            inside = pointer.x >= 0 && pointer.y >= 0 && pointer.x < target.rect.GetWidth() &&
+                     pointer.y < target.rect.GetHeight();
+            target.trackingLeave = inside;
+        }
+        if (!inside) {
+            native.core.PostMessage(handle, WM_MOUSELEAVE, 0, 0);
+        }
+    });
+}
+
+uint8_t YWindowSystemX11::GetInputState()
+{
+    return Native().Query([](Display* display) -> uint8_t {
+        const PointerState pointer = QueryPointer(display, DefaultRootWindow(display));
+        const unsigned mask = pointer.mask;
+        uint8_t state = 0;
+        state |= (mask & Button1Mask) != 0 ? YInputState::LeftButton : 0;
+        state |= (mask & Button2Mask) != 0 ? YInputState::MiddleButton : 0;
+        state |= (mask & Button3Mask) != 0 ? YInputState::RightButton : 0;
+        state |= (mask & ControlMask) != 0 ? YInputState::Control : 0;
+        state |= (mask & Mod1Mask) != 0 ? YInputState::Alt : 0;
+        state |= (mask & ShiftMask) != 0 ? YInputState::Shift : 0;
+        return state;
+    });
+}
+
+namespace {
+
+std::string WindowName(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 8) {
+        name.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    if (name.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(display, window, &plain) && plain != nullptr) {
+            name = plain;
+            XFree(plain);
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+YString YWindowSystemX11::GetWindowTitleAt(const YPoint& point)
+{
+    return Native().Query([&point](Display* display) {
+        Window root = DefaultRootWindow(display);
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::string title;
+        if (!XQueryTree(display, root, &root, &parent, &children, &count)) {
+            return YString();
+        }
+        // Top to bottom.
+        for (unsigned i = count; i-- > 0;) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                attributes.map_state != IsViewable) {
+                continue;
+            }
+            if (point.x < attributes.x || point.y < attributes.y ||
+                point.x >= attributes.x + attributes.width || point.y >= attributes.y + attributes.height) {
+                continue;
+            }
+            title = WindowName(display, children[i]);
+            if (title.empty()) {
+                // A manager's frame: the client inside names it.
+                Window frameRoot = 0;
+                Window frameParent = 0;
+                Window* inner = nullptr;
+                unsigned innerCount = 0;
+                if (XQueryTree(display, children[i], &frameRoot, &frameParent, &inner, &innerCount)) {
+                    for (unsigned j = 0; j < innerCount && title.empty(); ++j) {
+                        title = WindowName(display, inner[j]);
+                    }
+                    if (inner != nullptr) {
+                        XFree(inner);
+                    }
+                }
+            }
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return YString::FromUtf8(title);
+    });
+}
+
+// The native side.
+
+YWindowHandle YWindowSystemX11::CreateNativeHandle(const YString& caption, bool applicationWindow,
+                                                   const YRect& rectangle)
+{
+    YWindowSystemX11Native& native = Native();
+    YX11Connection* connection = native.OpenOwnConnection();
+    if (connection == nullptr) {
+        return 0;
+    }
+    Display* display = connection->display;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = WindowEvents;
+    const unsigned long serial = NextRequest(display);
+    const Window id =
+        XCreateWindow(display, connection->root, rectangle.left, rectangle.top, Extent(rectangle.GetWidth()),
+                      Extent(rectangle.GetHeight()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
+    if (YX11TakeErrorsSince(display, serial)) {
+        // The server refused the window: the framework reports it.
+        return 0;
+    }
+    const Atoms& atoms = *connection->atoms;
+    Atom protocols[] = {atoms.deleteWindow};
+    XSetWMProtocols(display, id, protocols, 1);
+    // Borderless: the framework draws its own frame.
+    const long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(display, id, atoms.motifHints, atoms.motifHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    if (!applicationWindow) {
+        XChangeProperty(display, id, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.skipTaskbar), 1);
+    }
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        hints->flags = USPosition | USSize;
+        hints->x = rectangle.left;
+        hints->y = rectangle.top;
+        hints->width = static_cast<int>(Extent(rectangle.GetWidth()));
+        hints->height = static_cast<int>(Extent(rectangle.GetHeight()));
+        XSetWMNormalHints(display, id, hints);
+        XFree(hints);
+    }
+    XClassHint classHint{const_cast<char*>("setup"), const_cast<char*>("Olvenworks")};
+    XSetClassHint(display, id, &classHint);
+
+    auto window = std::make_unique<YX11Window>();
+    window->id = id;
+    window->connection = connection;
+    window->rect = rectangle;
+    window->gc = XCreateGC(display, id, 0, nullptr);
+    if (connection->inputMethod != nullptr) {
+        window->inputContext =
+            XCreateIC(connection->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                      XNClientWindow, id, XNFocusWindow, id, nullptr);
+    }
+    const YWindowHandle handle = native.core.CreateWindow(GetClassName());
+    if (handle == 0) {
+        if (window->inputContext != nullptr) {
+            XDestroyIC(window->inputContext);
+        }
+        XFreeGC(display, window->gc);
+        XDestroyWindow(display, id);
+        XFlush(display);
+        return 0;
+    }
+    window->handle = handle;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        native.byId[id] = handle;
+        native.windows[handle] = std::move(window);
+    }
+    SetNativeCaption(handle, caption);
+    return handle;
+}
+
+void YWindowSystemX11::DestroyNativeHandle(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    native.OnOwner(window, [&native, window](YX11Connection& connection, YX11Window& target) {
+        Display* display = connection.display;
+        native.FreeSharedImage(connection, target);
+        if (target.inputContext != nullptr) {
+            XDestroyIC(target.inputContext);
+        }
+        XFreeGC(display, target.gc);
+        if (connection.capture == window) {
+            XUngrabPointer(display, CurrentTime);
+            connection.capture = 0;
+        }
+        if (connection.focusLeaving == window) {
+            connection.focusLeaving = 0;
+        }
+        XDestroyWindow(display, target.id);
+        XFlush(display);
+        {
+            std::lock_guard<std::mutex> hold(native.mutex);
+            native.byId.erase(target.id);
+            if (native.focus == window) {
+                native.focus = 0;
+            }
+            native.windows.erase(window);
+        }
+        native.core.DestroyWindow(window);
+    });
+}
+
+void YWindowSystemX11::SetNativeParent(YWindowHandle window, YWindowHandle parent)
+{
+    YWindowSystemX11Native& native = Native();
+    // One of ours, or a window of another program by its X identifier.
+    Window parentId = static_cast<Window>(parent);
+    YRect parentRect;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (const YX11Window* found = native.Find(parent)) {
+            parentId = found->id;
+            parentRect = found->rect;
+        }
+    }
+    native.OnOwner(
+        window, [&native, parent, parentId, parentRect](YX11Connection& connection, YX11Window& target) {
+            YRect rect;
+            {
+                std::lock_guard<std::mutex> hold(native.mutex);
+                target.parent = parent;
+                rect = target.rect;
+            }
+            if (parent == 0) {
+                XReparentWindow(connection.display, target.id, connection.root, rect.left, rect.top);
+            } else {
+                const int x = parentRect.IsEmpty() ? 0 : rect.left - parentRect.left;
+                const int y = parentRect.IsEmpty() ? 0 : rect.top - parentRect.top;
+                XReparentWindow(connection.display, target.id, parentId, x, y);
+            }
+            XFlush(connection.display);
+        });
+}
+
+void YWindowSystemX11::SetNativeCaption(YWindowHandle window, const YString& caption)
+{
+    const std::string text = caption.ToStdUtf8();
+    Native().OnOwner(window, [text](YX11Connection& connection, YX11Window& target) {
+        Display* display = connection.display;
+        XChangeProperty(display, target.id, connection.atoms->netWmName, connection.atoms->utf8String, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+        XStoreName(display, target.id, text.c_str());
+        XFlush(display);
+    });
+}
+
+YRect YWindowSystemX11::GetNativeRectangle(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    const YX11Window* found = native.Find(window);
+    return found != nullptr ? found->rect : YRect{};
+}
+
+void YWindowSystemX11::MoveNativeWindow(YWindowHandle window, const YRect& rectangle, bool repaint)
+{
+    YWindowSystemX11Native& native = Native();
+    {
+        // Kept at request time: the answer to a query never waits for the server.
+        std::lock_guard<std::mutex> hold(native.mutex);
+        YX11Window* found = native.Find(window);
+        if (found == nullptr) {
+            return;
+        }
+        found->rect = rectangle;
+    }
+    native.OnOwner(window, [rectangle](YX11Connection& connection, YX11Window& target) {
+        XMoveResizeWindow(connection.display, target.id, rectangle.left, rectangle.top,
+                          Extent(rectangle.GetWidth()), Extent(rectangle.GetHeight()));
+        XFlush(connection.display);
+    });
+    if (repaint) {
+        InvalidateNativeWindow(window);
+    }
+}
+
+void YWindowSystemX11::SetNativeRegion(YWindowHandle window, const YRegion& region)
+{
+    std::vector<XRectangle> rectangles;
+    rectangles.reserve(region.GetSpans().size());
+    for (const YRect& span : region.GetSpans()) {
+        rectangles.push_back(XRectangle{static_cast<short>(span.left), static_cast<short>(span.top),
+                                        static_cast<unsigned short>(span.GetWidth()), 1});
+    }
+    Native().OnOwner(window, [rectangles](YX11Connection& connection, YX11Window& target) {
+        XShapeCombineRectangles(connection.display, target.id, ShapeBounding, 0, 0,
+                                const_cast<XRectangle*>(rectangles.data()),
+                                static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+        XFlush(connection.display);
+    });
+}
+
+bool YWindowSystemX11::IsNativeVisible(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    const YX11Window* found = native.Find(window);
+    return found != nullptr && found->visible;
+}
+
+bool YWindowSystemX11::IsNativeMinimized(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    const YX11Window* found = native.Find(window);
+    return found != nullptr && found->minimized;
+}
+
+void YWindowSystemX11::MinimizeNativeWindow(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (YX11Window* found = native.Find(window)) {
+            found->minimized = true;
+        }
+    }
+    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+        XIconifyWindow(connection.display, target.id, connection.screen);
+        XFlush(connection.display);
+    });
+}
+
+void YWindowSystemX11::RestoreNativeWindow(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (YX11Window* found = native.Find(window)) {
+            found->minimized = false;
+        }
+    }
+    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+        XMapRaised(connection.display, target.id);
+        XFlush(connection.display);
+    });
+}
+
+void YWindowSystemX11::ActivateNativeWindow(YWindowHandle foreground, YWindowHandle focus)
+{
+    YWindowSystemX11Native& native = Native();
+    native.OnOwner(foreground, [&native, focus](YX11Connection& connection, YX11Window& target) {
+        native.Activate(connection, target, focus);
+    });
+}
+
+void YWindowSystemX11::SetNativeCapture(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    YX11Connection* connection = native.OwnConnection();
+    if (window == 0) {
+        if (connection == nullptr || connection->capture == 0) {
+            return;
+        }
+        const YWindowHandle old = connection->capture;
+        connection->capture = 0;
+        XUngrabPointer(connection->display, CurrentTime);
+        XFlush(connection->display);
+        native.core.PostMessage(old, WM_CAPTURECHANGED, 0, 0);
+        return;
+    }
+    native.OnOwner(window, [&native, window](YX11Connection& owner, YX11Window& target) {
+        const YWindowHandle old = owner.capture;
+        const int status = XGrabPointer(owner.display, target.id, False, GrabEvents, GrabModeAsync,
+                                        GrabModeAsync, None, None, CurrentTime);
+        if (status != GrabSuccess) {
+            return;
+        }
+        owner.capture = window;
+        if (old != 0 && old != window) {
+            native.core.PostMessage(old, WM_CAPTURECHANGED, 0, static_cast<intptr_t>(window));
+        }
+    });
+}
+
+void YWindowSystemX11::SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor)
+{
+    YWindowSystemX11Native& native = Native();
+    const YNativeCursor* shown = &cursor;
+    native.OnOwner(window, [&native, shown](YX11Connection& connection, YX11Window& target) {
+        const Cursor made = native.CursorOf(connection, *shown);
+        if (made != None) {
+            XDefineCursor(connection.display, target.id, made);
+            XFlush(connection.display);
+        }
+    });
+}
+
+YPoint YWindowSystemX11::GetNativePointer()
+{
+    return Native().Query([](Display* display) {
+        const PointerState pointer = QueryPointer(display, DefaultRootWindow(display));
+        return YPoint{pointer.rootX, pointer.rootY};
+    });
+}
+
+void YWindowSystemX11::SetNativePointer(const YPoint& point)
+{
+    Native().Query([&point](Display* display) {
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, point.x, point.y);
+        XSync(display, False);
+        return 0;
+    });
+}
+
+void YWindowSystemX11::InvertScreenFrame(const YRect& rectangle)
+{
+    YWindowSystemX11Native& native = Native();
+    YX11Connection* connection = native.OpenOwnConnection();
+    if (connection == nullptr || rectangle.IsEmpty()) {
+        return;
+    }
+    XDrawRectangle(connection->display, connection->root, connection->frameGc, rectangle.left, rectangle.top,
+                   static_cast<unsigned>(rectangle.GetWidth() - 1),
+                   static_cast<unsigned>(rectangle.GetHeight() - 1));
+    XFlush(connection->display);
+}
+
+void YWindowSystemX11::PresentBackingBitmap(YWindowHandle window, const YBitmap& bitmap, const YRect& paint)
+{
+    YWindowSystemX11Native& native = Native();
+    bool mapped = false;
+    native.OnOwner(window,
+                   [&native, &bitmap, &paint, &mapped](YX11Connection& connection, YX11Window& target) {
+                       native.Present(connection, target, bitmap, paint);
+                       std::lock_guard<std::mutex> hold(native.mutex);
+                       mapped = target.mapped;
+                   });
+    if (native.presentHook) {
+        native.presentHook(reinterpret_cast<YControl*>(native.core.GetUserData(window)), mapped);
+    }
+}
+
+void YWindowSystemX11::SetNativeAcceptsFiles(YWindowHandle, bool) {}
+
+YWindowHandle YWindowSystemX11::GetForegroundWindow()
+{
+    YWindowSystemX11Native& native = Native();
+    const Window focused = native.Query([](Display* display) {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(display, &window, &revert);
+        return window;
+    });
+    return native.HandleOfId(focused);
+}
+
+void YWindowSystemX11::ShowNativeWindow(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (YX11Window* found = native.Find(window)) {
+            found->visible = true;
+        }
+    }
+    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+        XMapRaised(connection.display, target.id);
+        XFlush(connection.display);
+    });
+}
+
+void YWindowSystemX11::HideNativeWindow(YWindowHandle window)
+{
+    YWindowSystemX11Native& native = Native();
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        if (YX11Window* found = native.Find(window)) {
+            found->visible = false;
+        }
+    }
+    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+        XUnmapWindow(connection.display, target.id);
+        XFlush(connection.display);
+    });
+}
+
+void YWindowSystemX11::InvalidateNativeWindow(YWindowHandle window)
+{
+    const YRect rect = GetNativeRectangle(window);
+    Native().core.InvalidateRect(window, YRect{0, 0, static_cast<int32_t>(rect.GetWidth() - 1),
+                                               static_cast<int32_t>(rect.GetHeight() - 1)});
+}
+
+void YWindowSystemX11::SetNativeTimer(YWindowHandle window, uintptr_t id, uint32_t period)
+{
+    Native().core.SetTimer(window, id, period);
+}
+
+void YWindowSystemX11::KillNativeTimer(YWindowHandle window, uintptr_t id)
+{
+    Native().core.KillTimer(window, id);
+}
