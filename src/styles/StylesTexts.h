@@ -7,6 +7,9 @@ constexpr const char* ResourcesNotLoaded = "Style resources have not been loaded
 
 constexpr const char* NoStyleDefinition = "No style definition has been found.";
 
+// Our own text: size factors that would scale a standard image beyond the largest image read.
+constexpr const char* ScaledImageTooLarge = "The style's size factors make an image too large.";
+
 constexpr const char* NoStylesAvailable = "No styles are available. Please reinstall the software.";
 // The style file a style falls back to.
 constexpr const char* DefaultStyleName = "Default";

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/YException.h"
+#include "core/YSettings.h"
 #include "core/YTranslate.h"
 #include "io/YFile.h"
 #include "io/YModule.h"
@@ -154,9 +155,15 @@ void YBaseStyle::LoadImage(YBitmap& bitmap, const YString& id, bool scale)
     const double smaller = std::min(resizeX, resizeY);
     const double larger = std::max(resizeX, resizeY);
     if (scale && (smaller < 1.0 || larger + 1e-20 >= 1.5)) {
+        const int32_t width = YStyleTruncate(bitmap.GetWidth() * resizeX);
+        const int32_t height = YStyleTruncate(bitmap.GetHeight() * resizeY);
+        // No larger than an image file may be.
+        if (width > 0 && height > 0 && int64_t{width} * height > YSettings::MaxImagePixels) {
+            throw YException(YString::Empty,
+                             YTranslate(YString(StylesTexts::ScaledImageTooLarge), YString::Empty), 0);
+        }
         const YBitmap source(bitmap);
-        bitmap.Resize(source, YStyleTruncate(source.GetWidth() * resizeX),
-                      YStyleTruncate(source.GetHeight() * resizeY));
+        bitmap.Resize(source, width, height);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "StyleDefinitionTestSupport.h"
 #include "StyleFileTestSupport.h"
+#include "styles/StylesTexts.h"
 #include "support/DrawingTestSupport.h"
 #include "xml/XmlTestSupport.h"
 
@@ -235,6 +236,19 @@ TEST(StyleImageScaling, StandardIconsKeepTheirSizeFrom1UpTo1Point5)
             << name << ": part images keep theirs";
         EXPECT_EQ(style.itemCheckBoxIcons[0].GetWidth(), 12) << name << ": so do the item check boxes";
     }
+}
+
+TEST(StyleImageScaling, FactorsThatWouldMakeAnImageTooLargeFailTheParse)
+{
+    YTexturedStyle style;
+    styletest::LoadBytes(style, styletest::SmallStyleBytes());
+    styletest::Definition(style).SetAttribute("ResizeX", "1e6");
+    styletest::Definition(style).SetAttribute("ResizeY", "1e6");
+    EXPECT_EQ(styletest::FailureMessage([&] { style.ParseDefinition(nullptr); }),
+              StylesTexts::ScaledImageTooLarge);
+    EXPECT_EQ(style.icons[0], nullptr);
+    EXPECT_EQ(style.defaultSizes[static_cast<size_t>(YControlType::Edit)].x, 120000000)
+        << "the sizes before it were read";
 }
 
 TEST(StylePartChoice, ThePartAndTheOpacityOfEachDrawState)
