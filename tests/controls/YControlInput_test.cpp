@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -644,4 +645,56 @@ TEST_F(ControlInputTest, PointerPositionsAreGivenInScreenWindowAndControlCoordin
     EXPECT_EQ(inner->GetScreenPosition(), Screen(25, 36));
     EXPECT_TRUE(inner->SetCursorPosition(1, 2));
     EXPECT_EQ(display.GetPointerPosition(), Screen(26, 38));
+}
+
+TEST_F(ControlInputTest,
+       HoverHighlightedControlsRepaintWhenEnteredPressedAndReleasedUnlessTheyDeferToTheirParent)
+{
+    ProbeWindow window("repaints");
+    Probe* lit = Place(new Probe(&window, "lit"), 10, 10, 50, 50);
+    lit->hoverHighlight = true;
+    Probe* plain = Place(new Probe(&window, "plain"), 100, 10, 50, 50);
+    plain->tabStop = false;
+    Probe* deferring = Place(new Probe(&window, "deferring"), 10, 80, 50, 50);
+    deferring->hoverHighlight = true;
+    deferring->defersToParent = true;
+    deferring->tabStop = false;
+    Open(window);
+    auto renderedNow = [&](YControl* control) {
+        style->Renderer().Clear();
+        Settle();
+        for (const guitest::Rendered& rendered : style->Renderer().Get()) {
+            if (rendered.control == control) {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        YControl* control;
+        bool repainted;
+    } steps[] = {
+        {"entering a highlighted control", [&] { display.MovePointer(Screen(20, 20)); }, lit, true},
+        {"pressing it (and focusing it)", [&] { display.PressButton(Button::Left, Screen(20, 20)); }, lit,
+         true},
+        {"releasing it", [&] { display.ReleaseButton(Button::Left, Screen(20, 20)); }, lit, true},
+        {"entering a plain control", [&] { display.MovePointer(Screen(110, 20)); }, plain, false},
+        {"pressing a plain control that takes no focus",
+         [&] { display.PressButton(Button::Left, Screen(110, 20)); }, plain, false},
+        {"entering a control that defers to its parent",
+         [&] {
+             display.ReleaseButton(Button::Left, Screen(110, 20));
+             Settle();
+             display.MovePointer(Screen(20, 90));
+         },
+         deferring, false},
+    };
+    for (const Step& step : steps) {
+        style->Renderer().Clear();
+        step.act();
+        EXPECT_EQ(renderedNow(step.control), step.repainted) << step.name;
+    }
 }
