@@ -58,7 +58,7 @@ YSTML::YSTML()
     Reset();
 }
 
-YSTML::YSTML(const YSTML& other)
+YSTML::YSTML(const YSTML& other, std::unique_lock<std::mutex>)
     : YSTMLContainer(other), YMLParser<YAttribute, AttributeList>(), singleLine(other.singleLine)
 {
     for (int32_t i = 0; i < YTagTable<64>::Size; ++i) {
@@ -513,6 +513,7 @@ YSTMLContext YSTML::MakeContext(YDrawer& drawer, int32_t fontId) const
 
 int32_t YSTML::GetHeightForWidth(YDrawer& drawer, int32_t width, int32_t* naturalWidth, int32_t fontId)
 {
+    const std::lock_guard<std::mutex> lock(m_layoutLock);
     int32_t natural = 0;
     const int32_t result = Measure(MakeContext(drawer, fontId), width, natural);
     if (naturalWidth != nullptr) {
@@ -523,6 +524,7 @@ int32_t YSTML::GetHeightForWidth(YDrawer& drawer, int32_t width, int32_t* natura
 
 int32_t YSTML::GetWidthForHeight(YDrawer& drawer, int32_t height, int32_t fontId)
 {
+    const std::lock_guard<std::mutex> lock(m_layoutLock);
     const YSTMLContext context = MakeContext(drawer, fontId);
     int32_t low = YSTMLContainer::GetMinimalWidth(context);
     int32_t high = 0;
@@ -541,10 +543,12 @@ int32_t YSTML::GetWidthForHeight(YDrawer& drawer, int32_t height, int32_t fontId
 
 int32_t YSTML::GetMinimalWidth(YDrawer& drawer, int32_t fontId)
 {
+    const std::lock_guard<std::mutex> lock(m_layoutLock);
     return YSTMLContainer::GetMinimalWidth(MakeContext(drawer, fontId));
 }
 
 int32_t YSTML::GetMinimalHeight(YDrawer& drawer, int32_t fontId)
 {
+    const std::lock_guard<std::mutex> lock(m_layoutLock);
     return YSTMLContainer::GetMinimalHeight(MakeContext(drawer, fontId));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "controls/YSTMLItems.h"
@@ -33,7 +34,7 @@ public:
 
     YSTML();
     // The item tree, the image table's entries (bitmaps shared) and the single-line flag.
-    YSTML(const YSTML& other);
+    YSTML(const YSTML& other) : YSTML(other, std::unique_lock<std::mutex>(other.m_layoutLock)) {}
     YSTML& operator=(const YSTML&) = delete;
     ~YSTML() override;
 
@@ -64,7 +65,8 @@ public:
     using YSTMLContainer::GetMinimalHeight;
     using YSTMLContainer::GetMinimalWidth;
     // Lays the document out in the rectangle and draws it; a colour with alpha 0 asks for the
-    // drawer's text colour.
+    // drawer's text colour. Measuring and drawing write the layout into the items, so copies of a
+    // content on several threads take turns with one document.
     void DrawInRectangle(YDrawer& drawer, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          int32_t fontId, YColor color, bool inverted);
 
@@ -84,6 +86,7 @@ private:
         bool replaying = false;
     };
 
+    YSTML(const YSTML& other, std::unique_lock<std::mutex> otherLock);
     YSTMLContext MakeContext(YDrawer& drawer, int32_t fontId) const;
 
     void NewParagraph();
@@ -120,4 +123,5 @@ private:
     TagSet* m_defining = nullptr;
     int32_t m_replayDepth = 0;
     int32_t m_replayed = 0;
+    mutable std::mutex m_layoutLock;
 };

@@ -324,6 +324,7 @@ void YSTMLImage::DrawObject(const YSTMLContext& context, int32_t left, int32_t t
 void YSTML::DrawInRectangle(YDrawer& drawer, int32_t left, int32_t top, int32_t right, int32_t bottom,
                             int32_t fontId, YColor color, bool inverted)
 {
+    const std::lock_guard<std::mutex> lock(m_layoutLock);
     YSTMLContext context = MakeContext(drawer, fontId);
     if (color.a != 0) {
         context.color = color;
