@@ -411,6 +411,28 @@ void YDrawer::FillRectangleMirroredGradient(const YRect& r, YColor first, YColor
     }
 }
 
+void YDrawer::DrawPolyline(std::span<const YDoublePoint> points, YColor color, YColorOp op)
+{
+    if (points.size() < 2) {
+        return;
+    }
+    MoveToDouble(points[0]);
+    for (size_t i = 1; i < points.size(); ++i) {
+        LineToDouble(points[i], color, op);
+    }
+}
+
+void YDrawer::DrawSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, YStdColor colorIndex)
+{
+    const YRect area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    YColor color = GetStdColor(colorIndex);
+    const uint8_t alpha = color.a;
+    color.a = static_cast<uint8_t>(((alpha + 1) * 50) >> 8);
+    FillRectangle(area, color, YColorOp::Alphablend);
+    color.a = 255;
+    Rectangle(area, color, YColorOp::Alphablend);
+}
+
 YClipRectSaver::YClipRectSaver(YDrawer& drawer, const YRect& rectangle, bool intersect)
     : m_drawer(drawer), m_saved(drawer.GetClipRect())
 {

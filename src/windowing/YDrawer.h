@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/YEnumNames.h"
 #include "core/YListFwd.h"
@@ -132,6 +133,11 @@ public:
     // From the first colour to the second and back, split at the middle row (direction 2) or column.
     void FillRectangleMirroredGradient(const YRect& rectangle, YColor first, YColor second, int32_t direction,
                                        YColorOp op);
+    // Anti-aliased segments through the points; fewer than two points draw nothing.
+    void DrawPolyline(std::span<const YDoublePoint> points, YColor color, YColorOp op);
+    // The rectangle between two corners in either order: a faint fill of the style colour, then its
+    // opaque outline.
+    void DrawSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, YStdColor colorIndex);
 
     YDrawer* GetInner() const noexcept { return m_inner; }
     int32_t GetOriginX() const noexcept { return m_originX; }
