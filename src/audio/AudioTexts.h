@@ -13,6 +13,9 @@ constexpr const char* SampleTooShort = "Sample not loaded or too short.";
 constexpr const char* PitchNotDetected = "Unable to detect sample pitch.";
 constexpr const char* UnknownSignalWindowType = "Unknown signal window type.";
 
+// Waveform images.
+constexpr const char* BitmapNotInitialized = "Bitmap is not initialized.";
+
 // Envelope computer.
 constexpr const char* InvalidControlPointType = "Invalid control point type.";
 

@@ -7,7 +7,9 @@
 
 #include "core/YString.h"
 
+class YBitmap;
 class YStream;
+struct YColor;
 
 class YAudioSampleBuffer
 {
@@ -33,6 +35,12 @@ public:
     // The value the waveform renderer draws for a sample in amplitude mode 0 to 4 (any other mode
     // draws the sample itself).
     static double TransformAmplitude(double value, int32_t mode);
+    // Draws samples first..last of every channel into the bitmap: time along x (up the rows from the
+    // bottom when vertical), amplitudes low..high across it, each column a min-max span when the
+    // samples outnumber the columns, else a line through them; then smooths the bitmap. One channel
+    // draws in translucent black, more alternate the two colours. Throws for an empty bitmap.
+    void RenderWaveform(YBitmap& bitmap, bool vertical, int32_t first, int32_t last, double low, double high,
+                        YColor oddColor, YColor evenColor, int32_t mode) const;
 
     // Readers of a stream positioned at the start of the file, and the forms that open a path.
     void LoadWav(YStream& stream);
