@@ -183,6 +183,8 @@ struct YX11Window
     // An activation asked for before the window was mapped (the server refuses it then).
     YWindowHandle activateOnMap = 0;
     YWindowHandle parent = 0;
+    // The request serial of the latest placement we asked for.
+    unsigned long configureSerial = 0;
     XIC inputContext = nullptr;
     GC gc = nullptr;
     // The shared-memory image the backing bitmap is copied into.
@@ -603,6 +605,10 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
     }
     case ConfigureNotify: {
         const XConfigureEvent& e = event.xconfigure;
+        if (!e.send_event && e.serial < window->configureSerial) {
+            // From before our latest placement: what we asked last stands.
+            break;
+        }
         bool resized = false;
         int32_t width = 0;
         int32_t height = 0;
@@ -729,6 +735,14 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             if (window->inputContext != nullptr) {
                 XUnsetICFocus(window->inputContext);
             }
+            break;
+        }
+        // A focus that has moved on already is not reported: the window would take it back when
+        // it hears of it, and two windows would pass it to and fro.
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(connection.display, &focused, &revert);
+        if (focused != window->id) {
             break;
         }
         YWindowHandle previous = 0;
@@ -1497,6 +1511,7 @@ void YWindowSystemX11::MoveNativeWindow(YWindowHandle window, const YRect& recta
         found->rect = rectangle;
     }
     native.OnOwner(window, [rectangle](YX11Connection& connection, YX11Window& target) {
+        target.configureSerial = NextRequest(connection.display);
         XMoveResizeWindow(connection.display, target.id, rectangle.left, rectangle.top,
                           Extent(rectangle.GetWidth()), Extent(rectangle.GetHeight()));
         XFlush(connection.display);

@@ -21,6 +21,7 @@
 #include "support/TestStyle.h"
 #include "support/XvfbServer.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YEventProcessor.h"
 #include "windowing/YWindowSystemX11.h"
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
@@ -36,10 +37,23 @@ class MessageLog : public YIdleHook
 {
 public:
     bool OnIdle(std::thread::id) override { return false; }
-    void OnRetrieved(std::thread::id, const YMessage& message) override
+    void OnRetrieved(std::thread::id thread, const YMessage& message) override
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_messages.push_back(message);
+        m_threads.push_back(thread);
+    }
+    // The thread that took each message of the kind for the window.
+    std::vector<std::thread::id> Threads(uint32_t id, YWindowHandle window) const
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::vector<std::thread::id> found;
+        for (size_t i = 0; i < m_messages.size(); ++i) {
+            if (m_messages[i].id == id && m_messages[i].window == window) {
+                found.push_back(m_threads[i]);
+            }
+        }
+        return found;
     }
     std::vector<YMessage> Get(const std::set<uint32_t>& ids) const
     {
@@ -56,11 +70,13 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_messages.clear();
+        m_threads.clear();
     }
 
 private:
     mutable std::mutex m_mutex;
     std::vector<YMessage> m_messages;
+    std::vector<std::thread::id> m_threads;
 };
 
 // A window of the window-system tests' kind with three nested controls, so that the test style
@@ -97,7 +113,8 @@ private:
 class X11Test : public ::testing::Test
 {
 protected:
-    static constexpr auto Bound = std::chrono::seconds(10);
+    // Generous: sanitizer builds on a loaded machine are slow.
+    static constexpr auto Bound = std::chrono::seconds(30);
 
     void SetUp() override
     {
@@ -159,11 +176,12 @@ protected:
         core.SetTimer(handle, Tick, 10);
         const auto deadline = std::chrono::steady_clock::now() + Bound;
         bool held = condition();
+        // As the modal loop runs: no counted call, so other threads' windows keep their messages.
         while (!held && std::chrono::steady_clock::now() < deadline) {
-            system->ProcessPendingMessages();
             YMessage message;
             if (core.GetMessage(message)) {
                 core.DispatchMessage(message);
+                YGlobalEventProcessor().ExecutePendingEvents();
             }
             held = condition();
         }

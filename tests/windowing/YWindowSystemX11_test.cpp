@@ -2,14 +2,19 @@
 // input becomes, and the desktop's protocols.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/YERWLock.h"
 #include "core/YException.h"
+#include "io/YClipboard.h"
 #include "windowing/X11TestSupport.h"
 #include "windowing/YAlphaMask.h"
 #include "windowing/YWindowSystemOffscreen.h"
@@ -309,6 +314,442 @@ TEST_F(X11InputTest, TypedTextGivesTheVirtualKeysAndCharactersOfTheTableKeyByKey
         }
     }
     EXPECT_EQ(differences, "");
+}
+
+// The desktop's protocols.
+class X11ProtocolTest : public X11Test
+{
+protected:
+    // A plain window of the test client's own, mapped and waiting for its first exposure.
+    Window ClientWindow(int x, int y, unsigned width, unsigned height)
+    {
+        const Window window =
+            XCreateSimpleWindow(client, DefaultRootWindow(client), x, y, width, height, 0, 0, 0);
+        XSelectInput(client, window, ButtonPressMask | ExposureMask);
+        XMapRaised(client, window);
+        XEvent event;
+        XWindowEvent(client, window, ExposureMask, &event);
+        return window;
+    }
+};
+
+TEST_F(X11ProtocolTest, AWindowDeletionSentByAnotherProgramEndsTheModalLoopWithZero)
+{
+    Start();
+    ColouredWindow window("modal");
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = id;
+    message.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
+    XSendEvent(client, id, False, NoEventMask, &message);
+    XSync(client, False);
+    EXPECT_EQ(window.ShowModal(nullptr), 0);
+    EXPECT_EQ(log.Get({WM_CLOSE}).size(), 1u);
+}
+
+TEST_F(X11ProtocolTest, AClickInTheShapesHoleReachesTheWindowBelow)
+{
+    Start();
+    const Window below = ClientWindow(100, 100, 200, 150);
+    ColouredWindow window("shaped");
+    // Everything but a 40 x 40 hole at (20, 20).
+    YAlphaMask mask;
+    mask.SetSize(200, 150);
+    for (int32_t y = 0; y < 150; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            mask.SetCoverage(x, y, x >= 20 && x < 60 && y >= 20 && y < 60 ? 0 : 255);
+        }
+    }
+    system->SetRegion(&window, mask);
+    ParkPointer();
+    ShowAndWait(window);
+    log.Clear();
+    Tool({"mousemove", "130", "130"});
+    Tool({"click", "1"});
+    XEvent event;
+    XWindowEvent(client, below, ButtonPressMask, &event);
+    EXPECT_EQ(event.xbutton.x, 30);
+    Tool({"mousemove", "250", "130"});
+    Tool({"click", "1"});
+    EXPECT_TRUE(PumpUntil(&window, [&] { return !log.Get({WM_LBUTTONUP}).empty(); }));
+    const std::vector<YMessage> downs = log.Get({WM_LBUTTONDOWN});
+    ASSERT_EQ(downs.size(), 1u) << "the click in the hole did not reach the shaped window";
+    EXPECT_EQ(downs[0].lParam, YMakeLParam(150, 30));
+    XDestroyWindow(client, below);
+}
+
+TEST_F(X11ProtocolTest, ThePointerGoesWhereTheProgramPutsItAndMaximiseCoversTheWorkArea)
+{
+    Start();
+    ColouredWindow window("placed");
+    ShowAndWait(window);
+    ASSERT_TRUE(system->SetCursorPosition(&window, 30, 40));
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    XQueryPointer(client, DefaultRootWindow(client), &root, &child, &x, &y, &windowX, &windowY, &mask);
+    EXPECT_EQ(x, 130);
+    EXPECT_EQ(y, 140);
+    EXPECT_EQ(system->GetCursorPosition(), (YPoint{130, 140}));
+    EXPECT_EQ(system->GetClientCursorPosition(&window), (YPoint{30, 40}));
+
+    // No window manager: the work area is the whole screen.
+    const YRect area = system->GetWorkArea(nullptr);
+    EXPECT_EQ(area, (YRect{0, 0, 1279, 1023}));
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    auto geometry = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return YRect{attributes.x, attributes.y, attributes.x + attributes.width - 1,
+                     attributes.y + attributes.height - 1};
+    };
+    system->Maximize(&window);
+    EXPECT_TRUE(system->IsMaximized(&window));
+    EXPECT_TRUE(PumpUntil(&window, [&] { return geometry() == area; })) << "not maximised";
+    system->Restore(&window);
+    EXPECT_FALSE(system->IsMaximized(&window));
+    EXPECT_TRUE(PumpUntil(&window, [&] {
+        return geometry() == (YRect{100, 100, 299, 249});
+    })) << "not restored";
+    EXPECT_EQ(system->GetRectangle(&window), (YRect{100, 100, 299, 249}));
+}
+
+TEST_F(X11ProtocolTest, AWindowLosingTheFocusLearnsWhichWindowTookIt)
+{
+    Start();
+    ColouredWindow first("first", {100, 100});
+    ColouredWindow second("second", {400, 100});
+    ShowAndWait(first);
+    // Each activation is taken before the next: a window that hears late of its focus takes it
+    // back (the window procedure activates a window that gets the focus).
+    ASSERT_TRUE(PumpUntil(&first, [&] { return !log.Get({WM_SETFOCUS}).empty(); }));
+    ShowAndWait(second);
+    const YWindowHandle firstHandle = system->GetNativeHandle(&first);
+    const YWindowHandle secondHandle = system->GetNativeHandle(&second);
+    auto focusMessages = [&](YWindowHandle window, uint32_t id) {
+        std::vector<uintptr_t> others;
+        for (const YMessage& message : log.Get({id})) {
+            if (message.window == window) {
+                others.push_back(message.wParam);
+            }
+        }
+        return others;
+    };
+    auto received = [&](YWindowHandle window, uint32_t id, uintptr_t other) {
+        const std::vector<uintptr_t> others = focusMessages(window, id);
+        return std::find(others.begin(), others.end(), other) != others.end();
+    };
+    ASSERT_TRUE(PumpUntil(&first, [&] { return received(secondHandle, WM_SETFOCUS, firstHandle); }));
+    log.Clear();
+    system->Activate(&first);
+    EXPECT_TRUE(PumpUntil(&first, [&] { return received(secondHandle, WM_KILLFOCUS, firstHandle); }));
+    EXPECT_TRUE(PumpUntil(&first, [&] { return received(firstHandle, WM_SETFOCUS, secondHandle); }));
+    EXPECT_EQ(system->GetForegroundControl(), &first);
+
+    // To a window of another program: the other side is none of ours.
+    const Window other = ClientWindow(700, 100, 100, 100);
+    log.Clear();
+    XSetInputFocus(client, other, RevertToParent, CurrentTime);
+    XSync(client, False);
+    EXPECT_TRUE(PumpUntil(&first, [&] { return received(firstHandle, WM_KILLFOCUS, 0); }));
+    EXPECT_EQ(system->GetForegroundControl(), nullptr);
+    XDestroyWindow(client, other);
+}
+
+// Threads: each owns its windows on a connection of its own; other threads hand work over.
+class X11ThreadsTest : public X11Test
+{
+protected:
+    bool Mapped(YControl* window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(client, static_cast<Window>(system->GetWindowId(window)), &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+};
+
+TEST_F(X11ThreadsTest, AWorkerHoldingTheTreeLockShowsInvalidatesAndClosesWithoutWaitingForTheGuiThread)
+{
+    Start();
+    ColouredWindow window("worker calls");
+    ShowAndWait(window);
+    style->Renderer().Clear();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        // The GUI thread's paint waits for this lock; nothing here may wait for the GUI thread.
+        YERWLockGuard writing(window.GetTreeLock(), YERWLock::ModeWrite);
+        system->Hide(&window);
+        system->Show(&window);
+        window.Invalidate();
+        system->InvalidateRect(&window, YRect{0, 0, 200, 150}, false);
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil(&window, [&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(PumpUntil(&window, [&] { return Mapped(&window) && style->Renderer().Count() > 0; }));
+    std::thread closer([&] { window.Close(0); });
+    closer.join();
+    EXPECT_TRUE(PumpUntil(&window, [&] { return !Mapped(&window); })) << "still on the screen";
+    EXPECT_FALSE(system->IsVisible(&window));
+}
+
+TEST_F(X11ThreadsTest, AWorkerRunsAModalWindowOfItsOwnWhileTheGuiThreadRunsAnotherAndBothTakeClicks)
+{
+    Start();
+    ColouredWindow gui("gui", {100, 100});
+    ShowAndWait(gui);
+    std::atomic<YControl*> own{nullptr};
+    std::atomic<int32_t> result{-1};
+    std::thread::id workerThread;
+    std::thread worker([&] {
+        ColouredWindow window("worker", {500, 100});
+        own = &window;
+        result = window.ShowModal(nullptr);
+        own = nullptr;
+    });
+    workerThread = worker.get_id();
+    ASSERT_TRUE(PumpUntil(&gui, [&] {
+        YControl* window = own.load();
+        return window != nullptr && WasPresentedMapped(window);
+    }));
+    const YWindowHandle guiHandle = system->GetNativeHandle(&gui);
+    const YWindowHandle workerHandle = system->GetNativeHandle(own.load());
+    Tool({"mousemove", "600", "150"});
+    Tool({"click", "1"});
+    Tool({"mousemove", "150", "150"});
+    Tool({"click", "1"});
+    EXPECT_TRUE(PumpUntil(&gui, [&] {
+        return !log.Threads(WM_LBUTTONUP, guiHandle).empty() &&
+               !log.Threads(WM_LBUTTONUP, workerHandle).empty();
+    }));
+    EXPECT_EQ(log.Threads(WM_LBUTTONDOWN, guiHandle),
+              std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(log.Threads(WM_LBUTTONDOWN, workerHandle), std::vector<std::thread::id>{workerThread});
+    system->EndModalLoop(own.load(), 5);
+    worker.join();
+    EXPECT_EQ(result.load(), 5);
+}
+
+TEST_F(X11ThreadsTest, AnXErrorOnTheWorkersConnectionReachesTheWorkerAlone)
+{
+    Start();
+    ColouredWindow gui("gui");
+    std::string workerErrors;
+    std::thread worker([&] {
+        ColouredWindow window("worker", {500, 100});
+        // No such window to be embedded in.
+        system->AttachToNativeParent(&window, 0x3FFFFFF0);
+        workerErrors = system->TakeErrors();
+    });
+    worker.join();
+    EXPECT_NE(workerErrors.find("BadWindow"), std::string::npos) << workerErrors;
+    EXPECT_EQ(system->TakeErrors(), "");
+}
+
+// The desktop's clipboard, read and offered by a client of the test's own.
+class X11ClipboardTest : public X11Test
+{
+protected:
+    // The selection converted to the target, as another program reads it (with increments).
+    static std::optional<std::string> Read(Display* display, const char* target)
+    {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window, PropertyChangeMask);
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Atom property = XInternAtom(display, "TEST_DATA", False);
+        const Atom incr = XInternAtom(display, "INCR", False);
+        XConvertSelection(display, clipboard, XInternAtom(display, target, False), property, window,
+                          CurrentTime);
+        XEvent event;
+        do {
+            XNextEvent(display, &event);
+        } while (event.type != SelectionNotify);
+        if (event.xselection.property == None) {
+            XDestroyWindow(display, window);
+            return std::nullopt;
+        }
+        std::string data;
+        bool incremental = false;
+        for (;;) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* value = nullptr;
+            XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                               &count, &after, &value);
+            if (type == incr) {
+                incremental = true;
+            } else if (value != nullptr) {
+                data.append(reinterpret_cast<const char*>(value), count);
+            }
+            if (value != nullptr) {
+                XFree(value);
+            }
+            if (!incremental || (type != incr && count == 0)) {
+                break;
+            }
+            do {
+                XNextEvent(display, &event);
+            } while (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue);
+        }
+        XDestroyWindow(display, window);
+        return data;
+    }
+
+    // Reads on a thread of its own while the GUI thread serves the selection.
+    std::optional<std::string> ReadWhileServing(YControl& window, const char* target)
+    {
+        std::optional<std::string> data;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            Display* display = XOpenDisplay(this->display.c_str());
+            data = Read(display, target);
+            XCloseDisplay(display);
+            done = true;
+        });
+        EXPECT_TRUE(PumpUntil(&window, [&] { return done.load(); }));
+        reader.join();
+        return data;
+    }
+};
+
+TEST_F(X11ClipboardTest, AnotherProgramReadsTheTextAndTheColourThatTheProgramOffers)
+{
+    Start();
+    ColouredWindow window("clipboard");
+    YClipboard::SetText(YString::FromUtf8("Gr\u00fc\u00dfe \u0416"));
+    EXPECT_EQ(ReadWhileServing(window, "UTF8_STRING"), "Gr\u00fc\u00dfe \u0416");
+    EXPECT_EQ(ReadWhileServing(window, "STRING"), "Gr\xfc\xdf"
+                                                  "e ?");
+    EXPECT_EQ(ReadWhileServing(window, "OlvenworksColor"), std::nullopt);
+
+    const uint32_t color = YClipboard::RegisterFormat(YString("OlvenworksColor"));
+    ASSERT_NE(color, 0u);
+    const std::string bytes("\x10\x20\x30\xFF", 4);
+    YClipboard::SetData(color, YSharedByteBlock::FromBytes(bytes.data(), 4));
+    EXPECT_EQ(ReadWhileServing(window, "OlvenworksColor"), bytes);
+    EXPECT_EQ(ReadWhileServing(window, "UTF8_STRING"), std::nullopt);
+
+    // Larger than one request: in increments.
+    std::string large(300000, 'x');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>('a' + i % 26);
+    }
+    YClipboard::SetData(color, YSharedByteBlock::FromBytes(large.data(), static_cast<int32_t>(large.size())));
+    EXPECT_EQ(ReadWhileServing(window, "OlvenworksColor"), large);
+
+    // The program reads its own offer back.
+    YSharedByteBlock back;
+    YClipboard::GetData(color, back);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.GetData()), static_cast<size_t>(back.GetSize())),
+              large);
+    YClipboard::SetText(YString("own"));
+    EXPECT_EQ(YClipboard::GetText().ToStdUtf8(), "own");
+}
+
+TEST_F(X11ClipboardTest, TheProgramReadsWhatAnotherProgramOffersAlsoInIncrements)
+{
+    Start();
+    const uint32_t color = YClipboard::RegisterFormat(YString("OlvenworksColor"));
+    std::string large(200000, 'x');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>('A' + i % 26);
+    }
+    struct Offer
+    {
+        const char* target;
+        std::string data;
+    };
+    const std::vector<Offer> offers{{"UTF8_STRING", "Z\u00fcrich \u0416"},
+                                    {"OlvenworksColor", "\x01\x02\x03"},
+                                    {"OlvenworksColor", large}};
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.target);
+        // The other program owns the selection and answers on a thread of its own.
+        Display* owner = XOpenDisplay(display.c_str());
+        const Window window = XCreateSimpleWindow(owner, DefaultRootWindow(owner), 0, 0, 1, 1, 0, 0, 0);
+        const Atom clipboard = XInternAtom(owner, "CLIPBOARD", False);
+        const Atom target = XInternAtom(owner, offer.target, False);
+        const Atom incr = XInternAtom(owner, "INCR", False);
+        XSetSelectionOwner(owner, clipboard, window, CurrentTime);
+        XSync(owner, False);
+        std::atomic<bool> stop{false};
+        std::thread serving([&] {
+            constexpr size_t Part = 65536;
+            size_t sent = 0;
+            Window requestor = 0;
+            Atom property = 0;
+            while (!stop) {
+                while (XPending(owner) > 0) {
+                    XEvent event;
+                    XNextEvent(owner, &event);
+                    if (event.type == SelectionRequest) {
+                        const XSelectionRequestEvent& request = event.xselectionrequest;
+                        XEvent reply{};
+                        reply.xselection.type = SelectionNotify;
+                        reply.xselection.requestor = request.requestor;
+                        reply.xselection.selection = request.selection;
+                        reply.xselection.target = request.target;
+                        reply.xselection.time = request.time;
+                        reply.xselection.property = None;
+                        if (request.target == target) {
+                            if (offer.data.size() > Part) {
+                                XSelectInput(owner, request.requestor, PropertyChangeMask);
+                                const long size = static_cast<long>(offer.data.size());
+                                XChangeProperty(owner, request.requestor, request.property, incr, 32,
+                                                PropModeReplace,
+                                                reinterpret_cast<const unsigned char*>(&size), 1);
+                                requestor = request.requestor;
+                                property = request.property;
+                                sent = 0;
+                            } else {
+                                XChangeProperty(owner, request.requestor, request.property, target, 8,
+                                                PropModeReplace,
+                                                reinterpret_cast<const unsigned char*>(offer.data.data()),
+                                                static_cast<int>(offer.data.size()));
+                            }
+                            reply.xselection.property = request.property;
+                        }
+                        XSendEvent(owner, request.requestor, False, NoEventMask, &reply);
+                    } else if (event.type == PropertyNotify && event.xproperty.window == requestor &&
+                               event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
+                        const size_t size = std::min(Part, offer.data.size() - sent);
+                        XChangeProperty(owner, requestor, property, target, 8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(offer.data.data() + sent),
+                                        static_cast<int>(size));
+                        sent += size;
+                        if (size == 0) {
+                            requestor = 0;
+                        }
+                    }
+                    XFlush(owner);
+                }
+                pollfd descriptor{ConnectionNumber(owner), POLLIN, 0};
+                poll(&descriptor, 1, 20);
+            }
+        });
+        if (std::string(offer.target) == "UTF8_STRING") {
+            EXPECT_EQ(YClipboard::GetText().ToStdUtf8(), offer.data);
+        } else {
+            YSharedByteBlock block;
+            YClipboard::GetData(color, block);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.GetData()),
+                                  static_cast<size_t>(block.GetSize())),
+                      offer.data);
+        }
+        stop = true;
+        serving.join();
+        XDestroyWindow(owner, window);
+        XCloseDisplay(owner);
+    }
 }
 
 } // namespace
