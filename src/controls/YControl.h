@@ -51,7 +51,7 @@ public:
 
     // Slot 0: destroys the control, and frees it when bit 0 of the flag is set.
     virtual YControl* DeleteThis(uint32_t flag);
-    // The registry that builds layouts and controls from elements by name (controls/YXmlLoader.h).
+    // The registry that builds layouts and controls from elements by name (widgets/YXmlLoader.h).
     class YXmlLoader;
     // A measuring drawer of the control's style, given back to its renderer at the end of a scope
     // (controls/YControlContent.h).

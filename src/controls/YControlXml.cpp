@@ -1,25 +1,9 @@
 // Loading controls from XML: the attributes common to every control, applied in their order, and the
 // sub-elements built through the loader's registry.
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
-#include "controls/YXmlLoader.h"
+#include "widgets/YXmlLoader.h"
 #include "xml/YXmlItem.h"
 
 namespace {
-
-struct Registry
-{
-    std::mutex mutex;
-    std::vector<std::unique_ptr<YControl::YXmlLoader::Creator>> creators;
-};
-
-Registry& TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
 
 // Integers from their leading digits; booleans are integers, any value but 0 true.
 int32_t ReadInt(YXmlItem& item, const char* name, int32_t defaultValue)
@@ -41,36 +25,6 @@ void ReadNumber(YXmlItem& item, const char* name, int32_t& field)
 }
 
 } // namespace
-
-void YControl::YXmlLoader::Register(std::unique_ptr<Creator> creator)
-{
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    std::erase_if(registry.creators, [&](const std::unique_ptr<Creator>& existing) {
-        return existing->GetName().EqualsNoCase(creator->GetName());
-    });
-    registry.creators.push_back(std::move(creator));
-}
-
-YControl::YXmlLoader::Creator* YControl::YXmlLoader::FindCreator(const YXmlItem& element)
-{
-    Registry& registry = TheRegistry();
-    const YString name = element.GetName();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    for (const std::unique_ptr<Creator>& creator : registry.creators) {
-        if (creator->GetName().EqualsNoCase(name)) {
-            return creator.get();
-        }
-    }
-    return nullptr;
-}
-
-void YControl::YXmlLoader::Clear()
-{
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    registry.creators.clear();
-}
 
 void YControl::LoadFromXml(YXmlItem& item)
 {

@@ -9,6 +9,7 @@
 #include "core/YDateTime.h"
 #include "core/YLock.h"
 #include "core/YRandom.h"
+#include "widgets/YXmlLoader.h"
 #include "windowing/YControlInvalidator.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YFont.h"
@@ -59,6 +60,10 @@ public:
             YFont::ResetSystemFonts();
             YFontEngine::Release();
         });
+
+        Step("control loader");
+        YCreateControlLoader();
+        YGlobals::RegisterExitStep("control loader", [] { YDeleteControlLoader(); });
 
         Step("invalidator thread");
         YCreateControlInvalidatorThread();

@@ -10,7 +10,7 @@
 
 #include "controls/YControl.h"
 #include "controls/YStatic.h"
-#include "controls/YXmlLoader.h"
+#include "widgets/YXmlLoader.h"
 #include "core/YException.h"
 #include "xml/YXmlItem.h"
 

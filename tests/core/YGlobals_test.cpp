@@ -11,9 +11,9 @@
 
 TEST(YGlobals, StartupStepsRanInOrder)
 {
-    const std::vector<std::string> expected{"framework lock",    "event processor", "piano key 60",
-                                            "random state",      "random state 64", "system font list",
-                                            "invalidator thread"};
+    const std::vector<std::string> expected{"framework lock", "event processor",   "piano key 60",
+                                            "random state",   "random state 64",   "system font list",
+                                            "control loader", "invalidator thread"};
     const auto& record = YGlobals::StartupRecord();
     ASSERT_EQ(record.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -42,6 +42,7 @@ TEST(YGlobalsDeathTest, ExitStepsRunInReverseOrderAfterMain)
             std::exit(0);
         },
         testing::ExitedWithCode(0),
-        "\\[late step\\]\\(late step ran\\)\\[invalidator thread\\]\\[system font list\\]\\[event "
+        "\\[late step\\]\\(late step ran\\)\\[invalidator thread\\]\\[control loader\\]\\[system "
+        "font list\\]\\[event "
         "processor\\]\\[framework lock\\]");
 }
