@@ -89,7 +89,7 @@ void DequeQueue(benchmark::State& state)
         const YWindowHandle window = 1;
         std::vector<std::thread> posters;
         for (int p = 0; p < Posters; ++p) {
-            posters.emplace_back([&queue, window, postsEach, p] {
+            posters.emplace_back([&queue, postsEach, p] {
                 for (int64_t i = 0; i < postsEach; ++i) {
                     queue.Post(YMessage{
                         window, WM_USER, static_cast<uintptr_t>(p), static_cast<intptr_t>(i), 0, {}});

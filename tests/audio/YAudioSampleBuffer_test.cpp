@@ -95,7 +95,8 @@ TEST(YAudioSampleBuffer, CopyOwnsItsSamples)
     EXPECT_EQ(copy.BitsPerSample, 24);
     EXPECT_FALSE(copy.FloatSource);
     ExpectGuards(copy, "copy");
-    copy = copy;
+    const YAudioSampleBuffer& same = copy;
+    copy = same;
     EXPECT_EQ(copy.Data[1][2], 0.5f);
     YAudioSampleBuffer constructed(source);
     EXPECT_EQ(constructed.Data[1][2], 0.25f);

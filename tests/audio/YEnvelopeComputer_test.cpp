@@ -148,7 +148,8 @@ TEST(YEnvelopeComputer, ItemsMadeDirectly)
         EXPECT_DOUBLE_EQ(straight.Value(x), x);
     const C::ItemBezier bezier(0, 0, 1.0, 0.2, 1, 1);
     const std::unique_ptr<C::Item> copy = bezier.Clone();
-    EXPECT_STREQ(typeid(*copy).name(), typeid(C::ItemBezier).name());
+    const C::Item& cloned = *copy;
+    EXPECT_STREQ(typeid(cloned).name(), typeid(C::ItemBezier).name());
     EXPECT_EQ(copy->Value(0.6), bezier.Value(0.6));
     EXPECT_NEAR(bezier.Value(0.75), 0.2 * 2 * 0.5 * 0.5 + 0.25, 1e-12) << "t = 1/2 at x = 3/4";
 

@@ -243,7 +243,8 @@ TEST(YFormatter, CopiesShareOneState)
     third = second;
     third << "z";
     EXPECT_EQ(first.ToString().ToStdUtf8(), "x-y-z");
-    third = third; // self-assignment keeps the state
+    const YFormatter& same = third;
+    third = same; // self-assignment keeps the state
     EXPECT_EQ(third.ToString().ToStdUtf8(), "x-y-z");
 }
 

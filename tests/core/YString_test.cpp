@@ -132,7 +132,8 @@ TEST(YStringTest, CopiesShareUntilChanged)
     YString c;
     a.CopyTo(c);
     EXPECT_EQ(a.GetBlockReferenceCount(), 2);
-    c = c; // self-assignment keeps it
+    const YString& same = c;
+    c = same; // self-assignment keeps it
     EXPECT_EQ(c, "shared");
     c = "other";
     EXPECT_TRUE(c.IsLiteral());

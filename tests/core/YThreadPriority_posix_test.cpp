@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,7 +49,8 @@ TEST(YThreadPriority, IsSetBeforeTheWorkBegins)
         const int priority = static_cast<int>(c.priority);
         EXPECT_EQ(c.policy, probe.policy) << "priority " << priority;
         if (c.policy == SCHED_OTHER) {
-            EXPECT_EQ(processNice + c.niceIncrement, probe.nice) << "priority " << priority;
+            // The system keeps niceness at 19 at most, so a niced test run sees the ceiling.
+            EXPECT_EQ(std::min(processNice + c.niceIncrement, 19), probe.nice) << "priority " << priority;
         }
     }
 }

@@ -91,8 +91,8 @@ TEST_F(YInstallLinksTest, MissingRequiredNamesEndTheTree)
 {
     const char* const trees[] = {
         "<shortcut name=\"X\"/>",
-        "<shortcutdirectory><shortcut name=\"X\" "
-        "destination=\"{destination}/readme.txt\"/></shortcutdirectory>",
+        ("<shortcutdirectory><shortcut name=\"X\" "
+         "destination=\"{destination}/readme.txt\"/></shortcutdirectory>"),
         "<shortcutdirectory name=\"..\"/>",
     };
     for (const char* tree : trees) {

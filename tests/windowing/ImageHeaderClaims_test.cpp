@@ -15,7 +15,12 @@
 #include "windowing/WindowingTexts.h"
 #include "windowing/YBitmap.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define Y_SANITIZER_RUNTIME 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(Y_SANITIZER_RUNTIME)
 #define Y_ALLOCATION_HOOKS 1
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
@@ -28,9 +33,9 @@ using imagetest::PngImage;
 using imagetest::TgaImage;
 using streamtest::ExpectYException;
 
+#ifdef Y_ALLOCATION_HOOKS
 std::atomic<size_t> g_largest{0};
 
-#ifdef Y_ALLOCATION_HOOKS
 void OnMalloc(const volatile void*, size_t size)
 {
     size_t seen = g_largest.load(std::memory_order_relaxed);
