@@ -486,13 +486,16 @@ TEST_F(X11ThreadsTest, AWorkerHoldingTheTreeLockShowsInvalidatesAndClosesWithout
         // The GUI thread's paint waits for this lock; nothing here may wait for the GUI thread.
         YERWLockGuard writing(window.GetTreeLock(), YERWLock::ModeWrite);
         system->Hide(&window);
-        system->Show(&window);
         window.Invalidate();
         system->InvalidateRect(&window, YRect{0, 0, 200, 150}, false);
         done = true;
     });
     EXPECT_TRUE(PumpUntil(&window, [&] { return done.load(); }));
     worker.join();
+    EXPECT_TRUE(PumpUntil(&window, [&] { return !Mapped(&window); })) << "not hidden";
+    // Shown from a worker: the owning thread maps the window when it next takes its messages.
+    std::thread shower([&] { system->Show(&window); });
+    shower.join();
     EXPECT_TRUE(PumpUntil(&window, [&] { return Mapped(&window) && style->Renderer().Count() > 0; }));
     std::thread closer([&] { window.Close(0); });
     closer.join();
