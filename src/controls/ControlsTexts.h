@@ -7,5 +7,7 @@ namespace ControlsTexts {
 // cannot compute.
 constexpr const char* ComputePlasticSize = "compute plastic control size";
 constexpr const char* InvalidSideLayoutDirection = "Invalid side-layout direction.";
+// Asked before a window with confirm close closes.
+constexpr const char* ConfirmCloseQuestion = "Are you sure you want to close the application?";
 
 } // namespace ControlsTexts

@@ -270,6 +270,49 @@ public:
     void ProcessMessages();
     // The cursor of the innermost control under the pointer, when the pointer is over this one.
     virtual void RefreshCursor();
+    // Stores the caption, has the window system make the native window and takes the owner.
+    void CreateNativeWindow(const YString& caption, int32_t windowKind, const YPoint& position,
+                            const YWindowSize& size, YControl* owner, int32_t options);
+    // Show with the current owner, activated and painted before it returns.
+    void ShowAndUpdate();
+    // Shows the native window at its native rectangle, laid out, with its open owned windows.
+    void OpenWindow();
+    // The native position into x and y; with size also the native size, then a new layout.
+    void ReadWindowRectangle(bool withSize);
+    // Hides the native window and those of its owned windows; the window's state is saved.
+    void DestroyNativeWindow();
+    // Handlers of the style's caption buttons.
+    void OnCloseButton(YOnClickParams& params);
+    void OnCollapseButton(YOnClickParams& params);
+    void OnMinimizeButton(YOnClickParams& params);
+    void OnMaximizeButton(YOnClickParams& params);
+    // The first open owned window, depth first; null when none.
+    YControl* FindOpenOwnedWindow();
+    // The innermost open owned window; null when none.
+    YControl* FindTopOwnedWindow();
+    // The open window that keeps this one from taking input; null when none.
+    YControl* GetBlockingWindow();
+    bool IsWindowVisible();
+    bool IsMaximized();
+    // Moves the window to the point, shifted to lie inside the work area there.
+    void SetWindowPosition(const YPoint& point);
+    // Centres the window in its owner's work area (the primary one without owner).
+    void CentreInWorkArea();
+    void MoveWindow(const YPoint& point);
+    void SetWindowRectangle(const YRect& rectangle);
+    // Only for a window resizable in some direction.
+    void Maximize();
+    void Restore();
+    // The window and, while each runs as a window, its owners.
+    void Minimize();
+    // False when the window or an owner in its chain is origin locked.
+    bool CanMinimize();
+    // Moving and resizing by mouse, at window coordinates of the pointer: true while a drag ran.
+    bool DragWindow(int32_t x, int32_t y);
+    bool FinishWindowDrag(int32_t x, int32_t y);
+    // The window's rectangle for the pointer while its drag edges are pulled: dragRect holds x, y,
+    // width and height.
+    void ComputeDragRectangle(int32_t x, int32_t y);
 
     int32_t GetModalResult() const noexcept { return m_modalResult.load(); }
     void SetModalResult(int32_t result) noexcept { m_modalResult.store(result); }
@@ -402,6 +445,9 @@ public:
     uint8_t borderGrabWidth = 6;
     uint8_t dragEdges = 0; // bit 0 left, 1 right, 2 top, 3 bottom
     int32_t dragRect[4] = {0, 0, 0, 0};
+    // Where a move took the window, in window coordinates.
+    int32_t grabX = 0;
+    int32_t grabY = 0;
     // The paths from this control down to the focused, hovered and capturing controls.
     YControl* focusPathChild = nullptr;
     YControl* hoveredChild = nullptr;
@@ -525,11 +571,15 @@ private:
     void InvalidateHoverHighlight();
     // A window that closes on deactivation closes, unless a window it owns is open.
     void CloseOnDeactivation();
-    // Opens the native window: shown, prepared, painted in full.
-    void OpenWindow();
-    // Hides the native window and its owned windows'.
-    void HideNativeWindow();
     void ResolveOwner(YControl* owner);
+    // The capture a window took for a drag of its own, given back.
+    void ReleaseWindowCapture();
+    // The drag rectangle applied to the native window.
+    void ApplyDragRectangle();
+    void DrawDragRectangle(bool erase);
+    // Window-state files: read once before the first layout, written when the window hides.
+    void LoadWindowStateFile() {}
+    void SaveWindowStateFile() {}
     template <class Visit> void VisitShown(Visit visit);
     // Links the subtree's controls in depth-first pre-order.
     void CollectPreOrder(std::vector<YControl*>& order);

@@ -515,17 +515,6 @@ int32_t YControl::PlaceOnAxis(int32_t ratio, int32_t border, int32_t start, int3
     return start + (end - start + 1 - size) / 2;
 }
 
-void YControl::PrepareWindow()
-{
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    prepared = true;
-    UpdateGeometryTree();
-    LinkTabOrder();
-    if (YWindowSystem* system = WindowSystem(); system != nullptr && nativeWindowCreated) {
-        system->OnWindowPrepared(this);
-    }
-}
-
 // What the paint pass uses.
 
 void YControl::GetDrawState(uint8_t& state)

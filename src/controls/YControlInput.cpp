@@ -8,11 +8,6 @@
 #include "windowing/YEventProcessor.h"
 #include "windowing/YWindows.h"
 
-bool YControl::IsAccessible()
-{
-    return true;
-}
-
 YPoint YControl::GetCursorWindowPosition()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);

@@ -89,11 +89,6 @@ bool YControl::PreviewEvent(YControl*, YSystemEvent& event)
     return false;
 }
 
-bool YControl::OnWindowEvent(YSystemEvent&)
-{
-    return false;
-}
-
 namespace {
 
 constexpr int32_t KeyTab = 9, KeyEscape = 27, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
@@ -155,11 +150,6 @@ void YControl::CloseOnDeactivation()
     Close(ClosedResult);
 }
 
-bool YControl::QueryClose()
-{
-    return true;
-}
-
 void YControl::OnCollapsedChanged() {}
 
 YStdCursor YControl::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& cursor)
@@ -181,20 +171,6 @@ YStdCursor YControl::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& cur
                                        pointY + originY - m_parent->originY, cursor);
     }
     return clickable ? YStdCursor::Link : YStdCursor::Arrow;
-}
-
-void YControl::OnClosed()
-{
-    OnClose.Fire(YOnNotifyParams{nullptr, this});
-}
-
-void YControl::BeginResize(int32_t, int32_t, uint8_t) {}
-
-void YControl::BeginMove(int32_t, int32_t) {}
-
-void YControl::HitTestBorder(uint8_t& edges, int32_t, int32_t)
-{
-    edges = 0;
 }
 
 bool YControl::OnDropFiles(const std::vector<YString>& files)

@@ -138,6 +138,7 @@ TEST_F(ControlGeometryTest, AWindowTakesItsMinimalSizeOnEveryAxisItCannotStretch
     };
     for (const Case& c : cases) {
         TestWindow window("sized");
+        window.autoDetectMinimalSize = true;
         window.freeWindowSize = c.freeWindowSize;
         AdaptingControl client(&window, c.adapt);
         window.SetClientControl(&client);

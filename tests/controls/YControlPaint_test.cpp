@@ -67,6 +67,9 @@ public:
     explicit PaintedWindow(int32_t width = 200, int32_t height = 150) : YControl(nullptr, "painted")
     {
         CreateTopLevelWindow(nullptr, "painted", 1, YPoint{50, 50}, YWindowSize{width, height}, 0);
+        // Opens where it was made, at the size it was made.
+        moveToScreenCenter = false;
+        autoDetectMinimalSize = false;
     }
 };
 

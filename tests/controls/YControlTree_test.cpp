@@ -402,7 +402,8 @@ TEST_F(ControlTreeTest, ADeletedChildLeavesNoPointerInItsParentWindowOrRing)
     EXPECT_EQ(window.GetClientControl(), nullptr);
     EXPECT_EQ(window.GetFocusedControl(), nullptr);
     EXPECT_EQ(window.focusPathChild, nullptr);
-    EXPECT_EQ(window.GetRegisteredControls().size(), 0u);
+    // Only the window itself, registered as it was made, is left.
+    EXPECT_EQ(window.GetRegisteredControls(), std::vector<YControl*>{&window});
     EXPECT_EQ(window.GetNextInTabOrder(), other);
     EXPECT_EQ(other->GetNextInTabOrder(), &window);
 }

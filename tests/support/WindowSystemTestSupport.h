@@ -16,13 +16,16 @@
 
 namespace guitest {
 
-// A top-level window whose timer and close can be watched.
+// A top-level window whose timer and close can be watched. It keeps its place and size when it
+// opens: no centring, and no first layout that sizes it to its content.
 class TestWindow : public YControl
 {
 public:
     explicit TestWindow(const char* caption, YControl* owner = nullptr) : YControl(nullptr, YString())
     {
         CreateTopLevelWindow(owner, caption, 1, YPoint{100, 100}, YWindowSize{200, 150}, 0);
+        moveToScreenCenter = false;
+        autoDetectMinimalSize = false;
     }
 
     void OnTimer() override
