@@ -86,6 +86,12 @@ bool YControl::PreviewEvent(YControl*, YSystemEvent& event)
         RefreshCursor();
         return OnKeyboardShortcut.HasPreviewShortcut(event.key, event.modifiers);
     }
+    // A window being moved or resized takes the pointer's moves and the release that ends it.
+    if (m_window == this && ((event.type == YSystemEvent::LeftUp && FinishWindowDrag(event.x, event.y)) ||
+                             (event.type == YSystemEvent::MouseMove && DragWindow(event.x, event.y)))) {
+        OnEvent(event);
+        return true;
+    }
     return false;
 }
 

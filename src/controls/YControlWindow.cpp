@@ -491,8 +491,12 @@ void YControl::Activate()
     if (system == nullptr || !m_window->nativeWindowCreated) {
         return;
     }
+    // A hidden window cannot take the activation: it would hold the focus where nothing is shown.
     YControl* blocking = GetBlockingWindow();
-    system->Activate(blocking != nullptr ? blocking : m_window);
+    YControl* target = blocking != nullptr ? blocking : m_window;
+    if (system->IsVisible(target)) {
+        system->Activate(target);
+    }
 }
 
 bool YControl::IsWindowVisible()

@@ -604,25 +604,36 @@ TEST_F(WindowTest, AWindowMovedAndResizedByItsBorderMatchesTheGolden)
     mark.SetSize(24, 16);
     window.Show(nullptr);
     system->ProcessPendingMessages();
+    // Over an inactive window only presses count.
+    window.windowActive = true;
 
-    // Moved by 40, 30 from a press inside, then widened and heightened by the bottom-right corner.
-    YSystemEvent press;
-    press.type = YSystemEvent::LeftDown;
-    press.x = 40;
-    press.y = 50;
-    ASSERT_TRUE(window.OnWindowEvent(press));
-    ASSERT_FALSE(window.dragEdges);
-    // Window coordinates: each step moves the pointer by 20, 15 on the screen.
-    ASSERT_TRUE(window.DragWindow(60, 65));
-    ASSERT_TRUE(window.DragWindow(60, 65));
-    ASSERT_TRUE(window.FinishWindowDrag(40, 50));
-    press.x = 158;
-    press.y = 98;
-    ASSERT_TRUE(window.OnWindowEvent(press));
+    // Moved by 40, 30 from a press inside, then widened and heightened by the bottom-right corner,
+    // all by the pointer on the screen.
+    const auto press = [&](int32_t x, int32_t y) {
+        display.PressButton(YOffscreenDisplay::Button::Left, YPoint{x, y});
+        system->ProcessPendingMessages();
+    };
+    const auto move = [&](int32_t x, int32_t y) {
+        display.MovePointer(YPoint{x, y});
+        system->ProcessPendingMessages();
+    };
+    const auto release = [&](int32_t x, int32_t y) {
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, YPoint{x, y});
+        system->ProcessPendingMessages();
+    };
+    press(60, 70);
+    ASSERT_TRUE(window.moving);
+    move(80, 85);
+    move(100, 100);
+    release(100, 100);
+    ASSERT_FALSE(window.moving);
+    ASSERT_EQ(NativeRectangle(&window), (YRect{60, 50, 219, 149}));
+    press(218, 148);
     ASSERT_EQ(window.dragEdges, Right | Bottom);
-    ASSERT_TRUE(window.DragWindow(190, 110));
-    ASSERT_TRUE(window.DragWindow(220, 130));
-    ASSERT_TRUE(window.FinishWindowDrag(220, 130));
+    move(250, 160);
+    move(280, 180);
+    release(280, 180);
+    ASSERT_EQ(window.dragEdges, 0);
     system->ProcessPendingMessages();
     EXPECT_EQ(NativeRectangle(&window), (YRect{60, 50, 279, 179}));
     EXPECT_EQ(panel.width, 220 - 16);

@@ -234,7 +234,8 @@ TEST_F(WindowInputTest, ForAHundredMillisecondsAfterAHideClicksAreSwallowedAndMo
         windows->StartInputTimeout();
         display.AdvanceClock(c.elapsed);
         window.events.clear();
-        const intptr_t point = YMakeLParam(10, 10);
+        // Away from the border, where a press would start a resize.
+        const intptr_t point = YMakeLParam(100, 70);
         EXPECT_EQ(Send(window, WM_MOUSEMOVE, 0, point), 0) << c.name;
         EXPECT_EQ(Send(window, WM_LBUTTONDOWN, MK_LBUTTON, point), c.swallowed ? 1 : 0) << c.name;
         EXPECT_EQ(Send(window, WM_MOUSEWHEEL, YMakeWParam(0, 120), point), c.swallowed ? 1 : 0) << c.name;
