@@ -42,6 +42,11 @@ public:
     TestWindow(int32_t w, int32_t h) : YControl(nullptr, "window")
     {
         CreateTopLevelWindow(nullptr, "window", 1, YPoint{10, 10}, YWindowSize{w, h}, 0);
+        // A fixed window where it was made: no centring, no sizing to content, no border to drag.
+        moveToScreenCenter = false;
+        autoDetectMinimalSize = false;
+        resizableX = false;
+        resizableY = false;
     }
 };
 

@@ -271,7 +271,8 @@ TEST_F(ControlInputTest, TabAndShiftTabWrapAroundTheRingAndASingleFocusableContr
         }
         EXPECT_EQ(window.GetFocusedControl(), step.focused) << step.name;
     }
-    EXPECT_EQ(a->Count(YSystemEvent::FocusLost), 2);
+    // The opening window gave the first control the focus, which it lost to c.
+    EXPECT_EQ(a->Count(YSystemEvent::FocusLost), 3);
     EXPECT_EQ(c->Count(YSystemEvent::FocusGained), 2);
 
     a->SetEnabled(false);

@@ -88,6 +88,9 @@ public:
         : YControl(nullptr, YString())
     {
         CreateTopLevelWindow(nullptr, caption, 1, position, size, 0);
+        // Opens where it was made, at the size it was made.
+        moveToScreenCenter = false;
+        autoDetectMinimalSize = false;
         Place(blue, 10, 10, 180, 130);
         Place(red, 90, 0, 80, 120);
         Place(green, 10, 20, 50, 40);

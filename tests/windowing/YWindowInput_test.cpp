@@ -217,8 +217,10 @@ TEST_F(WindowInputTest, AnUnhandledDoubleClickComesAgainAsAPressWhereThePointerI
 TEST_F(WindowInputTest, ForAHundredMillisecondsAfterAHideClicksAreSwallowedAndMovesDelivered)
 {
     InputWindow window("swallow");
-    // Without drag by caption a delivered press that nobody handles is answered 0.
+    // Without drag by caption a delivered press that nobody handles is answered 0; a window that
+    // cannot move takes none for a move.
     window.dragByCaption = false;
+    window.movable = false;
     Open(window);
     struct Case
     {
