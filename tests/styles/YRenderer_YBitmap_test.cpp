@@ -264,6 +264,9 @@ TEST_F(BitmapRendererTest, AWindowOfLayoutsRendersAndRepaintsOneControlAlone)
     style->metrics[static_cast<size_t>(YStyleMetric::DefLayoutSpace)] = 2;
     LayoutWindow window;
     window.CreateTopLevelWindow(nullptr, "layouts", 1, YPoint{20, 20}, YWindowSize{120, 80}, 0);
+    // Opens at the size it was made, not sized to its layouts' minimum.
+    window.moveToScreenCenter = false;
+    window.autoDetectMinimalSize = false;
     window.Show(nullptr);
     system->ProcessPendingMessages();
     YBitmap image;
