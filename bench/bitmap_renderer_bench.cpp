@@ -68,6 +68,9 @@ struct Setup
         }
         window->CreateTopLevelWindow(nullptr, "repainted", 1, YPoint{0, 0},
                                      YWindowSize{WindowWidth, WindowHeight}, 0);
+        // Measured at the size it was made, not sized to its content.
+        window->moveToScreenCenter = false;
+        window->autoDetectMinimalSize = false;
         window->Show(nullptr);
         system->ProcessPendingMessages();
     }

@@ -139,6 +139,9 @@ struct Setup
         system = YGetWindows()->GetWindowSystem();
         window = std::make_unique<YControl>(nullptr, "window");
         window->CreateTopLevelWindow(nullptr, "repainted", 1, YPoint{0, 0}, YWindowSize{64, 64}, 0);
+        // Measured at the size it was made, not sized to its content.
+        window->moveToScreenCenter = false;
+        window->autoDetectMinimalSize = false;
         window->Show(nullptr);
         system->ProcessPendingMessages();
     }
