@@ -45,7 +45,9 @@ void FillNumbers(YAxisRendererList& list, double from, double to, double step, c
         return;
     }
     const double span = to - from;
-    if (!std::isfinite(span)) {
+    // An axis shows a few dozen labels; a step that would make millions is a mistake, not a scale.
+    constexpr double MaxLabels = 65536;
+    if (!std::isfinite(span) || span / step >= MaxLabels) {
         return;
     }
     // Values come from the index rather than a running sum, so the last one is not lost to rounding.

@@ -193,6 +193,9 @@ TEST(AxisLabelGenerators, FillTheListWithNumbersAtTheirPlaceInTheRange)
     // A step that overshoots ends before it.
     integers.SetRange(0, 10, 4);
     EXPECT_EQ(Texts(integers), (std::vector<std::string>{"0", "4", "8"}));
+    // The most labels one range may make.
+    integers.SetRange(0, 65535, 1);
+    EXPECT_EQ(integers.GetLabels().size(), 65536u);
 }
 
 TEST(AxisLabelGenerators, MakeNoLabelsForRangesThatNeverEndOrHaveNoWidth)
@@ -212,6 +215,7 @@ TEST(AxisLabelGenerators, MakeNoLabelsForRangesThatNeverEndOrHaveNoWidth)
         {"NaN from", nan, 100, 20},     {"NaN to", 0, nan, 20},
         {"NaN step", 0, 100, nan},      {"infinite to", 0, inf, 1},
         {"infinite step", 0, 100, inf}, {"span beyond doubles", -1.7e308, 1.7e308, 1e308},
+        {"tiny step over a huge range", 0, 1e9, 1e-9},  {"one label too many", 0, 65536, 1},
     };
     for (const Case& c : cases) {
         YAxisRendererPercents percents(0, 100, 20);
