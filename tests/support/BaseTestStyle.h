@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "controls/YControl.h"
+#include "support/NoOpStyleSlots.h"
 #include "styles/YBaseStyle.h"
 #include "styles/YRenderer_YBitmap.h"
 #include "windowing/YDrawer.h"
 
 namespace guitest {
 
-class BaseTestStyle : public YBaseStyle
+class BaseTestStyle : public NoOpStyleSlots<YBaseStyle>
 {
 public:
     struct Frame
@@ -67,18 +68,6 @@ public:
         drawer.FillRectangle(YRect{0, 0, control->GetEffectiveWidth() - 1, control->GetEffectiveHeight() - 1},
                              typeColors[static_cast<size_t>(type)], YColorOp::Copy);
     }
-    void AdjustContentRectangle(YControl*, YRect&) override {}
-    double GetTrackerValueAt(YControl*, int32_t) override { return 0.0; }
-    void GetTrackerValueButtonRectangle(YRect& rectangle, YControl*) override { rectangle = YRect{}; }
-    bool ScrollBarMouseEvent(YControl*, YSystemEvent&) override { return false; }
-    YStdCursor GetScrollBarCursor(YControl*, int32_t, int32_t) override { return YStdCursor::Arrow; }
-    void DrawItemCheckBox(YControl*, YDrawer&, int32_t, const YRect&) override {}
-    void DrawItemBackground(YControl*, YDrawer&, const YRect&, int32_t, bool) override {}
-    void DrawTreeNodeButton(YControl*, YDrawer&, const YRect&, bool) override {}
-    void DrawTreeLine(YControl*, YDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
-    void DrawTabSetItem(YDrawer&, const YRect&, bool) override {}
-    void DrawMenuBarItem(YDrawer&, const YRect&, bool, bool) override {}
-    void DrawSplitter(YDrawer&, const YRect&, int32_t, bool) override {}
 
     YRenderer_YBitmap& Renderer() { return static_cast<YRenderer_YBitmap&>(*m_renderer); }
 

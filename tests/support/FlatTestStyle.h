@@ -3,11 +3,12 @@
 #pragma once
 
 #include "controls/YControl.h"
+#include "support/NoOpStyleSlots.h"
 #include "styles/YStyle.h"
 
 namespace guitest {
 
-class FlatStyle : public YStyle
+class FlatStyle : public NoOpStyleSlots<YStyle>
 {
 public:
     void GetDescription(YStyleDescription& description) override { description = YStyleDescription{}; }
@@ -58,18 +59,6 @@ public:
     bool PreviewEvent(YControl*, YSystemEvent&) override { return false; }
     void DrawControl(YControl*, YDrawer&) override {}
     void DetachControl(YControl*) override {}
-    void AdjustContentRectangle(YControl*, YRect&) override {}
-    double GetTrackerValueAt(YControl*, int32_t) override { return 0.0; }
-    void GetTrackerValueButtonRectangle(YRect& rectangle, YControl*) override { rectangle = YRect{}; }
-    bool ScrollBarMouseEvent(YControl*, YSystemEvent&) override { return false; }
-    YStdCursor GetScrollBarCursor(YControl*, int32_t, int32_t) override { return YStdCursor::Arrow; }
-    void DrawItemCheckBox(YControl*, YDrawer&, int32_t, const YRect&) override {}
-    void DrawItemBackground(YControl*, YDrawer&, const YRect&, int32_t, bool) override {}
-    void DrawTreeNodeButton(YControl*, YDrawer&, const YRect&, bool) override {}
-    void DrawTreeLine(YControl*, YDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
-    void DrawTabSetItem(YDrawer&, const YRect&, bool) override {}
-    void DrawMenuBarItem(YDrawer&, const YRect&, bool, bool) override {}
-    void DrawSplitter(YDrawer&, const YRect&, int32_t, bool) override {}
 
     int32_t metric = 0;
     int32_t defaultWidth = 40;
