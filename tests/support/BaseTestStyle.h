@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "controls/YControl.h"
-#include "support/NoOpStyleSlots.h"
 #include "styles/YBaseStyle.h"
 #include "styles/YRenderer_YBitmap.h"
+#include "support/NoOpStyleSlots.h"
 #include "windowing/YDrawer.h"
 
 namespace guitest {

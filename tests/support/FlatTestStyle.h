@@ -3,8 +3,8 @@
 #pragma once
 
 #include "controls/YControl.h"
-#include "support/NoOpStyleSlots.h"
 #include "styles/YStyle.h"
+#include "support/NoOpStyleSlots.h"
 
 namespace guitest {
 
