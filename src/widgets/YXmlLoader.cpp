@@ -9,8 +9,10 @@
 #include "controls/YContent.h"
 #include "controls/YLayout.h"
 #include "controls/YLayoutSide.h"
+#include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YList.h"
+#include "widgets/YButton.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -154,11 +156,21 @@ void YControl::YXmlLoader::RegisterAll()
 
         RegisterControl<YControl>("control",
                                   [](YControl* parent) { return new YControl(parent, YString()); });
+        RegisterControl<YPanel>("panel",
+                                [](YControl* parent) { return new YPanel(parent, YString(), true); });
+        RegisterControl<YContainer>("container",
+                                    [](YControl* parent) { return new YContainer(parent, YString()); });
         RegisterControl<YStatic>("static", [](YControl* parent) {
             return new YStatic(parent, YString(), YContent::FromText(YString(), EmptyContentFormat), false);
         });
         RegisterControl<YStaticMultiLine>("multilinestatic", [](YControl* parent) {
             return new YStaticMultiLine(parent, YString(), YString(), 8);
+        });
+        RegisterControl<YButton>("button", [](YControl* parent) {
+            return new YButton(parent, YString(), YContent::FromText(YString(), EmptyContentFormat));
+        });
+        RegisterControl<YRepeaterButton>("repeaterbutton", [](YControl* parent) {
+            return new YRepeaterButton(parent, YString(), YContent::FromText(YString(), EmptyContentFormat));
         });
     }
     if (!registry->valuesFilled) {

@@ -31,6 +31,8 @@ public:
     }
 
     bool IsBound() const noexcept { return m_pointer != &m_value; }
+    // The bound variable; null when the reference carries its own value.
+    T* GetBound() const noexcept { return IsBound() ? m_pointer : nullptr; }
     bool IsSet() const noexcept { return m_set; }
     void SetFlag(bool set) noexcept { m_set = set; }
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "controls/YLayoutSide.h"
+#include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YException.h"
 #include "io/StreamTestSupport.h"
+#include "widgets/YButton.h"
 #include "widgets/YXmlLoader.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YValueNumber.h"
@@ -85,20 +87,25 @@ TEST_F(XmlLoaderTest, ElementNamesMatchWithoutCaseAndUnknownNamesAreSkipped)
 {
     YControl& host = Load("<control><STATIC id='upper'/><Static id='mixed'/><static id='lower'/>"
                           "<nosuchcontrol id='unknown'/><MultiLineStatic id='wrapped'/><CONTROL id='plain'/>"
-                          "</control>");
+                          "<BUTTON id='BUTTON'/><button id='button'/><RepeaterButton id='repeater'/>"
+                          "<Panel id='panel'/><container id='container'/></control>");
     struct Case
     {
         const char* id;
         const std::type_info& type;
     };
-    for (const Case& c :
-         {Case{"upper", typeid(YStatic)}, Case{"mixed", typeid(YStatic)}, Case{"lower", typeid(YStatic)},
-          Case{"wrapped", typeid(YStaticMultiLine)}, Case{"plain", typeid(YControl)}}) {
+    for (const Case& c : {Case{"upper", typeid(YStatic)}, Case{"mixed", typeid(YStatic)},
+                          Case{"lower", typeid(YStatic)}, Case{"wrapped", typeid(YStaticMultiLine)},
+                          Case{"plain", typeid(YControl)}, Case{"BUTTON", typeid(YButton)},
+                          Case{"button", typeid(YButton)}, Case{"repeater", typeid(YRepeaterButton)},
+                          Case{"panel", typeid(YPanel)}, Case{"container", typeid(YContainer)}}) {
         YControl* child = Child(host, c.id);
         ASSERT_NE(child, nullptr) << c.id;
         EXPECT_EQ(typeid(*child), c.type) << c.id;
     }
-    EXPECT_EQ(host.GetChildren().size(), 5u);
+    EXPECT_EQ(host.GetChildren().size(), 10u);
+    EXPECT_EQ(Child(host, "panel")->controlType, static_cast<int32_t>(YControlType::Panel));
+    EXPECT_EQ(Child(host, "container")->controlType, static_cast<int32_t>(YControlType::Empty));
 }
 
 TEST_F(XmlLoaderTest, ControlsArePlacedByTheMostRecentLayoutUnlessTheyAreTheClientControl)

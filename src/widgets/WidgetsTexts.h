@@ -1,0 +1,27 @@
+// Exact texts of the common controls, shared by code and tests.
+#pragma once
+
+namespace WidgetsTexts {
+
+// Captions of the standard dialog buttons, passed through YTranslate with an empty context.
+constexpr const char* Ok = "Ok";
+constexpr const char* Cancel = "Cancel";
+constexpr const char* Close = "Close";
+constexpr const char* Yes = "Yes";
+constexpr const char* No = "No";
+constexpr const char* Process = "Process";
+
+// The rich text of a button with information: {0} the icon markup, {1} the bold title, {2} the
+// information text.
+constexpr const char* ButtonWithInfo =
+    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX padding=3>{0}</td>"
+    "<td valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>";
+// {0} the icon's name.
+constexpr const char* ButtonWithInfoIcon = "<img icon={0} align=center valign=center>";
+
+// Identifiers of the buttons of a button row.
+constexpr const char* OkButtonId = "okbutton";
+constexpr const char* CancelButtonId = "cancelbutton";
+constexpr const char* CloseButtonId = "closebutton";
+
+} // namespace WidgetsTexts
