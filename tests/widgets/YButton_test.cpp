@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/STMLTestSupport.h"
 #include "controls/StaticTestSupport.h"
 #include "controls/YLayoutSide.h"
 #include "widgets/WidgetsTexts.h"
@@ -584,6 +585,57 @@ TEST_F(ButtonTest, AHeldEnterRepeatsTheFocusedRepeaterToo)
     display.AdvanceClock(1000);
     Settle();
     EXPECT_EQ(journal.Count("repeater click"), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Buttons with information drawn with the rich-text test style: fixed-advance fonts, so the
+// pictures do not depend on the font engine.
+class InfoButtonTest : public guitest::OffscreenTest
+{
+protected:
+    InfoButtonTest()
+    {
+        auto ownSystem = std::make_unique<YWindowSystemOffscreen>(display);
+        system = ownSystem.get();
+        module.CreateWindows(std::make_unique<stmltest::STMLStyle>(), std::move(ownSystem));
+    }
+
+    YBitmap Render(YControl& window)
+    {
+        window.Show(nullptr);
+        system->ProcessPendingMessages();
+        YBitmap image;
+        EXPECT_TRUE(system->CaptureWindowImage(&window, image));
+        return image;
+    }
+
+    YWindowsModule module;
+    YWindowSystemOffscreen* system = nullptr;
+};
+
+TEST_F(InfoButtonTest, AnInfoButtonShowsItsIconBoldTitleAndInformation)
+{
+    struct Case
+    {
+        const char* file;
+        int32_t icon;
+    };
+    const Case cases[] = {
+        {"info_button_icon", static_cast<int32_t>(YStdIcon::Ok)},
+        {"info_button_no_icon", -1},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(240, 60);
+        YButtonWithInfo button(&window, "info", "Install", "Copies the files", c.icon);
+        Place(button, 10, 8, 220, 44);
+        const YContent content = button.GetContent();
+        ASSERT_NE(content->GetDocument(), nullptr) << c.file;
+        EXPECT_EQ(content->flags & YContentData::HasDocument, YContentData::HasDocument) << c.file;
+        drawingtest::ExpectGolden(Render(window), std::string("widgets/") + c.file + ".png");
+    }
 }
 
 } // namespace
