@@ -259,3 +259,109 @@ TEST_F(XmlLoaderTest, AConstructorThatThrowsLeavesTheEarlierControlsInTheTree)
 }
 
 } // namespace
+
+namespace {
+
+// The loader's whole vocabulary: layouts and controls in registration order. A name whose class does
+// not exist yet is skipped like an unknown name; the class that registers it marks it here.
+struct ElementName
+{
+    const char* name;
+    bool registered;
+};
+const ElementName ElementNames[] = {
+    {"grid", false},
+    {"top", true},
+    {"left", true},
+    {"right", true},
+    {"bottom", true},
+    {"corner", false},
+    {"vertical", true},
+    {"horizontal", true},
+    {"overlay", false},
+    {"occupyborder", false},
+    {"control", true},
+    {"panel", true},
+    {"container", true},
+    {"static", true},
+    {"multilinestatic", true},
+    {"button", true},
+    {"repeaterbutton", true},
+    {"checkbox", false},
+    {"comboedit", false},
+    {"edit", false},
+    {"multilineedit", false},
+    {"tabset", false},
+    {"listbox", false},
+    {"treecontrol", false},
+    {"menubar", false},
+    {"progressbar", false},
+    {"scrollbar", false},
+    {"tracker", false},
+    {"rotator", false},
+    {"knob", false},
+    {"zoomer", false},
+    {"splitter", false},
+    {"switcher", false},
+    {"directorytree", false},
+    {"coloreditor", false},
+    {"colorselectbutton", false},
+    {"filelistbox", false},
+    {"fileselector", false},
+    {"grapheditor", false},
+    {"signalgeneratoreditor", false},
+    {"vector2deditor", false},
+};
+static_assert(std::size(ElementNames) == 41);
+
+const char* const ValueNames[] = {"int",
+                                  "int32",
+                                  "int64",
+                                  "int16",
+                                  "float",
+                                  "double",
+                                  "stepdouble",
+                                  "percents",
+                                  "signalgeneratorshape",
+                                  "frequency",
+                                  "frequencylog",
+                                  "frequencylinear",
+                                  "volume",
+                                  "panorama",
+                                  "pitch",
+                                  "timems",
+                                  "stdicon",
+                                  "stdbitmap",
+                                  "stdcursor",
+                                  "stdfont",
+                                  "stdcolor",
+                                  "horizontalobjectlayout",
+                                  "verticalobjectlayout",
+                                  "language",
+                                  "country",
+                                  "threadpriority",
+                                  "controltype",
+                                  "captiontype",
+                                  "modalvalue",
+                                  "checkboxstate"};
+static_assert(std::size(ValueNames) == 30);
+
+} // namespace
+
+TEST_F(XmlLoaderTest, TheVocabularyIsExactlyTheElementAndValueTables)
+{
+    int32_t registered = 0;
+    for (const ElementName& entry : ElementNames) {
+        const YXmlItem element{YString(entry.name)};
+        EXPECT_EQ(YControl::YXmlLoader::FindCreator(element) != nullptr, entry.registered) << entry.name;
+        registered += entry.registered ? 1 : 0;
+    }
+    EXPECT_EQ(YControl::YXmlLoader::GetElementCount(), registered) << "no name outside the table";
+
+    for (const char* name : ValueNames) {
+        YXmlItem element("value");
+        element.SetAttribute("type", name);
+        EXPECT_NE(YControl::YXmlLoader::CreateValue(element), nullptr) << name;
+    }
+    EXPECT_EQ(YControl::YXmlLoader::GetValueCount(), 30);
+}
