@@ -184,6 +184,9 @@ protected:
     virtual uint32_t GetDroppedFileCount(uintptr_t drop);
     virtual bool GetDroppedFile(uintptr_t drop, uint32_t index, YString& name);
     virtual void FinishDroppedFiles(uintptr_t drop);
+    // The proposed rectangle (right and bottom exclusive) within the window's sizes, as the system's
+    // sizing message is answered.
+    static void ClampSizing(YControl* window, YRect& proposed);
 
 private:
     friend class YMessageLoopCounterGuard;
@@ -205,8 +208,6 @@ private:
     YControl* FrameworkWindowOf(YWindowHandle handle);
     void KillFocusMessage(YControl* window, YWindowHandle other);
     void SizeMessage(YWindowHandle handle, YControl* window, uintptr_t kind, intptr_t lParam);
-    // The proposed rectangle (right and bottom exclusive) within the window's sizes.
-    static void ClampSizing(YControl* window, YRect& proposed);
     intptr_t DropFilesMessage(YWindowHandle handle, YControl* window, uint32_t id, uintptr_t drop,
                               intptr_t lParam, bool& atOnce);
 

@@ -76,5 +76,7 @@ protected:
     void KillNativeTimer(YWindowHandle window, uintptr_t id) override;
 
 private:
+    friend class YWindowSystemX11Native;
+
     YWindowSystemX11Native& Native() { return **static_cast<std::unique_ptr<YWindowSystemX11Native>*>(this); }
 };

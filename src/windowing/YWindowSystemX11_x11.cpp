@@ -138,6 +138,38 @@ unsigned Extent(int64_t size)
     return static_cast<unsigned>(std::clamp<int64_t>(size, 1, 32767));
 }
 
+// The sizes a border resize may give a window; all zero while they are not known.
+struct SizeBounds
+{
+    int minWidth = 0;
+    int minHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+};
+
+// Tells a window manager where the window is and, when known, how far a border resize may go.
+void WriteSizeHints(Display* display, Window id, const YRect& rect, const SizeBounds& bounds)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return;
+    }
+    hints->flags = USPosition | USSize;
+    hints->x = rect.left;
+    hints->y = rect.top;
+    hints->width = static_cast<int>(Extent(rect.GetWidth()));
+    hints->height = static_cast<int>(Extent(rect.GetHeight()));
+    if (bounds.maxWidth > 0) {
+        hints->flags |= PMinSize | PMaxSize;
+        hints->min_width = bounds.minWidth;
+        hints->min_height = bounds.minHeight;
+        hints->max_width = bounds.maxWidth;
+        hints->max_height = bounds.maxHeight;
+    }
+    XSetWMNormalHints(display, id, hints);
+    XFree(hints);
+}
+
 } // namespace
 
 // One thread's connection to the display.
@@ -474,6 +506,26 @@ public:
         }
     }
 
+    // The bounds the sizing message sets the window's size, widened to the size the framework gives
+    // it itself, so a manager that keeps to them never undoes the framework's own placement.
+    SizeBounds BoundsOf(YWindowHandle handle, const YRect& rect)
+    {
+        const auto* control = reinterpret_cast<YControl*>(core.GetUserData(handle));
+        if (control == nullptr) {
+            return SizeBounds{};
+        }
+        YRect smallest{0, 0, 0, 0};
+        YWindowSystemX11::ClampSizing(const_cast<YControl*>(control), smallest);
+        YRect largest{0, 0, INT32_MAX, INT32_MAX};
+        YWindowSystemX11::ClampSizing(const_cast<YControl*>(control), largest);
+        const int width = static_cast<int>(Extent(rect.GetWidth()));
+        const int height = static_cast<int>(Extent(rect.GetHeight()));
+        return SizeBounds{std::min(static_cast<int>(Extent(smallest.right)), width),
+                          std::min(static_cast<int>(Extent(smallest.bottom)), height),
+                          std::max(static_cast<int>(Extent(largest.right)), width),
+                          std::max(static_cast<int>(Extent(largest.bottom)), height)};
+    }
+
     // Moves what the connection received into the queue; true when anything arrived.
     bool Pump(YX11Connection& connection);
     void Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts);
@@ -609,9 +661,30 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             // From before our latest placement: what we asked last stands.
             break;
         }
+        int32_t width = e.width;
+        int32_t height = e.height;
+        YRect old;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            old = window->rect;
+        }
+        // Sizes we asked for come back as they were; another size is a border resize by someone
+        // else, which a borderless window never hears of as a sizing message: it is bounded here as
+        // that message bounds it.
+        auto* control = reinterpret_cast<YControl*>(core.GetUserData(handle));
+        if ((old.GetWidth() != width || old.GetHeight() != height) && control != nullptr) {
+            YRect proposed{0, 0, width, height};
+            YWindowSystemX11::ClampSizing(control, proposed);
+            if (proposed.right != width || proposed.bottom != height) {
+                width = std::clamp(proposed.right, 1, 32767);
+                height = std::clamp(proposed.bottom, 1, 32767);
+                window->configureSerial = NextRequest(connection.display);
+                XResizeWindow(connection.display, window->id, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height));
+                XFlush(connection.display);
+            }
+        }
         bool resized = false;
-        int32_t width = 0;
-        int32_t height = 0;
         {
             std::lock_guard<std::mutex> hold(mutex);
             YRect& rect = window->rect;
@@ -619,10 +692,8 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             const bool screenPosition = e.send_event || window->parent == 0;
             const int32_t left = screenPosition ? e.x : rect.left;
             const int32_t top = screenPosition ? e.y : rect.top;
-            resized = rect.GetWidth() != e.width || rect.GetHeight() != e.height;
-            rect = YRect{left, top, left + e.width - 1, top + e.height - 1};
-            width = e.width;
-            height = e.height;
+            resized = rect.GetWidth() != width || rect.GetHeight() != height;
+            rect = YRect{left, top, left + width - 1, top + height - 1};
         }
         if (resized) {
             posts.push_back(YMessage{handle, WM_SIZE, SIZE_RESTORED, YMakeLParam(width, height), now, {}});
@@ -1371,16 +1442,7 @@ YWindowHandle YWindowSystemX11::CreateNativeHandle(const YString& caption, bool 
         XChangeProperty(display, id, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms.skipTaskbar), 1);
     }
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints != nullptr) {
-        hints->flags = USPosition | USSize;
-        hints->x = rectangle.left;
-        hints->y = rectangle.top;
-        hints->width = static_cast<int>(Extent(rectangle.GetWidth()));
-        hints->height = static_cast<int>(Extent(rectangle.GetHeight()));
-        XSetWMNormalHints(display, id, hints);
-        XFree(hints);
-    }
+    WriteSizeHints(display, id, rectangle, SizeBounds{});
     XClassHint classHint{const_cast<char*>("setup"), const_cast<char*>("Olvenworks")};
     XSetClassHint(display, id, &classHint);
 
@@ -1510,7 +1572,9 @@ void YWindowSystemX11::MoveNativeWindow(YWindowHandle window, const YRect& recta
         }
         found->rect = rectangle;
     }
-    native.OnOwner(window, [rectangle](YX11Connection& connection, YX11Window& target) {
+    const SizeBounds bounds = native.BoundsOf(window, rectangle);
+    native.OnOwner(window, [rectangle, bounds](YX11Connection& connection, YX11Window& target) {
+        WriteSizeHints(connection.display, target.id, rectangle, bounds);
         target.configureSerial = NextRequest(connection.display);
         XMoveResizeWindow(connection.display, target.id, rectangle.left, rectangle.top,
                           Extent(rectangle.GetWidth()), Extent(rectangle.GetHeight()));
@@ -1695,13 +1759,18 @@ YWindowHandle YWindowSystemX11::GetForegroundWindow()
 void YWindowSystemX11::ShowNativeWindow(YWindowHandle window)
 {
     YWindowSystemX11Native& native = Native();
+    YRect rect;
     {
         std::lock_guard<std::mutex> hold(native.mutex);
         if (YX11Window* found = native.Find(window)) {
             found->visible = true;
+            rect = found->rect;
         }
     }
-    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+    // The sizes as they stand when the window appears.
+    const SizeBounds bounds = native.BoundsOf(window, rect);
+    native.OnOwner(window, [rect, bounds](YX11Connection& connection, YX11Window& target) {
+        WriteSizeHints(connection.display, target.id, rect, bounds);
         XMapRaised(connection.display, target.id);
         XFlush(connection.display);
     });

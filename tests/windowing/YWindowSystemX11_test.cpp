@@ -421,6 +421,59 @@ TEST_F(X11ProtocolTest, ThePointerGoesWhereTheProgramPutsItAndMaximiseCoversTheW
     EXPECT_EQ(system->GetRectangle(&window), (YRect{100, 100, 299, 249}));
 }
 
+TEST_F(X11ProtocolTest, ABorderResizeByAnotherProgramStaysWithinTheWindowsSizes)
+{
+    Start();
+    ColouredWindow window("bounded");
+    window.minimalWidth = 150;
+    window.minimalHeight = 100;
+    window.maximalWidth = 300;
+    window.maximalHeight = 250;
+    ShowAndWait(window);
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    // A window manager learns the bounds of the sizing message (one more than the sizes).
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(client, id, &hints, &supplied));
+    ASSERT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ((YRect{hints.min_width, hints.min_height, hints.max_width, hints.max_height}),
+              (YRect{151, 101, 301, 251}));
+
+    // One that ignores them, or a program resizing the window directly, is set back.
+    struct Case
+    {
+        const char* name;
+        unsigned width;
+        unsigned height;
+        int32_t expectedWidth;
+        int32_t expectedHeight;
+    };
+    const Case cases[] = {
+        {"narrower and lower than the minimum", 60, 40, 151, 101},
+        {"wider and higher than the maximum", 900, 700, 301, 251},
+        {"within the bounds", 240, 180, 240, 180},
+        {"too narrow only", 20, 200, 151, 200},
+    };
+    auto size = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return std::make_pair(attributes.width, attributes.height);
+    };
+    for (const Case& c : cases) {
+        XResizeWindow(client, id, c.width, c.height);
+        XSync(client, False);
+        const std::pair<int, int> expected{c.expectedWidth, c.expectedHeight};
+        EXPECT_TRUE(PumpUntil(&window,
+                              [&] {
+                                  return size() == expected && window.width == c.expectedWidth &&
+                                         window.height == c.expectedHeight;
+                              }))
+            << c.name << ": the window is " << size().first << " x " << size().second << ", the control "
+            << window.width << " x " << window.height;
+        EXPECT_EQ(system->GetRectangle(&window).GetWidth(), c.expectedWidth) << c.name;
+    }
+}
+
 TEST_F(X11ProtocolTest, AWindowLosingTheFocusLearnsWhichWindowTookIt)
 {
     Start();
