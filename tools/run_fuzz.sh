@@ -14,7 +14,8 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
 fi
 
 budget="${1:-180}"
-packages=("${check_tree_packages[@]}")
+# The library's X11 window system also reads the monitors' layout (RandR).
+packages=("${check_tree_packages[@]}" libxrandr-dev)
 phase "packages (fuzz)" install_missing_packages "${packages[@]}"
 jobs=$(nproc)
 

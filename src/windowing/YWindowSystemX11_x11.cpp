@@ -30,6 +30,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 
@@ -1231,35 +1232,98 @@ uint32_t YWindowSystemX11::Initialize(YWindows* windows)
     return registered;
 }
 
-YRect YWindowSystemX11::GetWorkArea(const YPoint*)
+namespace {
+
+// The desktop's work area: _NET_WORKAREA of the current desktop, else the whole screen.
+YRect DesktopWorkArea(Display* display)
 {
-    return Native().Query([](Display* display) {
-        const int screen = DefaultScreen(display);
-        const Window root = RootWindow(display, screen);
-        YRect area{0, 0, DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1};
-        const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
-        if (workArea == None) {
-            return area;
-        }
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
-            data != nullptr && format == 32 && count >= 4) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            if (values[2] > 0 && values[3] > 0) {
-                area = YRect{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                             static_cast<int32_t>(values[0] + values[2] - 1),
-                             static_cast<int32_t>(values[1] + values[3] - 1)};
-            }
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    YRect area{0, 0, DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1};
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+    if (workArea == None) {
         return area;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32 && count >= 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        if (values[2] > 0 && values[3] > 0) {
+            area = YRect{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+                         static_cast<int32_t>(values[0] + values[2] - 1),
+                         static_cast<int32_t>(values[1] + values[3] - 1)};
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return area;
+}
+
+// How far a point lies from a rectangle, squared; 0 inside.
+int64_t DistanceSquared(const YRect& rect, const YPoint& point)
+{
+    const int64_t dx = point.x < rect.left ? int64_t{rect.left} - point.x
+                                           : (point.x > rect.right ? int64_t{point.x} - rect.right : 0);
+    const int64_t dy = point.y < rect.top ? int64_t{rect.top} - point.y
+                                          : (point.y > rect.bottom ? int64_t{point.y} - rect.bottom : 0);
+    return dx * dx + dy * dy;
+}
+
+// The monitor nearest the point, or the primary one without a point; nullopt when the server
+// describes no monitors.
+std::optional<YRect> MonitorOf(Display* display, const YPoint* point)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 5)) {
+        return std::nullopt;
+    }
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    std::optional<YRect> chosen;
+    int64_t best = INT64_MAX;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& monitor = monitors[i];
+        if (monitor.width <= 0 || monitor.height <= 0) {
+            continue;
+        }
+        const YRect rect{monitor.x, monitor.y, monitor.x + monitor.width - 1, monitor.y + monitor.height - 1};
+        // Without a point the primary monitor, else the first.
+        const int64_t distance = point != nullptr ? DistanceSquared(rect, *point) : (monitor.primary ? 0 : 1);
+        if (distance < best) {
+            best = distance;
+            chosen = rect;
+        }
+    }
+    if (monitors != nullptr) {
+        XRRFreeMonitors(monitors);
+    }
+    return chosen;
+}
+
+} // namespace
+
+YRect YWindowSystemX11::GetWorkArea(const YPoint* point)
+{
+    return Native().Query([point](Display* display) {
+        const YRect desktop = DesktopWorkArea(display);
+        const std::optional<YRect> monitor = MonitorOf(display, point);
+        if (!monitor) {
+            return desktop;
+        }
+        // The desktop's work area is one rectangle over all monitors: each monitor keeps its part.
+        const YRect part{std::max(monitor->left, desktop.left), std::max(monitor->top, desktop.top),
+                         std::min(monitor->right, desktop.right), std::min(monitor->bottom, desktop.bottom)};
+        return part.left <= part.right && part.top <= part.bottom ? part : *monitor;
     });
 }
 

@@ -21,6 +21,7 @@
 #include "windowing/YX11Keys.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -472,6 +473,103 @@ TEST_F(X11ProtocolTest, ABorderResizeByAnotherProgramStaysWithinTheWindowsSizes)
             << window.width << " x " << window.height;
         EXPECT_EQ(system->GetRectangle(&window).GetWidth(), c.expectedWidth) << c.name;
     }
+}
+
+// The screen laid out as two monitors side by side, the left one primary and holding the screen's
+// output, and a work area published as a window manager with panels publishes it; all of it goes
+// again at the end, since the server is shared by the program's tests.
+class TwoMonitors
+{
+public:
+    explicit TwoMonitors(Display* display) : m_display(display), m_root(DefaultRootWindow(display))
+    {
+        XRRScreenResources* resources = XRRGetScreenResources(display, m_root);
+        if (resources == nullptr || resources->noutput == 0) {
+            if (resources != nullptr) {
+                XRRFreeScreenResources(resources);
+            }
+            return;
+        }
+        m_names[0] = XInternAtom(display, "TEST-LEFT", False);
+        m_names[1] = XInternAtom(display, "TEST-RIGHT", False);
+        for (int i = 0; i < 2; ++i) {
+            XRRMonitorInfo* monitor = XRRAllocateMonitor(display, i == 0 ? 1 : 0);
+            monitor->name = m_names[i];
+            monitor->primary = i == 0;
+            monitor->x = i * 640;
+            monitor->y = 0;
+            monitor->width = 640;
+            monitor->height = 1024;
+            monitor->mwidth = 170;
+            monitor->mheight = 270;
+            if (i == 0) {
+                monitor->outputs[0] = resources->outputs[0];
+            }
+            XRRSetMonitor(display, m_root, monitor);
+            XFree(monitor);
+        }
+        XRRFreeScreenResources(resources);
+        // Panels 30 pixels high at the top and the bottom of the whole desktop.
+        const long workArea[4] = {0, 30, 1280, 964};
+        XChangeProperty(display, m_root, XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(workArea), 4);
+        XSync(display, False);
+        m_made = true;
+    }
+    ~TwoMonitors()
+    {
+        if (!m_made) {
+            return;
+        }
+        XRRDeleteMonitor(m_display, m_root, m_names[0]);
+        XRRDeleteMonitor(m_display, m_root, m_names[1]);
+        XDeleteProperty(m_display, m_root, XInternAtom(m_display, "_NET_WORKAREA", False));
+        XSync(m_display, False);
+    }
+    bool IsMade() const { return m_made; }
+
+private:
+    Display* m_display;
+    Window m_root;
+    Atom m_names[2] = {};
+    bool m_made = false;
+};
+
+TEST_F(X11ProtocolTest, EachMonitorHasItsPartOfTheWorkAreaAndAWindowMaximisesOverItsOwn)
+{
+    Start();
+    TwoMonitors monitors(client);
+    ASSERT_TRUE(monitors.IsMade()) << "the server lists no output";
+    const YRect left{0, 30, 639, 993};
+    const YRect right{640, 30, 1279, 993};
+    struct Case
+    {
+        const char* name;
+        std::optional<YPoint> point;
+        YRect expected;
+    };
+    const Case cases[] = {
+        {"no point: the primary monitor", std::nullopt, left},
+        {"a point on the right monitor", YPoint{1000, 500}, right},
+        {"a point on the left monitor's last column", YPoint{639, 0}, left},
+        {"beyond the right edge and above the screen", YPoint{5000, -300}, right},
+        {"left of the screen", YPoint{-40, 500}, left},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(system->GetWorkArea(c.point ? &*c.point : nullptr), c.expected) << c.name;
+    }
+
+    ColouredWindow window("on the right", {800, 100});
+    ShowAndWait(window);
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    auto geometry = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return YRect{attributes.x, attributes.y, attributes.x + attributes.width - 1,
+                     attributes.y + attributes.height - 1};
+    };
+    system->Maximize(&window);
+    EXPECT_TRUE(PumpUntil(&window, [&] { return geometry() == right; })) << "not over the right monitor";
 }
 
 TEST_F(X11ProtocolTest, AWindowLosingTheFocusLearnsWhichWindowTookIt)
