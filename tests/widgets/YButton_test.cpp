@@ -368,6 +368,48 @@ TEST_F(ButtonTest, BindingTheCheckedStateUsesTheOutsideByteOrCopiesACarriedValue
     EXPECT_TRUE(button.IsStateSet());
 }
 
+TEST_F(ButtonTest, TheStateKeysKeepTheSwitchOfToggleAndGroupButtonsOnly)
+{
+    TestWindow window(200, 100);
+    YButton plain(&window, "plain", YContent());
+    YButton toggle(&window, "toggle", YContent());
+    toggle.SetSwitchable(true);
+    toggle.SetChecked(true);
+    int32_t group = 2;
+    YButton member(&window, "member", YContent());
+    member.SetRadioValue(2);
+    member.SetRadioGroup(&group);
+    struct Case
+    {
+        YButton* button;
+        const char* saved; // "switched" as written; null: not written
+    };
+    for (const Case& c : {Case{&plain, nullptr}, Case{&toggle, "1"}, Case{&member, "1"}}) {
+        YXmlItem item("state");
+        c.button->SaveState(item);
+        const YString id = c.button->GetId();
+        if (c.saved == nullptr) {
+            EXPECT_FALSE(item.HasAttribute("switched")) << id.ToStdUtf8();
+        } else {
+            EXPECT_EQ(item.GetAttribute("switched", YString()), YString(c.saved)) << id.ToStdUtf8();
+        }
+    }
+    // Read back: a lone toggle takes the value, a group member is selected by a non-zero value only.
+    YXmlItem off("state");
+    off.SetAttribute("switched", "0");
+    toggle.LoadState(off);
+    EXPECT_FALSE(toggle.IsChecked());
+    group = 5;
+    member.LoadState(off);
+    EXPECT_EQ(group, 5);
+    YXmlItem on("state");
+    on.SetAttribute("switched", "1");
+    member.LoadState(on);
+    EXPECT_EQ(group, 2);
+    plain.LoadState(on);
+    EXPECT_FALSE(plain.IsChecked());
+}
+
 TEST_F(ButtonTest, TheSwitchedContentShowsWhileTheButtonIsChecked)
 {
     TestWindow window(200, 100);
