@@ -332,6 +332,15 @@ protected:
         XWindowEvent(client, window, ExposureMask, &event);
         return window;
     }
+
+    // Where the server has the window, inclusive.
+    YRect Geometry(Window id)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return YRect{attributes.x, attributes.y, attributes.x + attributes.width - 1,
+                     attributes.y + attributes.height - 1};
+    }
 };
 
 TEST_F(X11ProtocolTest, AWindowDeletionSentByAnotherProgramEndsTheModalLoopWithZero)
@@ -405,12 +414,7 @@ TEST_F(X11ProtocolTest, ThePointerGoesWhereTheProgramPutsItAndMaximiseCoversTheW
     const YRect area = system->GetWorkArea(nullptr);
     EXPECT_EQ(area, (YRect{0, 0, 1279, 1023}));
     const Window id = static_cast<Window>(system->GetWindowId(&window));
-    auto geometry = [&] {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(client, id, &attributes);
-        return YRect{attributes.x, attributes.y, attributes.x + attributes.width - 1,
-                     attributes.y + attributes.height - 1};
-    };
+    auto geometry = [&] { return Geometry(id); };
     system->Maximize(&window);
     EXPECT_TRUE(system->IsMaximized(&window));
     EXPECT_TRUE(PumpUntil(&window, [&] { return geometry() == area; })) << "not maximised";
@@ -562,12 +566,7 @@ TEST_F(X11ProtocolTest, EachMonitorHasItsPartOfTheWorkAreaAndAWindowMaximisesOve
     ColouredWindow window("on the right", {800, 100});
     ShowAndWait(window);
     const Window id = static_cast<Window>(system->GetWindowId(&window));
-    auto geometry = [&] {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(client, id, &attributes);
-        return YRect{attributes.x, attributes.y, attributes.x + attributes.width - 1,
-                     attributes.y + attributes.height - 1};
-    };
+    auto geometry = [&] { return Geometry(id); };
     system->Maximize(&window);
     EXPECT_TRUE(PumpUntil(&window, [&] { return geometry() == right; })) << "not over the right monitor";
 }
