@@ -74,6 +74,9 @@ protected:
     void InvalidateNativeWindow(YWindowHandle window) override;
     void SetNativeTimer(YWindowHandle window, uintptr_t id, uint32_t period) override;
     void KillNativeTimer(YWindowHandle window, uintptr_t id) override;
+    uint32_t GetDroppedFileCount(uintptr_t drop) override;
+    bool GetDroppedFile(uintptr_t drop, uint32_t index, YString& name) override;
+    void FinishDroppedFiles(uintptr_t drop) override;
 
 private:
     friend class YWindowSystemX11Native;

@@ -16,10 +16,12 @@
 
 #include "controls/YControl.h"
 #include "core/YException.h"
+#include "core/YSettings.h"
 #include "io/YClipboard.h"
 #include "io/YClipboardX11.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YCursor.h"
+#include "windowing/YFileUriList.h"
 #include "windowing/YRegion.h"
 #include "windowing/YX11Keys.h"
 
@@ -42,11 +44,14 @@ constexpr long WindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask 
 constexpr unsigned GrabEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
-// The private message that runs the commands other threads handed to a connection's thread.
+// The atoms a connection uses, interned at once.
 struct Atoms
 {
     Atom protocols, deleteWindow, netWmName, utf8String, motifHints, netWmState, skipTaskbar, netActiveWindow,
         netWorkArea, maximizedVert, maximizedHorz;
+    // Files dragged from other programs.
+    Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection,
+        xdndTypeList, xdndActionCopy, uriList, dropProperty;
 
     explicit Atoms(Display* display)
     {
@@ -60,20 +65,30 @@ struct Atoms
                                "_NET_ACTIVE_WINDOW",
                                "_NET_WORKAREA",
                                "_NET_WM_STATE_MAXIMIZED_VERT",
-                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
-        Atom atoms[11];
-        XInternAtoms(display, const_cast<char**>(names), 11, False, atoms);
-        protocols = atoms[0];
-        deleteWindow = atoms[1];
-        netWmName = atoms[2];
-        utf8String = atoms[3];
-        motifHints = atoms[4];
-        netWmState = atoms[5];
-        skipTaskbar = atoms[6];
-        netActiveWindow = atoms[7];
-        netWorkArea = atoms[8];
-        maximizedVert = atoms[9];
-        maximizedHorz = atoms[10];
+                               "_NET_WM_STATE_MAXIMIZED_HORZ",
+                               "XdndAware",
+                               "XdndEnter",
+                               "XdndPosition",
+                               "XdndStatus",
+                               "XdndLeave",
+                               "XdndDrop",
+                               "XdndFinished",
+                               "XdndSelection",
+                               "XdndTypeList",
+                               "XdndActionCopy",
+                               "text/uri-list",
+                               "Y_DROPPED_FILES"};
+        constexpr int Count = sizeof names / sizeof names[0];
+        Atom atoms[Count];
+        XInternAtoms(display, const_cast<char**>(names), Count, False, atoms);
+        Atom* fields[Count] = {
+            &protocols,     &deleteWindow,    &netWmName,      &utf8String,    &motifHints,    &netWmState,
+            &skipTaskbar,   &netActiveWindow, &netWorkArea,    &maximizedVert, &maximizedHorz, &xdndAware,
+            &xdndEnter,     &xdndPosition,    &xdndStatus,     &xdndLeave,     &xdndDrop,      &xdndFinished,
+            &xdndSelection, &xdndTypeList,    &xdndActionCopy, &uriList,       &dropProperty};
+        for (int i = 0; i < Count; ++i) {
+            *fields[i] = atoms[i];
+        }
     }
 };
 
@@ -223,6 +238,14 @@ struct YX11Window
     // The shared-memory image the backing bitmap is copied into.
     XImage* sharedImage = nullptr;
     XShmSegmentInfo segment{};
+    // Whether the window takes dropped files, as its last paint said.
+    bool acceptsFiles = false;
+    // The drag of another program over the window: its source, protocol version, whether it
+    // offers a list of files and whether the window said it takes them.
+    Window dragSource = 0;
+    int dragVersion = 0;
+    bool dragOffersFiles = false;
+    bool dragAccepted = false;
 };
 
 class YWindowSystemX11Native : public YMessageWaiter
@@ -533,6 +556,9 @@ public:
     void HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
                    std::vector<YMessage>& posts);
     void Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus);
+    void HandleDrag(YX11Connection& connection, YX11Window& window, const XClientMessageEvent& event);
+    void FinishDrag(YX11Connection& connection, YX11Window& window, const XSelectionEvent& event,
+                    std::vector<YMessage>& posts);
     void FreeSharedImage(YX11Connection& connection, YX11Window& window);
     void Present(YX11Connection& connection, YX11Window& window, const YBitmap& bitmap, const YRect& paint);
     Cursor CursorOf(YX11Connection& connection, const YNativeCursor& cursor);
@@ -558,6 +584,10 @@ public:
     std::unique_ptr<YX11Clipboard> clipboard;
     YClipboardBackend* previousClipboard = nullptr;
     std::thread::id clipboardThread;
+
+    // Lists of dropped files by the drop number of their WM_DROPFILES.
+    std::unordered_map<uintptr_t, std::vector<YString>> drops;
+    uintptr_t nextDrop = 1;
 
     std::function<void(YControl*, bool)> presentHook;
     YWindowSystemX11* system = nullptr;
@@ -705,6 +735,13 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
         if (event.xclient.message_type == connection.atoms->protocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == connection.atoms->deleteWindow) {
             posts.push_back(YMessage{handle, WM_CLOSE, 0, 0, now, {}});
+        } else {
+            HandleDrag(connection, *window, event.xclient);
+        }
+        break;
+    case SelectionNotify:
+        if (event.xselection.selection == connection.atoms->xdndSelection) {
+            FinishDrag(connection, *window, event.xselection, posts);
         }
         break;
     case PropertyNotify:
@@ -955,6 +992,151 @@ void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& wi
     XSendEvent(display, connection.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XSetInputFocus(display, focusId, RevertToParent, CurrentTime);
     XFlush(display);
+}
+
+namespace {
+
+void SendToDragSource(Display* display, Window source, Atom type, const long (&data)[5])
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = source;
+    message.xclient.message_type = type;
+    message.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) {
+        message.xclient.data.l[i] = data[i];
+    }
+    XSendEvent(display, source, False, NoEventMask, &message);
+    XFlush(display);
+}
+
+// Whether the source offers a list of files: among the three types of its message or, when it
+// has more, in the list on its window.
+bool OffersFileList(Display* display, const Atoms& atoms, const XClientMessageEvent& enter)
+{
+    const auto source = static_cast<Window>(enter.data.l[0]);
+    if ((enter.data.l[1] & 1) == 0) {
+        for (int i = 2; i < 5; ++i) {
+            if (static_cast<Atom>(enter.data.l[i]) == atoms.uriList) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool offers = false;
+    if (XGetWindowProperty(display, source, atoms.xdndTypeList, 0, 1024, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* types = reinterpret_cast<const Atom*>(data);
+        offers = std::find(types, types + count, atoms.uriList) != types + count;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return offers;
+}
+
+std::string LocalHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        return std::string();
+    }
+    return name;
+}
+
+} // namespace
+
+void YWindowSystemX11Native::HandleDrag(YX11Connection& connection, YX11Window& window,
+                                        const XClientMessageEvent& event)
+{
+    const Atoms& atoms = *connection.atoms;
+    Display* display = connection.display;
+    const auto source = static_cast<Window>(event.data.l[0]);
+    const auto self = static_cast<long>(window.id);
+    if (event.message_type == atoms.xdndEnter) {
+        window.dragSource = source;
+        window.dragVersion = static_cast<int>((static_cast<unsigned long>(event.data.l[1]) >> 24) & 0xFF);
+        window.dragOffersFiles = OffersFileList(display, atoms, event);
+        window.dragAccepted = false;
+        return;
+    }
+    if (source == 0 || source != window.dragSource) {
+        // Another drag's message, or one without its beginning.
+        return;
+    }
+    if (event.message_type == atoms.xdndPosition) {
+        // Taken only by a window that takes files, and only as a list of files.
+        window.dragAccepted = window.acceptsFiles && window.dragOffersFiles;
+        const long accepted = window.dragAccepted ? 1 : 0;
+        // Bit 1: more positions wanted, so the answer follows the flag as it changes.
+        SendToDragSource(
+            display, source, atoms.xdndStatus,
+            {self, accepted | 2, 0, 0, window.dragAccepted ? static_cast<long>(atoms.xdndActionCopy) : 0});
+    } else if (event.message_type == atoms.xdndLeave) {
+        window.dragSource = 0;
+    } else if (event.message_type == atoms.xdndDrop) {
+        if (!window.dragAccepted || !window.acceptsFiles) {
+            window.dragSource = 0;
+            SendToDragSource(display, source, atoms.xdndFinished, {self, 0, 0, 0, 0});
+            return;
+        }
+        const Time time = window.dragVersion >= 1 ? static_cast<Time>(event.data.l[2]) : CurrentTime;
+        // The list comes with SelectionNotify.
+        XConvertSelection(display, atoms.xdndSelection, atoms.uriList, atoms.dropProperty, window.id, time);
+        XFlush(display);
+    }
+}
+
+void YWindowSystemX11Native::FinishDrag(YX11Connection& connection, YX11Window& window,
+                                        const XSelectionEvent& event, std::vector<YMessage>& posts)
+{
+    const Window source = window.dragSource;
+    if (source == 0) {
+        return;
+    }
+    window.dragSource = 0;
+    const Atoms& atoms = *connection.atoms;
+    Display* display = connection.display;
+    std::vector<YString> names;
+    if (event.property != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        // Read whole or not at all, within the cap of documents from outside.
+        const long longs = static_cast<long>(YSettings::MaxReplyBodyBytes / 4);
+        if (XGetWindowProperty(display, window.id, event.property, 0, longs, True, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 8 && after == 0 &&
+            (type == atoms.uriList || type == XA_STRING || type == atoms.utf8String)) {
+            names = YFileNamesOfUriList(std::string_view(reinterpret_cast<const char*>(data), count),
+                                        LocalHostName());
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    const bool taken = !names.empty();
+    SendToDragSource(display, source, atoms.xdndFinished,
+                     {static_cast<long>(window.id), taken ? 1 : 0,
+                      taken ? static_cast<long>(atoms.xdndActionCopy) : 0, 0, 0});
+    if (!taken) {
+        return;
+    }
+    uintptr_t drop = 0;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        drop = nextDrop++;
+        drops[drop] = std::move(names);
+    }
+    posts.push_back(YMessage{window.handle, WM_DROPFILES, drop, 0, core.Now(), {}});
 }
 
 void YWindowSystemX11Native::FreeSharedImage(YX11Connection& connection, YX11Window& window)
@@ -1806,7 +1988,51 @@ void YWindowSystemX11::PresentBackingBitmap(YWindowHandle window, const YBitmap&
     }
 }
 
-void YWindowSystemX11::SetNativeAcceptsFiles(YWindowHandle, bool) {}
+void YWindowSystemX11::SetNativeAcceptsFiles(YWindowHandle window, bool accepts)
+{
+    Native().OnOwner(window, [accepts](YX11Connection& connection, YX11Window& target) {
+        if (target.acceptsFiles == accepts) {
+            return;
+        }
+        target.acceptsFiles = accepts;
+        // Dragging programs look for the protocol's version on the window.
+        if (accepts) {
+            const long version = 5;
+            XChangeProperty(connection.display, target.id, connection.atoms->xdndAware, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
+        } else {
+            XDeleteProperty(connection.display, target.id, connection.atoms->xdndAware);
+        }
+        XFlush(connection.display);
+    });
+}
+
+uint32_t YWindowSystemX11::GetDroppedFileCount(uintptr_t drop)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    auto found = native.drops.find(drop);
+    return found != native.drops.end() ? static_cast<uint32_t>(found->second.size()) : 0;
+}
+
+bool YWindowSystemX11::GetDroppedFile(uintptr_t drop, uint32_t index, YString& name)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    auto found = native.drops.find(drop);
+    if (found == native.drops.end() || index >= found->second.size()) {
+        return false;
+    }
+    name = found->second[index];
+    return true;
+}
+
+void YWindowSystemX11::FinishDroppedFiles(uintptr_t drop)
+{
+    YWindowSystemX11Native& native = Native();
+    std::lock_guard<std::mutex> hold(native.mutex);
+    native.drops.erase(drop);
+}
 
 YWindowHandle YWindowSystemX11::GetForegroundWindow()
 {

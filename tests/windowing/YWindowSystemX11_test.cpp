@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
 #include <set>
@@ -611,6 +612,212 @@ TEST_F(X11ProtocolTest, AWindowLosingTheFocusLearnsWhichWindowTookIt)
     EXPECT_TRUE(PumpUntil(&first, [&] { return received(firstHandle, WM_KILLFOCUS, 0); }));
     EXPECT_EQ(system->GetForegroundControl(), nullptr);
     XDestroyWindow(client, other);
+}
+
+// A program dragging files onto a window by the drag-and-drop protocol, from a window of its own on
+// the test's connection: it offers its list of addresses and records what the target answers.
+class DragSource
+{
+public:
+    DragSource(Display* display, std::string list, const char* type = "text/uri-list")
+        : m_display(display), m_list(std::move(list))
+    {
+        m_window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        m_type = XInternAtom(display, type, False);
+        m_selection = XInternAtom(display, "XdndSelection", False);
+        m_copy = XInternAtom(display, "XdndActionCopy", False);
+        XSetSelectionOwner(display, m_selection, m_window, CurrentTime);
+        XSync(display, False);
+    }
+    ~DragSource() { XDestroyWindow(m_display, m_window); }
+
+    void Enter(Window target) { Send(target, "XdndEnter", {0, 5L << 24, static_cast<long>(m_type), 0, 0}); }
+    void Position(Window target, int x, int y)
+    {
+        Send(target, "XdndPosition",
+             {0, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(m_copy)});
+    }
+    void Drop(Window target) { Send(target, "XdndDrop", {0, 0, CurrentTime, 0, 0}); }
+
+    // Answers the target's request for the list and records its messages; never waits.
+    void Serve()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = None;
+                if (request.target == m_type) {
+                    XChangeProperty(m_display, request.requestor, request.property, m_type, 8,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(m_list.data()),
+                                    static_cast<int>(m_list.size()));
+                    reply.xselection.property = request.property;
+                }
+                XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+                XFlush(m_display);
+            } else if (event.type == ClientMessage) {
+                const std::string name = AtomName(event.xclient.message_type);
+                if (name == "XdndStatus") {
+                    status = (event.xclient.data.l[1] & 1) != 0;
+                } else if (name == "XdndFinished") {
+                    finished = (event.xclient.data.l[1] & 1) != 0;
+                }
+            }
+        }
+    }
+
+    std::optional<bool> status;
+    std::optional<bool> finished;
+
+private:
+    void Send(Window target, const char* type, std::array<long, 5> data)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = target;
+        message.xclient.message_type = XInternAtom(m_display, type, False);
+        message.xclient.format = 32;
+        data[0] = static_cast<long>(m_window);
+        for (size_t i = 0; i < data.size(); ++i) {
+            message.xclient.data.l[i] = data[i];
+        }
+        XSendEvent(m_display, target, False, NoEventMask, &message);
+        XSync(m_display, False);
+    }
+    std::string AtomName(Atom atom)
+    {
+        char* name = XGetAtomName(m_display, atom);
+        std::string text = name != nullptr ? name : "";
+        if (name != nullptr) {
+            XFree(name);
+        }
+        return text;
+    }
+
+    Display* m_display;
+    std::string m_list;
+    Window m_window = 0;
+    Atom m_type = 0;
+    Atom m_selection = 0;
+    Atom m_copy = 0;
+};
+
+// A window that takes dropped files itself and keeps them.
+class DropWindow : public ColouredWindow
+{
+public:
+    using ColouredWindow::ColouredWindow;
+    bool OnDropFiles(const std::vector<YString>& files) override
+    {
+        dropped = files;
+        ++drops;
+        return true;
+    }
+    std::vector<YString> dropped;
+    int drops = 0;
+};
+
+TEST_F(X11ProtocolTest, FilesDraggedFromAnotherProgramArriveWholeAndNormalisedAndOthersAreLeftOut)
+{
+    Start();
+    DropWindow window("drop");
+    window.acceptsDroppedFiles = true;
+    system->SetCursorPosition(nullptr, 150, 150);
+    ShowAndWait(window);
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    // Dragging programs look for the protocol's version on the window.
+    const Atom aware = XInternAtom(client, "XdndAware", False);
+    auto version = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long found = -1;
+        if (XGetWindowProperty(client, id, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && count == 1) {
+            found = *reinterpret_cast<const long*>(data);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return found;
+    };
+    ASSERT_TRUE(PumpUntil(&window, [&] { return version() == 5; }));
+
+    DragSource source(client, "# two files, a web page and a file elsewhere\r\n"
+                              "file:///tmp/My%20Files/%C3%A9t%C3%A9%20one.txt\r\n"
+                              "http://example.invalid/page.html\r\n"
+                              "file://elsewhere.invalid/home/ann/x.txt\r\n"
+                              "file://localhost/tmp/second%20folder/B%C3%BCcher/\r\n");
+    source.Enter(id);
+    source.Position(id, 150, 150);
+    ASSERT_TRUE(PumpUntil(&window, [&] {
+        source.Serve();
+        return source.status.has_value();
+    })) << "no answer to the position";
+    EXPECT_TRUE(*source.status);
+    source.Drop(id);
+    ASSERT_TRUE(PumpUntil(&window, [&] {
+        source.Serve();
+        return source.finished.has_value() && window.drops == 1;
+    })) << "the drop never finished";
+    EXPECT_TRUE(*source.finished);
+    const std::vector<YString> expected{YString::FromUtf8("/tmp/My Files/\xC3\xA9t\xC3\xA9 one.txt"),
+                                        YString::FromUtf8("/tmp/second folder/B\xC3\xBC"
+                                                          "cher")};
+    EXPECT_EQ(window.dropped, expected);
+}
+
+TEST_F(X11ProtocolTest, ADragThatTheWindowDoesNotTakeIsRefusedAndNothingIsDropped)
+{
+    Start();
+    struct Case
+    {
+        const char* name;
+        bool accepts;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"a window that takes no files", false, "text/uri-list"},
+        {"a drag that offers no list of files", true, "text/plain"},
+    };
+    for (const Case& c : cases) {
+        DropWindow window(c.name);
+        window.acceptsDroppedFiles = c.accepts;
+        system->SetCursorPosition(nullptr, 150, 150);
+        ShowAndWait(window);
+        log.Clear();
+        const Window id = static_cast<Window>(system->GetWindowId(&window));
+        DragSource source(client, "file:///tmp/a\r\n", c.type);
+        source.Enter(id);
+        source.Position(id, 150, 150);
+        ASSERT_TRUE(PumpUntil(&window,
+                              [&] {
+                                  source.Serve();
+                                  return source.status.has_value();
+                              }))
+            << c.name << ": no answer to the position";
+        EXPECT_FALSE(*source.status) << c.name;
+        source.Drop(id);
+        ASSERT_TRUE(PumpUntil(&window,
+                              [&] {
+                                  source.Serve();
+                                  return source.finished.has_value();
+                              }))
+            << c.name << ": the drop never finished";
+        EXPECT_FALSE(*source.finished) << c.name;
+        EXPECT_EQ(window.drops, 0) << c.name;
+        EXPECT_TRUE(log.Get({WM_DROPFILES}).empty()) << c.name;
+    }
 }
 
 // Threads: each owns its windows on a connection of its own; other threads hand work over.
