@@ -430,12 +430,14 @@ public:
         // Held keys repeat as presses without releases between them.
         XkbSetDetectableAutoRepeat(display, True, &supported);
         connection->inputMethod = YX11OpenInputMethod(display);
+        // The drag frame inverts whatever is on the screen, windows included, so drawing it again
+        // erases it.
         XGCValues values;
-        values.function = GXxor;
-        values.foreground = 0xFFFFFF;
+        values.function = GXinvert;
+        values.plane_mask = AllPlanes;
         values.subwindow_mode = IncludeInferiors;
         connection->frameGc =
-            XCreateGC(display, connection->root, GCFunction | GCForeground | GCSubwindowMode, &values);
+            XCreateGC(display, connection->root, GCFunction | GCPlaneMask | GCSubwindowMode, &values);
         YX11Connection* result = connection.get();
         std::lock_guard<std::mutex> hold(mutex);
         connections[connection->thread] = std::move(connection);

@@ -614,6 +614,46 @@ TEST_F(X11ProtocolTest, AWindowLosingTheFocusLearnsWhichWindowTookIt)
     XDestroyWindow(client, other);
 }
 
+TEST_F(X11ProtocolTest, TheDragFrameInvertsTheScreenOverWindowsAndDrawnAgainLeavesItAsItWas)
+{
+    Start();
+    ColouredWindow window("under the frame");
+    ParkPointer();
+    ShowAndWait(window);
+    const Window root = DefaultRootWindow(client);
+    // The screen from (50, 50) to (349, 299), windows included.
+    auto screen = [&] {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(client, root, 50, 50, 300, 250, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image";
+            return pixels;
+        }
+        for (int y = 0; y < 250; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    };
+    auto at = [](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixels[(y - 50) * 300 + (x - 50)];
+    };
+    const std::vector<uint32_t> before = screen();
+    // Across the window's top left corner: its top edge on the desktop, its bottom edge over the window.
+    system->DrawDragFrame(&window, 80, 90, 150, 100, false);
+    system->TakeErrors();
+    const std::vector<uint32_t> drawn = screen();
+    ASSERT_EQ(drawn.size(), before.size());
+    EXPECT_EQ(at(drawn, 80, 90), at(before, 80, 90) ^ 0xFFFFFFu) << "on the desktop";
+    EXPECT_EQ(at(drawn, 150, 190), at(before, 150, 190) ^ 0xFFFFFFu) << "over the window";
+    EXPECT_EQ(at(drawn, 150, 150), at(before, 150, 150)) << "inside the frame";
+    system->DrawDragFrame(&window, 80, 90, 150, 100, true);
+    system->TakeErrors();
+    EXPECT_TRUE(screen() == before) << "the frame drawn again left pixels changed";
+}
+
 // A program dragging files onto a window by the drag-and-drop protocol, from a window of its own on
 // the test's connection: it offers its list of addresses and records what the target answers.
 class DragSource
