@@ -152,7 +152,8 @@ TEST_F(XmlLoaderTest, LayoutElementsBuildTheirClassesAndAControlUnderAControlIsN
                                                       &typeid(YLayoutVertical), &typeid(YLayoutHorizontal)};
     ASSERT_EQ(host.GetLayouts().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(typeid(*host.GetLayouts()[i]), *expected[i]) << i;
+        const YLayout& layout = *host.GetLayouts()[i];
+        EXPECT_EQ(typeid(layout), *expected[i]) << i;
         EXPECT_TRUE(host.GetLayouts()[i]->GetControls().empty()) << i;
     }
     YControl* outer = Child(host, "outer");
@@ -190,7 +191,8 @@ TEST_F(XmlLoaderTest, ValueTypesBuildTheirClassWithTheStartingRange)
         item.SetAttribute("type", c.type);
         std::unique_ptr<YValue> value = YControl::YXmlLoader::CreateValue(item);
         ASSERT_NE(value, nullptr) << c.type;
-        EXPECT_EQ(typeid(*value), c.klass) << c.type;
+        const YValue& made = *value;
+        EXPECT_EQ(typeid(made), c.klass) << c.type;
         if (auto* number = dynamic_cast<YValueNumber<double, double, 0, 0>*>(value.get())) {
             EXPECT_DOUBLE_EQ(number->GetMinimum(), c.minimum) << c.type;
             EXPECT_DOUBLE_EQ(number->GetMaximum(), c.maximum) << c.type;
