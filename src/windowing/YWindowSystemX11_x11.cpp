@@ -230,6 +230,7 @@ struct YX11Window
     bool trackingLeave = false;
     // An activation asked for before the window was mapped (the server refuses it then).
     YWindowHandle activateOnMap = 0;
+    Window activateHostOnMap = 0;
     YWindowHandle parent = 0;
     // The request serial of the latest placement we asked for.
     unsigned long configureSerial = 0;
@@ -557,7 +558,9 @@ public:
     void Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts);
     void HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
                    std::vector<YMessage>& posts);
-    void Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus);
+    // Brings the window (or the foreign host it is embedded in) forward and gives the focus to the
+    // focus window.
+    void Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus, Window host = 0);
     void HandleDrag(YX11Connection& connection, YX11Window& window, const XClientMessageEvent& event);
     void FinishDrag(YX11Connection& connection, YX11Window& window, const XSelectionEvent& event,
                     std::vector<YMessage>& posts);
@@ -672,14 +675,17 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
     }
     case MapNotify: {
         YWindowHandle activate = 0;
+        Window host = 0;
         {
             std::lock_guard<std::mutex> hold(mutex);
             window->mapped = true;
             activate = window->activateOnMap;
+            host = window->activateHostOnMap;
             window->activateOnMap = 0;
+            window->activateHostOnMap = 0;
         }
         if (activate != 0) {
-            Activate(connection, *window, activate);
+            Activate(connection, *window, activate, host);
         }
         break;
     }
@@ -967,7 +973,8 @@ void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& w
     }
 }
 
-void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus)
+void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus,
+                                      Window host)
 {
     Window focusId = window.id;
     {
@@ -975,6 +982,7 @@ void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& wi
         if (!window.mapped) {
             // Before MapNotify the server refuses the focus; it is given on MapNotify.
             window.activateOnMap = focus;
+            window.activateHostOnMap = host;
             return;
         }
         if (YX11Window* target = Find(focus)) {
@@ -982,11 +990,13 @@ void YWindowSystemX11Native::Activate(YX11Connection& connection, YX11Window& wi
         }
     }
     Display* display = connection.display;
-    XRaiseWindow(display, window.id);
+    // An embedded window's host comes forward in its place.
+    const Window foreground = host != 0 ? host : window.id;
+    XRaiseWindow(display, foreground);
     // A window manager activates through its own protocol; without one the focus is set directly.
     XEvent message{};
     message.xclient.type = ClientMessage;
-    message.xclient.window = window.id;
+    message.xclient.window = foreground;
     message.xclient.message_type = connection.atoms->netActiveWindow;
     message.xclient.format = 32;
     message.xclient.data.l[0] = 1;
@@ -1760,7 +1770,7 @@ void YWindowSystemX11::SetNativeParent(YWindowHandle window, YWindowHandle paren
     YWindowSystemX11Native& native = Native();
     // One of ours, or a window of another program by its X identifier.
     Window parentId = static_cast<Window>(parent);
-    YRect parentRect;
+    std::optional<YRect> parentRect;
     {
         std::lock_guard<std::mutex> hold(native.mutex);
         if (const YX11Window* found = native.Find(parent)) {
@@ -1779,8 +1789,10 @@ void YWindowSystemX11::SetNativeParent(YWindowHandle window, YWindowHandle paren
             if (parent == 0) {
                 XReparentWindow(connection.display, target.id, connection.root, rect.left, rect.top);
             } else {
-                const int x = parentRect.IsEmpty() ? 0 : rect.left - parentRect.left;
-                const int y = parentRect.IsEmpty() ? 0 : rect.top - parentRect.top;
+                // Inside a window of ours where it was on the screen; inside a foreign host at the
+                // same numbers, which are the host's coordinates from now on.
+                const int x = parentRect ? rect.left - parentRect->left : rect.left;
+                const int y = parentRect ? rect.top - parentRect->top : rect.top;
                 XReparentWindow(connection.display, target.id, parentId, x, y);
             }
             XFlush(connection.display);
@@ -1898,8 +1910,21 @@ void YWindowSystemX11::RestoreNativeWindow(YWindowHandle window)
 void YWindowSystemX11::ActivateNativeWindow(YWindowHandle foreground, YWindowHandle focus)
 {
     YWindowSystemX11Native& native = Native();
-    native.OnOwner(foreground, [&native, focus](YX11Connection& connection, YX11Window& target) {
-        native.Activate(connection, target, focus);
+    bool ours = false;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        ours = native.Find(foreground) != nullptr;
+    }
+    if (ours) {
+        native.OnOwner(foreground, [&native, focus](YX11Connection& connection, YX11Window& target) {
+            native.Activate(connection, target, focus);
+        });
+        return;
+    }
+    // The foreground is a foreign window that the focus window is embedded in.
+    const auto host = static_cast<Window>(foreground);
+    native.OnOwner(focus, [&native, focus, host](YX11Connection& connection, YX11Window& target) {
+        native.Activate(connection, target, focus, host);
     });
 }
 

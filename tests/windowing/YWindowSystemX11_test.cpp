@@ -654,6 +654,75 @@ TEST_F(X11ProtocolTest, TheDragFrameInvertsTheScreenOverWindowsAndDrawnAgainLeav
     EXPECT_TRUE(screen() == before) << "the frame drawn again left pixels changed";
 }
 
+TEST_F(X11ProtocolTest, AWindowEmbeddedInAnotherProgramsWindowMovesWithItAndActivatesItsHost)
+{
+    Start();
+    const Window host = ClientWindow(300, 300, 400, 300);
+    ColouredWindow window("embedded", {40, 30});
+    ShowAndWait(window);
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    const Window root = DefaultRootWindow(client);
+    auto parentOf = [&] {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(client, id, &treeRoot, &parent, &children, &count);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return parent;
+    };
+    auto onScreen = [&] {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(client, id, root, 0, 0, &x, &y, &child);
+        return YPoint{x, y};
+    };
+
+    system->AttachToNativeParent(&window, static_cast<YWindowHandle>(host));
+    // Its position is now the host's coordinates.
+    EXPECT_TRUE(PumpUntil(&window, [&] {
+        return parentOf() == host && onScreen() == YPoint{340, 330};
+    })) << "not inside the host where it was";
+    XMoveWindow(client, host, 500, 200);
+    XSync(client, False);
+    EXPECT_TRUE(PumpUntil(&window, [&] {
+        return onScreen() == YPoint{540, 230};
+    })) << "did not move with its host";
+
+    // Activation brings the host forward (here the test stands in for a window manager) and gives
+    // the embedded window the focus.
+    XSelectInput(client, root, SubstructureRedirectMask);
+    XSync(client, False);
+    system->Activate(&window);
+    std::optional<Window> activated;
+    EXPECT_TRUE(PumpUntil(&window, [&] {
+        while (XPending(client) > 0) {
+            XEvent event;
+            XNextEvent(client, &event);
+            if (event.type == ClientMessage &&
+                event.xclient.message_type == XInternAtom(client, "_NET_ACTIVE_WINDOW", False)) {
+                activated = event.xclient.window;
+            }
+        }
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(client, &focused, &revert);
+        return activated.has_value() && focused == id;
+    })) << "the host was not activated or the focus is elsewhere";
+    XSelectInput(client, root, NoEventMask);
+    XSync(client, False);
+    EXPECT_EQ(activated, std::optional<Window>(host));
+
+    system->AttachToNativeParent(&window, 0);
+    EXPECT_TRUE(PumpUntil(&window, [&] {
+        return parentOf() == root && onScreen() == YPoint{40, 30};
+    })) << "not a top-level window again";
+    XDestroyWindow(client, host);
+}
+
 // A program dragging files onto a window by the drag-and-drop protocol, from a window of its own on
 // the test's connection: it offers its list of addresses and records what the target answers.
 class DragSource
