@@ -40,6 +40,13 @@ public:
     virtual bool SaveState(YXmlItem& item);
     virtual void LoadState(YXmlItem& item);
 
+    // The translucent variant of a colour: alpha (A + 1) x share >> 8.
+    static YColor Translucent(YColor color, int32_t share) noexcept
+    {
+        color.a = static_cast<uint8_t>(((color.a + 1) * share) >> 8);
+        return color;
+    }
+
     bool HasFlags(uint32_t mask) const noexcept { return (flags & mask) == mask; }
     void SetFlags(uint32_t mask, bool on) noexcept { flags = on ? flags | mask : flags & ~mask; }
 

@@ -26,11 +26,6 @@ struct Span
     int64_t end;
 };
 
-int32_t RoundPixel(double value) noexcept
-{
-    return YSaturated(static_cast<int64_t>(std::floor(value + 0.5)));
-}
-
 bool KeepsGap(const std::vector<Span>& placed, const Span& span, int64_t gap) noexcept
 {
     return std::all_of(placed.begin(), placed.end(), [&](const Span& other) {
@@ -87,8 +82,8 @@ void YAxisRendererList::Layout(YDrawer& drawer, const YRect& rectangle, int32_t 
     const bool whole = std::abs(viewMin) < EndTolerance && std::abs(viewMax - 1.0) < EndTolerance;
     const auto toPixel = [&](double position) {
         const double fraction = whole ? position : (position - viewMin) / (viewMax - viewMin);
-        return horizontal ? RoundPixel(rectangle.left + fraction * length)
-                          : RoundPixel(rectangle.bottom - fraction * length);
+        return horizontal ? YRoundPixel(rectangle.left + fraction * length)
+                          : YRoundPixel(rectangle.bottom - fraction * length);
     };
 
     std::vector<Candidate> candidates;

@@ -1,6 +1,7 @@
 // Plain geometry records of the window system and the rasteriser: inclusive rectangles and points.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 
@@ -9,6 +10,28 @@
 constexpr int32_t YSaturated(int64_t value) noexcept
 {
     return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// A pixel position from a double, rounded as floor plus one at a fraction of 0.5 or more, clamped
+// into the 32-bit range; NaN gives 0. Converting an unchecked double to an integer is undefined.
+inline int32_t YRoundPixel(double value) noexcept
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double rounded = std::floor(value + 0.5);
+    return rounded <= INT32_MIN   ? INT32_MIN
+           : rounded >= INT32_MAX ? INT32_MAX
+                                  : static_cast<int32_t>(rounded);
+}
+
+// The same truncated toward zero, as hit tests take pixels.
+inline int32_t YTruncatePixel(double value) noexcept
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return value <= INT32_MIN ? INT32_MIN : value >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
 // A point in pixels, laid out like the system's point: {x, y} as two 32-bit integers.
