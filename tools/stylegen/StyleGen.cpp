@@ -21,7 +21,8 @@ namespace stylegen {
 
 namespace {
 
-constexpr int32_t Quality = 9;
+// zlib level 9 (the stream maps qualities 1 to 100 onto levels 0 to 9).
+constexpr int32_t Quality = 100;
 const char* const FontId = "fontsans";
 const char* const AllStates[] = {"normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled"};
 // The states of a small style: enough for the choice of part by draw state.
@@ -451,6 +452,11 @@ void StyleFile::SetEntry(const YString& id, std::vector<uint8_t> bytes, bool com
     entry.compressed = compressed;
 }
 
+void StyleFile::SetHotSpot(const YString& id, int32_t x, int32_t y)
+{
+    m_hotSpots[id.ToStdUtf8()] = {x, y};
+}
+
 void StyleFile::CollectEntries(std::map<std::string, Entry>& entries)
 {
     const auto image = [&](const std::string& id, const std::function<void(YBitmap&)>& draw) {
@@ -510,8 +516,12 @@ void StyleFile::CollectEntries(std::map<std::string, Entry>& entries)
         image(id, [&](YBitmap& bitmap) { DrawCursor(bitmap); });
         Entry& entry = entries[id];
         if (entry.attributes.empty()) {
+            const auto hot = m_hotSpots.find(id);
+            const bool given = hot != m_hotSpots.end();
             entry.attributes = {
-                {"hotx", std::to_string(i % 3)}, {"hoty", std::to_string(i % 5)}, {"minalpha", "50"}};
+                {"hotx", std::to_string(given ? hot->second.first : static_cast<int32_t>(i % 3))},
+                {"hoty", std::to_string(given ? hot->second.second : static_cast<int32_t>(i % 5))},
+                {"minalpha", "50"}};
         }
     }
     if (entries.count(FontId) == 0) {

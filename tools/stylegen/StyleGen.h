@@ -51,6 +51,8 @@ public:
     void OmitEntry(const YString& id);
     // Stores the entry's bytes as they are, instead of any drawn image.
     void SetEntry(const YString& id, std::vector<uint8_t> bytes, bool compressed);
+    // The hot spot of a cursor entry, instead of the made-up one.
+    void SetHotSpot(const YString& id, int32_t x, int32_t y);
 
     // Every resource the definition names (part images, icons, bitmaps, cursors, check-box icons and
     // fonts), drawn unless set, with the "resources" element filled in.
@@ -73,6 +75,7 @@ private:
     std::map<std::string, std::unique_ptr<YBitmap>> m_images;
     std::map<std::string, Entry> m_raw;
     std::vector<std::string> m_omitted;
+    std::map<std::string, std::pair<int32_t, int32_t>> m_hotSpots;
 };
 
 // The definition of a complete style.

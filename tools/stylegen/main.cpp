@@ -1,11 +1,14 @@
 // stylegen: writes a test style file, or a built-in resource library holding one. A definition
 // given replaces the generated one; every image, icon, bitmap and cursor it names is drawn.
 //   stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] OUTPUT
+// With --default it writes the default style and its generated sources into the folder OUTPUT,
+// from the repository's definition or the one given.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "DefaultStyle.h"
 #include "StyleGen.h"
 #include "core/YException.h"
 #include "io/YAtomicFile.h"
@@ -17,7 +20,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] "
-                 "OUTPUT\n");
+                 "OUTPUT\n       stylegen --default [--definition FILE] FOLDER\n");
     return 2;
 }
 
@@ -27,6 +30,7 @@ int main(int argc, char** argv)
 {
     stylegen::Options options;
     bool builtin = false;
+    bool defaultStyle = false;
     std::string definition;
     std::string output;
     for (int i = 1; i < argc; ++i) {
@@ -35,6 +39,8 @@ int main(int argc, char** argv)
             options.allStates = true;
         } else if (argument == "--uncompressed") {
             options.compressImages = false;
+        } else if (argument == "--default") {
+            defaultStyle = true;
         } else if (argument == "--builtin") {
             builtin = true;
         } else if (argument == "--definition" && i + 1 < argc) {
@@ -51,6 +57,13 @@ int main(int argc, char** argv)
         return Usage();
     }
     try {
+        if (defaultStyle) {
+            stylegen::DefaultStyleOutput made;
+            stylegen::MakeDefaultStyle(definition.empty() ? stylegen::DefaultDefinitionPath() : definition,
+                                       made);
+            stylegen::WriteDefaultStyle(made, output);
+            return 0;
+        }
         stylegen::StyleFile file(options);
         if (!definition.empty()) {
             file.Definition().LoadFromFile(YString::FromUtf8(definition));
