@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/AudioTexts.h"
+#include "audio/WaveformTestSupport.h"
 #include "audio/YAudioSampleBuffer.h"
 #include "core/YException.h"
 #include "raster/YLineRaster.h"
@@ -19,58 +20,16 @@ namespace {
 
 using drawingtest::PixelAt;
 
-constexpr uint32_t Clear = 0x00FFFFFF;     // white with alpha 0, as the graph prepares it
+using waveformtest::Buffer;
+using waveformtest::Clear;
+using waveformtest::Hits;
+using waveformtest::Range;
+using waveformtest::SpanPixel;
+
 constexpr uint32_t LineBlack = 0xF0000000; // lines write the colour with alpha 240
 const YColor Red = YColor::FromRGBA(255, 0, 0);
 const YColor Green = YColor::FromRGBA(0, 255, 0);
-
-YAudioSampleBuffer Buffer(const std::vector<std::vector<float>>& channels)
-{
-    YAudioSampleBuffer buffer;
-    buffer.Allocate(static_cast<int32_t>(channels.size()), static_cast<int32_t>(channels[0].size()));
-    for (size_t c = 0; c < channels.size(); ++c) {
-        for (size_t i = 0; i < channels[c].size(); ++i) {
-            buffer.Data[c][i] = channels[c][i];
-        }
-    }
-    return buffer;
-}
-
-// A clear pixel after the spans of the colours crossed it, in order, as the span primitive darkens
-// and marks them.
-uint32_t SpanPixel(std::initializer_list<YColor> colors)
-{
-    YBitmap pixel;
-    drawingtest::MakeBitmap(pixel, 1, 1, Clear);
-    for (const YColor& color : colors) {
-        YLineRaster::VerticalLineModulateAlpha(pixel, 0, 0, 0, color, 240);
-    }
-    return PixelAt(pixel, 0, 0);
-}
-
 const uint32_t Black240 = SpanPixel({YColor::FromRGBA(0, 0, 0, 240)});
-
-// The rows of a column (or the columns of a row) that hold the given pixel.
-std::vector<int32_t> Hits(const YBitmap& bitmap, bool alongColumn, int32_t at, uint32_t pixel)
-{
-    std::vector<int32_t> hits;
-    const int32_t extent = alongColumn ? bitmap.GetHeight() : bitmap.GetWidth();
-    for (int32_t i = 0; i < extent; ++i) {
-        if ((alongColumn ? PixelAt(bitmap, at, i) : PixelAt(bitmap, i, at)) == pixel) {
-            hits.push_back(i);
-        }
-    }
-    return hits;
-}
-
-std::vector<int32_t> Range(int32_t from, int32_t to)
-{
-    std::vector<int32_t> values;
-    for (int32_t v = from; v <= to; ++v) {
-        values.push_back(v);
-    }
-    return values;
-}
 
 TEST(YAudioWaveform, ColumnsSpanTheirRunsJoinedToTheNeighbourInTranslucentBlack)
 {
