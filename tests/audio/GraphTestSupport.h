@@ -6,11 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "audio/YGraph.h"
 #include "audio/YGraphEditor.h"
 #include "core/YERWLock.h"
+#include "io/YMemoryStream.h"
 #include "raster/YDrawerToYBitmap.h"
+#include "styles/YTexturedStyle.h"
 #include "support/DrawingTestSupport.h"
 #include "support/WindowSystemTestSupport.h"
 #include "windowing/YBitmap.h"
@@ -35,6 +41,19 @@ public:
                                  YColor::FromRGBA(30, 30, 30),    YColor::FromRGBA(255, 60, 40),
                                  YColor::FromRGBA(40, 200, 60),   YColor::FromRGBA(60, 90, 255)};
 };
+
+// The graph test style that the build generates at a scale ("1", "2" or "1.5"), loaded and parsed.
+inline void LoadGraphStyle(YTexturedStyle& style, const std::string& scale)
+{
+    std::ifstream in(std::string(Y_GRAPH_STYLE_DIR) + "/graphs-" + scale + ".yrf", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << "no graph test style at scale " << scale;
+    YMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.Seek(0, YStream::FromStart);
+    style.LoadResourceFile(stream);
+    style.ParseDefinition(nullptr);
+}
 
 // An editor at (7, 3) in its window whose plot spans 100 x 50 pixels from (10, 5).
 class GraphTest : public guitest::WindowSystemTest

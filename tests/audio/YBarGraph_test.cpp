@@ -14,6 +14,8 @@
 #include "audio/GraphTestSupport.h"
 #include "audio/YBarGraph.h"
 #include "audio/YSignalGenerator.h"
+#include "styles/YDrawerUsingStyle.h"
+#include "styles/YTexturedStyle.h"
 
 namespace {
 
@@ -238,6 +240,26 @@ TEST_F(BarGraph, HarmonicBarsStandOutAtPowersOfTwoWithABand)
     drawingtest::MakeBitmap(outlined, 1, 1, Filled({YGraph::Translucent(color, 100)}));
     YDrawerToYBitmap(&outlined).Rectangle(YRect{0, 0, 0, 0}, color, YColorOp::Alphablend);
     EXPECT_EQ(PixelAt(bitmap, 10, 30), PixelAt(outlined, 0, 0)) << "outlined";
+}
+
+TEST_F(BarGraph, HarmonicBarsInTheTestStyle)
+{
+    YTexturedStyle style;
+    graphtest::LoadGraphStyle(style, "1");
+    count = 24;
+    for (int32_t i = 0; i < count; ++i) {
+        values[i] = 0.9f / static_cast<float>(1 + i % 8) + 0.05f * static_cast<float>(i % 3);
+    }
+    harmonics.baseValue = 0.1;
+    editor.plot = YRect{4, 4, 195, 83};
+    drawingtest::MakeBitmap(bitmap, 200, 88, 0xFFFFFFFF);
+    YDrawerUsingStyle<YDrawerToYBitmap> styled(&editor, &style);
+    styled.SetTarget(&bitmap);
+    {
+        YERWLockGuard reading(window.GetTreeLock(), YERWLock::ModeRead);
+        harmonics.Paint(editor, styled);
+    }
+    drawingtest::ExpectGolden(bitmap, "graphs/harmonic-bars.png");
 }
 
 TEST_F(BarGraph, NothingIsPaintedOrHandledWithoutAPlotAViewOrAValueSpan)

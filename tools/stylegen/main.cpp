@@ -1,12 +1,16 @@
 // stylegen: writes a test style file, or a built-in resource library holding one. A definition
 // given replaces the generated one; every image, icon, bitmap and cursor it names is drawn.
-//   stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] OUTPUT
+//   stylegen [--full] [--definition FILE] [--overlay FILE]... [--font FILE] [--uncompressed]
+//            [--builtin] OUTPUT
+// An overlay is a small description: the attributes of its root and of the root's children replace
+// those of the definition's root and of its children of the same names.
 // With --default it writes the default style and its generated sources into the folder OUTPUT,
 // from the repository's definition or the one given.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "DefaultStyle.h"
 #include "StyleGen.h"
@@ -18,10 +22,30 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: stylegen [--full] [--definition FILE] [--font FILE] [--uncompressed] [--builtin] "
-                 "OUTPUT\n       stylegen --default [--definition FILE] FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: stylegen [--full] [--definition FILE] [--overlay FILE]... [--font FILE] [--uncompressed] "
+        "[--builtin] OUTPUT\n       stylegen --default [--definition FILE] FOLDER\n");
     return 2;
+}
+
+void SetAttributes(YXmlItem& target, const YXmlItem& source)
+{
+    for (int32_t i = 0; i < source.GetAttributeCount(); ++i) {
+        const YAttribute& attribute = source.GetAttributeAt(i);
+        target.SetAttribute(attribute.name, attribute.value);
+    }
+}
+
+void ApplyOverlay(YXmlItem& definition, const std::string& path)
+{
+    YXmlItem overlay;
+    overlay.LoadFromFile(YString::FromUtf8(path));
+    SetAttributes(definition, overlay);
+    for (int32_t i = 0; i < overlay.GetSubItemCount(); ++i) {
+        const YXmlItem& child = *overlay.GetSubItem(i);
+        SetAttributes(*definition.GetOrAddSubItem(child.GetName()), child);
+    }
 }
 
 } // namespace
@@ -32,6 +56,7 @@ int main(int argc, char** argv)
     bool builtin = false;
     bool defaultStyle = false;
     std::string definition;
+    std::vector<std::string> overlays;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -45,6 +70,8 @@ int main(int argc, char** argv)
             builtin = true;
         } else if (argument == "--definition" && i + 1 < argc) {
             definition = argv[++i];
+        } else if (argument == "--overlay" && i + 1 < argc) {
+            overlays.push_back(argv[++i]);
         } else if (argument == "--font" && i + 1 < argc) {
             options.fontPath = argv[++i];
         } else if (!argument.empty() && argument[0] != '-' && output.empty()) {
@@ -67,6 +94,9 @@ int main(int argc, char** argv)
         stylegen::StyleFile file(options);
         if (!definition.empty()) {
             file.Definition().LoadFromFile(YString::FromUtf8(definition));
+        }
+        for (const std::string& overlay : overlays) {
+            ApplyOverlay(file.Definition(), overlay);
         }
         std::vector<uint8_t> bytes = file.Bytes();
         if (builtin) {
