@@ -11,6 +11,7 @@
 
 #include "windowing/YWindowSystemBase.h"
 
+class YBitmap;
 class YWindowSystemX11Native;
 
 class YWindowSystemX11 : private std::unique_ptr<YWindowSystemX11Native>, public YWindowSystemBase
@@ -31,6 +32,9 @@ public:
     bool UsesSharedMemory();
     // The X window of a framework window, 0 when it has none.
     uint64_t GetWindowId(YControl* window);
+    // The icon desktops show for the program's windows, also for those made before; an empty bitmap
+    // takes it away.
+    void SetWindowIcon(const YBitmap& icon);
     // Called on the window's thread after each copy of its backing bitmap to the screen, with
     // whether the window was mapped then.
     void SetPresentHook(std::function<void(YControl* window, bool mapped)> hook);

@@ -154,6 +154,18 @@ unsigned Extent(int64_t size)
     return static_cast<unsigned>(std::clamp<int64_t>(size, 1, 32767));
 }
 
+// The desktop's icon of a window (taskbars, switchers); none when empty.
+void WriteIcon(Display* display, Window id, const std::vector<long>& icon)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    if (icon.empty()) {
+        XDeleteProperty(display, id, property);
+        return;
+    }
+    XChangeProperty(display, id, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
 // The sizes a border resize may give a window; all zero while they are not known.
 struct SizeBounds
 {
@@ -589,6 +601,9 @@ public:
     std::unique_ptr<YX11Clipboard> clipboard;
     YClipboardBackend* previousClipboard = nullptr;
     std::thread::id clipboardThread;
+
+    // The windows' icon as the desktop reads it: width, height, then each pixel as ARGB.
+    std::vector<long> icon;
 
     // Lists of dropped files by the drop number of their WM_DROPFILES.
     std::unordered_map<uintptr_t, std::vector<YString>> drops;
@@ -1380,6 +1395,36 @@ uint64_t YWindowSystemX11::GetWindowId(YControl* window)
     return found != nullptr ? found->id : 0;
 }
 
+void YWindowSystemX11::SetWindowIcon(const YBitmap& icon)
+{
+    std::vector<long> data;
+    if (icon.GetPixels() != nullptr && icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+        const size_t count = static_cast<size_t>(icon.GetWidth()) * static_cast<size_t>(icon.GetHeight());
+        data.reserve(2 + count);
+        data.push_back(icon.GetWidth());
+        data.push_back(icon.GetHeight());
+        // The bitmap's 0xAARRGGBB pixels, not premultiplied, are the desktop's form.
+        for (size_t i = 0; i < count; ++i) {
+            data.push_back(static_cast<long>(icon.GetPixels()[i]));
+        }
+    }
+    YWindowSystemX11Native& native = Native();
+    std::vector<YWindowHandle> handles;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        native.icon = data;
+        for (const auto& [handle, window] : native.windows) {
+            handles.push_back(handle);
+        }
+    }
+    for (const YWindowHandle handle : handles) {
+        native.OnOwner(handle, [data](YX11Connection& connection, YX11Window& target) {
+            WriteIcon(connection.display, target.id, data);
+            XFlush(connection.display);
+        });
+    }
+}
+
 void YWindowSystemX11::SetPresentHook(std::function<void(YControl*, bool)> hook)
 {
     Native().presentHook = std::move(hook);
@@ -1701,8 +1746,16 @@ YWindowHandle YWindowSystemX11::CreateNativeHandle(const YString& caption, bool 
                         reinterpret_cast<const unsigned char*>(&atoms.skipTaskbar), 1);
     }
     WriteSizeHints(display, id, rectangle, SizeBounds{});
-    XClassHint classHint{const_cast<char*>("setup"), const_cast<char*>("Olvenworks")};
+    // The instance is the framework's window class; desktops group the windows by the fixed class.
+    std::string instance = GetClassName().ToStdUtf8();
+    XClassHint classHint{instance.data(), const_cast<char*>("Olvenworks")};
     XSetClassHint(display, id, &classHint);
+    std::vector<long> icon;
+    {
+        std::lock_guard<std::mutex> hold(native.mutex);
+        icon = native.icon;
+    }
+    WriteIcon(display, id, icon);
 
     auto window = std::make_unique<YX11Window>();
     window->id = id;

@@ -723,6 +723,56 @@ TEST_F(X11ProtocolTest, AWindowEmbeddedInAnotherProgramsWindowMovesWithItAndActi
     XDestroyWindow(client, host);
 }
 
+TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
+{
+    Start();
+    // Straight alpha from transparent to opaque, each pixel its own colour.
+    YBitmap icon(16, 16, false);
+    std::vector<long> expected{16, 16};
+    for (uint32_t i = 0; i < 256; ++i) {
+        icon.GetPixels()[i] = i << 24 | (i * 0x010305u & 0xFFFFFFu);
+        expected.push_back(static_cast<long>(icon.GetPixels()[i]));
+    }
+    ColouredWindow before("made before the icon");
+    system->SetWindowIcon(icon);
+    ColouredWindow after("made after the icon", {400, 100});
+    const Atom property = XInternAtom(client, "_NET_WM_ICON", False);
+    auto iconOf = [&](YControl& window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(client, static_cast<Window>(system->GetWindowId(&window)), property, 0, 4096,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            // Each item a 32-bit value in a long, which Xlib may widen with the sign.
+            const auto* longs = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                values.push_back(longs[i] & 0xFFFFFFFFL);
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return values;
+    };
+    EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before) == expected && iconOf(after) == expected; }))
+        << "the icon is not on both windows";
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(client, static_cast<Window>(system->GetWindowId(&after)), &hint));
+    EXPECT_STREQ(hint.res_name, system->GetClassName().ToStdUtf8().c_str());
+    EXPECT_STREQ(hint.res_class, "Olvenworks");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    system->SetWindowIcon(YBitmap());
+    EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before).empty() && iconOf(after).empty(); }))
+        << "the icon stayed";
+}
+
 // A program dragging files onto a window by the drag-and-drop protocol, from a window of its own on
 // the test's connection: it offers its list of addresses and records what the target answers.
 class DragSource
