@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     // The icon desktops show for the program's windows, also for those made before; an empty bitmap
     // takes it away.
     void SetWindowIcon(const YBitmap& icon);
+    // The same icon in several sizes, from which the desktop picks; the program's own in 16, 32
+    // and 48 pixels until then.
+    void SetWindowIcons(std::initializer_list<const YBitmap*> sizes);
     // Called on the window's thread after each copy of its backing bitmap to the screen, with
     // whether the window was mapped then.
     void SetPresentHook(std::function<void(YControl* window, bool mapped)> hook);

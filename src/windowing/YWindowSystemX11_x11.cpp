@@ -19,7 +19,9 @@
 #include "core/YSettings.h"
 #include "io/YClipboard.h"
 #include "io/YClipboardX11.h"
+#include "io/YMemoryStream.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YBuiltinArt.h"
 #include "windowing/YCursor.h"
 #include "windowing/YFileUriList.h"
 #include "windowing/YRegion.h"
@@ -1397,15 +1399,22 @@ uint64_t YWindowSystemX11::GetWindowId(YControl* window)
 
 void YWindowSystemX11::SetWindowIcon(const YBitmap& icon)
 {
+    SetWindowIcons({&icon});
+}
+
+void YWindowSystemX11::SetWindowIcons(std::initializer_list<const YBitmap*> sizes)
+{
     std::vector<long> data;
-    if (icon.GetPixels() != nullptr && icon.GetWidth() > 0 && icon.GetHeight() > 0) {
-        const size_t count = static_cast<size_t>(icon.GetWidth()) * static_cast<size_t>(icon.GetHeight());
-        data.reserve(2 + count);
-        data.push_back(icon.GetWidth());
-        data.push_back(icon.GetHeight());
+    for (const YBitmap* icon : sizes) {
+        if (icon->GetPixels() == nullptr || icon->GetWidth() <= 0 || icon->GetHeight() <= 0) {
+            continue;
+        }
+        const size_t count = static_cast<size_t>(icon->GetWidth()) * static_cast<size_t>(icon->GetHeight());
+        data.push_back(icon->GetWidth());
+        data.push_back(icon->GetHeight());
         // The bitmap's 0xAARRGGBB pixels, not premultiplied, are the desktop's form.
         for (size_t i = 0; i < count; ++i) {
-            data.push_back(static_cast<long>(icon.GetPixels()[i]));
+            data.push_back(static_cast<long>(icon->GetPixels()[i]));
         }
     }
     YWindowSystemX11Native& native = Native();
@@ -1458,6 +1467,21 @@ uint32_t YWindowSystemX11::Initialize(YWindows* windows)
     const uint32_t registered = YWindowSystemBase::Initialize(windows);
     YWindowSystemX11Native& native = Native();
     native.OpenOwnConnection();
+    // The program's own icon in the sizes it is drawn in.
+    try {
+        YBitmap icons[3];
+        const std::pair<const uint8_t*, int32_t> images[3] = {{YWindowIcon16, YWindowIcon16Size},
+                                                              {YWindowIcon32, YWindowIcon32Size},
+                                                              {YWindowIcon48, YWindowIcon48Size}};
+        for (int i = 0; i < 3; ++i) {
+            YMemoryStream stream;
+            stream.Attach(images[i].first, images[i].second);
+            icons[i].LoadTGA(stream, false);
+        }
+        SetWindowIcons({&icons[0], &icons[1], &icons[2]});
+    } catch (const YException&) {
+        // The windows go without an icon.
+    }
     // The desktop's clipboard, served by this thread while it waits for messages.
     if (native.clipboard == nullptr) {
         try {

@@ -16,8 +16,10 @@
 #include "core/YERWLock.h"
 #include "core/YException.h"
 #include "io/YClipboard.h"
+#include "io/YMemoryStream.h"
 #include "windowing/X11TestSupport.h"
 #include "windowing/YAlphaMask.h"
+#include "windowing/YBuiltinArt.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YX11Keys.h"
 
@@ -726,6 +728,23 @@ TEST_F(X11ProtocolTest, AWindowEmbeddedInAnotherProgramsWindowMovesWithItAndActi
 TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
 {
     Start();
+    // The program's own icon at first: the generated images, one size after the other.
+    std::vector<long> generated;
+    const std::pair<const uint8_t*, int32_t> images[] = {{YWindowIcon16, YWindowIcon16Size},
+                                                         {YWindowIcon32, YWindowIcon32Size},
+                                                         {YWindowIcon48, YWindowIcon48Size}};
+    for (const auto& [bytes, size] : images) {
+        YMemoryStream stream;
+        stream.Attach(bytes, size);
+        YBitmap image;
+        image.LoadTGA(stream, false);
+        generated.push_back(image.GetWidth());
+        generated.push_back(image.GetHeight());
+        for (int32_t i = 0; i < image.GetWidth() * image.GetHeight(); ++i) {
+            generated.push_back(static_cast<long>(image.GetPixels()[i]));
+        }
+    }
+    ASSERT_EQ(generated.size(), 2u * 3 + 16 * 16 + 32 * 32 + 48 * 48);
     // Straight alpha from transparent to opaque, each pixel its own colour.
     YBitmap icon(16, 16, false);
     std::vector<long> expected{16, 16};
@@ -734,8 +753,6 @@ TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
         expected.push_back(static_cast<long>(icon.GetPixels()[i]));
     }
     ColouredWindow before("made before the icon");
-    system->SetWindowIcon(icon);
-    ColouredWindow after("made after the icon", {400, 100});
     const Atom property = XInternAtom(client, "_NET_WM_ICON", False);
     auto iconOf = [&](YControl& window) {
         Atom type = 0;
@@ -758,6 +775,9 @@ TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
         }
         return values;
     };
+    EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before) == generated; })) << "not the program's icon";
+    system->SetWindowIcon(icon);
+    ColouredWindow after("made after the icon", {400, 100});
     EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before) == expected && iconOf(after) == expected; }))
         << "the icon is not on both windows";
 
