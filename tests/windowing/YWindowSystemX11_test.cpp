@@ -793,6 +793,83 @@ TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
         << "the icon stayed";
 }
 
+// A window that records the focus events its tree gets.
+class FocusWindow : public ColouredWindow
+{
+public:
+    using ColouredWindow::ColouredWindow;
+    bool OnEvent(YSystemEvent& event) override
+    {
+        if (event.type == YSystemEvent::WindowFocus) {
+            focusGained.push_back(event.gained);
+        }
+        return false;
+    }
+    std::vector<bool> focusGained;
+};
+
+TEST_F(X11ProtocolTest, AModalPopupLosingTheFocusToAMixerUnderThePointerStaysActive)
+{
+    Start();
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"a mixer, its title in capitals", "Audio MIXER", false},
+        {"another program", "Editor", true},
+    };
+    for (const Case& c : cases) {
+        FocusWindow popup(c.name);
+        ShowAndWait(popup);
+        const YWindowHandle handle = system->GetNativeHandle(&popup);
+        const Window id = static_cast<Window>(system->GetWindowId(&popup));
+        ASSERT_TRUE(PumpUntil(&popup, [&] { return !log.Threads(WM_SETFOCUS, handle).empty(); })) << c.name;
+        popup.shownAsWindow = true;
+        popup.modeless = false;
+        popup.closeOnDeactivation = true;
+        popup.focusGained.clear();
+        log.Clear();
+
+        // Another program's window, titled as the case says, takes the focus under the pointer.
+        const Window other = ClientWindow(700, 100, 200, 150);
+        const std::string title = c.title;
+        XChangeProperty(client, other, XInternAtom(client, "_NET_WM_NAME", False),
+                        XInternAtom(client, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        XWarpPointer(client, None, DefaultRootWindow(client), 0, 0, 0, 0, 750, 150);
+        XSetInputFocus(client, other, RevertToParent, CurrentTime);
+        XSync(client, False);
+        ASSERT_TRUE(PumpUntil(&popup, [&] { return !log.Threads(WM_KILLFOCUS, handle).empty(); })) << c.name;
+        if (c.lost) {
+            EXPECT_TRUE(PumpUntil(&popup,
+                                  [&] {
+                                      return std::find(popup.focusGained.begin(), popup.focusGained.end(),
+                                                       false) != popup.focusGained.end();
+                                  }))
+                << c.name << ": no focus-lost event";
+        } else {
+            Window focused = 0;
+            EXPECT_TRUE(PumpUntil(&popup,
+                                  [&] {
+                                      int revert = 0;
+                                      XGetInputFocus(client, &focused, &revert);
+                                      return focused == id;
+                                  }))
+                << c.name << ": not active again";
+            EXPECT_EQ(std::find(popup.focusGained.begin(), popup.focusGained.end(), false),
+                      popup.focusGained.end())
+                << c.name << ": a focus-lost event";
+        }
+        popup.shownAsWindow = false;
+        popup.closeOnDeactivation = false;
+        XDestroyWindow(client, other);
+        XSync(client, False);
+    }
+}
+
 // A program dragging files onto a window by the drag-and-drop protocol, from a window of its own on
 // the test's connection: it offers its list of addresses and records what the target answers.
 class DragSource
