@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DefaultStyle.h"
+#include "DefaultStyleTestSupport.h"
 #include "StyleDefinitionTestSupport.h"
 #include "controls/YControl.h"
 #include "core/YEnumNames.h"
@@ -208,8 +209,17 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
         {"menu bar item", &style.menuBar.item, CentreOf(style.menuBar.image, 1, window), text, false, false},
         {"chosen menu bar item", &style.menuBar.selectedItem, window, text, false, false},
         {"selected list row", &style.listSelectedItem, field, text, false, false},
+        {"current selected list row", &style.listSelector, CentreOf(style.listSelectedItem, 1, field), text,
+         false, false},
+        {"current menu row", &style.menuSelector, CentreOf(style.menuSelectedItem, 1, menu), text, false,
+         false},
         {"selected menu row", &style.menuSelectedItem, menu, text, false, false},
     };
+    // The page header's red, and green and blue text, on the window.
+    for (const YStdColor id : {YStdColor::Red, YStdColor::Green, YStdColor::Blue}) {
+        cases.push_back(Case{YStdColorNames[static_cast<int32_t>(id)], &style.window.image, window,
+                             defaultstyletest::StandardColor(style, id), false, false});
+    }
     const std::pair<const char*, YStyleCaptionSet*> captioned[] = {{"window", &style.window},
                                                                    {"panel", &style.panel},
                                                                    {"control", &style.control},
@@ -226,23 +236,12 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
 
     const std::pair<uint8_t, const char*> states[] = {{1, "enabled"}, {3, "focused"},
                                                       {5, "hovered"}, {7, "focused and hovered"},
-                                                      {9, "pressed"}, {13, "pressed"}};
+                                                      {9, "pressed"}, {13, "pressed and hovered"}};
     for (const Case& c : cases) {
         for (const auto& [state, stateName] : states) {
             const YColor background = CentreOf(*c.set, state, c.under);
-            YColor ink = c.text;
-            float factor = 1.0f;
-            factor *= (state & 2) != 0 ? style.focusedFactor : 1.0f;
-            factor *= (state & 4) != 0 ? style.highlightedFactor : 1.0f;
-            factor *= (state & 8) != 0 ? style.clickedFactor : 1.0f;
-            ink.a = static_cast<uint8_t>(std::clamp(ink.a * factor, 0.0f, 255.0f));
-            if (c.invertAlways || (c.invertPressed && (state & 8) != 0)) {
-                uint8_t h = 0;
-                uint8_t s = 0;
-                uint8_t v = 0;
-                ink.GetHSV(h, s, v);
-                ink.SetHSV(h, s, static_cast<uint8_t>(255 - v));
-            }
+            const YColor ink = defaultstyletest::StateTextColor(
+                style, state, c.invertAlways || (c.invertPressed && (state & 8) != 0), c.text);
             const double ratio = Contrast(Over(ink, background), background);
             EXPECT_GE(ratio, 4.5) << c.name << ", " << stateName;
         }

@@ -275,7 +275,7 @@ std::map<std::string, ImageArt> MakeControlImages()
     });
     images["rotatorvalue"] = Plate(40, 14, 0x1C, 0x21, 0x4A);
     images["knobvalue"] =
-        Art(76, 32, [](Picture& p) { Box(p, 36, 5, 76, 27, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
+        Art(88, 32, [](Picture& p) { Box(p, 36, 5, 88, 27, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
     images["hscrolltrack"] = ScrollTrack(false, false);
     images["hscrolltrackhl"] = ScrollTrack(false, true);
     images["vscrolltrack"] = ScrollTrack(true, false);
@@ -308,8 +308,12 @@ std::map<std::string, ImageArt> MakeControlImages()
     images["menubaritem"] = Wash(16, 22, 2, None);
     images["menubaritemhl"] = Wash(16, 22, 2, Grey(0x4E));
     images["itemselected"] = Wash(16, 16, 0, Grey(0x74));
-    images["itemselector"] =
-        Art(16, 16, [](Picture& p) { Box(p, 0, 0, 16, 16, Radius, None, None, Grey(0xEA)); });
+    images["itemselector"] = Art(16, 16, [](Picture& p) {
+        Coverage ring(16, 16);
+        ring.RoundRect(0, 0, 16, 16, Radius);
+        ring.RoundRect(1.2, 1.2, 14.8, 14.8, Radius - 1.2, true);
+        p.Paint(ring, Grey(0xEA));
+    });
     images["splitterv"] = Splitter(true, 0x40, 1);
     images["splittervhl"] = Splitter(true, 0x70, 2);
     images["splittervdrag"] = Splitter(true, 0xEA, 2);

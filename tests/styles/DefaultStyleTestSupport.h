@@ -1,0 +1,51 @@
+// Helpers of the default style's tests: text colours as the style gives them for a draw state.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "styles/YTexturedStyle.h"
+
+namespace defaultstyletest {
+
+constexpr uint8_t Enabled = 1;
+constexpr uint8_t Focused = 2;
+constexpr uint8_t Hovered = 4;
+constexpr uint8_t Pressed = 8;
+
+// A text colour in a draw state: its alpha scaled by the state factors, its value inverted on request.
+inline YColor StateTextColor(const YTexturedStyle& style, uint8_t state, bool inverted, YColor base)
+{
+    float factor = (state & Enabled) != 0 ? 1.0f : style.disabledFactor;
+    factor *= (state & Focused) != 0 ? style.focusedFactor : 1.0f;
+    factor *= (state & Hovered) != 0 ? style.highlightedFactor : 1.0f;
+    factor *= (state & Pressed) != 0 ? style.clickedFactor : 1.0f;
+    YColor color = base;
+    color.a = static_cast<uint8_t>(std::clamp(color.a * factor, 0.0f, 255.0f));
+    if (inverted) {
+        uint8_t h = 0;
+        uint8_t s = 0;
+        uint8_t v = 0;
+        color.GetHSV(h, s, v);
+        color.SetHSV(h, s, static_cast<uint8_t>(255 - v));
+    }
+    return color;
+}
+
+// A standard colour of an uninverted control: red, green and blue take a third of their value from
+// the text colour.
+inline YColor StandardColor(const YTexturedStyle& style, YStdColor id)
+{
+    YColor color = style.colors[static_cast<int32_t>(id)];
+    if (id >= YStdColor::Red) {
+        const YColor text = style.colors[0];
+        uint8_t h = 0;
+        uint8_t s = 0;
+        uint8_t v = 0;
+        color.GetHSV(h, s, v);
+        color.SetHSV(h, s, static_cast<uint8_t>(2 * v / 3 + std::max({text.r, text.g, text.b}) / 3));
+    }
+    return color;
+}
+
+} // namespace defaultstyletest
