@@ -1,6 +1,7 @@
 // Loading and parsing a generated style of full size (every control block with all seven states,
 // each image adjusted and tinted, 53 icons, 5 bitmaps, 14 cursors and the embedded font), beside
-// libxml2 and our reader parsing the same index document alone. Goal: the whole parse under 100 ms.
+// libxml2 and our reader parsing the same index document alone; and the built-in default style, read
+// from the program's own library. Goal: the whole parse under 100 ms.
 // Y_BENCH_SMALL=1 takes the small test style.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "StyleGen.h"
+#include "io/YBuiltinResources.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
@@ -67,6 +69,21 @@ void ParseStyle(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(ParseStyle)->Unit(benchmark::kMillisecond);
+
+void ParseDefaultStyle(benchmark::State& state)
+{
+    YMemoryStream image;
+    image.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
+    YResourceLibrary library;
+    library.LoadFromMemory(image);
+    for (auto _ : state) {
+        YTexturedStyle style;
+        style.LoadResourceFile(library.FindResource("ystyle").OpenContent());
+        style.ParseDefinition(nullptr);
+        benchmark::DoNotOptimize(style.button.image.states[0]->width);
+    }
+}
+BENCHMARK(ParseDefaultStyle)->Unit(benchmark::kMillisecond);
 
 void OurIndexReader(benchmark::State& state)
 {
