@@ -138,12 +138,13 @@ protected:
         }
     }
 
-    // The windows object on the X11 system.
-    void Start(bool sharedMemory = true)
+    // The windows object on the X11 system, with the tests' style or the one given.
+    void Start(bool sharedMemory = true, std::unique_ptr<YStyle> otherStyle = nullptr)
     {
         ForgetPresents();
-        auto ownStyle = std::make_unique<guitest::TestStyle>();
-        style = ownStyle.get();
+        auto testStyle = otherStyle ? nullptr : std::make_unique<guitest::TestStyle>();
+        style = testStyle.get();
+        std::unique_ptr<YStyle> ownStyle = otherStyle ? std::move(otherStyle) : std::move(testStyle);
         auto ownSystem = std::make_unique<YWindowSystemX11>(display);
         system = ownSystem.get();
         system->SetSharedMemory(sharedMemory);

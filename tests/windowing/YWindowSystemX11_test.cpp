@@ -7,21 +7,30 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "controls/YWindow.h"
 #include "core/YERWLock.h"
 #include "core/YException.h"
+#include "io/YBuiltinResources.h"
 #include "io/YClipboard.h"
 #include "io/YMemoryStream.h"
+#include "io/YResourceLibrary.h"
+#include "styles/YTexturedStyle.h"
+#include "widgets/YButton.h"
+#include "widgets/YXmlLoader.h"
 #include "windowing/X11TestSupport.h"
 #include "windowing/YAlphaMask.h"
 #include "windowing/YBuiltinArt.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YX11Keys.h"
+#include "xml/XmlTestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
@@ -82,6 +91,18 @@ TEST(X11KeysTest, KeySymbolsBecomeTheVirtualKeyCodesAndCharactersOfTheTable)
 // The screen shows exactly what the offscreen system renders for the same window.
 class X11ScreenTest : public X11Test
 {
+protected:
+    // The screen's pixels (opaque) against the offscreen rendering's, every one.
+    static void ExpectSamePixels(const YBitmap& shown, const YBitmap& expected)
+    {
+        ASSERT_EQ(shown.GetWidth(), expected.GetWidth());
+        ASSERT_EQ(shown.GetHeight(), expected.GetHeight());
+        int32_t differing = 0;
+        for (int32_t i = 0; i < shown.GetWidth() * shown.GetHeight(); ++i) {
+            differing += shown.GetPixels()[i] != (expected.GetPixels()[i] | 0xFF000000u) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
 };
 
 TEST_F(X11ScreenTest, TheWindowOnTheScreenEqualsItsOffscreenRenderingWithAndWithoutSharedMemory)
@@ -115,15 +136,75 @@ TEST_F(X11ScreenTest, TheWindowOnTheScreenEqualsItsOffscreenRenderingWithAndWith
             ParkPointer();
             ShowAndWait(window);
             EXPECT_EQ(system->UsesSharedMemory(), sharedMemory);
-            const YBitmap shown = ReadScreen(window);
-            ASSERT_EQ(shown.GetWidth(), expected.GetWidth());
-            ASSERT_EQ(shown.GetHeight(), expected.GetHeight());
-            int32_t differing = 0;
-            for (int32_t i = 0; i < shown.GetWidth() * shown.GetHeight(); ++i) {
-                differing += shown.GetPixels()[i] != (expected.GetPixels()[i] | 0xFF000000u) ? 1 : 0;
-            }
-            EXPECT_EQ(differing, 0);
+            ExpectSamePixels(ReadScreen(window), expected);
         }
+        system->GetCore().SetIdleHook(nullptr);
+        module.reset();
+        system = nullptr;
+    }
+}
+
+// The framework's default style from the built-in library, as a windows object without a style of
+// its own opens it.
+std::unique_ptr<YTexturedStyle> DefaultStyle()
+{
+    YMemoryStream memory;
+    memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
+    YResourceLibrary library;
+    library.LoadFromMemory(memory);
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadResourceFile(library.FindResource("ystyle").OpenContent());
+    style->ParseDefinition(nullptr);
+    return style;
+}
+
+// The setup-type dialog of the loader's fixture, of statics, buttons and a panel, with its OK and
+// Cancel row.
+std::unique_ptr<YWindow> SetupTypeDialog()
+{
+    std::ifstream in(std::string(Y_FIXTURES_DIR) + "/widgets/setup_type.xml", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    YXmlItem document;
+    EXPECT_TRUE(xmltest::Parse(document, bytes.str()));
+    auto window = std::make_unique<YWindow>(nullptr, YString(), "Setup type", 1);
+    window->LoadFromXml(document);
+    YButtonRow::CreateOkCancel(window.get(), true);
+    return window;
+}
+
+TEST_F(X11ScreenTest, ADialogOfTheDefaultStyleOnTheScreenEqualsItsOffscreenRendering)
+{
+    YBitmap expected;
+    try {
+        YWindowsModule offscreenModule;
+        auto offscreenSystem = std::make_unique<YWindowSystemOffscreen>();
+        YWindowSystemOffscreen* offscreen = offscreenSystem.get();
+        offscreenModule.CreateWindows(DefaultStyle(), std::move(offscreenSystem));
+        std::unique_ptr<YWindow> window = SetupTypeDialog();
+        window->Show(nullptr);
+        offscreen->Activate(window.get());
+        offscreen->GetDisplay().MovePointer(YPoint{1270, 1010});
+        offscreen->ProcessPendingMessages();
+        ASSERT_TRUE(offscreen->CaptureWindowImage(window.get(), expected));
+        window.reset();
+        YControl::YXmlLoader::Clear();
+    } catch (const YException& e) {
+        FAIL() << e.GetContext().ToStdUtf8() << ": " << e.GetMessage().ToStdUtf8();
+    }
+    ASSERT_GT(expected.GetWidth(), 50);
+    ASSERT_GT(expected.GetHeight(), 50);
+
+    for (const bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory" : "plain copies");
+        Start(sharedMemory, DefaultStyle());
+        {
+            std::unique_ptr<YWindow> window = SetupTypeDialog();
+            ParkPointer();
+            ShowAndWait(*window);
+            ExpectSamePixels(ReadScreen(*window), expected);
+        }
+        YControl::YXmlLoader::Clear();
         system->GetCore().SetIdleHook(nullptr);
         module.reset();
         system = nullptr;
