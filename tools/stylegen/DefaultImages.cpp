@@ -1,5 +1,6 @@
 #include "DefaultImages.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "DefaultArt.h"
@@ -157,18 +158,22 @@ ImageArt Dial(bool hover)
     return Art(32, 32, [=](Picture& p) {
         Coverage shadow(32, 32);
         shadow.Circle(16, 16.6, 15.6);
-        p.Paint(shadow, Grey(0x10, 0.55));
+        p.Paint(shadow, Grey(0x0C, 0.6));
         Coverage rim(32, 32);
         rim.Circle(16, 16, 15);
-        p.Paint(rim, Grey(0x62));
+        p.Paint(rim, Grey(0x22));
         Coverage disc(32, 32);
         disc.Circle(16, 16, 14);
-        const int32_t top = hover ? 0x60 : 0x56;
-        const int32_t bottom = hover ? 0x48 : 0x3E;
+        const int32_t top = hover ? 0x66 : 0x5A;
+        const int32_t bottom = hover ? 0x46 : 0x3C;
         p.Paint(disc, [=](int32_t, int32_t y) { return Mix(Grey(top), Grey(bottom), y / 31.0); });
+        // A light edge along the top of the body, as if lit from above.
+        Coverage bevel(32, 32);
+        bevel.Ring(16, 16, 14, 1.2);
+        p.Paint(bevel, [](int32_t, int32_t y) { return Grey(0xFF, std::max(0.0, 0.22 - y / 80.0)); });
         Coverage face(32, 32);
         face.Circle(16, 16, 10.5);
-        p.Paint(face, [=](int32_t, int32_t y) { return Mix(Grey(bottom + 4), Grey(top + 2), y / 31.0); });
+        p.Paint(face, [=](int32_t, int32_t y) { return Mix(Grey(bottom + 2), Grey(top - 4), y / 31.0); });
     });
 }
 
