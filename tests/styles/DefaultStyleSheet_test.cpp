@@ -162,6 +162,8 @@ TEST(DefaultStyleSheet, EveryKindOfControlInEveryDrawState)
              sheet.Text(YRect{r.left + 120, r.top, r.right, r.bottom}, "link",
                         standard(YStdColor::Blue, state), 0x18, YStdFont::Normal);
          }},
+        {"window", 56,
+         [&](Sheet& sheet, const YRect& r, uint8_t state) { sheet.Captioned(s.window, r, state, "Setup"); }},
         {"panel", 56,
          [&](Sheet& sheet, const YRect& r, uint8_t state) { sheet.Captioned(s.panel, r, state, "Panel"); }},
         {"list box", 76,
