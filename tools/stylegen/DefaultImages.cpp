@@ -54,7 +54,7 @@ ImageArt CaptionBand(int32_t height)
 ImageArt WindowCaption(int32_t height)
 {
     return Art(16, height, [=](Picture& p) {
-        Box(p, 0, 0, 16, height + 2, 0, Grey(0x40), Grey(0x36), Grey(0x4A));
+        Box(p, 0, 0, 16, height + 2, 0, Grey(0x46), Grey(0x3A), Grey(0x50));
         Coverage rule(16, height);
         rule.Rect(1, height - 1, 15, height);
         p.Paint(rule, Grey(0x22));
@@ -228,7 +228,7 @@ std::map<std::string, ImageArt> MakeControlImages()
 {
     std::map<std::string, ImageArt> images;
     images["windowground"] =
-        Art(16, 16, [](Picture& p) { Box(p, 0, 0, 16, 16, 0, Grey(0x2A), Grey(0x2A), Grey(0x4A)); });
+        Art(16, 16, [](Picture& p) { Box(p, 0, 0, 16, 16, 0, Grey(0x26), Grey(0x26), Grey(0x4A)); });
     images["windowcaptionsmall"] = WindowCaption(18);
     images["windowcaptionnormal"] = WindowCaption(24);
     images["windowcaptionlarge"] = WindowCaption(30);
