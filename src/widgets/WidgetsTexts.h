@@ -19,6 +19,10 @@ constexpr const char* ButtonWithInfo =
 // {0} the icon's name.
 constexpr const char* ButtonWithInfoIcon = "<img icon={0} align=center valign=center>";
 
+// The rich text of a check box with information: {0} the bold title, {1} the information text.
+constexpr const char* CheckBoxWithInfo = "<b>{0}</b><p>{1}";
+constexpr const char* InvalidCheckBoxState = "Invalid checkbox state to get image to.";
+
 // Identifiers of the buttons of a button row.
 constexpr const char* OkButtonId = "okbutton";
 constexpr const char* CancelButtonId = "cancelbutton";

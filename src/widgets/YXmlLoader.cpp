@@ -13,6 +13,9 @@
 #include "controls/YStatic.h"
 #include "core/YList.h"
 #include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YProgressBar.h"
+#include "widgets/YScrollBar.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -171,6 +174,15 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YRepeaterButton>("repeaterbutton", [](YControl* parent) {
             return new YRepeaterButton(parent, YString(), YContent::FromText(YString(), EmptyContentFormat));
+        });
+        RegisterControl<YCheckBox>("checkbox", [](YControl* parent) {
+            return new YCheckBox(parent, YString(), YContent::FromText(YString(), EmptyContentFormat),
+                                 YValueRef<int8_t>());
+        });
+        RegisterControl<YProgressBar>(
+            "progressbar", [](YControl* parent) { return new YProgressBar(parent, YString(), 0.0, 100.0); });
+        RegisterControl<YScrollBar>("scrollbar", [](YControl* parent) {
+            return new YScrollBar(parent, YString(), YScrollBar::Vertical, 0, 100, 0, 10, 1);
         });
     }
     if (!registry->valuesFilled) {

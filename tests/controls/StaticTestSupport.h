@@ -62,9 +62,10 @@ inline void Place(YControl& control, int32_t x, int32_t y, int32_t w, int32_t h)
 class ContentControlTest : public guitest::OffscreenTest
 {
 protected:
-    ContentControlTest()
+    ContentControlTest() : ContentControlTest(std::make_unique<guitest::BaseTestStyle>()) {}
+    // With a style of the test's own that draws or routes more than the base test style.
+    explicit ContentControlTest(std::unique_ptr<guitest::BaseTestStyle> ownStyle)
     {
-        auto ownStyle = std::make_unique<guitest::BaseTestStyle>();
         style = ownStyle.get();
         auto ownSystem = std::make_unique<YWindowSystemOffscreen>(display);
         system = ownSystem.get();

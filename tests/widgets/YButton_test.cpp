@@ -10,6 +10,7 @@
 #include "controls/STMLTestSupport.h"
 #include "controls/StaticTestSupport.h"
 #include "controls/YLayoutSide.h"
+#include "widgets/WidgetTestSupport.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YXmlLoader.h"
@@ -54,24 +55,9 @@ public:
     std::vector<std::string> entries;
 };
 
-class ButtonTest : public statictest::ContentControlTest
+class ButtonTest : public widgettest::WidgetTest
 {
 protected:
-    void SetUp() override { YControl::ResetAutomaticIds(); }
-    ~ButtonTest() override { YControl::YXmlLoader::Clear(); }
-
-    // Shown, active and idle, with the posted events run.
-    void Open(YControl& window)
-    {
-        window.Show(nullptr);
-        display.AdvanceClock(YWindows::InputTimeout);
-        Settle();
-    }
-    void Settle()
-    {
-        display.RunUntilIdle();
-        YGlobalEventProcessor().ExecutePendingEvents();
-    }
     // A point of the window on the screen.
     static YPoint Screen(int32_t x, int32_t y) { return YPoint{WindowX + x, WindowY + y}; }
     // The centre of the control on the screen.
@@ -86,19 +72,6 @@ protected:
         Settle();
     }
     void Click(const YControl& control) { Click(Centre(control), Centre(control)); }
-    void Stroke(int32_t key)
-    {
-        display.PressKey(key);
-        display.ReleaseKey(key);
-        Settle();
-    }
-    YBitmap Capture(YControl& window)
-    {
-        system->ProcessPendingMessages();
-        YBitmap image;
-        EXPECT_TRUE(system->CaptureWindowImage(&window, image));
-        return image;
-    }
     static uint32_t PixelOf(const YBitmap& image, const YControl& control)
     {
         return PixelAt(image, control.originX + 2, control.originY + 2);

@@ -1,0 +1,40 @@
+// A bar and a centred percentage showing how far a long operation has come. Its range and position
+// may be set from worker threads: each change takes the window's tree lock for writing.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/YControl.h"
+
+class YProgressBar : public YControl
+{
+public:
+    YProgressBar(YControl* parent, const YString& id, double minimum, double maximum);
+
+    void SetRange(double minimum, double maximum, double position);
+    // Repaints the whole bar when the shown percentage changes, else only the columns between the
+    // old and the new end of the bar.
+    void SetPosition(double value);
+    // The new position.
+    double Advance(double delta);
+    // The value's place in the range, unclamped; 1 when the range is empty.
+    double GetRelativePosition(double value);
+    double GetRelativeCurrentPosition();
+    double GetMinimum();
+    double GetMaximum();
+    double GetPosition();
+    // The percentage shown for a relative position, rounded half up.
+    static int32_t ToPercent(double relative) noexcept;
+
+    void GetAdaptDirections(uint8_t& directions) override;
+    bool ProvidesOwnHelp() override;
+    void Paint(YDrawer& drawer) override;
+    void LoadFromXml(YXmlItem& item) override;
+
+private:
+    double RelativeUnlocked(double value) const noexcept;
+
+    double m_minimum;
+    double m_maximum;
+    double m_position;
+};
