@@ -7,6 +7,9 @@ namespace ControlsTexts {
 // cannot compute.
 constexpr const char* ComputePlasticSize = "compute plastic control size";
 constexpr const char* InvalidSideLayoutDirection = "Invalid side-layout direction.";
+constexpr const char* InvalidCornerTarget = "Invalid target for corner layout.";
+// Filled into the service-not-implemented message when a control is added to an occupy-border layout.
+constexpr const char* AddControlToOccupySpace = "add control to occupy-space layout";
 // Asked before a window with confirm close closes.
 constexpr const char* ConfirmCloseQuestion = "Are you sure you want to close the application?";
 

@@ -100,6 +100,13 @@ void YLayout::SetDefaultBorders(int32_t borderX, int32_t borderY) noexcept
     m_defaultBorderY = borderY;
 }
 
+uint8_t YLayout::AdaptsOf(YControl* control)
+{
+    uint8_t directions = 0;
+    control->GetAdaptDirections(directions);
+    return directions;
+}
+
 int32_t YLayout::GetSpace() const
 {
     if (m_controls.empty()) {

@@ -67,6 +67,13 @@ public:
     const std::vector<YControl*>& GetControls() const noexcept { return m_controls; }
 
 protected:
+    // Shares are computed in 64 bits: extents times ratios overflow 32.
+    static int32_t Share(int32_t free, int32_t ratio, int32_t ratioSum) noexcept
+    {
+        return static_cast<int32_t>(static_cast<int64_t>(free) * ratio / ratioSum);
+    }
+    static uint8_t AdaptsOf(YControl* control);
+
     std::vector<YControl*> m_controls; // not owned
     int32_t m_layoutSpace = 0;
     int32_t m_defaultBorderX = -1;

@@ -8,23 +8,6 @@
 #include "styles/YStyle.h"
 #include "xml/YXmlItem.h"
 
-namespace {
-
-// Shares are computed in 64 bits: extents times ratios overflow 32.
-int32_t Share(int32_t free, int32_t ratio, int32_t ratioSum)
-{
-    return static_cast<int32_t>(static_cast<int64_t>(free) * ratio / ratioSum);
-}
-
-uint8_t AdaptsOf(YControl* control)
-{
-    uint8_t directions = 0;
-    control->GetAdaptDirections(directions);
-    return directions;
-}
-
-} // namespace
-
 void YLayoutSideBase::LoadChildAttributes(YControl* control, YXmlItem& element)
 {
     if (element.HasAttribute("space")) {

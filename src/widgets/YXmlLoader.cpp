@@ -8,7 +8,11 @@
 
 #include "controls/YContent.h"
 #include "controls/YLayout.h"
+#include "controls/YLayoutCorner.h"
+#include "controls/YLayoutGrid.h"
+#include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
+#include "controls/YLayoutSwitch.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YList.h"
@@ -150,12 +154,16 @@ void YControl::YXmlLoader::RegisterAll()
     std::lock_guard<std::mutex> guard(registry->mutex);
     if (!registry->elementsFilled) {
         registry->elementsFilled = true;
+        RegisterLayout<YLayoutGrid>("grid");
         RegisterLayout<YLayoutTop>("top");
         RegisterLayout<YLayoutLeft>("left");
         RegisterLayout<YLayoutRight>("right");
         RegisterLayout<YLayoutBottom>("bottom");
         RegisterLayout<YLayoutVertical>("vertical");
         RegisterLayout<YLayoutHorizontal>("horizontal");
+        RegisterLayout<YLayoutCorner>("corner");
+        RegisterLayout<YLayoutSwitch>("overlay");
+        RegisterLayout<YLayoutOccupyBorder>("occupyborder");
 
         RegisterControl<YControl>("control",
                                   [](YControl* parent) { return new YControl(parent, YString()); });

@@ -272,16 +272,16 @@ struct ElementName
     bool registered;
 };
 const ElementName ElementNames[] = {
-    {"grid", false},
+    {"grid", true},
     {"top", true},
     {"left", true},
     {"right", true},
     {"bottom", true},
-    {"corner", false},
+    {"corner", true},
     {"vertical", true},
     {"horizontal", true},
-    {"overlay", false},
-    {"occupyborder", false},
+    {"overlay", true},
+    {"occupyborder", true},
     {"control", true},
     {"panel", true},
     {"container", true},
