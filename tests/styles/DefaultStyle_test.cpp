@@ -352,6 +352,24 @@ TEST(DefaultStyle, TheGeneratorGivesTheSameBytesTwiceAndTheRepositoryHoldsThem)
     EXPECT_TRUE(carried == ReadBytes(first / "Default.yrf"));
 }
 
+TEST(DefaultStyle, TheGeneratorRefusesADefinitionNamingAnImageItCannotDraw)
+{
+    SystemSandbox sandbox;
+    const fs::path folder = fs::path(sandbox.Temp()) / "out";
+    fs::create_directories(folder);
+    const std::vector<uint8_t> source = ReadBytes(Repository / "assets" / "style" / "default" / "ystyle.xml");
+    std::string text(source.begin(), source.end());
+    const std::string known = "<image id=\"buttonhl\"/>";
+    ASSERT_NE(text.find(known), std::string::npos);
+    text.replace(text.find(known), known.size(), "<image id=\"buttonhover\"/>");
+    const fs::path definition = fs::path(sandbox.Temp()) / "misspelt.xml";
+    std::ofstream(definition, std::ios::binary) << text;
+
+    EXPECT_NE(RunGenerator("--default --definition '" + definition.string() + "' '" + folder.string() + "'"),
+              0);
+    EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written";
+}
+
 TEST(DefaultStyle, TheBuiltinMasksAndWindowIconsLoad)
 {
     struct MaskCase
