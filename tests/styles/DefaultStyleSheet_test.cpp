@@ -213,9 +213,10 @@ TEST(DefaultStyleSheet, EveryKindOfControlInEveryDrawState)
          [&](Sheet& sheet, const YRect& r, uint8_t state) {
              sheet.ValueBar(s.tracker, r, state, 0.6, "60 %");
          }},
-        {"progress bar", 12,
+        {"progress bar", 18,
          [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.ValueBar(s.progressBar, r, state, 0.4, "");
+             sheet.ValueBar(s.progressBar, r, state, 0.6, "");
+             sheet.Text(r, "60%", state);
          }},
         {"rotator, knob", 32,
          [&](Sheet& sheet, const YRect& r, uint8_t state) {

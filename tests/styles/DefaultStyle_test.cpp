@@ -201,6 +201,8 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
         {"button", &style.button.image, window, text, true, false},
         {"check box", &style.checkBox.image, window, text, false, false},
         {"radio box", &style.radioButton.image, window, text, false, false},
+        {"progress bar", &style.progressBar.image, window, text, false, false},
+        {"progress bar's filled part", &style.progressBar.selector, window, text, false, false},
         {"tracker value", &style.tracker.valueButton, window, text, false, false},
         {"rotator value", &style.rotator.valueButton, window, text, false, false},
         {"knob value", &style.knob.valueButton, window, text, false, false},

@@ -269,8 +269,8 @@ std::map<std::string, ImageArt> MakeControlImages()
     images["trackerfillhl"] = Groove(16, 20, 7, 13, 0xF6, 0xE4, 0xFA);
     images["trackervalue"] =
         Art(40, 20, [](Picture& p) { Box(p, 0, 1, 40, 19, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
-    images["progressrail"] = Groove(16, 12, 0, 12, 0x1A, 0x1E, 0x44);
-    images["progressfill"] = Groove(16, 12, 0, 12, 0xE6, 0xD0, 0xEC);
+    images["progressrail"] = Groove(16, 18, 0, 18, 0x1A, 0x1E, 0x44);
+    images["progressfill"] = Groove(16, 18, 0, 18, 0xA0, 0x88, 0xB4);
     images["dial"] = Dial(false);
     images["dialhl"] = Dial(true);
     images["dialdot"] = Art(6, 6, [](Picture& p) {
