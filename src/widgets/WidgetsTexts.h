@@ -23,6 +23,12 @@ constexpr const char* ButtonWithInfoIcon = "<img icon={0} align=center valign=ce
 constexpr const char* CheckBoxWithInfo = "<b>{0}</b><p>{1}";
 constexpr const char* InvalidCheckBoxState = "Invalid checkbox state to get image to.";
 
+// The rows of an edit's context menu, passed through YTranslate with an empty context.
+constexpr const char* MenuCopy = "Copy";
+constexpr const char* MenuPaste = "Paste";
+constexpr const char* MenuCut = "Cut";
+constexpr const char* MenuClear = "Clear";
+
 // Identifiers of the buttons of a button row.
 constexpr const char* OkButtonId = "okbutton";
 constexpr const char* CancelButtonId = "cancelbutton";

@@ -18,6 +18,7 @@
 #include "core/YList.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
 #include "xml/YValueEnum.h"
@@ -189,6 +190,11 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YProgressBar>(
             "progressbar", [](YControl* parent) { return new YProgressBar(parent, YString(), 0.0, 100.0); });
+        RegisterControl<YEdit>(
+            "edit", [](YControl* parent) { return new YEdit(parent, YString(), YString(), true); });
+        RegisterControl<YMultiLineEdit>("multilineedit", [](YControl* parent) {
+            return new YMultiLineEdit(parent, YString(), YString(), true);
+        });
         RegisterControl<YScrollBar>("scrollbar", [](YControl* parent) {
             return new YScrollBar(parent, YString(), YScrollBar::Vertical, 0, 100, 0, 10, 1);
         });
