@@ -139,9 +139,12 @@ void IconShape(Coverage& c, Coverage& accent, const std::string& name)
     } else if (name == "collapse") {
         line({{3.5, 10.5}, {8, 6}, {12.5, 10.5}}, 2);
     } else if (name == "load") {
-        Folder(c);
-        accent.Line({{10, 8.5}, {10, 14.5}}, W);
-        accent.Polygon(Head(10, 5.5, 0, -1, 3.5));
+        // An open folder: the back with its tab, the front flap tilted towards the viewer.
+        c.Polygon({{1.5, 2.5}, {6, 2.5}, {7.5, 4}, {13, 4}, {13, 7.2}, {1.5, 7.2}});
+        c.Polygon({{2.9, 3.9}, {5.4, 3.9}, {6.9, 5.4}, {11.6, 5.4}, {11.6, 7.2}, {2.9, 7.2}}, true);
+        c.Rect(1.5, 7, 2.9, 13.5);
+        c.Polygon({{4, 7.2}, {15.2, 7.2}, {12.6, 13.5}, {1.5, 13.5}});
+        c.Polygon({{5, 8.6}, {13.2, 8.6}, {11.7, 12.1}, {3.4, 12.1}}, true);
     } else if (name == "save") {
         Disk(c);
     } else if (name == "saveas") {
