@@ -21,6 +21,10 @@ public:
         int32_t contentOffsetY = 0;
     };
 
+    // The caption row of captioned controls (styles/YTexturedStyleCaption.h).
+    class ControlCaptionInstance;
+    class SpecialCaptionButtonTag;
+
     YTexturedStyle();
     ~YTexturedStyle() override;
 
@@ -59,6 +63,13 @@ public:
     void DrawTabSetItem(YDrawer& drawer, const YRect& rectangle, bool selected) override;
     void DrawMenuBarItem(YDrawer& drawer, const YRect& rectangle, bool selected, bool enabled) override;
     void DrawSplitter(YDrawer& drawer, const YRect& rectangle, int32_t orientation, bool dragging) override;
+
+    // The caption's height and frame; the caption row's button control of a caption button; the
+    // caption row made or updated at each geometry update, and removed when the control leaves.
+    void GetCaptionExtent(YControl* control, YObject*& record, int32_t& height) override;
+    YControl* GetCaptionButtonControl(YControl* control, YObject* captionButton) override;
+    void AttachControl(YControl* control) override;
+    void DetachControl(YControl* control) override;
 
     const YString& GetCurrentStyleName() const noexcept { return m_currentName; }
     const YString& GetDefaultStyleName() const noexcept { return m_defaultName; }
