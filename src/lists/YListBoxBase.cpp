@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "controls/YControlContent.h"
+#include "controls/YLayoutSide.h"
 #include "styles/YStyle.h"
+#include "widgets/YScrollBar.h"
 #include "windowing/YDrawer.h"
 #include "windowing/YEventProcessor.h"
 
@@ -33,6 +35,9 @@ YListBoxBase::YListBoxBase(YControl* parent, const YString& id) : YControl(paren
 {
     m_itemHeight = StyleMetric(GetStyle(), YStyleMetric::DefaultListBoxItemHeight);
     controlType = static_cast<int32_t>(YControlType::ListBox);
+    m_scrollBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
+    m_scrollBar->OnNotify.Connect(this, &YListBoxBase::OnScrollBarChanged);
+    (new YLayoutRight(this))->AddControl(m_scrollBar);
     ApplyDefaultSize();
 }
 
@@ -301,26 +306,19 @@ YRect YListBoxBase::GetCheckBoxRectangle(int32_t index)
 
 void YListBoxBase::SetScrollRange(int32_t maximum, int32_t position, int32_t page)
 {
-    // The scroll bar's own rule: the page cut to the range, the position kept where a page fits.
-    const int64_t length = static_cast<int64_t>(maximum) + 1;
-    m_scroll.minimum = 0;
-    m_scroll.maximum = maximum;
-    m_scroll.page = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(page, length), 0));
-    const int32_t top = static_cast<int32_t>(static_cast<int64_t>(maximum) - m_scroll.page + 1);
-    m_scroll.position = std::min(top, position) < 0 ? 0 : std::min(position, top);
-    m_scroll.enabled = static_cast<int64_t>(maximum) >= m_scroll.page;
+    m_scrollBar->SetRange(0, maximum, position, page, false);
 }
 
 void YListBoxBase::ResetScrollRange()
 {
-    SetScrollRange(0, 0, 1);
-    m_scroll.enabled = false;
+    m_scrollBar->SetRange(0, 0, 0, 1, false);
+    m_scrollBar->SetEnabled(false);
 }
 
-void YListBoxBase::OnScrollBarChanged(int32_t position)
+void YListBoxBase::OnScrollBarChanged(YOnNotifyParams&)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    SetFirstVisible(position);
+    SetFirstVisible(m_scrollBar->GetPosition());
 }
 
 void YListBoxBase::UpdateScrollRange()
@@ -348,7 +346,7 @@ void YListBoxBase::UpdateScrollRange()
         UpdateVariableScrollRange(count);
     }
     SetScrollRange(maximum, m_firstVisible, m_fullyVisibleCount);
-    m_firstVisible = m_scroll.position;
+    m_firstVisible = m_scrollBar->GetPosition();
 }
 
 void YListBoxBase::UpdateVariableScrollRange(int32_t count)

@@ -9,6 +9,8 @@
 #include "controls/YControl.h"
 #include "windowing/YEvent.h"
 
+class YScrollBar;
+
 class YListBoxBase : public YControl
 {
 public:
@@ -69,18 +71,10 @@ public:
     int32_t GetFullyVisibleCount() const noexcept { return m_fullyVisibleCount; }
     int32_t GetFullRowCount() const noexcept { return m_fullRowCount; }
 
-    // The scroll range as the list last set it.
-    struct ScrollRange
-    {
-        int32_t minimum = 0;
-        int32_t maximum = 100;
-        int32_t position = 0;
-        int32_t page = 10;
-        bool enabled = true;
-    };
-    ScrollRange GetScrollRange() const noexcept { return m_scroll; }
-    // Where the view scrolls to when the scroll bar moves.
-    void OnScrollBarChanged(int32_t position);
+    // The vertical scroll bar on the list's right side.
+    YScrollBar* GetScrollBar() const noexcept { return m_scrollBar; }
+    // The view follows the scroll bar.
+    void OnScrollBarChanged(YOnNotifyParams& params);
 
     // Selection and checks.
     int32_t GetCurrentIndex() const noexcept { return m_current; }
@@ -140,7 +134,6 @@ private:
     void UpdateVariableScrollRange(int32_t count);
     void SetScrollRange(int32_t maximum, int32_t position, int32_t page);
     void ResetScrollRange();
-    bool IsScrollBarShown() const noexcept { return false; }
     int32_t ClientWidth() const noexcept;
     int32_t ClientHeight() const noexcept;
     int32_t CheckBoxSize();
@@ -174,5 +167,5 @@ private:
     bool m_pressed = false;
     bool m_moved = false;
     uint16_t m_listFlags = OwnsItems;
-    ScrollRange m_scroll;
+    YScrollBar* m_scrollBar = nullptr;
 };

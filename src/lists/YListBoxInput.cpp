@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "widgets/YScrollBar.h"
+
 namespace {
 
 constexpr int32_t KeyEnter = 13;
@@ -56,7 +58,9 @@ bool YListBoxBase::OnEvent(YSystemEvent& event)
         if (HasListFlag(SelectOnMove)) {
             return true;
         }
-        if (IsScrollBarShown()) {
+        if (m_scrollBar->IsShown()) {
+            // The view scrolls; the current item stays.
+            m_scrollBar->OnEvent(event);
             return true;
         }
         OnItemClicked(event, m_current - event.GetWheelSteps() * RowStep());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lists/ListBoxTestSupport.h"
+#include "widgets/YScrollBar.h"
 
 namespace {
 
@@ -192,11 +193,11 @@ TEST_F(ListBoxTest, TheScrollMaximumCountsWholeRowsOfSeveralColumns)
         RecordingList& list = MakeList(150, 40, c.items);
         list.SetColumnCount(c.columns);
         Open();
-        const YListBoxBase::ScrollRange range = list.GetScrollRange();
-        EXPECT_EQ(range.minimum, 0) << c.name;
-        EXPECT_EQ(range.maximum, c.maximum) << c.name;
-        EXPECT_EQ(range.page, c.page) << c.name;
-        EXPECT_EQ(range.enabled, c.enabled) << c.name;
+        YScrollBar& bar = *list.GetScrollBar();
+        EXPECT_EQ(bar.GetMinimum(), 0) << c.name;
+        EXPECT_EQ(bar.GetMaximum(), c.maximum) << c.name;
+        EXPECT_EQ(bar.GetPage(), c.page) << c.name;
+        EXPECT_EQ(bar.enabled, c.enabled) << c.name;
         if (c.items == 0) {
             EXPECT_EQ(list.HitTest(5, 5), -1) << c.name;
             EXPECT_TRUE(PaintList(list).empty()) << c.name;
@@ -232,10 +233,23 @@ TEST_F(ListBoxTest, ScrollingStartsAtARowAndNeverShowsLessThanItCould)
         list.SetFirstVisible(c.request);
         Settle();
         EXPECT_EQ(list.GetFirstVisibleIndex(), c.first) << c.name;
-        EXPECT_EQ(list.GetScrollRange().position, c.first) << c.name;
+        EXPECT_EQ(list.GetScrollBar()->GetPosition(), c.first) << c.name;
         EXPECT_EQ(journal.scrolled, c.first != 0 ? 1 : 0) << c.name;
         window.reset();
     }
+}
+
+TEST_F(ListBoxTest, TheViewFollowsTheScrollBar)
+{
+    RecordingList& list = MakeList(100, 60, 10);
+    listtest::Journal journal;
+    journal.Watch(list);
+    Open();
+    list.GetScrollBar()->SetPosition(5, true);
+    Settle();
+    EXPECT_EQ(list.GetFirstVisibleIndex(), 5);
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+    EXPECT_EQ(journal.scrolled, 1);
 }
 
 TEST_F(ListBoxTest, SelectingAnItemBelowTheViewScrollsItIntoView)

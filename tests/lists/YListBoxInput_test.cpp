@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lists/ListBoxTestSupport.h"
+#include "widgets/YScrollBar.h"
 
 namespace {
 
@@ -291,6 +292,19 @@ TEST_F(ListInputTest, TheWheelWithoutAScrollBarMovesTheCurrentItemByWholeRows)
         EXPECT_EQ(list.GetCurrentIndex(), c.current) << c.name;
         window.reset();
     }
+}
+
+TEST_F(ListInputTest, TheWheelOverAShownScrollBarScrollsTheViewAndKeepsTheCurrentItem)
+{
+    style->defaultSizes[static_cast<size_t>(YControlType::VScrollBar)] = {12, 40};
+    RecordingList& list = MakeList(150, 100, 12);
+    Open();
+    ASSERT_TRUE(list.GetScrollBar()->IsShown());
+    display.TurnWheel(-120, Screen(list, 10, 10));
+    Settle();
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+    EXPECT_GT(list.GetFirstVisibleIndex(), 0);
+    EXPECT_EQ(list.GetFirstVisibleIndex(), list.GetScrollBar()->GetPosition());
 }
 
 TEST_F(ListInputTest, AnEmptyListLeavesEveryEventToTheControl)
