@@ -393,9 +393,19 @@ void YEdit::RebuildLines()
     if (HasMode(WrapLines)) {
         int32_t start = 0;
         while (start < length) {
-            const YString rest = m_text.Mid(start, length - start);
+            // The break depends only on the characters up to it: measure a window of the rest,
+            // widened while the whole window fits, rather than copying the rest for every line.
+            YString rest;
+            int32_t n = 0;
+            for (int64_t window = 256;; window *= 2) {
+                rest = m_text.Mid(start, static_cast<int32_t>(std::min<int64_t>(window, length - start)));
+                n = current->GetLineBreak(rest, width - 1);
+                if (n < rest.GetLength() || rest.GetLength() == length - start || window > length) {
+                    break;
+                }
+            }
             // Every line takes at least one character, even one wider than the edit.
-            const int32_t n = std::max(current->GetLineBreak(rest, width - 1), 1);
+            n = std::max(n, 1);
             const YChar last = rest[n - 1];
             const bool separated = last <= 32;
             if (start + n < length) {

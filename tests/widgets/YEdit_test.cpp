@@ -142,6 +142,17 @@ TEST_F(EditTest, AWordWiderThanTheEditIsBrokenWithoutHangingOrLosingCharacters)
     }
 }
 
+TEST_F(EditTest, ALongLineThatFitsStaysOneLine)
+{
+    TestWindow window(200, 100);
+    const std::string text = std::string(700, 'i') + " " + std::string(300, 'i');
+    YMultiLineEdit& edit = MakeMultiLine(window, text.c_str(), 120, 60);
+    // Wide enough for all of it, whatever the window of text measured at once.
+    edit.width = Font().GetTextWidth(YString::FromUtf8(text)) + 40;
+    Open(window);
+    EXPECT_EQ(edit.GetLines(), (std::vector<Line>{{0, 1001}}));
+}
+
 TEST_F(EditTest, EndInAnEmptyEditStaysAtTheStart)
 {
     TestWindow window(200, 100);
@@ -463,6 +474,93 @@ TEST_F(EditTest, TheLoaderReadsModesTextCaretSelectionAndFilter)
     EXPECT_FALSE(multi->HasMode(YEdit::WrapLines));
     EXPECT_TRUE(multi->HasMode(YEdit::CenterText));
     EXPECT_FALSE(multi->GetKeyboardButton()->visible);
+}
+
+TEST_F(EditTest, AClipboardThatFailsShowsAnErrorAndLeavesTheEditAsItWas)
+{
+    auto* clipboard = dynamic_cast<YInProcessClipboard*>(&YClipboard::GetBackend());
+    ASSERT_NE(clipboard, nullptr);
+    struct Case
+    {
+        const char* name;
+        int32_t choice;
+        bool refuseOpen;
+        bool refuseSet;
+    };
+    const Case cases[] = {
+        {"paste, clipboard busy", YEdit::MenuPaste, true, false},
+        {"cut, clipboard refusing the text", YEdit::MenuCut, false, true},
+        {"copy, clipboard refusing the text", YEdit::MenuCopy, false, true},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(200, 100);
+        YEdit& edit = MakeEdit(window, "keep this");
+        Open(window);
+        Focus(edit);
+        edit.SetCursorPosition(4);
+        edit.SetSelection(0, 4);
+        YScriptedResponder responder;
+        YMessageResponderScope scope(responder);
+        responder.QueueChoice(c.choice);
+        clipboard->RefuseOpen(c.refuseOpen);
+        clipboard->RefuseSet(c.refuseSet);
+        RightClick(Screen(edit, 60, 10));
+        clipboard->RefuseOpen(false);
+        clipboard->RefuseSet(false);
+        EXPECT_EQ(Utf8(edit.GetText()), "keep this") << c.name;
+        EXPECT_TRUE(edit.HasSelection()) << c.name;
+        const std::vector<YMessageRequest> requests = responder.GetRequests();
+        ASSERT_EQ(requests.size(), 2u) << c.name;
+        EXPECT_EQ(requests[1].type, YMessageRequestType::Message) << c.name;
+        EXPECT_EQ(requests[1].kind, YMessageKind::Error) << c.name;
+    }
+}
+
+TEST_F(EditTest, TheCaretBlinksOnlyWhileTheEditHasTheFocus)
+{
+    TestWindow window(200, 100);
+    YEdit& edit = MakeEdit(window, "abc");
+    auto* other = new YEdit(&window, "other", YString(), false);
+    Place(*other, 10, 40, 120, 20);
+    Open(window);
+    Focus(*other);
+    EXPECT_FALSE(edit.IsCaretShown());
+    EXPECT_FALSE(edit.timerRunning);
+    Focus(edit);
+    EXPECT_TRUE(edit.IsCaretShown());
+    display.AdvanceClock(YEdit::CaretPeriod - 1);
+    Settle();
+    EXPECT_TRUE(edit.IsCaretShown());
+    display.AdvanceClock(1);
+    Settle();
+    EXPECT_FALSE(edit.IsCaretShown());
+    display.AdvanceClock(YEdit::CaretPeriod);
+    Settle();
+    EXPECT_TRUE(edit.IsCaretShown());
+    Focus(*other);
+    EXPECT_FALSE(edit.IsCaretShown());
+    display.AdvanceClock(YEdit::CaretPeriod * 3);
+    Settle();
+    EXPECT_FALSE(edit.IsCaretShown());
+}
+
+TEST_F(EditTest, TheWheelScrollsAMultiLineEditThroughItsScrollBar)
+{
+    TestWindow window(200, 100);
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    YMultiLineEdit& edit = MakeMultiLine(window, text.c_str(), 150, 60);
+    Open(window);
+    ASSERT_EQ(edit.GetFirstVisibleLine(), 0);
+    ASSERT_TRUE(edit.GetVerticalScrollBar()->visible);
+    display.TurnWheel(-240, Screen(edit, 20, 20));
+    Settle();
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 2);
+    display.TurnWheel(120, Screen(edit, 20, 20));
+    Settle();
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 1);
 }
 
 } // namespace
