@@ -223,6 +223,33 @@ TEST_F(ListInputTest, APressOnACheckBoxTogglesItAndBesideItSelects)
     }
 }
 
+TEST_F(ListInputTest, ADoubleClickOnACheckBoxActsAsTwoPresses)
+{
+    RecordingList& list = MakeList(100, 100, 3);
+    list.SetListFlag(YListBoxBase::ItemChecks, true);
+    listtest::Journal journal;
+    journal.Watch(list);
+    Open();
+    Press(list, 8, RowHeight + 10);
+    Press(list, 8, RowHeight + 10);
+    EXPECT_EQ(list.GetItemFlags(1) & 3, 0);
+    EXPECT_EQ(journal.checked, (std::vector<std::string>{"b", "b"}));
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+}
+
+TEST_F(ListInputTest, TheCursorOverACheckBoxTellsWhetherItCanBeChecked)
+{
+    RecordingList& list = MakeList(100, 100, 3);
+    list.SetListFlag(YListBoxBase::ItemChecks, true);
+    list.GetItem(1)->flags = YListBoxItemBaseWithFeatures::HasCheckBox; // disabled
+    Open();
+    YCursor* cursor = nullptr;
+    YControl& plain = *new YControl(window.get(), YString("plain")); // the window deletes it
+    EXPECT_EQ(list.GetCursorType(8, 10, cursor), YStdCursor::Link);
+    EXPECT_EQ(list.GetCursorType(8, RowHeight + 10, cursor), YStdCursor::No);
+    EXPECT_EQ(list.GetCursorType(50, 10, cursor), plain.GetCursorType(50, 10, cursor));
+}
+
 TEST_F(ListInputTest, DraggingCarriesTheMarkedItemsInTheirOrder)
 {
     struct Case
