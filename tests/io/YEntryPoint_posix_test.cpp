@@ -1,8 +1,5 @@
 // The entry point seen from outside: a probe program (and the setup program) run as subprocesses
 // in a sandbox; their output, exit codes and the messages they show through the scripted service.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,9 +14,8 @@
 #include "io/IoTexts.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
+#include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,43 +42,20 @@ std::vector<std::string> ReadLines(const std::string& path)
 RunResult RunProgram(const SystemSandbox& sandbox, const std::string& program,
                      const std::vector<std::string>& arguments, const std::string& input = std::string())
 {
-    const std::string outputPath = sandbox.Path() + "/output.txt";
-    const std::string inputPath = sandbox.Path() + "/input.txt";
-    const std::string errorPath = sandbox.Path() + "/errors.txt";
-    std::ofstream(inputPath, std::ios::binary) << input;
     const std::string script = sandbox.Path() + "/answers.txt";
     std::ofstream(script).close();
     std::filesystem::remove(script + IoTexts::MessageLogSuffix);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    programtest::ProgramRun run;
+    run.program = program;
+    run.arguments = arguments;
+    run.input = input;
+    const programtest::ProgramResult ran = programtest::RunProgram(sandbox, run);
     RunResult result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "could not start " << program;
-        return result;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    result.lines = ReadLines(outputPath);
-    std::ifstream in(outputPath, std::ios::binary);
-    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.exitCode = ran.exitCode;
+    result.lines = ran.lines;
+    result.output = ran.output;
     result.messages = ReadLines(script + IoTexts::MessageLogSuffix);
-    std::ifstream errors(errorPath, std::ios::binary);
-    result.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    result.errors = ran.errors;
     return result;
 }
 
