@@ -3,6 +3,9 @@
 #include "installer/YSetupApplication.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -22,7 +25,12 @@
 #include "io/YMessageService.h"
 #include "io/YSfx.h"
 #include "styles/YStyle.h"
+#include "widgets/YUIScript.h"
+#include "widgets/YUIScriptRunner.h"
+#include "windowing/YOffscreenDisplay.h"
 #include "windowing/YWindowSystem.h"
+#include "windowing/YWindowSystemOffscreen.h"
+#include "windowing/YWindows.h"
 
 namespace T = RunModeTexts;
 
@@ -65,7 +73,8 @@ std::unique_ptr<YStyle> DefaultStyle()
 
 } // namespace
 
-// The global windows object on the chosen window system for the run, deleted at its end.
+// The global windows object on the chosen window system for the run, deleted at its end; on the
+// offscreen system with a walk script, the runner that drives the run from it.
 class YSetupApplication::WindowsScope
 {
 public:
@@ -75,6 +84,47 @@ public:
         if (choice == YWindowSystemChoice::Console) {
             return;
         }
+        const char* script = std::getenv(YUIScript::ScriptVariable);
+        const bool walk = choice == YWindowSystemChoice::Offscreen && script != nullptr && *script != 0;
+        std::vector<YUIScript::Step> steps;
+        if (walk && !ReadScript(script, steps)) {
+            m_refused = true;
+            return;
+        }
+        CreateWindows(choice);
+        if (walk) {
+            StartRunner(script, std::move(steps));
+        }
+    }
+    ~WindowsScope()
+    {
+        m_runner.reset();
+        m_application.DeleteWindows();
+    }
+    WindowsScope(const WindowsScope&) = delete;
+    WindowsScope& operator=(const WindowsScope&) = delete;
+
+    // The walk script could not be used: nothing may run.
+    bool IsRefused() const noexcept { return m_refused; }
+    // The run's result, or the walk's when steps were left.
+    int32_t Finish(int32_t result) { return m_runner ? m_runner->Finish(result) : result; }
+
+private:
+    static bool ReadScript(const char* script, std::vector<YUIScript::Step>& steps)
+    {
+        YUIScript::Error error;
+        if (YUIScript::Read(script, steps, error)) {
+            if (YScriptedResponder::IsTrustedScript(script))
+                return true;
+            // Run as root, a walk steers the program only from a file no other user may change.
+            error.message = "the script \"" + std::string(script) + "\" may be changed by other users";
+        }
+        std::fprintf(stderr, "%s: %s\n", script, YUIScript::Describe(error).c_str());
+        return false;
+    }
+
+    void CreateWindows(YWindowSystemChoice choice)
+    {
         std::unique_ptr<YStyle> style = DefaultStyle();
         if (!style) {
             return;
@@ -85,12 +135,27 @@ public:
             // A display that went away since it was tried: the console forms serve.
         }
     }
-    ~WindowsScope() { m_application.DeleteWindows(); }
-    WindowsScope(const WindowsScope&) = delete;
-    WindowsScope& operator=(const WindowsScope&) = delete;
 
-private:
+    void StartRunner(const char* script, std::vector<YUIScript::Step> steps)
+    {
+        YWindows* windows = m_application.CreatedWindows() ? YGetWindows() : nullptr;
+        auto* offscreen =
+            windows != nullptr ? dynamic_cast<YWindowSystemOffscreen*>(windows->GetWindowSystem()) : nullptr;
+        if (offscreen == nullptr) {
+            // No windows yet: the walk answers the forms on a display of its own.
+            m_ownDisplay = std::make_unique<YOffscreenDisplay>();
+        }
+        YUIScriptRunner::Options options;
+        options.folder = std::filesystem::path(script).parent_path().string();
+        m_runner = std::make_unique<YUIScriptRunner>(
+            std::move(steps), offscreen != nullptr ? offscreen->GetDisplay() : *m_ownDisplay, options);
+        m_runner->Start();
+    }
+
     YSetupApplication& m_application;
+    bool m_refused = false;
+    std::unique_ptr<YOffscreenDisplay> m_ownDisplay;
+    std::unique_ptr<YUIScriptRunner> m_runner;
 };
 
 YSetupApplication::YSetupApplication() : payloadStream(nullptr), archive(nullptr) {}
@@ -110,6 +175,13 @@ YString YSetupApplication::ProgramFolder() const
 int32_t YSetupApplication::Run()
 {
     WindowsScope windows(*this);
+    if (windows.IsRefused())
+        return YUIScript::MalformedCode;
+    return windows.Finish(RunChosenMode());
+}
+
+int32_t YSetupApplication::RunChosenMode()
+{
     if (IsArgument(T::Md5Word)) {
         RunChecksumTool();
         return 0;

@@ -52,6 +52,8 @@ public:
 private:
     class WindowsScope;
 
+    // The mode the arguments and the files beside the program choose, and its result.
+    int32_t RunChosenMode();
     bool IsArgument(const char* word) const;
     YString ProgramFolder() const;
     // The checksum tool of "md5 [file]".

@@ -46,6 +46,12 @@ std::vector<std::string> YStepEngine::GetFailures() const
     return m_failures;
 }
 
+void YStepEngine::SetFailureHandler(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_onFailure = std::move(handler);
+}
+
 int64_t YStepEngine::GetRetrievedCount(YWindowHandle window, uint32_t id) const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
@@ -66,6 +72,9 @@ bool YStepEngine::HasPendingLocked() const
 void YStepEngine::AbortLocked(std::thread::id thread, Script& script, std::string failure)
 {
     m_failures.push_back(std::move(failure));
+    if (m_onFailure) {
+        m_onFailure(m_failures.back());
+    }
     script.steps.clear();
     script.started.reset();
     script.aborting = true;

@@ -48,6 +48,9 @@ public:
     bool IsDone() const;
     // One text per failed step or guard, in order.
     std::vector<std::string> GetFailures() const;
+    // Called with each failure as it is recorded, under the engine's lock (it must not call the
+    // engine); a program driven by a script ends there.
+    void SetFailureHandler(std::function<void(const std::string&)> handler);
     // Messages with this number for this window taken from any queue so far.
     int64_t GetRetrievedCount(YWindowHandle window, uint32_t id) const;
 
@@ -77,6 +80,7 @@ private:
     // Threads that took a message or ran a step since they were last idle.
     std::unordered_map<std::thread::id, bool> m_active;
     std::vector<std::string> m_failures;
+    std::function<void(const std::string&)> m_onFailure;
     std::map<std::pair<YWindowHandle, uint32_t>, int64_t> m_retrieved;
 
     std::condition_variable m_changed;

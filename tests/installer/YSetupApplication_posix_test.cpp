@@ -1,8 +1,6 @@
 // The setup program's run modes seen from outside: copies of the built program run in a sandbox,
 // beside the files that choose their mode; their output, exit codes, the files they write and the
 // messages they show through the scripted service.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,13 +17,14 @@
 #include "installer/RunModeTexts.h"
 #include "io/IoTexts.h"
 #include "io/YSfx.h"
+#include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
-
-extern char** environ;
+#include "widgets/YUIScript.h"
 
 namespace {
 
 using namespace installtest;
+using namespace programtest;
 namespace T = RunModeTexts;
 
 struct RunResult
@@ -42,12 +41,6 @@ std::vector<std::string> ReadLines(const std::string& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// The setup program beside this test program.
-std::string SetupProgram()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "setup").string();
 }
 
 std::string Information(const char* text)
@@ -118,35 +111,29 @@ protected:
         script.close();
         const std::string log = Script() + IoTexts::MessageLogSuffix;
         fs::remove(log);
-        const std::string output = sandbox.Path() + "/output.txt";
-
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        ProgramRun run;
+        run.program = program;
+        run.arguments = arguments;
+        run.folder = folder;
+        const ProgramResult ran = RunProgram(sandbox, run);
         RunResult result;
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "could not start " << program;
-            return result;
-        }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-        }
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-        result.lines = ReadLines(output);
+        result.exitCode = ran.exitCode;
+        result.lines = ran.lines;
         for (const std::string& line : ReadLines(log))
             if (line.rfind("progress", 0) != 0)
                 result.messages.push_back(line);
         return result;
+    }
+
+    // Runs the program offscreen in the folder, walked by the script.
+    WalkResult Walk(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& folder, const std::vector<std::string>& script)
+    {
+        ProgramRun run;
+        run.program = program;
+        run.arguments = arguments;
+        run.folder = folder;
+        return RunWalk(sandbox, run, script);
     }
 
     // "setup.dat" and "setup.dat.md5" of a small product, packed into the folder.
@@ -413,6 +400,116 @@ TEST_F(SetupProgramModes, RunAsRootAnswersFileThatOthersMayWriteIsIgnored)
     const RunResult result = Run(program, {"md5", "x.bin"}, folder);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.messages.empty()) << "no log is written: the console answered";
+}
+
+TEST_F(SetupProgramModes, OffscreenWalkAnswersTheChecksumPrompt)
+{
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", std::string(100000, 'w'));
+    const std::string digest = Md5Sum(work + "/x.bin");
+    ASSERT_EQ(digest.size(), 32u);
+    const std::string prompt =
+        std::string("form: prompt\t") + T::GenerateMd5 + "\t" + T::ResultingMd5HashIs + "\t";
+    struct Case
+    {
+        const char* answer;
+        std::string form;
+    };
+    const Case cases[] = {
+        {"answer ok", prompt + digest + "\t1"},
+        {"answer cancel", prompt + digest + "\t2"},
+        {"answer text \"copied\"", prompt + "copied\t1"},
+    };
+    for (const Case& c : cases) {
+        const WalkResult walk =
+            Walk(program, {"md5", "x.bin"}, work, {"# the prompt that shows the hash", c.answer});
+        EXPECT_EQ(walk.run.exitCode, 0) << c.answer << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 2: " + std::string(c.answer), c.form}))
+            << c.answer << "\n"
+            << walk.run.errors;
+        EXPECT_EQ(ReadText(work + "/x.bin.md5"), digest + "\n") << c.answer;
+    }
+    // Without the variable the answers file serves, and nothing goes to the transcript.
+    const RunResult plain = Run(program, {"md5", "x.bin"}, work, {"ok"});
+    EXPECT_EQ(plain.messages.size(), 1u);
+}
+
+TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestion)
+{
+    const std::string folder = Folder("product");
+    const std::string program = CopySetup(folder + "/setup");
+    PackSetupData(folder, Product);
+    WriteText(folder + "/setup.dat.md5", ReadText(folder + "/setup.dat.md5").substr(0, 32) + " \n");
+    struct Case
+    {
+        const char* answer;
+        int exitCode;
+        std::vector<std::string> transcript;
+    };
+    const Case cases[] = {
+        {"answer no", 255, {"line 1: answer no", "form: " + Question(T::CorruptQuestion, 4)}},
+        {"answer yes",
+         0,
+         {"line 1: answer yes", "form: " + Question(T::CorruptQuestion, 3),
+          "form: " + Information(T::WizardNotAvailable)}},
+    };
+    for (const Case& c : cases) {
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), {c.answer});
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.answer << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript, c.transcript) << c.answer;
+    }
+}
+
+TEST_F(SetupProgramModes, WalkWithStepsLeftWhenTheProgramEndsFails)
+{
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", "abc");
+    const WalkResult walk = Walk(program, {"md5", "x.bin"}, work, {"answer ok", "", "answer yes"});
+    EXPECT_EQ(walk.run.exitCode, YUIScript::StepFailedCode) << walk.run.errors;
+    ASSERT_FALSE(walk.transcript.empty());
+    EXPECT_EQ(walk.transcript.back(), "failed: line 3: answer yes: the program ended before this step");
+}
+
+TEST_F(SetupProgramModes, MalformedWalkEndsBeforeAnythingRuns)
+{
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", "abc");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"unknown step", {"answer ok", "# fine so far", "hover \"Setup\""}, "line 3: unknown step \"hover\""},
+        {"missing argument", {"wait"}, "line 1: missing window (a quoted text)"},
+        {"line over its cap",
+         {"park", "type \"" + std::string(YUIScript::MaxLineCharacters, 'x') + "\""},
+         "line 2: longer than 4096 characters"},
+        {"file over its cap", std::vector<std::string>(YUIScript::MaxFileBytes / 8 + 1, "# ....."),
+         "line 131073: the script is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        const WalkResult walk = Walk(program, {"md5", "x.bin"}, work, c.script);
+        EXPECT_EQ(walk.run.exitCode, YUIScript::MalformedCode) << c.name;
+        EXPECT_NE(walk.run.errors.find("script.txt: " + c.error), std::string::npos) << c.name << "\n"
+                                                                                     << walk.run.errors;
+        EXPECT_TRUE(walk.run.output.empty()) << c.name;
+        EXPECT_FALSE(IsThere(work + "/x.bin.md5")) << c.name;
+    }
+    // A script that cannot be read.
+    ProgramRun run;
+    run.program = program;
+    run.arguments = {"md5", "x.bin"};
+    run.folder = work;
+    run.environment = {"YWINDOW_SYSTEM=offscreen", "YUI_SCRIPT=" + sandbox.Path() + "/none.txt"};
+    const ProgramResult result = RunProgram(sandbox, run);
+    EXPECT_EQ(result.exitCode, YUIScript::MalformedCode);
+    EXPECT_NE(result.errors.find("cannot read the script"), std::string::npos) << result.errors;
+    EXPECT_FALSE(IsThere(work + "/x.bin.md5"));
 }
 
 } // namespace

@@ -1,0 +1,622 @@
+#include "widgets/YUIScriptRunner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "controls/YControl.h"
+#include "core/YERWLock.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YMessage.h"
+#include "windowing/YOffscreenDisplay.h"
+#include "windowing/YStepEngine.h"
+#include "windowing/YWindows.h"
+#include "windowing/YX11Keys.h"
+
+namespace S = YUIScript;
+
+namespace {
+
+constexpr const char* Prefix = S::TranscriptMark;
+constexpr int32_t WheelNotch = 120;
+// Steps left in the engine after a program that runs no loop took its answers are never looked at
+// again: only a walk stuck far longer than any test is ended by the engine's own guard.
+constexpr std::chrono::minutes RealTimeGuard{10};
+constexpr int32_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20;
+
+struct Window
+{
+    YWindowHandle handle = 0;
+    YControl* control = nullptr; // null for a window the framework does not know
+};
+
+std::string StepName(const S::Step& step)
+{
+    return "line " + std::to_string(step.line) + ": " + step.source;
+}
+
+[[noreturn]] void Refuse(const std::string& reason)
+{
+    throw std::runtime_error(reason);
+}
+
+// A shown window whose id or caption is the name.
+Window FindWindow(YOffscreenDisplay& display, const std::string& name)
+{
+    YWindows* windows = YGetWindows();
+    if (windows != nullptr && windows->GetWindowSystem() != nullptr) {
+        for (YControl* control : windows->GetWindowList()) {
+            const YWindowHandle handle = windows->GetWindowSystem()->GetNativeHandle(control);
+            const auto state = display.GetWindow(handle);
+            if (state && state->visible &&
+                (control->GetId().ToStdUtf8() == name || state->caption.ToStdUtf8() == name)) {
+                return {handle, control};
+            }
+        }
+    }
+    return {display.FindShownWindow(YString::FromUtf8(name)), nullptr};
+}
+
+// The nearest descendant with the id, breadth first.
+YControl* FindDescendant(YControl* root, const std::string& id)
+{
+    std::deque<YControl*> pending(root->GetChildren().begin(), root->GetChildren().end());
+    while (!pending.empty()) {
+        YControl* control = pending.front();
+        pending.pop_front();
+        if (control->GetId().ToStdUtf8() == id) {
+            return control;
+        }
+        pending.insert(pending.end(), control->GetChildren().begin(), control->GetChildren().end());
+    }
+    return nullptr;
+}
+
+// The window part of an id path.
+std::string WindowOfPath(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
+}
+
+YControl* FindControl(const Window& window, const std::string& path)
+{
+    if (window.control == nullptr) {
+        Refuse("the window of \"" + path + "\" holds no controls");
+    }
+    YControl* control = window.control;
+    size_t start = path.find('/');
+    while (start != std::string::npos) {
+        const size_t end = path.find('/', start + 1);
+        const std::string id = path.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        control = FindDescendant(control, id);
+        if (control == nullptr) {
+            Refuse("no control \"" + id + "\" on the path \"" + path + "\"");
+        }
+        start = end;
+    }
+    return control;
+}
+
+YOffscreenDisplay::Button DisplayButton(S::Button button)
+{
+    switch (button) {
+    case S::Button::Right:
+        return YOffscreenDisplay::Button::Right;
+    case S::Button::Middle:
+        return YOffscreenDisplay::Button::Middle;
+    default:
+        return YOffscreenDisplay::Button::Left;
+    }
+}
+
+void Click(YOffscreenDisplay& display, S::Button button, const YPoint& point)
+{
+    display.MovePointer(point);
+    const auto pressed = DisplayButton(button);
+    for (int i = button == S::Button::Double ? 2 : 1; i > 0; --i) {
+        display.PressButton(pressed, point);
+        display.ReleaseButton(pressed, point);
+    }
+}
+
+// The key a character is typed with.
+int32_t KeyOfCharacter(char16_t character)
+{
+    if (character >= u'a' && character <= u'z') {
+        return character - u'a' + 'A';
+    }
+    if ((character >= u'A' && character <= u'Z') || (character >= u'0' && character <= u'9')) {
+        return character;
+    }
+    switch (character) {
+    case u' ':
+        return VK_SPACE;
+    case u'\t':
+        return VK_TAB;
+    case u'\r':
+    case u'\n':
+        return VK_RETURN;
+    default:
+        return VK_PACKET;
+    }
+}
+
+// The character a key gives with the modifiers, as the system's keyboard gives it; 0 for none.
+char16_t CharacterOfKey(int32_t key, uint32_t modifiers)
+{
+    if ((modifiers & S::Alt) != 0) {
+        return 0;
+    }
+    if (key >= 'A' && key <= 'Z') {
+        if ((modifiers & S::Control) != 0) {
+            return static_cast<char16_t>(key - 'A' + 1);
+        }
+        return static_cast<char16_t>((modifiers & S::Shift) != 0 ? key : key - 'A' + 'a');
+    }
+    if ((modifiers & S::Control) != 0) {
+        return 0;
+    }
+    if (key >= '0' && key <= '9') {
+        return static_cast<char16_t>(key);
+    }
+    switch (key) {
+    case VK_BACK:
+        return 0x08;
+    case VK_TAB:
+        return u'\t';
+    case VK_RETURN:
+        return u'\r';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_SPACE:
+        return u' ';
+    default:
+        return 0;
+    }
+}
+
+void PressKeys(YOffscreenDisplay& display, int32_t key, uint32_t modifiers)
+{
+    const struct
+    {
+        uint32_t bit;
+        int32_t key;
+    } held[] = {{S::Control, VK_CONTROL}, {S::Shift, VK_SHIFT}, {S::Alt, VK_MENU}};
+    for (const auto& h : held) {
+        if ((modifiers & h.bit) != 0) {
+            display.PressKey(h.key);
+        }
+    }
+    display.PressKey(key, CharacterOfKey(key, modifiers));
+    display.ReleaseKey(key);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
+        if ((modifiers & it->bit) != 0) {
+            display.ReleaseKey(it->key);
+        }
+    }
+}
+
+// A point of the virtual screen that no window covers; outside the screen when every corner is
+// covered.
+YPoint ParkingPoint(YOffscreenDisplay& display)
+{
+    const YRect screen = display.GetVirtualScreen();
+    const YPoint corners[] = {{screen.right, screen.bottom},
+                              {screen.left, screen.bottom},
+                              {screen.right, screen.top},
+                              {screen.left, screen.top}};
+    for (const YPoint& corner : corners) {
+        if (display.WindowFromPoint(corner) == 0) {
+            return corner;
+        }
+    }
+    return {screen.right + 1, screen.bottom + 1};
+}
+
+bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found)
+{
+    switch (step.expectation) {
+    case S::Expectation::Text:
+        found = "\"" + control->GetCaption().ToStdUtf8() + "\"";
+        return control->GetCaption().ToStdUtf8() == step.text;
+    case S::Expectation::Enabled:
+    case S::Expectation::Disabled:
+        found = control->IsEnabled() ? "enabled" : "disabled";
+        return control->IsEnabled() == (step.expectation == S::Expectation::Enabled);
+    case S::Expectation::Visible:
+    case S::Expectation::Hidden:
+        found = control->IsShown() ? "visible" : "hidden";
+        return control->IsShown() == (step.expectation == S::Expectation::Visible);
+    case S::Expectation::Checked:
+    case S::Expectation::Unchecked:
+        break;
+    }
+    found = "a control without a checked state";
+    return false;
+}
+
+} // namespace
+
+YUIScriptRunner::YUIScriptRunner(std::vector<YUIScript::Step> steps, YOffscreenDisplay& display,
+                                 Options options)
+    : m_steps(std::move(steps)), m_display(display), m_options(std::move(options)),
+      m_answered(m_steps.size(), false)
+{
+}
+
+YUIScriptRunner::~YUIScriptRunner()
+{
+    Finish(0);
+}
+
+void YUIScriptRunner::Start()
+{
+    m_home = std::this_thread::get_id();
+    m_engine = std::make_unique<YStepEngine>(m_display.GetCore(), RealTimeGuard);
+    m_engine->SetFailureHandler([this](const std::string& failure) {
+        Write(std::string(Prefix) + "failed: " + failure);
+        End(S::StepFailedCode);
+    });
+    m_display.GetCore().SetIdleHook(m_engine.get());
+    m_previousResponder = YMessageService::SetResponder(this);
+    m_started = true;
+    HandOut();
+}
+
+int YUIScriptRunner::Finish(int result)
+{
+    if (!m_started) {
+        return result;
+    }
+    m_started = false;
+    YMessageService::SetResponder(m_previousResponder);
+    m_display.GetCore().SetIdleHook(nullptr);
+    m_engine.reset();
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_ended || m_cursor >= m_steps.size()) {
+        return result;
+    }
+    Write(std::string(Prefix) + "failed: " + StepName(m_steps[m_cursor]) +
+          ": the program ended before this step");
+    return S::StepFailedCode;
+}
+
+std::vector<YMessageRequest> YUIScriptRunner::GetRequests() const
+{
+    return m_forms.GetRequests();
+}
+
+void YUIScriptRunner::Write(const std::string& line)
+{
+    std::fprintf(m_options.transcript, "%s\n", line.c_str());
+    std::fflush(m_options.transcript);
+}
+
+void YUIScriptRunner::End(int code)
+{
+    m_ended = true;
+    if (m_options.end) {
+        m_options.end(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void YUIScriptRunner::HandOut()
+{
+    YStepEngine::Step next;
+    std::thread::id thread = m_home;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_ended || !m_started) {
+            return;
+        }
+        if (m_cursor >= m_steps.size()) {
+            // The walk is over; a program that stays idle from here on never ends by itself.
+            auto since = std::make_shared<std::optional<uint32_t>>();
+            const uint32_t limit = m_options.idleLimit;
+            next.name = "the end of the script";
+            next.limit = limit;
+            next.condition = [this, since, limit] {
+                const uint32_t now = m_display.Now();
+                if (!*since) {
+                    *since = now;
+                }
+                return now - **since >= limit;
+            };
+            next.action = [this, limit] {
+                Write(std::string(Prefix) + "the script is done and the program stayed idle for " +
+                      std::to_string(limit) + " ms");
+                End(S::ExhaustedCode);
+            };
+        } else {
+            const size_t index = m_cursor;
+            const S::Step& step = m_steps[index];
+            next.name = StepName(step);
+            next.limit = step.limit;
+            switch (step.kind) {
+            case S::StepKind::Answer:
+                // Forms come when the program asks; this only bounds the wait for one.
+                next.condition = [this, index] {
+                    std::lock_guard<std::mutex> hold(m_mutex);
+                    return bool(m_answered[index]);
+                };
+                break;
+            case S::StepKind::Wait:
+            case S::StepKind::WaitGone: {
+                const bool shown = step.kind == S::StepKind::Wait;
+                next.condition = [this, &step, shown] {
+                    return (FindWindow(m_display, step.target).handle != 0) == shown;
+                };
+                next.action = [this, index] {
+                    Write(std::string(Prefix) + StepName(m_steps[index]));
+                    Completed(index);
+                };
+                break;
+            }
+            default: {
+                // On the thread of the window the step names, else of the focus window.
+                YWindowHandle window = 0;
+                if (step.kind == S::StepKind::Type || step.kind == S::StepKind::Key) {
+                    window = m_display.GetFocus();
+                } else if (!step.target.empty()) {
+                    window = FindWindow(m_display,
+                                        step.kind == S::StepKind::ClickAt || step.kind == S::StepKind::Shot
+                                            ? step.target
+                                            : WindowOfPath(step.target))
+                                 .handle;
+                }
+                if (window != 0) {
+                    thread = m_display.GetCore().GetWindowThread(window).value_or(m_home);
+                }
+                next.action = [this, index] {
+                    Write(std::string(Prefix) + StepName(m_steps[index]));
+                    RunAction(m_steps[index]);
+                    Completed(index);
+                };
+            }
+            }
+        }
+    }
+    m_engine->AddSteps(thread, thread == m_home ? "main" : "window", {std::move(next)});
+}
+
+void YUIScriptRunner::Completed(size_t index)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_cursor != index) {
+            return;
+        }
+        m_cursor = index + 1;
+    }
+    HandOut();
+}
+
+void YUIScriptRunner::RunAction(const YUIScript::Step& step)
+{
+    const auto needWindow = [this](const std::string& name) {
+        const Window window = FindWindow(m_display, name);
+        if (window.handle == 0) {
+            Refuse("no window \"" + name + "\" is shown");
+        }
+        return window;
+    };
+    // The control's point on the screen: its centre or the step's offset from its corner.
+    const auto controlPoint = [&] {
+        const Window window = needWindow(WindowOfPath(step.target));
+        YERWLockGuard reading(window.control != nullptr ? window.control->GetTreeLock() : nullptr,
+                              YERWLock::ModeRead);
+        YControl* control = FindControl(window, step.target);
+        const YPoint origin = control->GetScreenPosition();
+        if (step.hasOffset) {
+            return YPoint{origin.x + step.x, origin.y + step.y};
+        }
+        return YPoint{origin.x + control->GetEffectiveWidth() / 2,
+                      origin.y + control->GetEffectiveHeight() / 2};
+    };
+    switch (step.kind) {
+    case S::StepKind::Click:
+        Click(m_display, step.button, controlPoint());
+        break;
+    case S::StepKind::Drag: {
+        const YPoint from = controlPoint();
+        const YPoint to{from.x + step.dx, from.y + step.dy};
+        m_display.MovePointer(from);
+        m_display.PressButton(YOffscreenDisplay::Button::Left, from);
+        m_display.MovePointer({from.x + step.dx / 2, from.y + step.dy / 2});
+        m_display.MovePointer(to);
+        m_display.ReleaseButton(YOffscreenDisplay::Button::Left, to);
+        break;
+    }
+    case S::StepKind::ClickAt: {
+        const Window window = needWindow(step.target);
+        const YRect rect = m_display.GetWindow(window.handle)->rect;
+        Click(m_display, step.button, {rect.left + step.x, rect.top + step.y});
+        break;
+    }
+    case S::StepKind::Type:
+        for (char16_t character : YString::FromUtf8(step.text).ToStdU16()) {
+            const int32_t key = KeyOfCharacter(character);
+            m_display.PressKey(key, character == u'\n' ? u'\r' : character);
+            m_display.ReleaseKey(key);
+        }
+        break;
+    case S::StepKind::Key:
+        PressKeys(m_display, step.virtualKey, step.modifiers);
+        break;
+    case S::StepKind::Wheel: {
+        const YPoint point = controlPoint();
+        m_display.MovePointer(point);
+        m_display.TurnWheel(step.x * WheelNotch, point);
+        break;
+    }
+    case S::StepKind::Expect: {
+        const Window window = needWindow(WindowOfPath(step.target));
+        YERWLockGuard reading(window.control != nullptr ? window.control->GetTreeLock() : nullptr,
+                              YERWLock::ModeRead);
+        YControl* control = FindControl(window, step.target);
+        std::string found;
+        if (!MeetsExpectation(control, step, found)) {
+            Refuse("the expectation was not met: found " + found);
+        }
+        break;
+    }
+    case S::StepKind::Shot: {
+        std::filesystem::path file(step.text);
+        if (file.is_relative()) {
+            file = std::filesystem::path(m_options.folder) / file;
+        }
+        std::filesystem::create_directories(file.parent_path());
+        if (step.target.empty()) {
+            YBitmap screen;
+            m_display.CaptureScreen(screen);
+            screen.SavePNGFile(YString::FromUtf8(file.string()));
+            break;
+        }
+        const auto state = m_display.GetWindow(needWindow(step.target).handle);
+        if (!state || state->backingBitmap == nullptr) {
+            Refuse("the window \"" + step.target + "\" has no picture yet");
+        }
+        state->backingBitmap->SavePNGFile(YString::FromUtf8(file.string()));
+        break;
+    }
+    case S::StepKind::Advance:
+        m_display.AdvanceClock(static_cast<uint32_t>(step.x));
+        break;
+    case S::StepKind::Park:
+        m_display.MovePointer(ParkingPoint(m_display));
+        break;
+    case S::StepKind::Wait:
+    case S::StepKind::WaitGone:
+    case S::StepKind::Answer:
+        break;
+    }
+}
+
+// Forms.
+
+void YUIScriptRunner::TakeAnswer(bool progress)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_cursor >= m_steps.size()) {
+            return;
+        }
+        const S::Step& step = m_steps[m_cursor];
+        if (step.kind != S::StepKind::Answer || progress != (step.answer == S::AnswerKind::CancelProgress)) {
+            return;
+        }
+        switch (step.answer) {
+        case S::AnswerKind::Yes:
+            m_forms.QueueAnswer(YAnswerYes);
+            break;
+        case S::AnswerKind::No:
+            m_forms.QueueAnswer(YAnswerNo);
+            break;
+        case S::AnswerKind::Ok:
+            m_forms.QueueAnswer(YAnswerOk);
+            break;
+        case S::AnswerKind::Cancel:
+        case S::AnswerKind::None:
+            m_forms.QueueCancel();
+            break;
+        case S::AnswerKind::Text:
+        case S::AnswerKind::Path:
+            m_forms.QueueText(YString::FromUtf8(step.text));
+            break;
+        case S::AnswerKind::Choose:
+            m_forms.QueueChoice(step.value);
+            break;
+        case S::AnswerKind::CancelProgress:
+            m_forms.CancelProgressAt(1);
+            break;
+        }
+        Write(std::string(Prefix) + StepName(step));
+        m_answered[m_cursor] = true;
+        ++m_cursor;
+    }
+    HandOut();
+}
+
+void YUIScriptRunner::WriteForm()
+{
+    const std::vector<YMessageRequest> requests = m_forms.GetRequests();
+    if (!requests.empty()) {
+        Write(std::string(Prefix) + "form: " + YScriptedResponder::FormatLogLine(requests.back()));
+    }
+}
+
+int YUIScriptRunner::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                 int defaultAnswer)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(false);
+    const int answer = m_forms.ShowMessage(kind, caption, text, defaultAnswer);
+    WriteForm();
+    return answer;
+}
+
+bool YUIScriptRunner::PromptText(const YString& caption, const YString& prompt, YString& text)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(false);
+    const bool accepted = m_forms.PromptText(caption, prompt, text);
+    WriteForm();
+    return accepted;
+}
+
+bool YUIScriptRunner::ChooseFolder(const YString& caption, YString& folder)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(false);
+    const bool chosen = m_forms.ChooseFolder(caption, folder);
+    WriteForm();
+    return chosen;
+}
+
+int YUIScriptRunner::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(false);
+    const int value = m_forms.ChooseMenuItem(rows, columns);
+    WriteForm();
+    return value;
+}
+
+bool YUIScriptRunner::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                                 const YFileFilterList& filters, YString& path)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(false);
+    const bool chosen = m_forms.ChooseFile(mode, identifier, caption, filters, path);
+    WriteForm();
+    return chosen;
+}
+
+void YUIScriptRunner::BeginProgress(const YString& caption, int levels)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    m_forms.BeginProgress(caption, levels);
+}
+
+bool YUIScriptRunner::ReportProgress(int level, double position, double range, const YString& text)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    TakeAnswer(true);
+    const bool going = m_forms.ReportProgress(level, position, range, text);
+    if (!going) {
+        WriteForm();
+    }
+    return going;
+}
+
+void YUIScriptRunner::EndProgress()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_formMutex);
+    m_forms.EndProgress();
+}

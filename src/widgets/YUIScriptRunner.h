@@ -1,0 +1,92 @@
+// Runs a walk script inside a program on the offscreen display: each step is handed to the step
+// engine on the thread that owns its window and runs when that thread's queue is idle (inside modal
+// loops too); `answer` steps answer the message service's forms through a responder of their own.
+// Every step goes to the transcript as it runs; a failed step, or a program left idle after the
+// last step, ends the program with the walk's exit code.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io/YMessageService.h"
+#include "widgets/YUIScript.h"
+
+class YControl;
+class YOffscreenDisplay;
+class YStepEngine;
+
+class YUIScriptRunner : private YMessageResponder
+{
+public:
+    struct Options
+    {
+        // Where screenshots are written below (relative paths).
+        std::string folder;
+        // Virtual milliseconds the program may stay idle after the last step.
+        uint32_t idleLimit = YUIScript::IdleLimit;
+        std::FILE* transcript = stderr;
+        // Ends the walk with a code; by default the process ends at once with it.
+        std::function<void(int code)> end;
+    };
+
+    // The display and the windows on it must outlive the runner.
+    YUIScriptRunner(std::vector<YUIScript::Step> steps, YOffscreenDisplay& display, Options options);
+    ~YUIScriptRunner() override;
+    YUIScriptRunner(const YUIScriptRunner&) = delete;
+    YUIScriptRunner& operator=(const YUIScriptRunner&) = delete;
+
+    // Installs the idle hook and the responder, and hands out the first step; the calling thread
+    // runs the steps that name no window.
+    void Start();
+    // The program's own result, or the step-failed code (with the reason written) when steps
+    // were left when it ended. Uninstalls the hook and the responder.
+    int Finish(int result);
+
+    // The forms as the service asked them, with their answers.
+    std::vector<YMessageRequest> GetRequests() const;
+
+private:
+    // Hands the step at the cursor to the engine; after the last one, the idle watch.
+    void HandOut();
+    void Completed(size_t index);
+    void Write(const std::string& line);
+    void End(int code);
+    void RunAction(const YUIScript::Step& step);
+    // When the next step is an answer of this sort, queues it for the form about to be asked.
+    void TakeAnswer(bool progress);
+    void WriteForm();
+
+    int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                    int defaultAnswer) override;
+    bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
+    bool ChooseFolder(const YString& caption, YString& folder) override;
+    int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
+    bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                    const YFileFilterList& filters, YString& path) override;
+    void BeginProgress(const YString& caption, int levels) override;
+    bool ReportProgress(int level, double position, double range, const YString& text) override;
+    void EndProgress() override;
+
+    const std::vector<YUIScript::Step> m_steps;
+    YOffscreenDisplay& m_display;
+    Options m_options;
+    std::thread::id m_home;
+    std::unique_ptr<YStepEngine> m_engine;
+
+    std::mutex m_mutex;
+    size_t m_cursor = 0;
+    std::vector<bool> m_answered; // per step
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_ended{false};
+    YMessageResponder* m_previousResponder = nullptr;
+
+    // Forms one at a time: the answer queued and the form recorded together.
+    std::recursive_mutex m_formMutex;
+    YScriptedResponder m_forms;
+};

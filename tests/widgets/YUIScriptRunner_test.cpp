@@ -1,0 +1,358 @@
+// The walk runner inside a program: steps reach windows by id and caption, controls by id path,
+// run inside modal loops and on the thread of a worker's own modal window; failed steps and walks
+// that run dry end with their codes; screenshots are the windows' own pictures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/SystemSandbox.h"
+#include "support/WindowSystemTestSupport.h"
+#include "widgets/YUIScript.h"
+#include "widgets/YUIScriptRunner.h"
+#include "windowing/YBitmap.h"
+
+namespace {
+
+namespace S = YUIScript;
+
+// A top-level window with an id, kept where it was made.
+class WalkWindow : public YControl
+{
+public:
+    WalkWindow(const char* id, const char* caption, const YPoint& at, YControl* owner = nullptr)
+        : YControl(nullptr, YString(id))
+    {
+        CreateTopLevelWindow(owner, YString(caption), 1, at, YWindowSize{220, 160}, 0);
+        moveToScreenCenter = false;
+        autoDetectMinimalSize = false;
+        tabStop = false;
+    }
+};
+
+// Records the events its own handling receives and runs a reaction on its clicks.
+class Probe : public YControl
+{
+public:
+    Probe(YControl* parent, const char* id, int32_t x0, int32_t y0, int32_t w, int32_t h)
+        : YControl(parent, YString(id))
+    {
+        x = x0;
+        y = y0;
+        width = w;
+        height = h;
+        clickable = true;
+        OnLeftClick.Connect(this, &Probe::Clicked);
+    }
+    bool OnEvent(YSystemEvent& event) override
+    {
+        events.push_back(event);
+        if (onEvent) {
+            onEvent(event);
+        }
+        return YControl::OnEvent(event);
+    }
+    void Clicked(YOnClickParams&)
+    {
+        ++clicks;
+        if (onClick) {
+            onClick();
+        }
+    }
+    std::string Typed() const
+    {
+        std::string text;
+        for (const YSystemEvent& event : events) {
+            if (event.type == YSystemEvent::Character) {
+                text += event.character < 32 ? "^" + std::string(1, char('@' + event.character))
+                                             : std::string(1, char(event.character));
+            }
+        }
+        return text;
+    }
+    int Count(int32_t type) const
+    {
+        int count = 0;
+        for (const YSystemEvent& event : events) {
+            count += event.type == type ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::vector<YSystemEvent> events;
+    std::function<void()> onClick;
+    // Runs on the thread that handles the event.
+    std::function<void(const YSystemEvent&)> onEvent;
+    int clicks = 0;
+};
+
+class ScriptRunnerTest : public guitest::WindowSystemTest
+{
+protected:
+    ScriptRunnerTest() : transcript(std::tmpfile()) {}
+    ~ScriptRunnerTest() override { std::fclose(transcript); }
+
+    void SetUp() override { YControl::ResetAutomaticIds(); }
+
+    // Parses the lines and makes a runner whose end is recorded and ends the calling thread's loops.
+    std::unique_ptr<YUIScriptRunner> Runner(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        std::vector<S::Step> parsed;
+        S::Error error;
+        EXPECT_TRUE(S::Parse(text, parsed, error)) << S::Describe(error);
+        YUIScriptRunner::Options options;
+        options.folder = sandbox.Path();
+        options.transcript = transcript;
+        options.idleLimit = 2000;
+        options.end = [this](int code) {
+            endCode = code;
+            if (onEnd) {
+                onEnd();
+            }
+            Core().PostQuit(std::this_thread::get_id(), code);
+        };
+        return std::make_unique<YUIScriptRunner>(std::move(parsed), display, options);
+    }
+
+    std::vector<std::string> Transcript()
+    {
+        std::fflush(transcript);
+        std::rewind(transcript);
+        std::string text;
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, transcript)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& line : programtest::SplitLines(text)) {
+            lines.push_back(line.substr(std::string(S::TranscriptMark).size()));
+        }
+        return lines;
+    }
+
+    // The main window with a panel holding the target, on the test thread's modal loop.
+    void Build()
+    {
+        main = std::make_unique<WalkWindow>("Main", "Main window", YPoint{100, 100});
+        panel = new Probe(main.get(), "Panel", 10, 10, 190, 120);
+        target = new Probe(panel, "Target", 20, 20, 60, 30);
+        target->SetCaption(YString("Go"), 0);
+        other = new Probe(panel, "Other", 100, 20, 60, 30);
+    }
+
+    SystemSandbox sandbox;
+    std::FILE* transcript;
+    int endCode = -1;
+    // Runs on the walk's thread when it ends.
+    std::function<void()> onEnd;
+    std::unique_ptr<WalkWindow> main;
+    Probe* panel = nullptr;
+    Probe* target = nullptr;
+    Probe* other = nullptr;
+};
+
+TEST_F(ScriptRunnerTest, WalkReachesWindowsControlsAndAModalWindowOpenedByAClick)
+{
+    Build();
+    std::unique_ptr<WalkWindow> dialog;
+    int dialogResult = -1;
+    target->onClick = [&] {
+        dialog = std::make_unique<WalkWindow>("Dialog", "A question", YPoint{500, 400}, main.get());
+        auto* close = new Probe(dialog.get(), "Close", 10, 10, 50, 20);
+        close->onClick = [&] { dialog->Close(7); };
+        dialogResult = dialog->ShowModal(main.get());
+    };
+    auto runner = Runner({
+        "wait \"Main\"",
+        "wait \"Main window\"",
+        "click \"Main/Panel/Target\"",
+        "wait \"A question\"",
+        "click \"Dialog/Close\" at 2 2",
+        "wait gone \"Dialog\"",
+        "# hiding a window swallows the input that follows at once",
+        "advance 100",
+        "click \"Main/Other\"",
+        "key ctrl+a",
+        "type \"hi\"",
+        "key shift+tab",
+        "wheel \"Main/Panel/Other\" -2",
+        "expect \"Main/Panel/Target\" text \"Go\"",
+        "expect \"Main/Target\" enabled",
+        "expect \"Main/Panel\" visible",
+        "advance 250",
+        "park",
+    });
+    runner->Start();
+    const uint32_t started = display.Now();
+    main->ShowModal(nullptr);
+    EXPECT_EQ(runner->Finish(0), 0);
+
+    EXPECT_EQ(endCode, S::ExhaustedCode);
+    EXPECT_EQ(target->clicks, 1);
+    EXPECT_EQ(dialogResult, 7);
+    EXPECT_EQ(other->clicks, 1);
+    EXPECT_EQ(other->Typed(), "^Ahi");
+    EXPECT_EQ(other->Count(YSystemEvent::MouseWheel), 1);
+    EXPECT_EQ(display.WindowFromPoint(display.GetPointerPosition()), 0) << "parked";
+    EXPECT_GE(display.Now() - started, 100u + 250u + 2000u) << "advanced, then idle up to the limit";
+    const std::vector<std::string> expected = {
+        "line 1: wait \"Main\"",
+        "line 2: wait \"Main window\"",
+        "line 3: click \"Main/Panel/Target\"",
+        "line 4: wait \"A question\"",
+        "line 5: click \"Dialog/Close\" at 2 2",
+        "line 6: wait gone \"Dialog\"",
+        "line 8: advance 100",
+        "line 9: click \"Main/Other\"",
+        "line 10: key ctrl+a",
+        "line 11: type \"hi\"",
+        "line 12: key shift+tab",
+        "line 13: wheel \"Main/Panel/Other\" -2",
+        "line 14: expect \"Main/Panel/Target\" text \"Go\"",
+        "line 15: expect \"Main/Target\" enabled",
+        "line 16: expect \"Main/Panel\" visible",
+        "line 17: advance 250",
+        "line 18: park",
+        "the script is done and the program stayed idle for 2000 ms",
+    };
+    EXPECT_EQ(Transcript(), expected);
+}
+
+TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
+{
+    // The worker runs its own modal window while the main thread waits in a plain loop, as an
+    // install thread asks its question while the wizard waits for it.
+    std::atomic<bool> pressedOnWorker{false};
+    auto runner = Runner({"wait \"Working\"", "click \"Worker/Stop\""});
+    runner->Start();
+    // Its queue exists before the main loop waits, so the virtual clock waits for it too.
+    std::promise<void> made;
+    std::thread worker([&] {
+        WalkWindow own("Worker", "Working", YPoint{600, 100});
+        auto* stop = new Probe(&own, "Stop", 10, 10, 50, 20);
+        stop->onEvent = [&](const YSystemEvent& event) {
+            if (event.type == YSystemEvent::LeftDown) {
+                pressedOnWorker = true;
+            }
+        };
+        made.set_value();
+        own.ShowModal(nullptr);
+    });
+    const std::thread::id workerId = worker.get_id();
+    made.get_future().wait();
+    guitest::RunLoop(Core());
+    Core().PostQuit(workerId, 0);
+    worker.join();
+    runner->Finish(0);
+    EXPECT_EQ(endCode, S::ExhaustedCode);
+    EXPECT_TRUE(pressedOnWorker.load());
+    const std::vector<std::string> expected = {"line 1: wait \"Working\"", "line 2: click \"Worker/Stop\"",
+                                               "the script is done and the program stayed idle for 2000 ms"};
+    EXPECT_EQ(Transcript(), expected);
+}
+
+TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        std::string failure;
+    };
+    const std::string thread = "\" on thread \"main\"";
+    const Case cases[] = {
+        {"expectation not met",
+         {"wait \"Main\"", "expect \"Main/Panel/Target\" text \"Stop\""},
+         "failed: step \"line 2: expect \"Main/Panel/Target\" text \"Stop\"" + thread +
+             " threw: the expectation was not met: found \"Go\""},
+        {"disabled expected",
+         {"expect \"Main/Panel/Target\" disabled"},
+         "failed: step \"line 1: expect \"Main/Panel/Target\" disabled" + thread +
+             " threw: the expectation was not met: found enabled"},
+        {"no checked state",
+         {"expect \"Main/Panel/Target\" checked"},
+         "failed: step \"line 1: expect \"Main/Panel/Target\" checked" + thread +
+             " threw: the expectation was not met: found a control without a checked state"},
+        {"no such control",
+         {"click \"Main/Panel/Missing\""},
+         "failed: step \"line 1: click \"Main/Panel/Missing\"" + thread +
+             " threw: no control \"Missing\" on the path \"Main/Panel/Missing\""},
+        {"no such window",
+         {"park", "click-at \"Ghost\" 1 1"},
+         "failed: step \"line 2: click-at \"Ghost\" 1 1" + thread + " threw: no window \"Ghost\" is shown"},
+        {"wait past its limit",
+         {"wait \"Never\" 300"},
+         "failed: step \"line 1: wait \"Never\" 300" + thread + ": its condition did not hold within 300 ms"},
+        {"answer that no form takes",
+         {"answer yes"},
+         "failed: step \"line 1: answer yes" + thread + ": its condition did not hold within 5000 ms"},
+    };
+    for (const Case& c : cases) {
+        Build();
+        endCode = -1;
+        std::rewind(transcript);
+        auto runner = Runner(c.script);
+        runner->Start();
+        main->ShowModal(nullptr);
+        runner.reset();
+        EXPECT_EQ(endCode, S::StepFailedCode) << c.name;
+        const std::vector<std::string> lines = Transcript();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), c.failure) << c.name;
+        main.reset();
+        // The transcript starts again for the next case.
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
+}
+
+// Pixel for pixel.
+void ExpectSamePicture(const YBitmap& expected, const std::string& path)
+{
+    YBitmap saved;
+    saved.LoadPNGFile(YString::FromUtf8(path));
+    ASSERT_EQ(saved.GetWidth(), expected.GetWidth()) << path;
+    ASSERT_EQ(saved.GetHeight(), expected.GetHeight()) << path;
+    ASSERT_NE(saved.GetPixels(), nullptr) << path;
+    int64_t differing = 0;
+    for (int64_t i = 0; i < int64_t(expected.GetWidth()) * expected.GetHeight(); ++i) {
+        differing += saved.GetPixels()[i] != expected.GetPixels()[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << path;
+}
+
+TEST_F(ScriptRunnerTest, ShotsAreTheWindowsAndTheScreensPictures)
+{
+    Build();
+    main->SetCaption(YString("Pictured"), 0);
+    auto runner =
+        Runner({"wait \"Main\"", "park", "shot \"Main\" \"shots/main.png\"", "shot screen \"screen.png\""});
+    // The same window and screen rendered in the program when the walk is over.
+    std::optional<YBitmap> window;
+    YBitmap screen;
+    onEnd = [&] {
+        window.emplace(*display.GetWindow(Handle(main.get()))->backingBitmap);
+        display.CaptureScreen(screen);
+    };
+    runner->Start();
+    main->ShowModal(nullptr);
+    runner->Finish(0);
+    ASSERT_EQ(endCode, S::ExhaustedCode);
+    ASSERT_TRUE(window.has_value());
+    ExpectSamePicture(*window, sandbox.Path() + "/shots/main.png");
+    ExpectSamePicture(screen, sandbox.Path() + "/screen.png");
+}
+
+} // namespace
