@@ -3,9 +3,6 @@
 #include "installer/YSetupApplication.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -84,16 +81,18 @@ public:
         if (choice == YWindowSystemChoice::Console) {
             return;
         }
-        const char* script = std::getenv(YUIScript::ScriptVariable);
-        const bool walk = choice == YWindowSystemChoice::Offscreen && script != nullptr && *script != 0;
         std::vector<YUIScript::Step> steps;
-        if (walk && !ReadScript(script, steps)) {
+        YUIScriptRunner::Options options;
+        const auto walk = choice == YWindowSystemChoice::Offscreen
+                              ? YUIScriptRunner::ReadFromEnvironment(steps, options)
+                              : YUIScriptRunner::Request::None;
+        if (walk == YUIScriptRunner::Request::Refused) {
             m_refused = true;
             return;
         }
         CreateWindows(choice);
-        if (walk) {
-            StartRunner(script, std::move(steps));
+        if (walk == YUIScriptRunner::Request::Ready) {
+            StartRunner(std::move(steps), std::move(options));
         }
     }
     ~WindowsScope()
@@ -110,19 +109,6 @@ public:
     int32_t Finish(int32_t result) { return m_runner ? m_runner->Finish(result) : result; }
 
 private:
-    static bool ReadScript(const char* script, std::vector<YUIScript::Step>& steps)
-    {
-        YUIScript::Error error;
-        if (YUIScript::Read(script, steps, error)) {
-            if (YScriptedResponder::IsTrustedScript(script))
-                return true;
-            // Run as root, a walk steers the program only from a file no other user may change.
-            error.message = "the script \"" + std::string(script) + "\" may be changed by other users";
-        }
-        std::fprintf(stderr, "%s: %s\n", script, YUIScript::Describe(error).c_str());
-        return false;
-    }
-
     void CreateWindows(YWindowSystemChoice choice)
     {
         std::unique_ptr<YStyle> style = DefaultStyle();
@@ -136,7 +122,7 @@ private:
         }
     }
 
-    void StartRunner(const char* script, std::vector<YUIScript::Step> steps)
+    void StartRunner(std::vector<YUIScript::Step> steps, YUIScriptRunner::Options options)
     {
         YWindows* windows = m_application.CreatedWindows() ? YGetWindows() : nullptr;
         auto* offscreen =
@@ -145,8 +131,6 @@ private:
             // No windows yet: the walk answers the forms on a display of its own.
             m_ownDisplay = std::make_unique<YOffscreenDisplay>();
         }
-        YUIScriptRunner::Options options;
-        options.folder = std::filesystem::path(script).parent_path().string();
         m_runner = std::make_unique<YUIScriptRunner>(
             std::move(steps), offscreen != nullptr ? offscreen->GetDisplay() : *m_ownDisplay, options);
         m_runner->Start();

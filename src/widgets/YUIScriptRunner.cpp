@@ -9,6 +9,7 @@
 
 #include "controls/YControl.h"
 #include "core/YERWLock.h"
+#include "widgets/YButton.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YMessage.h"
 #include "windowing/YOffscreenDisplay.h"
@@ -232,6 +233,10 @@ bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found
         return control->IsShown() == (step.expectation == S::Expectation::Visible);
     case S::Expectation::Checked:
     case S::Expectation::Unchecked:
+        if (auto* button = dynamic_cast<YButton*>(control)) {
+            found = button->IsChecked() ? "checked" : "unchecked";
+            return button->IsChecked() == (step.expectation == S::Expectation::Checked);
+        }
         break;
     }
     found = "a control without a checked state";
@@ -245,6 +250,26 @@ YUIScriptRunner::YUIScriptRunner(std::vector<YUIScript::Step> steps, YOffscreenD
     : m_steps(std::move(steps)), m_display(display), m_options(std::move(options)),
       m_answered(m_steps.size(), false)
 {
+}
+
+YUIScriptRunner::Request YUIScriptRunner::ReadFromEnvironment(std::vector<YUIScript::Step>& steps,
+                                                              Options& options)
+{
+    const char* script = std::getenv(S::ScriptVariable);
+    if (script == nullptr || *script == 0) {
+        return Request::None;
+    }
+    S::Error error;
+    if (S::Read(script, steps, error)) {
+        if (YScriptedResponder::IsTrustedScript(script)) {
+            options.folder = std::filesystem::path(script).parent_path().string();
+            return Request::Ready;
+        }
+        // Run as root, a walk steers the program only from a file no other user may change.
+        error = {0, "the script \"" + std::string(script) + "\" may be changed by other users"};
+    }
+    std::fprintf(stderr, "%s: %s\n", script, S::Describe(error).c_str());
+    return Request::Refused;
 }
 
 YUIScriptRunner::~YUIScriptRunner()

@@ -35,6 +35,17 @@ public:
         std::function<void(int code)> end;
     };
 
+    // What YUI_SCRIPT asks of this run.
+    enum class Request
+    {
+        None,   // not set: nothing of the walk runs
+        Ready,  // the steps are read and the folder set
+        Refused // the reason is written to standard error; nothing may run
+    };
+    // Reads the script that YUI_SCRIPT names, under its caps; run as root, only from a file no
+    // other user may change.
+    static Request ReadFromEnvironment(std::vector<YUIScript::Step>& steps, Options& options);
+
     // The display and the windows on it must outlive the runner.
     YUIScriptRunner(std::vector<YUIScript::Step> steps, YOffscreenDisplay& display, Options options);
     ~YUIScriptRunner() override;

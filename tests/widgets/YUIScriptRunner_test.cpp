@@ -5,20 +5,28 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "controls/STMLTestSupport.h"
+#include "controls/YWindow.h"
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "support/WindowSystemTestSupport.h"
+#include "widgets/WalkTestSupport.h"
+#include "widgets/YButton.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
+#include "widgets/YXmlLoader.h"
 #include "windowing/YBitmap.h"
+#include "xml/XmlTestSupport.h"
 
 namespace {
 
@@ -353,6 +361,64 @@ TEST_F(ScriptRunnerTest, ShotsAreTheWindowsAndTheScreensPictures)
     ASSERT_TRUE(window.has_value());
     ExpectSamePicture(*window, sandbox.Path() + "/shots/main.png");
     ExpectSamePicture(screen, sandbox.Path() + "/screen.png");
+}
+
+// The window of a small XML description on the default layout of the loader, walked by a script.
+class XmlWalkTest : public guitest::OffscreenTest
+{
+protected:
+    XmlWalkTest() : transcript(std::tmpfile())
+    {
+        YControl::ResetAutomaticIds();
+        auto ownSystem = std::make_unique<YWindowSystemOffscreen>(display);
+        module.CreateWindows(std::make_unique<stmltest::STMLStyle>(), std::move(ownSystem));
+    }
+    ~XmlWalkTest() override
+    {
+        YControl::YXmlLoader::Clear();
+        std::fclose(transcript);
+    }
+
+    SystemSandbox sandbox;
+    YWindowsModule module;
+    std::FILE* transcript;
+};
+
+TEST_F(XmlWalkTest, ClicksByIdPathToggleAButtonAndEndTheRunWithOk)
+{
+    YXmlItem document;
+    std::ifstream in(std::string(Y_FIXTURES_DIR) + "/widgets/walk_window.xml", std::ios::binary);
+    ASSERT_TRUE(xmltest::Parse(document, std::string(std::istreambuf_iterator<char>(in), {})));
+    YWindow window(nullptr, YString(), "Walk window", 1);
+    window.LoadFromXml(document);
+    YButtonRow::CreateOkCancel(&window, true);
+    auto* agree = dynamic_cast<YButton*>(walktest::FindById(window, YString("agree")));
+    ASSERT_NE(agree, nullptr);
+    std::vector<S::Step> steps;
+    S::Error error;
+    ASSERT_TRUE(S::Parse("wait \"Walk window\"\n"
+                         "expect \"Walk window/agree\" unchecked\n"
+                         "click \"Walk window/fields/agree\"\n"
+                         "expect \"Walk window/agree\" checked\n"
+                         "click \"Walk window/okbutton\"\n",
+                         steps, error))
+        << S::Describe(error);
+    YUIScriptRunner::Options options;
+    options.folder = sandbox.Path();
+    options.transcript = transcript;
+    int endCode = -1;
+    options.end = [&](int code) {
+        endCode = code;
+        Core().PostQuit(std::this_thread::get_id(), code);
+    };
+    YUIScriptRunner runner(std::move(steps), display, options);
+    runner.Start();
+    display.AdvanceClock(YWindows::InputTimeout);
+    const int32_t result = window.ShowModal(nullptr);
+    // The script is done before the run ends: the run's own result stands.
+    EXPECT_EQ(runner.Finish(result), 1);
+    EXPECT_EQ(endCode, -1);
+    EXPECT_TRUE(agree->IsChecked());
 }
 
 } // namespace
