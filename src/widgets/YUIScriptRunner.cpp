@@ -10,6 +10,8 @@
 #include "controls/YControl.h"
 #include "core/YERWLock.h"
 #include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YKeyCodes.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YMessage.h"
 #include "windowing/YOffscreenDisplay.h"
@@ -26,7 +28,8 @@ constexpr int32_t WheelNotch = 120;
 // Steps left in the engine after a program that runs no loop took its answers are never looked at
 // again: only a walk stuck far longer than any test is ended by the engine's own guard.
 constexpr std::chrono::minutes RealTimeGuard{10};
-constexpr int32_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20;
+constexpr int32_t VK_BACK = YKeyCodes::Backspace, VK_TAB = YKeyCodes::Tab, VK_RETURN = YKeyCodes::Return,
+                  VK_ESCAPE = 0x1B, VK_SPACE = YKeyCodes::Space;
 
 struct Window
 {
@@ -233,6 +236,12 @@ bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found
         return control->IsShown() == (step.expectation == S::Expectation::Visible);
     case S::Expectation::Checked:
     case S::Expectation::Unchecked:
+        if (auto* box = dynamic_cast<YCheckBox*>(control)) {
+            // A third state is neither.
+            const int32_t state = box->GetCheckState();
+            found = state == 1 ? "checked" : state == 0 ? "unchecked" : "state " + std::to_string(state);
+            return state == (step.expectation == S::Expectation::Checked ? 1 : 0);
+        }
         if (auto* button = dynamic_cast<YButton*>(control)) {
             found = button->IsChecked() ? "checked" : "unchecked";
             return button->IsChecked() == (step.expectation == S::Expectation::Checked);

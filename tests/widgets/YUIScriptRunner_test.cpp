@@ -22,6 +22,7 @@
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
 #include "widgets/YXmlLoader.h"
@@ -384,7 +385,7 @@ protected:
     std::FILE* transcript;
 };
 
-TEST_F(XmlWalkTest, ClicksByIdPathToggleAButtonAndEndTheRunWithOk)
+TEST_F(XmlWalkTest, ClicksByIdPathToggleACheckBoxAndEndTheRunWithOk)
 {
     YXmlItem document;
     std::ifstream in(std::string(Y_FIXTURES_DIR) + "/widgets/walk_window.xml", std::ios::binary);
@@ -392,7 +393,7 @@ TEST_F(XmlWalkTest, ClicksByIdPathToggleAButtonAndEndTheRunWithOk)
     YWindow window(nullptr, YString(), "Walk window", 1);
     window.LoadFromXml(document);
     YButtonRow::CreateOkCancel(&window, true);
-    auto* agree = dynamic_cast<YButton*>(walktest::FindById(window, YString("agree")));
+    auto* agree = dynamic_cast<YCheckBox*>(walktest::FindById(window, YString("agree")));
     ASSERT_NE(agree, nullptr);
     std::vector<S::Step> steps;
     S::Error error;
@@ -418,7 +419,7 @@ TEST_F(XmlWalkTest, ClicksByIdPathToggleAButtonAndEndTheRunWithOk)
     // The script is done before the run ends: the run's own result stands.
     EXPECT_EQ(runner.Finish(result), 1);
     EXPECT_EQ(endCode, -1);
-    EXPECT_TRUE(agree->IsChecked());
+    EXPECT_EQ(agree->GetCheckState(), 1);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // A small program on the setup program's start path that the walk tests drive from outside: it
 // opens the window of an XML description (its first argument) with OK and Cancel, where the button
-// "more" opens a modal window, and on OK writes the state of the button "agree" to the file named
+// "more" opens a modal window, and on OK writes the state of the check box "agree" to the file named
 // by its second argument. Offscreen with a walk script, the script drives it.
 #include <fstream>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "io/YEntryPoint.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
 #include "windowing/YWindowSystemOffscreen.h"
@@ -56,7 +57,7 @@ private:
         YWindow window(nullptr, YString(), "Walk probe", 1);
         window.LoadFromXml(document);
         YButtonRow::CreateOkCancel(&window, true);
-        auto* agree = dynamic_cast<YButton*>(FindById(window, "agree"));
+        auto* agree = dynamic_cast<YCheckBox*>(FindById(window, "agree"));
         auto* more = dynamic_cast<YButton*>(FindById(window, "more"));
         if (agree == nullptr || more == nullptr) {
             return 3;
@@ -77,7 +78,7 @@ private:
         const int32_t result = window.ShowModal(nullptr);
         if (result == 1) {
             std::ofstream(arguments[1].ToStdUtf8(), std::ios::binary)
-                << (agree->IsChecked() ? "checked" : "unchecked") << '\n';
+                << (agree->GetCheckState() == 1 ? "checked" : "unchecked") << '\n';
         }
         return result;
     }
