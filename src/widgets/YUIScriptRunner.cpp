@@ -11,6 +11,7 @@
 #include "core/YERWLock.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
 #include "widgets/YKeyCodes.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YMessage.h"
@@ -182,21 +183,28 @@ char16_t CharacterOfKey(int32_t key, uint32_t modifiers)
     }
 }
 
+struct HeldKey
+{
+    uint32_t bit;
+    int32_t key;
+};
+constexpr HeldKey Modifiers[] = {{S::Control, VK_CONTROL}, {S::Shift, VK_SHIFT}, {S::Alt, VK_MENU}};
+
 void PressKeys(YOffscreenDisplay& display, int32_t key, uint32_t modifiers)
 {
-    const struct
-    {
-        uint32_t bit;
-        int32_t key;
-    } held[] = {{S::Control, VK_CONTROL}, {S::Shift, VK_SHIFT}, {S::Alt, VK_MENU}};
-    for (const auto& h : held) {
-        if ((modifiers & h.bit) != 0) {
-            display.PressKey(h.key);
+    for (const HeldKey& held : Modifiers) {
+        if ((modifiers & held.bit) != 0) {
+            display.PressKey(held.key);
         }
     }
     display.PressKey(key, CharacterOfKey(key, modifiers));
+}
+
+// After the press was handled: the program reads the modifiers while it handles the key.
+void ReleaseKeys(YOffscreenDisplay& display, int32_t key, uint32_t modifiers)
+{
     display.ReleaseKey(key);
-    for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
+    for (auto it = std::rbegin(Modifiers); it != std::rend(Modifiers); ++it) {
         if ((modifiers & it->bit) != 0) {
             display.ReleaseKey(it->key);
         }
@@ -223,9 +231,13 @@ YPoint ParkingPoint(YOffscreenDisplay& display)
 bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found)
 {
     switch (step.expectation) {
-    case S::Expectation::Text:
-        found = "\"" + control->GetCaption().ToStdUtf8() + "\"";
-        return control->GetCaption().ToStdUtf8() == step.text;
+    case S::Expectation::Text: {
+        // An edit's text is what it holds, not its caption.
+        auto* edit = dynamic_cast<YEdit*>(control);
+        const std::string text = (edit != nullptr ? edit->GetText() : control->GetCaption()).ToStdUtf8();
+        found = "\"" + text + "\"";
+        return text == step.text;
+    }
     case S::Expectation::Enabled:
     case S::Expectation::Disabled:
         found = control->IsEnabled() ? "enabled" : "disabled";
@@ -343,6 +355,7 @@ void YUIScriptRunner::End(int code)
 void YUIScriptRunner::HandOut()
 {
     YStepEngine::Step next;
+    YStepEngine::Step release;
     std::thread::id thread = m_home;
     {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -410,13 +423,27 @@ void YUIScriptRunner::HandOut()
                 next.action = [this, index] {
                     Write(std::string(Prefix) + StepName(m_steps[index]));
                     RunAction(m_steps[index]);
-                    Completed(index);
+                    if (m_steps[index].kind != S::StepKind::Key) {
+                        Completed(index);
+                    }
                 };
+                if (step.kind == S::StepKind::Key) {
+                    // The keys are let go when the thread is idle again, its press handled.
+                    release.name = next.name;
+                    release.action = [this, index] {
+                        ReleaseKeys(m_display, m_steps[index].virtualKey, m_steps[index].modifiers);
+                        Completed(index);
+                    };
+                }
             }
             }
         }
     }
-    m_engine->AddSteps(thread, thread == m_home ? "main" : "window", {std::move(next)});
+    std::vector<YStepEngine::Step> steps{std::move(next)};
+    if (release.action) {
+        steps.push_back(std::move(release));
+    }
+    m_engine->AddSteps(thread, thread == m_home ? "main" : "window", std::move(steps));
 }
 
 void YUIScriptRunner::Completed(size_t index)

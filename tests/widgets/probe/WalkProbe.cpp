@@ -1,7 +1,7 @@
 // A small program on the setup program's start path that the walk tests drive from outside: it
 // opens the window of an XML description (its first argument) with OK and Cancel, where the button
-// "more" opens a modal window, and on OK writes the state of the check box "agree" to the file named
-// by its second argument. Offscreen with a walk script, the script drives it.
+// "more" opens a modal window, and on OK writes the state of the check box "agree" and the text of the
+// edit "name" to the file named by its second argument. Offscreen with a walk script, the script drives it.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
 #include "windowing/YWindowSystemOffscreen.h"
@@ -59,7 +60,8 @@ private:
         YButtonRow::CreateOkCancel(&window, true);
         auto* agree = dynamic_cast<YCheckBox*>(FindById(window, "agree"));
         auto* more = dynamic_cast<YButton*>(FindById(window, "more"));
-        if (agree == nullptr || more == nullptr) {
+        auto* name = dynamic_cast<YEdit*>(FindById(window, "name"));
+        if (agree == nullptr || more == nullptr || name == nullptr) {
             return 3;
         }
         struct Opener : YEventTarget
@@ -78,7 +80,8 @@ private:
         const int32_t result = window.ShowModal(nullptr);
         if (result == 1) {
             std::ofstream(arguments[1].ToStdUtf8(), std::ios::binary)
-                << (agree->GetCheckState() == 1 ? "checked" : "unchecked") << '\n';
+                << (agree->GetCheckState() == 1 ? "checked" : "unchecked") << '\n'
+                << "name=" << name->GetText().ToStdUtf8() << '\n';
         }
         return result;
     }
