@@ -34,4 +34,17 @@ constexpr const char* OkButtonId = "okbutton";
 constexpr const char* CancelButtonId = "cancelbutton";
 constexpr const char* CloseButtonId = "closebutton";
 
+// Value controls: the titles of the value entry, through YTranslate with an empty context.
+constexpr const char* EnterNewValue = "Enter new value";
+constexpr const char* EnterNewMaximumValue = "Enter new maximum value";
+// Sub-elements of a value control naming its values.
+constexpr const char* ValueElement = "value";
+constexpr const char* MaxValueElement = "maxvalue";
+// Suffixes of the ids of a labelled control's label and of a grouped choice window.
+constexpr const char* LabelSuffix = "Label";
+constexpr const char* MenuSuffix = "Menu";
+// Ids of a switcher's arrow buttons.
+constexpr const char* UpButtonId = "Up";
+constexpr const char* DownButtonId = "Down";
+
 } // namespace WidgetsTexts

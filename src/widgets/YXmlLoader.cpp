@@ -21,6 +21,7 @@
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YValueControls.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -198,6 +199,14 @@ void YControl::YXmlLoader::RegisterAll()
         RegisterControl<YScrollBar>("scrollbar", [](YControl* parent) {
             return new YScrollBar(parent, YString(), YScrollBar::Vertical, 0, 100, 0, 10, 1);
         });
+        RegisterControl<YTracker>(
+            "tracker", [](YControl* parent) { return new YTracker(parent, YString(), nullptr, false); });
+        RegisterControl<YRotator>(
+            "rotator", [](YControl* parent) { return new YRotator(parent, YString(), nullptr, false); });
+        RegisterControl<YKnob>("knob",
+                               [](YControl* parent) { return new YKnob(parent, YString(), nullptr, false); });
+        RegisterControl<YSwitcher>(
+            "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

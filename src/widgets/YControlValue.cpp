@@ -1,0 +1,350 @@
+// The value controls' common base: binding, text, steps, positions, reset, entry and choices.
+#include "widgets/YControlValue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "controls/YLayoutSide.h"
+#include "controls/YTextLayout.h"
+#include "core/YTranslate.h"
+#include "io/YMessageService.h"
+#include "widgets/WidgetsTexts.h"
+#include "widgets/YButton.h"
+#include "widgets/YWindowMenu.h"
+#include "widgets/YXmlLoader.h"
+#include "windowing/YDrawer.h"
+#include "xml/YStorable.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+// Centred both ways on one line.
+constexpr uint8_t ValueTextFormat = YTextLayout::SingleLine | YTextLayout::CenterV | YTextLayout::CenterH;
+
+YContent ValueContent(YValue& value)
+{
+    return YContent::FromText(value.GetText(), static_cast<uint8_t>(YValue::ContentTextFlags));
+}
+
+bool IsAsciiLetter(YChar ch)
+{
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+}
+
+bool SameWord(const YString& a, const YString& b)
+{
+    return a.EqualsNoCase(b);
+}
+
+// Five steps in a row with one non-empty word.
+bool HasRunOfFive(const std::vector<YString>& words)
+{
+    int32_t run = 1;
+    for (size_t i = 1; i < words.size(); ++i) {
+        run = !words[i].IsEmpty() && SameWord(words[i], words[i - 1]) ? run + 1 : 1;
+        if (run >= 5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t YGetStepIndex(const YValue& value)
+{
+    const int32_t count = value.GetCount();
+    if (count <= 1) {
+        return 0;
+    }
+    const double scaled = value.GetNormalized() * (count - 1);
+    const double whole = std::floor(scaled);
+    return static_cast<int32_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
+}
+
+YString YChoiceGroupWord(const YString& text)
+{
+    if (text.IsEmpty() || !IsAsciiLetter(text[0])) {
+        return YString();
+    }
+    const int32_t blank = text.Find(u' ');
+    return blank < 0 ? text : text.Mid(0, blank);
+}
+
+YControlValue::YControlValue(YControl* parent, const YString& id, YValue* value, bool ownsValue,
+                             YValue* secondValue, bool ownsSecondValue)
+    : YControlContent(parent, id,
+                      YContent::FromText(YString(), static_cast<uint8_t>(YValue::ContentTextFlags))),
+      m_value(value), m_secondValue(secondValue)
+{
+    SetFlag(OwnsValue, ownsValue);
+    SetFlag(OwnsSecondValue, ownsSecondValue);
+    SetFlag(ChoiceMenuAllowed | EntryAllowed, true);
+    if (m_value != nullptr) {
+        Actualise();
+    }
+}
+
+YControlValue::~YControlValue()
+{
+    DeleteOwnedValues();
+}
+
+void YControlValue::DeleteOwnedValues() noexcept
+{
+    if (HasFlag(OwnsValue)) {
+        delete m_value;
+    }
+    if (HasFlag(OwnsSecondValue)) {
+        delete m_secondValue;
+    }
+    m_value = nullptr;
+    m_secondValue = nullptr;
+    SetFlag(OwnsValue | OwnsSecondValue, false);
+}
+
+void YControlValue::SetValues(YValue* value, bool ownsValue, YValue* secondValue, bool ownsSecondValue)
+{
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        DeleteOwnedValues();
+        m_value = value;
+        m_secondValue = secondValue;
+        SetFlag(OwnsValue, ownsValue);
+        SetFlag(OwnsSecondValue, ownsSecondValue);
+    }
+    Actualise();
+}
+
+void YControlValue::LoadFromXml(YXmlItem& item)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControlContent::LoadFromXml(item);
+    DeleteOwnedValues();
+    if (YXmlItem* element = item.FindSubItem(WidgetsTexts::ValueElement)) {
+        m_value = YControl::YXmlLoader::CreateValue(*element).release();
+    }
+    if (YXmlItem* element = item.FindSubItem(WidgetsTexts::MaxValueElement)) {
+        m_secondValue = YControl::YXmlLoader::CreateValue(*element).release();
+    }
+    SetFlag(OwnsValue | OwnsSecondValue, true);
+    Actualise();
+}
+
+void YControlValue::UpdateGeometry()
+{
+    YControlContent::UpdateGeometry();
+    Actualise();
+}
+
+void YControlValue::Actualise()
+{
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        YLockGuard holding(m_contentLock, -1);
+        if (m_value == nullptr) {
+            m_content = YContent::FromText(YString(), static_cast<uint8_t>(YValue::ContentTextFlags));
+        } else if (m_secondValue == nullptr) {
+            m_content = ValueContent(*m_value);
+            m_content.Edit().textFormat = ValueTextFormat;
+        } else {
+            // A range keeps its main value at or below the second one.
+            const double low = m_value->GetNormalized();
+            const double high = m_secondValue->GetNormalized();
+            if (high < low) {
+                m_value->SetNormalized(high);
+                m_secondValue->SetNormalized(low);
+            }
+            YString text = m_value->GetText();
+            text.Append(" .. ");
+            text.Append(m_secondValue->GetText());
+            m_content = YContent::FromText(text, ValueTextFormat);
+        }
+        OnContentChanged(&m_content);
+    }
+    Invalidate();
+}
+
+void YControlValue::Paint(YDrawer& drawer)
+{
+    if (m_valueBarAlpha != 0 && m_value != nullptr) {
+        const YRect client = GetClientRectangle();
+        const double position = m_value->GetNormalized();
+        const int32_t x = std::clamp(
+            static_cast<int32_t>(std::floor(client.left + position * (client.right - client.left) + 0.5)),
+            client.left, client.right);
+        YColor color = drawer.GetStdColor(static_cast<YStdColor>(1));
+        color.a = static_cast<uint8_t>((static_cast<uint32_t>(m_valueBarAlpha) * (color.a + 1u)) >> 8);
+        drawer.FillRectangle(YRect{client.left, client.top, x, client.bottom}, color, YColorOp::Alphablend);
+    }
+    YControlContent::Paint(drawer);
+}
+
+void YControlValue::ChangedByUser(bool changed)
+{
+    if (changed) {
+        Actualise();
+        PostNotify();
+    }
+}
+
+void YControlValue::StepValue(int32_t steps, bool second)
+{
+    if (m_value == nullptr || steps == 0) {
+        return;
+    }
+    bool changed = false;
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        changed = ChosenValue(second)->Increment(steps);
+    }
+    ChangedByUser(changed);
+}
+
+void YControlValue::ResetValue()
+{
+    if (m_value == nullptr) {
+        return;
+    }
+    bool changed = false;
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        changed = m_value->ResetToDefault();
+        if (m_secondValue != nullptr) {
+            changed = m_secondValue->ResetToDefault() || changed;
+        }
+    }
+    ChangedByUser(changed);
+}
+
+void YControlValue::SetNormalizedValue(double position, bool second)
+{
+    if (m_value == nullptr) {
+        return;
+    }
+    bool changed = false;
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        changed = ChosenValue(second)->SetNormalized(std::clamp(position, 0.0, 1.0));
+    }
+    ChangedByUser(changed);
+}
+
+bool YControlValue::HasSteps()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return m_value != nullptr && m_secondValue == nullptr && m_value->GetCount() > 0;
+}
+
+void YControlValue::EnterValue(bool second)
+{
+    YValue* value = second ? m_secondValue : m_value;
+    if (value == nullptr) {
+        return;
+    }
+    YString text;
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        text = value->GetText();
+    }
+    const char* title = second ? WidgetsTexts::EnterNewMaximumValue : WidgetsTexts::EnterNewValue;
+    if (!YMessageService::PromptText(YString(), YTranslate(YString(title), YString()), text)) {
+        return;
+    }
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        value->AcceptText(text);
+    }
+    // The text is shown again and the change announced even when the value kept its number.
+    Actualise();
+    PostNotify();
+}
+
+void YControlValue::ShowChoiceMenu()
+{
+    if (!HasSteps() || !HasFlag(ChoiceMenuAllowed)) {
+        return;
+    }
+    int32_t count = 0;
+    std::vector<YString> words;
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        count = m_value->GetCount();
+        words.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            words.push_back(YChoiceGroupWord(m_value->GetIndexText(i)));
+        }
+    }
+    if (count >= GroupedMenuSteps && HasRunOfFive(words)) {
+        ShowGroupedChoice(count, words);
+    } else {
+        ShowPlainChoice(count);
+    }
+}
+
+void YControlValue::ShowPlainChoice(int32_t count)
+{
+    std::vector<YMessageMenuRow> rows;
+    int32_t columns = 0;
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        for (int32_t i = 0; i < count; ++i) {
+            YMessageMenuRow row;
+            row.text = m_value->GetIndexText(i);
+            row.value = i;
+            rows.push_back(row);
+        }
+        columns = std::max(m_value->GetMenuColumnCount(), 0);
+    }
+    ChooseStep(YMessageService::ChooseMenuItem(rows, columns));
+}
+
+void YControlValue::ShowGroupedChoice(int32_t count, const std::vector<YString>& words)
+{
+    auto window = std::make_unique<YWindowMenu>(YString::Concat(GetId(), YString(WidgetsTexts::MenuSuffix)));
+    {
+        YERWLockGuard writing(window->GetTreeLock(), YERWLock::ModeWrite);
+        YLayout* column = new YLayoutLeft(window.get());
+        int32_t run = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const YString& word = words[static_cast<size_t>(i)];
+            if (i == 0 || (!word.IsEmpty() && SameWord(word, words[static_cast<size_t>(i) - 1]))) {
+                ++run;
+            } else if (run > 0) {
+                column = new YLayoutLeft(window.get());
+                run = 0;
+            } else if (i + 1 < count && SameWord(word, words[static_cast<size_t>(i) + 1])) {
+                column = new YLayoutLeft(window.get());
+            }
+            YString text;
+            {
+                YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+                text = m_value->GetIndexText(i);
+            }
+            auto* button =
+                new YButton(window.get(), YString::FromInt(i),
+                            YContent::FromText(text, static_cast<uint8_t>(YValue::ContentTextFlags)));
+            button->SetModalValue(i + ChoiceResultBase);
+            column->Add(button);
+        }
+    }
+    window->ComputeMinimalSizes();
+    window->SetWindowPosition(GetCursorScreenPosition());
+    const int32_t result = window->ShowModal(this);
+    window.reset();
+    ChooseStep(result - ChoiceResultBase);
+}
+
+void YControlValue::ChooseStep(int32_t index)
+{
+    if (index < 0 || m_value == nullptr) {
+        return;
+    }
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        m_value->SetIndex(index);
+    }
+    PostNotify();
+    UpdateLayout();
+}

@@ -1,0 +1,91 @@
+// The base of the controls that show and change a typed value, or a range of two values: the
+// content follows the value's text, and steps, positions, resets, typed entry and the choice of a
+// discrete step change it, each change posting the control's notification.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/YControlContent.h"
+
+class YValue;
+
+class YControlValue : public YControlContent
+{
+public:
+    // Bits of derivedFlags; bits 4 to 6 belong to the subclasses.
+    static constexpr uint8_t OwnsValue = 0x01;
+    static constexpr uint8_t OwnsSecondValue = 0x02;
+    static constexpr uint8_t ChoiceMenuAllowed = 0x04;
+    static constexpr uint8_t EntryAllowed = 0x08;
+    // Choice menus of at least this many steps may be grouped into columns by their first words.
+    static constexpr int32_t GroupedMenuSteps = 20;
+    // The grouped window's buttons end its run with the step index plus this.
+    static constexpr int32_t ChoiceResultBase = 100;
+
+    YControlValue(YControl* parent, const YString& id, YValue* value, bool ownsValue,
+                  YValue* secondValue = nullptr, bool ownsSecondValue = false);
+    ~YControlValue() override;
+
+    // The content attributes, then the owned values from the "value" and "maxvalue" sub-elements.
+    void LoadFromXml(YXmlItem& item) override;
+    // Every layout brings the shown text up to date.
+    void UpdateGeometry() override;
+    // The value bar (when its alpha is not 0) under the content.
+    void Paint(YDrawer& drawer) override;
+    // The content becomes the value's text; a range pair is put in order first.
+    void Actualise() override;
+
+    // Nothing without a value or for 0 steps.
+    void StepValue(int32_t steps, bool second);
+    void ResetValue();
+    // The position is clamped to 0..1.
+    void SetNormalizedValue(double position, bool second);
+    // One value, no range, with discrete steps.
+    bool HasSteps();
+    // Asks for a new text of the main (or second) value through the message service's prompt.
+    void EnterValue(bool second);
+    // The value's steps as a popup choice, or as a window of buttons in columns when many steps
+    // share their first words.
+    void ShowChoiceMenu();
+
+    YValue* GetValue() const noexcept { return m_value; }
+    YValue* GetSecondValue() const noexcept { return m_secondValue; }
+    // Replaces the values (owned ones are deleted) and shows the new ones.
+    void SetValues(YValue* value, bool ownsValue, YValue* secondValue = nullptr,
+                   bool ownsSecondValue = false);
+    void SetValueBarAlpha(uint8_t alpha) noexcept { m_valueBarAlpha = alpha; }
+    uint8_t GetValueBarAlpha() const noexcept { return m_valueBarAlpha; }
+
+protected:
+    // The second value when asked for and present; else the main one (may be null).
+    YValue* ChosenValue(bool second) const noexcept
+    {
+        return second && m_secondValue != nullptr ? m_secondValue : m_value;
+    }
+    // Refreshes and notifies when a change happened.
+    void ChangedByUser(bool changed);
+    // Takes the chosen step (0 or more) of a choice.
+    void ChooseStep(int32_t index);
+    bool HasFlag(uint8_t flag) const noexcept { return (derivedFlags & flag) != 0; }
+    void SetFlag(uint8_t flag, bool on) noexcept
+    {
+        derivedFlags = static_cast<uint8_t>(on ? derivedFlags | flag : derivedFlags & ~flag);
+    }
+
+private:
+    void DeleteOwnedValues() noexcept;
+    void ShowPlainChoice(int32_t count);
+    void ShowGroupedChoice(int32_t count, const std::vector<YString>& words);
+
+    YValue* m_value = nullptr;
+    YValue* m_secondValue = nullptr;
+    uint8_t m_valueBarAlpha = 0;
+};
+
+// The index of the discrete step nearest to the value's normalised position (half rounds up).
+int32_t YGetStepIndex(const YValue& value);
+
+// The word a choice groups a step under: its text up to the first blank when it starts with a
+// letter, else empty.
+YString YChoiceGroupWord(const YString& text);
