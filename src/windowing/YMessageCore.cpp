@@ -383,6 +383,17 @@ bool YMessageCore::PostInputMessage(YMessage message)
     });
 }
 
+void YMessageCore::ReturnMessages(const std::vector<YMessage>& messages)
+{
+    // The last goes in first, so the first ends up at the head.
+    for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+        WithWindowQueue(message->window, [&](const WindowRecord&, YMessageQueue& queue) {
+            queue.m_posted.push_front(*message);
+            m_waiter->Wake(queue);
+        });
+    }
+}
+
 void YMessageCore::PostQuitMessage(int32_t exitCode)
 {
     PostQuit(CurrentQueue().GetThread(), exitCode);

@@ -166,6 +166,9 @@ public:
     // Input from a backend: time and point as given; a press of a window whose class asks for
     // double clicks becomes a double click when it repeats the previous press soon and near enough.
     bool PostInputMessage(YMessage message);
+    // Puts messages back at the head of their windows' queues, in their order and ahead of what was
+    // posted since; each owner wakes. Messages of windows that are gone are dropped.
+    void ReturnMessages(const std::vector<YMessage>& messages);
     // The quit request of the calling thread, or of another thread that has a queue.
     void PostQuitMessage(int32_t exitCode);
     bool PostQuit(std::thread::id thread, int32_t exitCode);

@@ -34,11 +34,18 @@ YMessageLoopCounterGuard::~YMessageLoopCounterGuard()
     if (m_check) {
         return;
     }
+    std::vector<YMessage> refused;
     try {
         YLockGuard hold(m_system.m_counterLock, -1);
         --m_system.m_callCount;
+        refused.swap(m_system.m_refused);
     } catch (...) {
         // Waiting without a time-out, the lock is always taken.
+    }
+    // Outside the counter lock: giving back takes the queues' locks. A message refused again
+    // waits for the next call's end.
+    if (!refused.empty()) {
+        m_system.m_core.ReturnMessages(refused);
     }
 }
 
@@ -265,11 +272,52 @@ intptr_t YWindowSystemBase::WindowProc(YWindowHandle handle, uint32_t id, uintpt
         }
         return answer;
     } catch (const YException&) {
-        // Refused while another thread is inside a counted call: a paint comes back later.
+        // Refused while another thread is inside a counted call: a paint comes back later, and
+        // input and commands are given back when the call ends rather than lost.
         if (id == WM_PAINT) {
             InvalidateNativeWindow(handle);
+        } else if (ReturnsAfterRefusal(id)) {
+            KeepRefused(YMessage{handle, id, wParam, lParam, m_core.Now(), {}});
         }
         return 1;
+    }
+}
+
+bool YWindowSystemBase::ReturnsAfterRefusal(uint32_t id) noexcept
+{
+    switch (id) {
+    case WM_SIZE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_CLOSE:
+    case WM_MOUSELEAVE:
+    case WM_CAPTURECHANGED:
+    case WM_DROPFILES:
+    case WM_Y_ENDMODAL:
+    case WM_Y_INVALIDATE:
+    case WM_Y_SHOW:
+    case WM_Y_HIDE:
+        return true;
+    default:
+        return (id >= WM_KEYDOWN && id <= WM_SYSKEYUP) || (id >= WM_MOUSEMOVE && id <= WM_MOUSEWHEEL);
+    }
+}
+
+void YWindowSystemBase::KeepRefused(const YMessage& message)
+{
+    bool kept = false;
+    try {
+        YLockGuard hold(m_counterLock, -1);
+        kept = m_callCount > 0 && m_counterOwner != std::this_thread::get_id();
+        if (kept) {
+            m_refused.push_back(message);
+        }
+    } catch (...) {
+        // Waiting without a time-out, the lock is always taken.
+    }
+    if (!kept) {
+        // The call ended meanwhile.
+        m_core.ReturnMessages({message});
     }
 }
 

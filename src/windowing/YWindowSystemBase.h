@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "core/YLock.h"
 #include "core/YString.h"
@@ -191,6 +192,14 @@ protected:
 private:
     friend class YMessageLoopCounterGuard;
 
+    // Whether a refused message is given back later rather than lost: input, focus, size and the
+    // private commands. Paints come back by themselves, timers fire again, and a sizing message
+    // points into its sender's memory.
+    static bool ReturnsAfterRefusal(uint32_t id) noexcept;
+    // Keeps the refused message until a counted call ends, or gives it back at once when none is
+    // in progress any more.
+    void KeepRefused(const YMessage& message);
+
     // The control that a queued message names, when it is still in the window's tree: one destroyed
     // since the message was queued has left it.
     static YControl* FindLiveControl(YControl* window, uintptr_t control);
@@ -223,5 +232,8 @@ private:
     YLock m_counterLock;
     int32_t m_callCount = 0;
     std::thread::id m_counterOwner;
+    // Messages the window procedure refused while another thread was inside a counted call, given
+    // back to their queues when a counted call ends; under the counter lock.
+    std::vector<YMessage> m_refused;
     YLock m_paintLock;
 };

@@ -366,11 +366,55 @@ TEST_F(WindowLoopThreads, APaintRefusedDuringAWorkersCountedCallComesBack)
     EXPECT_EQ(style->Renderer().Count(), 0u);
     release.count_down();
     worker.join();
+    // The focus is given back ahead of the paint.
+    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
+    ASSERT_EQ(message.id, WM_SETFOCUS);
+    EXPECT_EQ(Core().DispatchMessage(message), 0);
     ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
     ASSERT_EQ(message.id, WM_PAINT);
     EXPECT_EQ(Core().DispatchMessage(message), 0);
     EXPECT_EQ(style->Renderer().Count(), 1u);
     EXPECT_FALSE(Core().PeekMessage(message, PM_NOREMOVE));
+}
+
+TEST_F(WindowLoopThreads, CommandsAndInputRefusedDuringAWorkersCountedCallComeBackInOrderWhenItEnds)
+{
+    TestWindow window("refusing");
+    const YWindowHandle handle = system->GetNativeHandle(&window);
+    std::latch counted(1);
+    std::latch release(1);
+    std::thread worker([&] {
+        YMessageLoopCounterGuard call(*system, false);
+        counted.count_down();
+        release.wait();
+    });
+    counted.wait();
+    // Shown from another thread: a command posted to the GUI thread.
+    std::thread shower([&] { system->Show(&window); });
+    shower.join();
+    Core().PostMessage(handle, WM_CHAR, 'a', 0);
+    YMessage message;
+    std::vector<uint32_t> refused;
+    while (Core().PeekMessage(message, PM_REMOVE)) {
+        refused.push_back(message.id);
+        EXPECT_EQ(Core().DispatchMessage(message), 1) << "message " << message.id << " was taken";
+    }
+    EXPECT_EQ(refused, (std::vector<uint32_t>{WM_Y_SHOW, WM_CHAR}));
+    // Posted after the refusals: it comes after what was refused.
+    Core().PostMessage(handle, WM_CHAR, 'b', 0);
+    release.count_down();
+    worker.join();
+    std::vector<std::pair<uint32_t, uintptr_t>> taken;
+    while (Core().PeekMessage(message, PM_REMOVE)) {
+        if (message.id == WM_Y_SHOW || message.id == WM_CHAR) {
+            taken.emplace_back(message.id, message.wParam);
+        }
+        Core().DispatchMessage(message);
+    }
+    const std::vector<std::pair<uint32_t, uintptr_t>> expected{
+        {WM_Y_SHOW, 0}, {WM_CHAR, 'a'}, {WM_CHAR, 'b'}};
+    EXPECT_EQ(taken, expected);
+    EXPECT_TRUE(system->IsVisible(&window));
 }
 
 TEST_F(WindowLoopThreads, ShowFromAWorkerShowsAtTheNextProcessing)
