@@ -302,6 +302,34 @@ class WindowLoopThreads : public guitest::WindowSystemTest
 {
 };
 
+// A worker thread inside a counted window-system call from its start until it is released.
+class WorkerInCountedCall
+{
+public:
+    explicit WorkerInCountedCall(YWindowSystemBase& system)
+        : m_thread([this, &system] {
+              YMessageLoopCounterGuard call(system, false);
+              m_counted.count_down();
+              m_release.wait();
+          })
+    {
+        m_counted.wait();
+    }
+    ~WorkerInCountedCall() { Release(); }
+    void Release()
+    {
+        if (m_thread.joinable()) {
+            m_release.count_down();
+            m_thread.join();
+        }
+    }
+
+private:
+    std::latch m_counted{1};
+    std::latch m_release{1};
+    std::thread m_thread;
+};
+
 TEST_F(WindowLoopThreads, AWorkersEndModalLoopWakesTheBlockedLoop)
 {
     TestWindow window("modal");
@@ -347,14 +375,7 @@ TEST_F(WindowLoopThreads, APaintRefusedDuringAWorkersCountedCallComesBack)
 {
     TestWindow window("refusing");
     window.Show(nullptr);
-    std::latch counted(1);
-    std::latch release(1);
-    std::thread worker([&] {
-        YMessageLoopCounterGuard call(*system, false);
-        counted.count_down();
-        release.wait();
-    });
-    counted.wait();
+    WorkerInCountedCall worker(*system);
     YMessage message;
     // The focus that came with the activation is refused too.
     ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
@@ -364,8 +385,7 @@ TEST_F(WindowLoopThreads, APaintRefusedDuringAWorkersCountedCallComesBack)
     ASSERT_EQ(message.id, WM_PAINT);
     EXPECT_EQ(Core().DispatchMessage(message), 1);
     EXPECT_EQ(style->Renderer().Count(), 0u);
-    release.count_down();
-    worker.join();
+    worker.Release();
     // The focus is given back ahead of the paint.
     ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
     ASSERT_EQ(message.id, WM_SETFOCUS);
@@ -381,14 +401,7 @@ TEST_F(WindowLoopThreads, CommandsAndInputRefusedDuringAWorkersCountedCallComeBa
 {
     TestWindow window("refusing");
     const YWindowHandle handle = system->GetNativeHandle(&window);
-    std::latch counted(1);
-    std::latch release(1);
-    std::thread worker([&] {
-        YMessageLoopCounterGuard call(*system, false);
-        counted.count_down();
-        release.wait();
-    });
-    counted.wait();
+    WorkerInCountedCall worker(*system);
     // Shown from another thread: a command posted to the GUI thread.
     std::thread shower([&] { system->Show(&window); });
     shower.join();
@@ -402,8 +415,7 @@ TEST_F(WindowLoopThreads, CommandsAndInputRefusedDuringAWorkersCountedCallComeBa
     EXPECT_EQ(refused, (std::vector<uint32_t>{WM_Y_SHOW, WM_CHAR}));
     // Posted after the refusals: it comes after what was refused.
     Core().PostMessage(handle, WM_CHAR, 'b', 0);
-    release.count_down();
-    worker.join();
+    worker.Release();
     std::vector<std::pair<uint32_t, uintptr_t>> taken;
     while (Core().PeekMessage(message, PM_REMOVE)) {
         if (message.id == WM_Y_SHOW || message.id == WM_CHAR) {
