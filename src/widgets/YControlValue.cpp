@@ -326,7 +326,7 @@ void YControlValue::ShowGroupedChoice(int32_t count, const std::vector<YString>&
                 new YButton(window.get(), YString::FromInt(i),
                             YContent::FromText(text, static_cast<uint8_t>(YValue::ContentTextFlags)));
             button->SetModalValue(i + ChoiceResultBase);
-            column->Add(button);
+            column->AddControl(button);
         }
     }
     window->ComputeMinimalSizes();

@@ -506,7 +506,7 @@ YSwitcher::YSwitcher(YControl* parent, const YString& id, YValue* value, bool ow
                                            YContent::FromStdIcon(static_cast<int32_t>(icon), 0));
         button->SetControlType(static_cast<int32_t>(YControlType::NoBackground));
         button->useParentHelp = true;
-        (new YLayoutRight(this))->Add(button);
+        (new YLayoutRight(this))->AddControl(button);
         button->OnClick.Connect(this, handler);
         return button;
     };
