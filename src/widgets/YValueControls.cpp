@@ -22,7 +22,6 @@ constexpr int32_t KeyEnd = 35;
 constexpr int32_t KeyHome = 36;
 constexpr int32_t KeyLeft = 37;
 constexpr int32_t KeyUp = 38;
-constexpr int32_t KeyRight = 39;
 constexpr int32_t KeyDown = 40;
 
 constexpr uint8_t LabelFormat = YTextLayout::SingleLine | YTextLayout::CenterV | YTextLayout::CenterH;
