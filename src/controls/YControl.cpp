@@ -207,6 +207,27 @@ YString YControl::GetCaption() const
     return caption;
 }
 
+YContent YControl::GetCaptionContent() const
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (!m_captionContent.IsNull()) {
+        return m_captionContent;
+    }
+    return YContent::FromText(caption, 0x18);
+}
+
+bool YControl::HoldsCaptionContent() const
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return !m_captionContent.IsNull();
+}
+
+void YControl::SetCaptionContent(const YContent& content)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_captionContent = content;
+}
+
 // Painting and invalidation.
 
 void YControl::Invalidate()

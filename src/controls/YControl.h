@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/YContent.h"
 #include "core/YERWLock.h"
 #include "core/YEnumNames.h"
 #include "core/YString.h"
@@ -200,6 +201,12 @@ public:
 
     // Queries.
     YString GetCaption() const;
+    // The stored caption content, else a new content of the caption text (vertically centred, one
+    // line) that is not stored.
+    YContent GetCaptionContent() const;
+    bool HoldsCaptionContent() const;
+    // Kept until the caption changes.
+    void SetCaptionContent(const YContent& content);
     YRect GetClientRectangle() const;
     // The control and its ancestors enabled, as far as enabling passes down.
     bool IsEnabled();
@@ -610,4 +617,5 @@ private:
     std::vector<YControl*> m_ownedWindows;
     std::atomic<int32_t> m_modalResult{0};
     std::unique_ptr<YERWLock> m_treeLock;
+    YContent m_captionContent{nullptr};
 };

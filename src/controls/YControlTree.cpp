@@ -453,6 +453,7 @@ void YControl::SetCollapsed(bool collapse)
 void YControl::SetCaption(const YString& text, int32_t type)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_captionContent = nullptr;
     // Compared exactly: a change of letter case or accents is a change the user should see.
     if (type == captionType && text == caption) {
         return;

@@ -71,16 +71,7 @@ YColor& YBaseStyle::GetColor(YColor& out, YStdColor index, YControl* control, ui
     if (control == nullptr) {
         return out;
     }
-    float factor = (state & 1) != 0 ? 1.0f : disabledFactor;
-    if ((state & 2) != 0) {
-        factor *= focusedFactor;
-    }
-    if ((state & 4) != 0) {
-        factor *= highlightedFactor;
-    }
-    if ((state & 8) != 0) {
-        factor *= clickedFactor;
-    }
+    const float factor = GetStateFactor(state);
     out.a = static_cast<uint8_t>(std::clamp(std::trunc(static_cast<double>(out.a) * factor), 0.0, 255.0));
 
     const bool inverted = control->inverted != control->invertColours;
@@ -103,6 +94,21 @@ YColor& YBaseStyle::GetColor(YColor& out, YStdColor index, YControl* control, ui
     out.GetHSV(hue, saturation, value);
     out.SetHSV(hue, saturation, static_cast<uint8_t>(2 * value / 3 + brightest / 3));
     return out;
+}
+
+float YBaseStyle::GetStateFactor(uint8_t state) const noexcept
+{
+    float factor = (state & 1) != 0 ? 1.0f : disabledFactor;
+    if ((state & 2) != 0) {
+        factor *= focusedFactor;
+    }
+    if ((state & 4) != 0) {
+        factor *= highlightedFactor;
+    }
+    if ((state & 8) != 0) {
+        factor *= clickedFactor;
+    }
+    return factor;
 }
 
 int32_t YBaseStyle::GetMetric(int32_t index)

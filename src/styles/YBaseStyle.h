@@ -71,6 +71,9 @@ public:
     // controls.
     YColor& GetColor(YColor& out, YStdColor index, YControl* control, uint8_t state) override;
     int32_t GetMetric(int32_t index) override;
+    // The factor a state scales opacities by: 1 when enabled, else the disabled factor, times the
+    // focused, highlighted and clicked factors of the bits that are set.
+    float GetStateFactor(uint8_t state) const noexcept;
     uint8_t GetTextShadowAlpha(YControl* control) override;
     void ApplyCaptionToRectangle(YControl* control, YRect& rectangle) override;
     int32_t AddFrame(YControl* control, bool vertical, int32_t length) override;

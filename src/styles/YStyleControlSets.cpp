@@ -4,6 +4,7 @@
 
 #include "styles/YBaseStyle.h"
 #include "styles/YStyleNumbers.h"
+#include "windowing/YDrawer.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -100,6 +101,65 @@ void YStyleValueBarSet::Load(const YXmlItem& element, YBaseStyle& style)
             minWidth = Scaled(minWidth, style.resizeX);
         }
     }
+}
+
+int32_t YStyleValueBarSet::GetValueButtonWidth() const noexcept
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (valueButton.states[0]) {
+        valueButton.states[0]->GetSize(width, height);
+    }
+    return width;
+}
+
+bool YStyleValueBarSet::FitsValueButton(int32_t width, bool shown) const noexcept
+{
+    return enableValueButton != 0 && shown && width >= 1.3 * GetValueButtonWidth();
+}
+
+void YStyleValueBarSet::Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState,
+                             bool showValueButton) const
+{
+    const YRect saved = drawer.GetClipRect();
+    if (FitsValueButton(static_cast<int32_t>(rectangle.GetWidth()), showValueButton)) {
+        const int32_t buttonWidth = GetValueButtonWidth();
+        valueButton.Draw(drawer,
+                         YRect{YStyleSaturate(int64_t{rectangle.right} - buttonWidth), rectangle.top,
+                               rectangle.right, rectangle.bottom},
+                         drawState);
+        rectangle.right = YStyleSaturate(int64_t{rectangle.right} - buttonWidth - 1);
+    }
+    const int64_t length = int64_t{rectangle.right} - 2 * int64_t{borderSize} - rectangle.left;
+    const int32_t x1 = YStyleSaturate(int64_t{YStyleTruncate(static_cast<double>(length) * lo)} + borderSize);
+    const int32_t x2 = YStyleSaturate(int64_t{YStyleTruncate(static_cast<double>(length) * hi)} + borderSize);
+    // Only the columns from left to right, inside the saved clip and the bar.
+    const auto drawInColumns = [&](const YStylePartSet& set, int64_t left, int64_t right) {
+        YRect columns{YStyleSaturate(left), rectangle.top, YStyleSaturate(right), rectangle.bottom};
+        columns.Intersect(columns, rectangle);
+        columns.Intersect(columns, saved);
+        if (columns.IsEmpty()) {
+            return;
+        }
+        drawer.SetClipRect(columns);
+        set.Draw(drawer, rectangle, drawState);
+    };
+    if (selectorOverlay != 0) {
+        image.Draw(drawer, rectangle, drawState);
+    } else {
+        drawInColumns(image, rectangle.left, int64_t{x1} - 1);
+        drawInColumns(image, int64_t{x2} + 1, rectangle.right);
+    }
+    drawInColumns(selector, x1, x2);
+    drawer.SetClipRect(saved);
+}
+
+void YStyleDialSet::GetPointerDirection(double value, double& dx, double& dy) const noexcept
+{
+    constexpr double Pi = 3.14159265358979323846;
+    const double angle = baseAngle + (2 * Pi - 2 * baseAngle) * value - Pi / 2;
+    dx = -std::cos(angle);
+    dy = -std::sin(angle);
 }
 
 void YStyleDialSet::Load(const YXmlItem& element, YBaseStyle& style)

@@ -74,6 +74,16 @@ struct YStyleValueBarSet
     // The value button only when enabled; its first normal image's minimal width is scaled by
     // ResizeX.
     void Load(const YXmlItem& element, YBaseStyle& style);
+    // The width of the value button's normal part.
+    int32_t GetValueButtonWidth() const noexcept;
+    // Whether a control of the width that asks for its value button shows it: it must be at least
+    // 1.3 value buttons wide.
+    bool FitsValueButton(int32_t width, bool shown) const noexcept;
+    // The bar for two values lo <= hi between 0 and 1: the value button at the right end when it
+    // fits, the image beside the span (or under it with the selector overlay) and the selector
+    // across the span. The drawer's clip comes back as it was.
+    void Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState,
+              bool showValueButton) const;
 };
 
 struct YStyleDialSet
@@ -86,6 +96,9 @@ struct YStyleDialSet
 
     // Each part set only when present.
     void Load(const YXmlItem& element, YBaseStyle& style);
+    // The pointer's direction for a value from 0 to 1: the base angle on either side of straight
+    // down at the ends, straight up in the middle (y grows downwards).
+    void GetPointerDirection(double value, double& dx, double& dy) const noexcept;
 };
 
 struct YStyleScrollBarSet

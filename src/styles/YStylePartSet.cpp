@@ -484,11 +484,22 @@ uint8_t YStylePartSet::ChooseAlpha(uint8_t drawState) const noexcept
 
 void YStylePartSet::Draw(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const
 {
-    ChoosePart(drawState).Draw(drawer, rectangle, ChooseAlpha(drawState));
+    if (!rectangle.IsEmpty()) {
+        ChoosePart(drawState).Draw(drawer, rectangle, ChooseAlpha(drawState));
+    }
 }
 
 void YStylePartSet::DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rectangle,
                                uint8_t drawState) const
 {
-    ChoosePart(drawState).DrawFitted(drawer, fitFlags, rectangle, ChooseAlpha(drawState));
+    if (!rectangle.IsEmpty()) {
+        ChoosePart(drawState).DrawFitted(drawer, fitFlags, rectangle, ChooseAlpha(drawState));
+    }
+}
+
+void YStylePartSet::DrawCaption(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const
+{
+    if (!rectangle.IsEmpty()) {
+        ChoosePart(drawState).DrawCaption(drawer, rectangle, ChooseAlpha(drawState));
+    }
 }

@@ -132,6 +132,7 @@ struct YStylePartSet
     uint8_t ChooseAlpha(uint8_t drawState) const noexcept;
     void Draw(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const;
     void DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rectangle, uint8_t drawState) const;
+    void DrawCaption(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const;
 
 private:
     // Without a style the images stay without bitmaps.

@@ -47,11 +47,18 @@ public:
     // The caption set of a captioned control type; none for the others.
     const YStyleCaptionSet* GetCaptionSet(int32_t controlType) const noexcept;
 
-    // Drawing comes with the control drawing; until then nothing is drawn.
+    // A tracker showing its value button: both are that button's rectangle; a rotator: both are
+    // the whole control; else the base style's. Then both move by the type's content offset.
+    void GetRectangles(YControl* control, YRect& client, YRect& inner) override;
+    // The background of the control's type in the control's draw state, in its own coordinates.
     void DrawControl(YControl* control, YDrawer& drawer) override;
+    // A pressed button or caption button moves its content by its set's content move.
     void AdjustContentRectangle(YControl* control, YRect& rectangle) override;
+    // The tracker's normalised value at x, not clamped; 0 on a tracker with no room for its track.
     double GetTrackerValueAt(YControl* control, int32_t x) override;
+    // The value button at the tracker's right end; empty when it shows none.
     void GetTrackerValueButtonRectangle(YRect& rectangle, YControl* control) override;
+    // Both hand the arrow length of the bar's set to the scroll bar's own mouse geometry.
     bool ScrollBarMouseEvent(YControl* control, YSystemEvent& event) override;
     YStdCursor GetScrollBarCursor(YControl* control, int32_t x, int32_t y) override;
     void DrawItemCheckBox(YControl* control, YDrawer& drawer, int32_t state, const YRect& rectangle) override;
@@ -70,6 +77,8 @@ public:
     YControl* GetCaptionButtonControl(YControl* control, YObject* captionButton) override;
     void AttachControl(YControl* control) override;
     void DetachControl(YControl* control) override;
+    // The caption's text in the caption band, centred when the caption asks and the text fits.
+    void DrawCaptionText(YControl* control, YDrawer& drawer, const YStyleCaption& caption, uint8_t drawState);
 
     const YString& GetCurrentStyleName() const noexcept { return m_currentName; }
     const YString& GetDefaultStyleName() const noexcept { return m_defaultName; }
@@ -109,6 +118,15 @@ private:
     void ReadControlBlocks(const YXmlItem& root);
     void ReadDial(const YXmlItem& root, YStyleDialSet& dial, const char* name, const char* context);
     void FillFrameTable();
+
+    // The usable width of a tracker: less its value button when it shows one.
+    int32_t GetTrackerWidth(YControl* control) const;
+    void DrawCaptionSet(YControl* control, YDrawer& drawer, const YStyleCaptionSet& set, uint8_t drawState);
+    void DrawResizeGrip(YControl* control, YDrawer& drawer, uint8_t drawState);
+    void DrawCheckBox(YControl* control, YDrawer& drawer, const YRect& rectangle, uint8_t drawState);
+    void DrawDial(YControl* control, YDrawer& drawer, const YStyleDialSet& dial, uint8_t drawState);
+    void DrawScrollBar(YControl* control, YDrawer& drawer, const YStyleScrollBarSet& bar, uint8_t drawState);
+    const YStyleScrollBarSet& GetScrollBarSet(const YControl* control) const noexcept;
 
     YString m_currentName;
     YString m_defaultName;

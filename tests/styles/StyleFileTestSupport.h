@@ -43,4 +43,17 @@ inline YXmlItem& Definition(YBaseStyle& style)
     return style.RequireResources().GetIndexRoot();
 }
 
+// The element at a path of names below the root ("panel/normalcaption"); a missing one throws.
+inline YXmlItem& Item(YXmlItem& root, const std::string& path)
+{
+    YXmlItem* item = &root;
+    std::string rest = path;
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        item = item->GetRequiredSubItem(YString::FromUtf8(rest.substr(0, slash)));
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    }
+    return *item;
+}
+
 } // namespace styletest

@@ -26,17 +26,7 @@ protected:
     TexturedDefinitionTest() { styletest::LoadBytes(style, styletest::SmallStyleBytes()); }
 
     YXmlItem& Root() { return styletest::Definition(style); }
-    YXmlItem& Item(const char* path)
-    {
-        YXmlItem* item = &Root();
-        std::string rest = path;
-        while (!rest.empty()) {
-            const size_t slash = rest.find('/');
-            item = item->GetRequiredSubItem(YString::FromUtf8(rest.substr(0, slash)));
-            rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
-        }
-        return *item;
-    }
+    YXmlItem& Item(const char* path) { return styletest::Item(Root(), path); }
     void Remove(const char* path)
     {
         std::string text = path;

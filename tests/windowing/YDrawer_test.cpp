@@ -1,80 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/YException.h"
 #include "core/YList.h"
+#include "support/RecordingDrawer.h"
 #include "windowing/DrawingTexts.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YDrawer.h"
 
 namespace {
 
-std::string Text(const YRect& r)
-{
-    std::ostringstream out;
-    out << r;
-    return out.str();
-}
-
-// Draws nothing; writes down the calls that reach it.
-class RecordingDrawer : public YDrawer
-{
-public:
-    std::vector<std::string> calls;
-    YRect clip{0, 0, 99, 99};
-
-    int32_t GetWidth() override { return 100; }
-    int32_t GetHeight() override { return 80; }
-    YRect GetClipRect() override { return clip; }
-    void SetClipRect(const YRect& rectangle) override { clip = rectangle; }
-    void BitBlt(const YRect& d, YBitmap*, int32_t sx, int32_t sy, int32_t opacity, YColorOp op) override
-    {
-        calls.push_back("BitBlt " + Text(d) + " from (" + std::to_string(sx) + ", " + std::to_string(sy) +
-                        ")" + Suffix(opacity, op));
-    }
-    void StretchBlt(const YRect& d, YBitmap*, const YRect& s, int32_t opacity, YColorOp op) override
-    {
-        calls.push_back("StretchBlt " + Text(d) + " from " + Text(s) + Suffix(opacity, op));
-    }
-    void FillRectangleGradient(const YRect& r, YColor first, YColor, int32_t direction, YColorOp) override
-    {
-        calls.push_back("Gradient " + Text(r) + " first " + std::to_string(first.r) + " direction " +
-                        std::to_string(direction));
-    }
-    void AlignedTextOut(YFont*, const YRect& r, const YString&, int32_t, YColor, YColorOp op) override
-    {
-        calls.push_back("Text " + Text(r) + " op " + std::to_string(static_cast<int>(op)));
-    }
-    void PolyLine(const YList<YPoint>& points, YColor, YColorOp) override
-    {
-        std::string line = "PolyLine";
-        for (int32_t i = 0; i < points.GetCount(); ++i) {
-            line += " (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")";
-        }
-        calls.push_back(line);
-    }
-    void Circle(int32_t x, int32_t y, int32_t radius, YColor, YColorOp) override
-    {
-        calls.push_back("Circle " + std::to_string(x) + " " + std::to_string(y) + " r" +
-                        std::to_string(radius));
-    }
-    void MoveToDouble(const YDoublePoint& point) override
-    {
-        calls.push_back("MoveToDouble " + std::to_string(point.x) + " " + std::to_string(point.y));
-    }
-
-private:
-    static std::string Suffix(int32_t opacity, YColorOp op)
-    {
-        if (opacity == 255 && op == YColorOp::Alphablend) {
-            return "";
-        }
-        return " o" + std::to_string(opacity) + " op" + std::to_string(static_cast<int>(op));
-    }
-};
+using drawingtest::RecordingDrawer;
 
 YBitmap& Source(int32_t width = 10, int32_t height = 10)
 {
