@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "StyleDefinitionTestSupport.h"
+#include "StyleDrawingTestSupport.h"
 #include "StyleFileTestSupport.h"
 #include "io/YResourceLibrary.h"
 #include "io/YStdFileStream.h"
+#include "support/DrawingTestSupport.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -70,6 +73,51 @@ TEST(StyleGenerator, DrawsTheImagesOfAGivenDefinition)
     const YStyleImage& drawn = style.button.image.states[0]->images[0];
     EXPECT_EQ(drawn.id.ToStdUtf8(), "mybutton");
     EXPECT_EQ(drawn.GetWidth(), 40) << "drawn as wide as its minimal width";
+}
+
+TEST(StyleGenerator, TheFlatStyleGivesEveryPartAndStateAColourOfItsOwn)
+{
+    SystemSandbox sandbox;
+    const std::string folder = sandbox.Temp();
+    ASSERT_EQ(RunGenerator("--flat '" + folder + "/flat.yrf'"), 0);
+    YTexturedStyle style;
+    LoadFile(style, folder + "/flat.yrf");
+    ASSERT_EQ(styletest::FailureMessage([&] { style.ParseDefinition(nullptr); }), "");
+    EXPECT_GT(style.GetMetric(static_cast<int32_t>(YStyleMetric::AlphaEnabled)), 0);
+    EXPECT_GT(style.GetMetric(static_cast<int32_t>(YStyleMetric::CheckBoxIconSize)), 0);
+    EXPECT_GT(style.hScrollBar.arrowSize, 0);
+    EXPECT_GT(style.tracker.borderSize, 0);
+    for (size_t type = 0; type < YBaseStyle::ControlTypeCount; ++type) {
+        const bool framed = type != 0 && type != 1 && type != 5;
+        EXPECT_EQ(style.frames[type].borderX > 0, framed) << YControlTypeNames[type];
+    }
+
+    std::set<uint32_t> middles;
+    int32_t parts = 0;
+    styletest::ForEachPartSet(style, [&](const YStylePartSet& set, const char* name) {
+        for (size_t i = 0; i < YStylePartSet::StateCount; ++i) {
+            const std::string where = std::string(name) + "/" + YStylePartSet::StateNames[i];
+            ASSERT_TRUE(set.states[i].has_value()) << where;
+            ASSERT_EQ(set.states[i]->images.size(), 1u) << where;
+            const YStyleImage& image = set.states[i]->images[0];
+            ASSERT_NE(image.bitmap, nullptr) << where;
+            const YBitmap& bitmap = *image.bitmap;
+            const YColor middle =
+                YColor::FromWord(drawingtest::PixelAt(bitmap, bitmap.GetWidth() / 2, bitmap.GetHeight() / 2));
+            EXPECT_TRUE(middles.insert(middle.ToWord()).second) << where << ": a colour of its own";
+            ++parts;
+            ASSERT_GT(image.hCorner, 0) << where;
+            ASSERT_GT(image.vCorner, 0) << where;
+            const YColor corner = YColor::FromWord(drawingtest::PixelAt(bitmap, 0, 0));
+            const YColor edge = YColor::FromWord(drawingtest::PixelAt(bitmap, image.hCorner, 0));
+            const YColor inside =
+                YColor::FromWord(drawingtest::PixelAt(bitmap, image.hCorner, image.vCorner));
+            EXPECT_EQ(corner.r, middle.r * 40 / 100) << where << ": a dark corner";
+            EXPECT_EQ(edge.g, middle.g * 70 / 100) << where << ": a darker edge";
+            EXPECT_EQ(inside, middle) << where << ": the middle from the corner in";
+        }
+    });
+    EXPECT_GT(parts, 300);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "core/YEnumNames.h"
@@ -112,18 +113,18 @@ void AddPartSet(YXmlItem& block, const std::string& name, const std::string& idP
     const auto add = [&](const char* state) {
         YXmlItem& part = Add(set, state);
         Set(part, "op", "Alphablend");
-        if (options.allStates) {
+        if (options.allStates && !options.flatColours) {
             Set(part, "changecolortomain0", "120");
             Set(part, "rectanglecolor", "00000040");
         }
         YXmlItem& image = Add(part, "image");
         Set(image, "id", idPrefix + state);
-        if (options.allStates) {
+        if (options.allStates && !options.flatColours) {
             Set(image, "changecontrast", "1.100000");
             Set(image, "multiplysaturation", "0.900000");
         }
     };
-    if (options.allStates) {
+    if (options.allStates || options.flatColours) {
         for (const char* state : AllStates) {
             add(state);
         }
@@ -150,6 +151,12 @@ void AddCaption(YXmlItem& block, const std::string& name, const std::string& idP
         YXmlItem& image = Add(part, "image");
         Set(image, "id", idPrefix + name + state);
     };
+    if (options.flatColours) {
+        for (const char* state : AllStates) {
+            add(state);
+        }
+        return;
+    }
     add("normal");
     if (options.allStates) {
         add("focused");
@@ -212,6 +219,31 @@ void DrawCursor(YBitmap& bitmap)
     }
 }
 
+// Colours of their own, one after the other: hues a golden angle apart, saturation stepping
+// every turn of the circle, never the same colour twice.
+class FlatColors
+{
+public:
+    YColor Next()
+    {
+        YColor color = YColor::FromRGBA(0, 0, 0, 255);
+        const auto hue = static_cast<uint8_t>(m_count * 158 % 256);
+        const auto saturation = static_cast<uint8_t>(230 - m_count / 256 * 60 % 180);
+        for (int32_t value = 235; value > 0; --value) {
+            color.SetHSV(hue, saturation, static_cast<uint8_t>(value));
+            if (m_used.insert(color.ToWord()).second) {
+                break;
+            }
+        }
+        ++m_count;
+        return color;
+    }
+
+private:
+    int32_t m_count = 0;
+    std::set<uint32_t> m_used;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -222,7 +254,7 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 }
 
 // The size an image is drawn at: big enough for its corners and its minimal size.
-void ImageSize(const YXmlItem& image, int32_t& width, int32_t& height)
+void ImageSize(const YXmlItem& image, int32_t& width, int32_t& height, int32_t& hcorner, int32_t& vcorner)
 {
     const auto inherited = [&](const char* name) {
         for (const YXmlItem* item = &image; item != nullptr; item = item->GetParent()) {
@@ -233,8 +265,8 @@ void ImageSize(const YXmlItem& image, int32_t& width, int32_t& height)
         }
         return 0;
     };
-    const int32_t hcorner = inherited("hcorner");
-    const int32_t vcorner = inherited("vcorner");
+    hcorner = inherited("hcorner");
+    vcorner = inherited("vcorner");
     width = std::max({16, 2 * hcorner + 4, inherited("minw")});
     height = std::max({16, 2 * vcorner + 4, inherited("minh")});
 }
@@ -285,6 +317,28 @@ void DrawPartImage(YBitmap& bitmap, int32_t width, int32_t height, const YString
             const uint8_t fill = y < height / 2 ? grey : static_cast<uint8_t>(grey * 7 / 8);
             const uint8_t value = cornerX || cornerY ? border : fill;
             pixels[y * width + x] = YColor::FromRGBA(value, value, value, 255).ToWord();
+        }
+    }
+}
+
+void DrawFlatPartImage(YBitmap& bitmap, int32_t width, int32_t height, int32_t hCorner, int32_t vCorner,
+                       YColor color)
+{
+    bitmap.Create(width, height, true);
+    const auto shade = [&color](int32_t percent) {
+        return YColor::FromRGBA(static_cast<uint8_t>(color.r * percent / 100),
+                                static_cast<uint8_t>(color.g * percent / 100),
+                                static_cast<uint8_t>(color.b * percent / 100), 255);
+    };
+    const uint32_t middle = YColor::FromRGBA(color.r, color.g, color.b, 255).ToWord();
+    const uint32_t edge = shade(70).ToWord();
+    const uint32_t corner = shade(40).ToWord();
+    uint32_t* pixels = bitmap.GetPixels();
+    for (int32_t y = 0; y < height; ++y) {
+        const bool edgeY = y < vCorner || y >= height - vCorner;
+        for (int32_t x = 0; x < width; ++x) {
+            const bool edgeX = x < hCorner || x >= width - hCorner;
+            pixels[y * width + x] = edgeX && edgeY ? corner : edgeX || edgeY ? edge : middle;
         }
     }
 }
@@ -478,6 +532,7 @@ void StyleFile::CollectEntries(std::map<std::string, Entry>& entries)
     for (const auto& [id, bitmap] : m_images) {
         image(id, [](YBitmap&) {});
     }
+    FlatColors flatColors;
     YList<YXmlItem*> found;
     m_definition.FindDescendants(YString("image"), found);
     for (int32_t i = 0; i < found.GetCount(); ++i) {
@@ -488,10 +543,19 @@ void StyleFile::CollectEntries(std::map<std::string, Entry>& entries)
         }
         int32_t width = 0;
         int32_t height = 0;
-        ImageSize(element, width, height);
+        int32_t hcorner = 0;
+        int32_t vcorner = 0;
+        ImageSize(element, width, height, hcorner, vcorner);
         const YXmlItem* state = element.GetParent();
         const YString stateName = state != nullptr ? state->GetName() : YString("normal");
-        image(id.ToStdUtf8(), [&](YBitmap& bitmap) { DrawPartImage(bitmap, width, height, stateName); });
+        if (m_options.flatColours) {
+            const YColor color = flatColors.Next();
+            image(id.ToStdUtf8(), [&](YBitmap& bitmap) {
+                DrawFlatPartImage(bitmap, width, height, hcorner, vcorner, color);
+            });
+        } else {
+            image(id.ToStdUtf8(), [&](YBitmap& bitmap) { DrawPartImage(bitmap, width, height, stateName); });
+        }
     }
     for (size_t i = 0; i < std::size(YStdIconNames); ++i) {
         image(std::string("icon") + YStdIconNames[i],

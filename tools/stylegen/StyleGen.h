@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/YString.h"
+#include "windowing/YColor.h"
 #include "xml/YXmlItem.h"
 
 class YBitmap;
@@ -26,6 +27,10 @@ struct Options
     std::string fontPath;
     // Store images, icons, bitmaps and cursors zlib-compressed.
     bool compressImages = true;
+    // The drawing test style: every part set in every state, each state's image a flat colour of
+    // its own with darker edges and corners that show where the nine parts are cut, nothing
+    // adjusted or tinted, so that a drawing shows which part, state and rectangle it took.
+    bool flatColours = false;
 };
 
 // Writes a 32-bit uncompressed TGA image, rows top first.
@@ -34,6 +39,10 @@ void WriteTGA(const YBitmap& bitmap, YStream& stream);
 // The drawn image of a part: a rounded frame of the given size with a border one shade darker,
 // its grey chosen by the state name.
 void DrawPartImage(YBitmap& bitmap, int32_t width, int32_t height, const YString& state);
+// The flat image of a part: the colour in the middle, the edges between the corners at 70 % of
+// its value and the corners (hcorner x vcorner) at 40 %.
+void DrawFlatPartImage(YBitmap& bitmap, int32_t width, int32_t height, int32_t hCorner, int32_t vCorner,
+                       YColor color);
 
 class StyleFile
 {

@@ -1,11 +1,12 @@
 // stylegen: writes a test style file, or a built-in resource library holding one. A definition
 // given replaces the generated one; every image, icon, bitmap and cursor it names is drawn.
-//   stylegen [--full] [--definition FILE] [--overlay FILE]... [--font FILE] [--uncompressed]
+//   stylegen [--full] [--flat] [--definition FILE] [--overlay FILE]... [--font FILE] [--uncompressed]
 //            [--builtin] OUTPUT
 // An overlay is a small description: the attributes of its root and of the root's children replace
 // those of the definition's root and of its children of the same names.
 // With --default it writes the default style and its generated sources into the folder OUTPUT,
 // from the repository's definition or the one given.
+// --flat writes the drawing test style (every state a flat colour of its own).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -22,10 +23,9 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: stylegen [--full] [--definition FILE] [--overlay FILE]... [--font FILE] [--uncompressed] "
-        "[--builtin] OUTPUT\n       stylegen --default [--definition FILE] FOLDER\n");
+    std::fprintf(stderr, "usage: stylegen [--full] [--flat] [--definition FILE] [--overlay FILE]... [--font "
+                         "FILE] [--uncompressed] "
+                         "[--builtin] OUTPUT\n       stylegen --default [--definition FILE] FOLDER\n");
     return 2;
 }
 
@@ -62,6 +62,8 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument == "--full") {
             options.allStates = true;
+        } else if (argument == "--flat") {
+            options.flatColours = true;
         } else if (argument == "--uncompressed") {
             options.compressImages = false;
         } else if (argument == "--default") {
