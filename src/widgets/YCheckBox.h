@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "controls/YControlContent.h"
+#include "styles/YStyledControlQueries.h"
 #include "xml/YValueRef.h"
 
 class YCheckBoxGroup;
 
-class YCheckBox : public YControlContent
+class YCheckBox : public YControlContent, public YCheckBoxQueries
 {
 public:
     static constexpr int8_t Off = 0;
@@ -29,18 +30,18 @@ public:
     // Off, on (and grayed for a three-state box), then off again; posts the change notification.
     void Toggle(int32_t x, int32_t y);
     // The state in use, always 0 to 2, whatever an outside byte holds.
-    int32_t GetCheckState();
+    int32_t GetCheckState() override;
     // The default state, which a saved state without "check" restores.
     int32_t GetDefaultState();
     bool IsStateSet();
     bool IsThreeState();
     void SetThreeState(bool threeState);
     // A box of a group is drawn as a radio box.
-    bool IsRadioBox();
+    bool IsRadioBox() override;
     YCheckBoxGroup* GetGroup() const noexcept { return m_group; }
     // The box's own image for a state 0 to 2 and its opacity; null when it has none. Other states
     // throw.
-    YBitmap* GetStateImage(int32_t state, uint8_t& opacity);
+    YBitmap* GetStateImage(int32_t state, uint8_t& opacity) override;
 
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;

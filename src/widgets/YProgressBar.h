@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "controls/YControl.h"
+#include "styles/YStyledControlQueries.h"
 
-class YProgressBar : public YControl
+class YProgressBar : public YControl, public YProgressBarQueries
 {
 public:
     YProgressBar(YControl* parent, const YString& id, double minimum, double maximum);
@@ -19,7 +20,7 @@ public:
     double Advance(double delta);
     // The value's place in the range, unclamped; 1 when the range is empty.
     double GetRelativePosition(double value);
-    double GetRelativeCurrentPosition();
+    double GetRelativeCurrentPosition() override;
     double GetMinimum();
     double GetMaximum();
     double GetPosition();

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "controls/YControl.h"
+#include "styles/YStyledControlQueries.h"
 
-class YScrollBar : public YControl
+class YScrollBar : public YControl, public YScrollBarQueries
 {
 public:
     static constexpr int32_t Horizontal = 1;
@@ -34,14 +35,14 @@ public:
 
     // Places the locator for the arrow length and the minimal locator length; the style calls it
     // while drawing the bar.
-    void ComputeLocator(int32_t arrowLength, int32_t minimalLength);
+    void ComputeLocator(int32_t arrowLength, int32_t minimalLength) override;
     // The locator's first and last pixel along the bar, arrows included, as last computed.
-    void GetLocator(int32_t& first, int32_t& last);
+    void GetLocator(int32_t& first, int32_t& last) override;
     // Left press, left release and moves with the left button held. Arrows step and the track pages
     // on the press only; the locator is dragged.
-    bool HandleMouse(int32_t arrowLength, YSystemEvent& event);
+    bool HandleMouse(int32_t arrowLength, YSystemEvent& event) override;
     // x and y relative to the bar.
-    YStdCursor GetCursorAt(int32_t arrowLength, int32_t x, int32_t y);
+    YStdCursor GetCursorAt(int32_t arrowLength, int32_t x, int32_t y) override;
 
     int32_t GetPosition();
     int32_t GetMinimum();

@@ -13,6 +13,8 @@
 #include "styles/YDrawerUsingStyle.h"
 #include "styles/YRenderer_YBitmap.h"
 #include "support/DrawingTestSupport.h"
+#include "widgets/YProgressBar.h"
+#include "widgets/YScrollBar.h"
 #include "windowing/YFont.h"
 
 namespace {
@@ -468,6 +470,37 @@ TEST_F(TexturedDrawingTest, ScrollBarsDrawTheLocatorTheBarComputes)
     YSystemEvent event{};
     EXPECT_FALSE(style.ScrollBarMouseEvent(&plain, event)) << "a plain control has no scroll bar to ask";
     EXPECT_EQ(style.GetScrollBarCursor(&plain, 1, 1), YStdCursor::Arrow);
+}
+
+TEST_F(TexturedDrawingTest, TheBarsAnswerWhatTheStyleAsks)
+{
+    Parse();
+    YControl window(nullptr, "window");
+    window.style = &style;
+    YScrollBar scrollBar(&window, "scroll", YScrollBar::Horizontal, 0, 99, 40, 20, 1);
+    scrollBar.width = 80;
+    scrollBar.height = 14;
+    RecordingDrawer drawer;
+    NameAll(drawer);
+    style.DrawControl(&scrollBar, drawer);
+    int32_t first = 0;
+    int32_t last = 0;
+    scrollBar.GetLocator(first, last);
+    EXPECT_GT(first, 12) << "past the arrow";
+    const std::vector<std::string> bar = {
+        "hscrollbar/normal {0, 0, 79, 13}",
+        "hlocator/normal " + drawingtest::Text(YRect{first, 0, last, 13}),
+    };
+    EXPECT_EQ(Drawn(drawer), bar);
+
+    YProgressBar progress(&window, "progress", 0.0, 100.0);
+    progress.width = 50;
+    progress.height = 20;
+    progress.SetRange(0.0, 100.0, 50.0);
+    const std::vector<std::string> half = {"progress/normal {0, 0, 49, 19} in {0, 0, 1, 19}",
+                                           "progress/normal {0, 0, 49, 19} in {25, 0, 49, 19}",
+                                           "progressselector/normal {0, 0, 49, 19} in {2, 0, 24, 19}"};
+    EXPECT_EQ(DrawnControl(progress), half);
 }
 
 TEST_F(TexturedDrawingTest, PressedButtonsMoveTheirContent)
