@@ -9,6 +9,7 @@
 
 #include "controls/YContent.h"
 #include "controls/YControl.h"
+#include "controls/YPanel.h"
 #include "core/YList.h"
 #include "raster/YCircleRaster.h"
 #include "raster/YDrawerToYBitmap.h"
@@ -16,6 +17,7 @@
 #include "styles/YRenderer_YBitmap.h"
 #include "styles/YStyleNumbers.h"
 #include "styles/YStyledControlQueries.h"
+#include "styles/YTexturedStyleCaption.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YDrawer.h"
 #include "windowing/YFont.h"
@@ -193,15 +195,22 @@ void YTexturedStyle::DrawCaptionSet(YControl* control, YDrawer& drawer, const YS
 void YTexturedStyle::DrawCaptionText(YControl* control, YDrawer& drawer, const YStyleCaption& caption,
                                      uint8_t drawState)
 {
-    // The band the caption panel takes, which is both its client rectangle and its inner area until
-    // the panel places its buttons.
-    const YRect band =
-        Moved(YRect{caption.contentLeftBorder, caption.contentTopBorder,
-                    YStyleSaturate(int64_t{control->GetEffectiveWidth()} - 1 - caption.contentRightBorder),
-                    YStyleSaturate(int64_t{caption.captionImageHeight} - 1 - caption.contentBottomBorder)},
-              0, caption.captionTextOffset);
-    const YRect& client = band;
-    const YRect& full = band;
+    // The caption panel's client rectangle and its inner area before its buttons were placed; until
+    // the panel is laid out, the band it takes for both.
+    YRect client{caption.contentLeftBorder, caption.contentTopBorder,
+                 YStyleSaturate(int64_t{control->GetEffectiveWidth()} - 1 - caption.contentRightBorder),
+                 YStyleSaturate(int64_t{caption.captionImageHeight} - 1 - caption.contentBottomBorder)};
+    YRect full = client;
+    const auto* instance =
+        dynamic_cast<const ControlCaptionInstance*>(control->tags.Get(ControlCaptionInstance::InstanceTag));
+    if (const YControl* panel = instance != nullptr ? instance->GetPanel() : nullptr;
+        panel != nullptr && !panel->innerArea.IsEmpty()) {
+        const YPoint at = panel->GetPositionInParent();
+        client = Moved(panel->clientRect, at.x, at.y);
+        full = Moved(panel->innerArea, at.x, at.y);
+    }
+    client = Moved(client, 0, caption.captionTextOffset);
+    full = Moved(full, 0, caption.captionTextOffset);
     const YColor color = WithScaledAlpha(caption.captionTextColor, GetStateFactor(drawState));
 
     const bool withContent = control->HoldsCaptionContent();
