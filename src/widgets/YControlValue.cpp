@@ -348,3 +348,19 @@ void YControlValue::ChooseStep(int32_t index)
     PostNotify();
     UpdateLayout();
 }
+
+double YControlValue::GetNormalizedValue()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return m_value != nullptr ? m_value->GetNormalized() : 0.0;
+}
+
+bool YControlValue::GetSecondNormalizedValue(double& value)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (m_secondValue == nullptr) {
+        return false;
+    }
+    value = m_secondValue->GetNormalized();
+    return true;
+}

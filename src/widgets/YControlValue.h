@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "controls/YControlContent.h"
+#include "styles/YStyledControlQueries.h"
 
 class YValue;
 
-class YControlValue : public YControlContent
+class YControlValue : public YControlContent, public YValueControlQueries
 {
 public:
     // Bits of derivedFlags; bits 4 to 6 belong to the subclasses.
@@ -48,6 +49,11 @@ public:
     // The value's steps as a popup choice, or as a window of buttons in columns when many steps
     // share their first words.
     void ShowChoiceMenu();
+
+    // What the style draws: the values' places in their ranges (0 without a value); no value field.
+    double GetNormalizedValue() override;
+    bool GetSecondNormalizedValue(double& value) override;
+    bool ShowsValueButton() override { return false; }
 
     YValue* GetValue() const noexcept { return m_value; }
     YValue* GetSecondValue() const noexcept { return m_secondValue; }

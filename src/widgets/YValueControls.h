@@ -60,6 +60,7 @@ public:
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
 
     bool IsTracking() const noexcept { return HasFlag(AbsoluteTracking); }
+    bool ShowsValueButton() override { return HasFlag(ValueField); }
 
 private:
     bool InField(int32_t x, int32_t y);

@@ -15,7 +15,9 @@
 #include "support/DrawingTestSupport.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YValueControls.h"
 #include "windowing/YFont.h"
+#include "xml/YValueNumber.h"
 
 namespace {
 
@@ -472,7 +474,7 @@ TEST_F(TexturedDrawingTest, ScrollBarsDrawTheLocatorTheBarComputes)
     EXPECT_EQ(style.GetScrollBarCursor(&plain, 1, 1), YStdCursor::Arrow);
 }
 
-TEST_F(TexturedDrawingTest, TheBarsAnswerWhatTheStyleAsks)
+TEST_F(TexturedDrawingTest, TheControlClassesAnswerWhatTheStyleAsks)
 {
     Parse();
     YControl window(nullptr, "window");
@@ -501,6 +503,15 @@ TEST_F(TexturedDrawingTest, TheBarsAnswerWhatTheStyleAsks)
                                            "progress/normal {0, 0, 49, 19} in {25, 0, 49, 19}",
                                            "progressselector/normal {0, 0, 49, 19} in {2, 0, 24, 19}"};
     EXPECT_EQ(DrawnControl(progress), half);
+
+    YTracker tracker(&window, "tracker", new YValueInt32(YValueRef<int32_t>(50), 0, 100), true);
+    tracker.width = 100;
+    tracker.height = 20;
+    const std::vector<std::string> withField = {"trackerbutton/normal {83, 0, 99, 19}",
+                                                "tracker/normal {0, 0, 82, 19} in {0, 0, 1, 19}",
+                                                "tracker/normal {0, 0, 82, 19} in {42, 0, 82, 19}",
+                                                "trackerselector/normal {0, 0, 82, 19} in {2, 0, 41, 19}"};
+    EXPECT_EQ(DrawnControl(tracker), withField) << "the tracker shows its value field";
 }
 
 TEST_F(TexturedDrawingTest, PressedButtonsMoveTheirContent)
