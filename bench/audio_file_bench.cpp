@@ -24,6 +24,7 @@
 #include <mpg123.h>
 #include <unistd.h>
 
+#include "BenchSmall.h"
 #include "ChildProcess.h"
 #include "audio/YAudioSampleBuffer.h"
 #include "core/YString.h"
@@ -94,15 +95,9 @@ private:
     int64_t m_base;
 };
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 int32_t Frames()
 {
-    return Small() ? 44100 : 60 * 44100;
+    return BenchSmall() ? 44100 : 60 * 44100;
 }
 
 // Two channels of tones with a little noise, as 16-bit samples.

@@ -8,22 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "io/YBZIPStream.h"
 #include "io/YMemoryStream.h"
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 // Payload-like data: text with repeats and a varying counter.
 const std::string& Plain()
 {
     static const std::string plain = [] {
-        const size_t size = Small() ? (256u << 10) : (16u << 20);
+        const size_t size = BenchSmall() ? (256u << 10) : (16u << 20);
         std::string text;
         text.reserve(size);
         for (size_t i = 0; text.size() < size; ++i)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "support/BaseTestStyle.h"
 #include "widgets/YEdit.h"
 #include "windowing/YBitmap.h"
@@ -18,12 +19,6 @@
 #include "windowing/YWindowsModule.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 // Words of prose with a paragraph break now and then.
 std::u16string MakeText(size_t size)
@@ -92,7 +87,7 @@ public:
 
 void BM_EditTypeCharacter(benchmark::State& state)
 {
-    EditWindow window(MakeText(Small() ? 5000 : 50000));
+    EditWindow window(MakeText(BenchSmall() ? 5000 : 50000));
     for (auto _ : state) {
         window.Type(u'x');
     }
@@ -101,7 +96,7 @@ void BM_EditTypeCharacter(benchmark::State& state)
 
 void BM_U16StringInsertAndRescan(benchmark::State& state)
 {
-    std::u16string text = MakeText(Small() ? 5000 : 50000);
+    std::u16string text = MakeText(BenchSmall() ? 5000 : 50000);
     const size_t at = text.size() / 2;
     std::vector<size_t> starts;
     for (auto _ : state) {
@@ -121,7 +116,7 @@ void BM_U16StringInsertAndRescan(benchmark::State& state)
 void Configure(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMicrosecond);
-    if (Small()) {
+    if (BenchSmall()) {
         benchmark->Iterations(3);
     }
 }

@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "audio/YEnvelope.h"
 #include "audio/YEnvelopeComputer.h"
 #include "io/YProcessorFeatures.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 constexpr int32_t Samples = 8192;
 constexpr int32_t Columns = 1000;
@@ -109,7 +104,7 @@ void Build(benchmark::State& state, int32_t type, int32_t points)
 const int registered = [] {
     std::vector<int32_t> sizes = {4, 32, 256};
     std::vector<int32_t> types = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    if (Small()) {
+    if (BenchSmall()) {
         sizes = {32};
         types = {1, 3, 7, 11};
     }
@@ -135,7 +130,7 @@ const int registered = [] {
                 benchmark::RegisterBenchmark(("Build" + suffix).c_str(),
                                              [=](benchmark::State& s) { Build(s, type, points); }),
             };
-            if (Small())
+            if (BenchSmall())
                 for (auto* benchmark : added)
                     benchmark->Iterations(20);
         }

@@ -14,17 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "audio/YGaussianKernel.h"
 #include "audio/YRealFFT.h"
 #include "io/YProcessorFeatures.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 std::vector<float> Signal(int32_t n)
 {
@@ -66,7 +61,7 @@ public:
     {
         data = fftwf_alloc_real(size_t(n));
         scratch = fftwf_alloc_real(size_t(n));
-        const unsigned flags = Small() ? FFTW_ESTIMATE : FFTW_MEASURE;
+        const unsigned flags = BenchSmall() ? FFTW_ESTIMATE : FFTW_MEASURE;
         forward = fftwf_plan_r2r_1d(n, data, scratch, FFTW_R2HC, flags);
         inverse = fftwf_plan_r2r_1d(n, scratch, data, FFTW_HC2R, flags);
     }
@@ -196,7 +191,7 @@ void RunSmoothing(benchmark::State& state, int32_t halfLength)
 const int registered = [] {
     YDetectProcessorFeatures();
     std::vector<int32_t> sizes = {4096};
-    if (!Small()) {
+    if (!BenchSmall()) {
         sizes.insert(sizes.end(), {8192, 16384, 32768, 65536});
     }
     for (int32_t n : sizes) {

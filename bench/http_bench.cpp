@@ -12,21 +12,16 @@
 #include <sys/wait.h>
 
 #include "../tests/support/LoopbackHttpServer.h"
+#include "BenchSmall.h"
 #include "io/YHTTPStream.h"
 
 extern char** environ;
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 int64_t BodySize()
 {
-    return Small() ? 1000 * 1000 : 100 * 1000 * 1000;
+    return BenchSmall() ? 1000 * 1000 : 100 * 1000 * 1000;
 }
 
 // One server for the whole run, answering every request with the same body.

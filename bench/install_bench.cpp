@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "ChildProcess.h"
 #include "installer/YInstallEngine.h"
 #include "io/YLargeResourceLibrary.h"
@@ -24,12 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 std::string Quote(const std::string& text)
 {
@@ -147,7 +142,8 @@ std::string PackCommand(const SourceTree& tree)
 class InstallData : public SourceTree
 {
 public:
-    InstallData() : SourceTree("yinstall", Small() ? 12 : 300, 10, Small() ? (256u << 10) : (680u << 10))
+    InstallData()
+        : SourceTree("yinstall", BenchSmall() ? 12 : 300, 10, BenchSmall() ? (256u << 10) : (680u << 10))
     {
         Run(PackCommand(*this));
         Run("tar -cjf " + Quote(Folder() + "/payload.tar.bz2") + " -C " + Quote(Folder() + "/src") + " .");
@@ -200,13 +196,13 @@ void TarExtract(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Bytes()));
 }
 
-BENCHMARK(InstallEngine)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
-BENCHMARK(TarExtract)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 2 : 3)->UseRealTime();
+BENCHMARK(InstallEngine)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
+BENCHMARK(TarExtract)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
 
 // Many small files, as a product's tree has them: 8,000 of about 12.5 KB in 40 folders.
 SourceTree& Tree()
 {
-    static SourceTree tree("ypack", Small() ? 200 : 8000, 40, 12500);
+    static SourceTree tree("ypack", BenchSmall() ? 200 : 8000, 40, 12500);
     return tree;
 }
 
@@ -230,7 +226,7 @@ void TarCreate(benchmark::State& state)
                             Quote(tree.Folder() + "/src") + " .");
 }
 
-BENCHMARK(PackerPack)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 1 : 3)->UseManualTime();
-BENCHMARK(TarCreate)->Unit(benchmark::kMillisecond)->Iterations(Small() ? 1 : 3)->UseManualTime();
+BENCHMARK(PackerPack)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseManualTime();
+BENCHMARK(TarCreate)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseManualTime();
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSmall.h"
 #include "core/YList.h"
 #include "raster/YLineRaster.h"
 #include "raster/YPolygonFill.h"
@@ -19,15 +20,9 @@
 
 namespace {
 
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
-
 int32_t Side()
 {
-    return Small() ? 128 : 1024;
+    return BenchSmall() ? 128 : 1024;
 }
 
 struct Segment
@@ -39,7 +34,7 @@ struct Segment
 // rasterisers get the same work; a fixed generator keeps every run alike.
 std::vector<Segment> Segments()
 {
-    const int32_t count = Small() ? 50 : 2000;
+    const int32_t count = BenchSmall() ? 50 : 2000;
     const int32_t side = Side();
     std::vector<Segment> segments;
     uint32_t state = 12345;
@@ -60,7 +55,7 @@ std::vector<Segment> Segments()
 // A star of n vertices around the centre with radii that jump about: concave almost everywhere.
 std::vector<YPoint> PolygonPoints()
 {
-    const int32_t n = Small() ? 100 : 1000;
+    const int32_t n = BenchSmall() ? 100 : 1000;
     const double centre = Side() / 2.0;
     std::vector<YPoint> points;
     for (int32_t k = 0; k < n; ++k) {

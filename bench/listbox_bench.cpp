@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "controls/YSTML.h"
 #include "lists/YListBox.h"
 #include "raster/YDrawerToYBitmap.h"
@@ -29,20 +30,14 @@ constexpr int32_t KeyHome = 36;
 constexpr int32_t ListWidth = 600;
 constexpr int32_t ListHeight = 400;
 
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
-
 int32_t FixedCount()
 {
-    return Small() ? 2000 : 100000;
+    return BenchSmall() ? 2000 : 100000;
 }
 
 int32_t RowCount()
 {
-    return Small() ? 300 : 10000;
+    return BenchSmall() ? 300 : 10000;
 }
 
 std::u16string ItemText(int32_t i)
@@ -318,7 +313,7 @@ void BM_RowsHitTestPerMouseMove(benchmark::State& state)
 void Configure(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMicrosecond);
-    if (Small()) {
+    if (BenchSmall()) {
         benchmark->Iterations(3);
     }
 }

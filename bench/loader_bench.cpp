@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchSmall.h"
 #include "controls/YControl.h"
 #include "core/YGlobals.h"
 #include "io/YMemoryStream.h"
@@ -19,18 +20,12 @@
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 // The window element and groups of nine: a container with its client layout, statics, buttons, a
 // repeater, a wrapping text and a panel; 111 groups make 1,000 elements.
 const std::string& Document()
 {
     static const std::string document = [] {
-        const int groups = Small() ? 11 : 111;
+        const int groups = BenchSmall() ? 11 : 111;
         std::string text =
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<window id=\"generated\" layoutspace=\"4\">\n";
         for (int g = 0; g < groups; ++g) {
@@ -80,7 +75,7 @@ void LoaderFromTree(benchmark::State& state)
         window.LoadFromXml(root);
         benchmark::DoNotOptimize(window.GetChildren().size());
     }
-    state.SetItemsProcessed(state.iterations() * (Small() ? 100 : 1000));
+    state.SetItemsProcessed(state.iterations() * (BenchSmall() ? 100 : 1000));
 }
 BENCHMARK(LoaderFromTree)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +93,7 @@ void LoaderFromBytes(benchmark::State& state)
         window.LoadFromXml(root);
         benchmark::DoNotOptimize(window.GetChildren().size());
     }
-    state.SetItemsProcessed(state.iterations() * (Small() ? 100 : 1000));
+    state.SetItemsProcessed(state.iterations() * (BenchSmall() ? 100 : 1000));
 }
 BENCHMARK(LoaderFromBytes)->Unit(benchmark::kMicrosecond);
 
@@ -113,7 +108,7 @@ void Libxml2Parse(benchmark::State& state)
         benchmark::DoNotOptimize(parsed);
         xmlFreeDoc(parsed);
     }
-    state.SetItemsProcessed(state.iterations() * (Small() ? 100 : 1000));
+    state.SetItemsProcessed(state.iterations() * (BenchSmall() ? 100 : 1000));
 }
 BENCHMARK(Libxml2Parse)->Unit(benchmark::kMicrosecond);
 #endif

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSmall.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "styles/YStylePartSet.h"
 #include "windowing/YBitmap.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int32_t ImageSize = 16;
 constexpr int32_t Corner = 5;
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 struct Size
 {
@@ -39,7 +34,7 @@ const Size kSizes[] = {{"button", 80, 24}, {"panel", 320, 120}, {"window", 1024,
 
 void Scaled(const Size& size, int32_t& width, int32_t& height)
 {
-    const int32_t divisor = Small() ? 8 : 1;
+    const int32_t divisor = BenchSmall() ? 8 : 1;
     width = std::max(2 * Corner + 2, size.width / divisor);
     height = std::max(2 * Corner + 2, size.height / divisor);
 }

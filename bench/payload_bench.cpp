@@ -20,6 +20,7 @@
 #include <openssl/evp.h>
 #endif
 
+#include "BenchSmall.h"
 #include "ChildProcess.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMD5Stream.h"
@@ -27,12 +28,6 @@
 #include "io/YStdFileStream.h"
 
 namespace {
-
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 // Payload-like bytes: runs of text (compressible) between runs of noise (not compressible).
 std::vector<char> MakeData(size_t size)
@@ -58,7 +53,7 @@ std::vector<char> MakeData(size_t size)
 
 const std::vector<char>& HashData()
 {
-    static const std::vector<char> data = MakeData(Small() ? (1u << 20) : (64u << 20));
+    static const std::vector<char> data = MakeData(BenchSmall() ? (1u << 20) : (64u << 20));
     return data;
 }
 
@@ -113,7 +108,7 @@ private:
 const TemporaryFile& HashFile()
 {
     static const TemporaryFile file = [] {
-        const std::vector<char> data = MakeData(Small() ? (8u << 20) : (500u << 20));
+        const std::vector<char> data = MakeData(BenchSmall() ? (8u << 20) : (500u << 20));
         return TemporaryFile("ymd5", data.data(), data.size());
     }();
     return file;
@@ -121,7 +116,7 @@ const TemporaryFile& HashFile()
 
 int64_t HashFileSize()
 {
-    return Small() ? (8 << 20) : (int64_t{500} << 20);
+    return BenchSmall() ? (8 << 20) : (int64_t{500} << 20);
 }
 
 // What `setup md5` does: the file copied into the digest. Our side and the programs are compared
@@ -177,7 +172,7 @@ const Payload& ThePayload()
 {
     static const Payload payload = [] {
         Payload made;
-        const std::vector<char> file = MakeData(Small() ? (2u << 20) : (100u << 20));
+        const std::vector<char> file = MakeData(BenchSmall() ? (2u << 20) : (100u << 20));
         made.fileSize = file.size();
         made.container = Bzip2(file.data(), file.size());
         made.storedSize = made.container.size();

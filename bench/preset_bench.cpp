@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "core/YRandom.h"
 #include "core/YString.h"
 #include "presets/YPresetManager.h"
@@ -20,12 +21,6 @@
 #endif
 
 namespace {
-
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 // A model that takes any preset.
 class Model : public YObject
@@ -60,7 +55,7 @@ public:
         manager.target = &model;
         m_path = manager.GetPresetFilePath().ToStdUtf8();
         YXmlItem document("YBenchpresets");
-        const int presets = Small() ? 200 : 2000;
+        const int presets = BenchSmall() ? 200 : 2000;
         for (int i = 0; i < presets; ++i) {
             YXmlItem* parent = &document;
             if (i % 4 == 3)

@@ -13,20 +13,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSmall.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "windowing/YBitmap.h"
 
 namespace {
 
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
-
 std::vector<std::pair<int32_t, int32_t>> Sizes()
 {
-    if (Small()) {
+    if (BenchSmall()) {
         return {{64, 64}};
     }
     return {{64, 64}, {256, 256}, {1920, 1080}};

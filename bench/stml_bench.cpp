@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "controls/YSTML.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "windowing/YBitmap.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int32_t PageWidth = 600;
 const char* const FontPath = Y_ASSETS_DIR "/fonts/DejaVuSans.ttf";
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::string(small) == "1";
-}
 
 const char* const Sentences[] = {
     "The installer copies the program files into the folder you choose and creates the start-menu entries. ",
@@ -105,7 +100,7 @@ struct Page
 {
     Page()
     {
-        document.Parse(YString::FromUtf8(HelpMarkup(Small() ? 2048 : 20480)));
+        document.Parse(YString::FromUtf8(HelpMarkup(BenchSmall() ? 2048 : 20480)));
         height = document.GetHeightForWidth(drawer, PageWidth, nullptr, 0);
     }
     PageDrawer drawer;
@@ -162,7 +157,7 @@ void BM_CairoText(benchmark::State& state)
         return;
     }
     std::vector<std::string> words;
-    const std::string text = PlainWords(Small() ? 2048 : 20480);
+    const std::string text = PlainWords(BenchSmall() ? 2048 : 20480);
     for (size_t start = 0; start < text.size();) {
         const size_t end = text.find(' ', start);
         words.push_back(text.substr(start, end - start));

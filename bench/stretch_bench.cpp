@@ -11,17 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSmall.h"
 #include "core/YEnumNames.h"
 #include "raster/YColorBlender.h"
 #include "windowing/YBitmap.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 struct Ratio
 {
@@ -33,8 +28,8 @@ const Ratio kRatios[] = {{"x2", 2.0}, {"x0.5", 0.5}, {"x1.37", 1.37}};
 
 void SourceSize(int32_t& width, int32_t& height)
 {
-    width = Small() ? 32 : 640;
-    height = Small() ? 24 : 480;
+    width = BenchSmall() ? 32 : 640;
+    height = BenchSmall() ? 24 : 480;
 }
 
 void FillScrambled(YBitmap& bitmap, uint32_t seed)

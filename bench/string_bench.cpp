@@ -8,25 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "core/YString.h"
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 int64_t AppendCount()
 {
-    return Small() ? 100 : 100000;
+    return BenchSmall() ? 100 : 100000;
 }
 
 // Names as a sorted list holds them: mixed case, a few accents, shared prefixes.
 std::vector<std::u16string> Names()
 {
-    const int count = Small() ? 64 : 4096;
+    const int count = BenchSmall() ? 64 : 4096;
     const char16_t* stems[] = {u"Program Files", u"program files", u"Caf\u00E9 Settings", u"CAFE SETTINGS",
                                u"readme.txt",    u"ReadMe.TXT",    u"uninstall",          u"Uninstaller"};
     std::vector<std::u16string> names;

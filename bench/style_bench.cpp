@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "StyleGen.h"
 #include "io/YBuiltinResources.h"
 #include "io/YMemoryStream.h"
@@ -23,17 +24,11 @@
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 const std::vector<uint8_t>& StyleBytes()
 {
     static const std::vector<uint8_t> bytes = [] {
         stylegen::Options options;
-        options.allStates = !Small();
+        options.allStates = !BenchSmall();
         return stylegen::MakeStyleFile(options);
     }();
     return bytes;

@@ -10,17 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSmall.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFont.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 std::string FontPath()
 {
@@ -31,7 +26,7 @@ YString Paragraph()
 {
     std::string text =
         "The quick brown fox jumps over the lazy dog; Pack my box with five dozen liquor jugs.\n";
-    if (!Small()) {
+    if (!BenchSmall()) {
         for (int i = 0; i < 3; ++i) {
             text += text;
         }

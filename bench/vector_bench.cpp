@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmall.h"
 #include "audio/YVectorKernels.h"
 #include "io/YProcessorFeatures.h"
 
 namespace {
-
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
 
 // Three float arrays and two integer arrays of n elements starting `offset` floats past 64 bytes.
 struct Arrays
@@ -136,7 +131,7 @@ void Run(benchmark::State& state, const Kernel& kernel, int32_t n, int offset, b
 
 const int registered = [] {
     std::vector<int32_t> sizes = {8192};
-    if (!Small())
+    if (!BenchSmall())
         sizes.push_back(16 << 20);
     for (const Entry& e : entries)
         for (int32_t n : sizes)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BenchSmall.h"
 #include "audio/YAudioSampleBuffer.h"
 #include "audio/YVectorKernels.h"
 #include "windowing/YBitmap.h"
@@ -14,17 +15,11 @@
 
 namespace {
 
-bool Small()
-{
-    const char* small = std::getenv("Y_BENCH_SMALL");
-    return small != nullptr && std::strcmp(small, "1") == 0;
-}
-
 const YAudioSampleBuffer& Audio()
 {
     static const YAudioSampleBuffer buffer = [] {
         YAudioSampleBuffer audio;
-        const int32_t length = static_cast<int32_t>(44100 * (Small() ? 3 : 600));
+        const int32_t length = static_cast<int32_t>(44100 * (BenchSmall() ? 3 : 600));
         audio.Allocate(2, length);
         for (int32_t channel = 0; channel < 2; ++channel) {
             for (int32_t i = 0; i < length; ++i) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchSmall.h"
 #include "core/YException.h"
 #include "core/YSettings.h"
 #include "io/YMemoryStream.h"
@@ -18,17 +19,11 @@
 
 namespace {
 
-bool Small()
-{
-    const char* value = std::getenv("Y_BENCH_SMALL");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 // A preset-like document: points with attributes, notes with text, a few entities.
 const std::string& Document()
 {
     static const std::string document = [] {
-        const int points = Small() ? 500 : 40000;
+        const int points = BenchSmall() ? 500 : 40000;
         std::string text =
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset name=\"Generated\" version=\"2\">\n";
         for (int i = 0; i < points; ++i) {
@@ -89,14 +84,15 @@ void LoadCatching(const std::string& document, benchmark::State& state)
 
 void OurReaderMillionAttributes(benchmark::State& state)
 {
-    static const std::string document = RepeatedAttributes(1, Small() ? 100000 : 1000000);
+    static const std::string document = RepeatedAttributes(1, BenchSmall() ? 100000 : 1000000);
     LoadCatching(document, state);
 }
 BENCHMARK(OurReaderMillionAttributes)->Unit(benchmark::kMillisecond);
 
 void OurReaderAttributesAtTheCap(benchmark::State& state)
 {
-    static const std::string document = RepeatedAttributes(Small() ? 20 : 200, YSettings::MaxXmlAttributes);
+    static const std::string document =
+        RepeatedAttributes(BenchSmall() ? 20 : 200, YSettings::MaxXmlAttributes);
     LoadCatching(document, state);
 }
 BENCHMARK(OurReaderAttributesAtTheCap)->Unit(benchmark::kMillisecond);
