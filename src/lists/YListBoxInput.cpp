@@ -5,18 +5,10 @@
 #include <algorithm>
 
 #include "widgets/YScrollBar.h"
+#include "windowing/YKeyCodes.h"
 
 namespace {
 
-constexpr int32_t KeyEnter = 13;
-constexpr int32_t KeyPageUp = 33;
-constexpr int32_t KeyPageDown = 34;
-constexpr int32_t KeyEnd = 35;
-constexpr int32_t KeyHome = 36;
-constexpr int32_t KeyLeft = 37;
-constexpr int32_t KeyUp = 38;
-constexpr int32_t KeyRight = 39;
-constexpr int32_t KeyDown = 40;
 constexpr int32_t KeyA = 65;
 
 constexpr uint8_t SelectedMark = 0x08;
@@ -117,7 +109,7 @@ bool YListBoxBase::OnRelease(YSystemEvent& event, int32_t x, int32_t y)
 bool YListBoxBase::OnKeyDown(YSystemEvent& event)
 {
     switch (event.key) {
-    case KeyEnter: {
+    case YKeyCodes::Return: {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         if (HasListFlag(MultipleSelection)) {
             SetItemSelected(m_current, !IsItemMarked(m_current), true);
@@ -132,31 +124,31 @@ bool YListBoxBase::OnKeyDown(YSystemEvent& event)
         }
         return OnKeyUp(event);
     }
-    case KeyPageUp:
-    case KeyPageDown:
-    case KeyEnd:
-    case KeyHome: {
+    case YKeyCodes::PageUp:
+    case YKeyCodes::PageDown:
+    case YKeyCodes::End:
+    case YKeyCodes::Home: {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-        const int32_t target = event.key == KeyPageUp     ? m_current - m_visibleCount
-                               : event.key == KeyPageDown ? m_current + m_visibleCount
-                               : event.key == KeyEnd      ? GetItemCount() - 1
-                                                          : 0;
+        const int32_t target = event.key == YKeyCodes::PageUp     ? m_current - m_visibleCount
+                               : event.key == YKeyCodes::PageDown ? m_current + m_visibleCount
+                               : event.key == YKeyCodes::End      ? GetItemCount() - 1
+                                                                  : 0;
         OnItemClicked(event, target);
         return true;
     }
-    case KeyUp:
-    case KeyDown: {
+    case YKeyCodes::Up:
+    case YKeyCodes::Down: {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        OnItemClicked(event, event.key == KeyUp ? m_current - RowStep() : m_current + RowStep());
+        OnItemClicked(event, event.key == YKeyCodes::Up ? m_current - RowStep() : m_current + RowStep());
         return true;
     }
-    case KeyLeft:
-    case KeyRight: {
+    case YKeyCodes::Left:
+    case YKeyCodes::Right: {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         if (m_columnCount < 2) {
             return true;
         }
-        const bool left = event.key == KeyLeft;
+        const bool left = event.key == YKeyCodes::Left;
         if (m_itemHeight != 0) {
             OnItemClicked(event, left ? m_current - 1 : m_current + 1);
             return true;
@@ -189,14 +181,14 @@ bool YListBoxBase::OnKeyDown(YSystemEvent& event)
 
 bool YListBoxBase::OnKeyUp(YSystemEvent& event)
 {
-    if (event.key == KeyEnter) {
+    if (event.key == YKeyCodes::Return) {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         if (HasListFlag(MultipleSelection) || ShowsCheckBox(m_current) || OnEnter.GetHandlerCount() > 0) {
             return true;
         }
         return YControl::OnEvent(event);
     }
-    if (event.key >= KeyPageUp && event.key <= KeyDown) {
+    if (event.key >= YKeyCodes::PageUp && event.key <= YKeyCodes::Down) {
         return true;
     }
     return YControl::OnEvent(event);

@@ -10,7 +10,7 @@
 #include "core/YFormatter.h"
 #include "styles/YStyle.h"
 #include "widgets/WidgetsTexts.h"
-#include "widgets/YKeyCodes.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "io/YMessageService.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
-#include "widgets/YKeyCodes.h"
 #include "widgets/YScrollBar.h"
 #include "windowing/YBuiltinArt.h"
 #include "windowing/YDrawer.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YFont.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {

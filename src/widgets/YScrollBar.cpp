@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "styles/YStyle.h"
-#include "widgets/YKeyCodes.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YEdit.h"
-#include "widgets/YKeyCodes.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YMessage.h"
 #include "windowing/YOffscreenDisplay.h"
 #include "windowing/YStepEngine.h"
@@ -30,7 +30,7 @@ constexpr int32_t WheelNotch = 120;
 // again: only a walk stuck far longer than any test is ended by the engine's own guard.
 constexpr std::chrono::minutes RealTimeGuard{10};
 constexpr int32_t VK_BACK = YKeyCodes::Backspace, VK_TAB = YKeyCodes::Tab, VK_RETURN = YKeyCodes::Return,
-                  VK_ESCAPE = 0x1B, VK_SPACE = YKeyCodes::Space;
+                  VK_ESCAPE = YKeyCodes::Escape, VK_SPACE = YKeyCodes::Space;
 
 struct Window
 {

@@ -8,6 +8,7 @@
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "windowing/YDrawer.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YSystemEvent.h"
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
@@ -15,25 +16,16 @@
 
 namespace {
 
-constexpr int32_t KeyBackspace = 8;
-constexpr int32_t KeyReturn = 13;
-constexpr int32_t KeyEscape = 27;
-constexpr int32_t KeyEnd = 35;
-constexpr int32_t KeyHome = 36;
-constexpr int32_t KeyLeft = 37;
-constexpr int32_t KeyUp = 38;
-constexpr int32_t KeyDown = 40;
-
 constexpr uint8_t LabelFormat = YTextLayout::SingleLine | YTextLayout::CenterV | YTextLayout::CenterH;
 
 bool IsStepKey(int32_t key)
 {
-    return key >= KeyEnd && key <= KeyDown;
+    return key >= YKeyCodes::End && key <= YKeyCodes::Down;
 }
 
 bool IsRestoreKey(int32_t key)
 {
-    return key == KeyEscape || key == KeyBackspace;
+    return key == YKeyCodes::Escape || key == YKeyCodes::Backspace;
 }
 
 bool IsKey(const YSystemEvent& event)
@@ -103,14 +95,14 @@ bool YDraggedValueControl::HandleStepKeys(const YSystemEvent& event, bool second
         return true;
     }
     switch (event.key) {
-    case KeyEnd:
+    case YKeyCodes::End:
         SetNormalizedValue(1.0, second);
         break;
-    case KeyHome:
+    case YKeyCodes::Home:
         SetNormalizedValue(0.0, second);
         break;
-    case KeyLeft:
-    case KeyDown:
+    case YKeyCodes::Left:
+    case YKeyCodes::Down:
         StepValue(-1, second);
         break;
     default:
@@ -548,15 +540,15 @@ bool YSwitcher::OnEvent(YSystemEvent& event)
     }
     if (IsKey(event)) {
         const bool down = event.type == YSystemEvent::KeyDown;
-        if (event.key == KeyReturn && HasSteps()) {
+        if (event.key == YKeyCodes::Return && HasSteps()) {
             if (down) {
                 ShowChoiceMenu();
             }
             return true;
         }
-        if (event.key == KeyUp || event.key == KeyDown) {
+        if (event.key == YKeyCodes::Up || event.key == YKeyCodes::Down) {
             if (down) {
-                StepOnce(event.key == KeyUp ? 1 : -1);
+                StepOnce(event.key == YKeyCodes::Up ? 1 : -1);
             }
             return true;
         }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "widgets/WidgetTestSupport.h"
-#include "widgets/YKeyCodes.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YXmlItem.h"
 

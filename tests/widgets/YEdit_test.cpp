@@ -12,8 +12,8 @@
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
-#include "widgets/YKeyCodes.h"
 #include "windowing/YFont.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YXmlItem.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "widgets/WidgetTestSupport.h"
-#include "widgets/YKeyCodes.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YXmlItem.h"
 

@@ -10,6 +10,7 @@
 
 #include "controls/StaticTestSupport.h"
 #include "io/YMessageService.h"
+#include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YValueControls.h"
 #include "widgets/YXmlLoader.h"
@@ -48,14 +49,6 @@ public:
     {
         rectangle = YRect{control->width - FieldWidth, 0, control->width, control->height};
     }
-};
-
-class Notices : public YEventTarget
-{
-public:
-    void Watch(YControl& control) { control.OnNotify.Connect(this, &Notices::Notified); }
-    void Notified(YOnNotifyParams&) { ++count; }
-    int count = 0;
 };
 
 class ValueControlsTest : public statictest::ContentControlTest
@@ -133,7 +126,7 @@ protected:
     YScriptedResponder responder;
     std::unique_ptr<YMessageResponderScope> scope;
     TestWindow window{300, 200};
-    Notices notices;
+    widgettest::NotifyCounter notices;
 };
 
 TEST_F(ValueControlsTest, RelativeDragsStepByTheRiseAndPutThePointerBack)
@@ -173,7 +166,7 @@ TEST_F(ValueControlsTest, RelativeDragsStepByTheRiseAndPutThePointerBack)
             control = new YTracker(&host, "c", value, true);
         }
         Place(*control, 20, 20, 120, 40);
-        Notices seen;
+        widgettest::NotifyCounter seen;
         seen.Watch(*control);
         host.Show(nullptr);
         display.AdvanceClock(YWindows::InputTimeout);

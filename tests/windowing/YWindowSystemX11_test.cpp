@@ -41,6 +41,19 @@ namespace {
 using x11test::ColouredWindow;
 using x11test::X11Test;
 
+// The answer to a selection request that gives nothing; an owner that converts sets its property.
+XEvent RefusalOf(const XSelectionRequestEvent& request)
+{
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = None;
+    return reply;
+}
+
 TEST(X11KeysTest, KeySymbolsBecomeTheVirtualKeyCodesAndCharactersOfTheTable)
 {
     struct Case
@@ -984,13 +997,7 @@ public:
             XNextEvent(m_display, &event);
             if (event.type == SelectionRequest) {
                 const XSelectionRequestEvent& request = event.xselectionrequest;
-                XEvent reply{};
-                reply.xselection.type = SelectionNotify;
-                reply.xselection.requestor = request.requestor;
-                reply.xselection.selection = request.selection;
-                reply.xselection.target = request.target;
-                reply.xselection.time = request.time;
-                reply.xselection.property = None;
+                XEvent reply = RefusalOf(request);
                 if (request.target == m_type) {
                     XChangeProperty(m_display, request.requestor, request.property, m_type, 8,
                                     PropModeReplace, reinterpret_cast<const unsigned char*>(m_list.data()),
@@ -1390,13 +1397,7 @@ TEST_F(X11ClipboardTest, TheProgramReadsWhatAnotherProgramOffersAlsoInIncrements
                     XNextEvent(owner, &event);
                     if (event.type == SelectionRequest) {
                         const XSelectionRequestEvent& request = event.xselectionrequest;
-                        XEvent reply{};
-                        reply.xselection.type = SelectionNotify;
-                        reply.xselection.requestor = request.requestor;
-                        reply.xselection.selection = request.selection;
-                        reply.xselection.target = request.target;
-                        reply.xselection.time = request.time;
-                        reply.xselection.property = None;
+                        XEvent reply = RefusalOf(request);
                         if (request.target == target) {
                             if (offer.data.size() > Part) {
                                 XSelectInput(owner, request.requestor, PropertyChangeMask);

@@ -8,6 +8,7 @@ namespace YKeyCodes {
 constexpr int32_t Backspace = 8;
 constexpr int32_t Tab = 9;
 constexpr int32_t Return = 13;
+constexpr int32_t Escape = 27;
 constexpr int32_t Space = 32;
 constexpr int32_t PageUp = 33;
 constexpr int32_t PageDown = 34;
