@@ -21,6 +21,7 @@
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
@@ -207,6 +208,8 @@ void YControl::YXmlLoader::RegisterAll()
                                [](YControl* parent) { return new YKnob(parent, YString(), nullptr, false); });
         RegisterControl<YSwitcher>(
             "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
+        RegisterControl<YTabSet>("tabset",
+                                 [](YControl* parent) { return new YTabSet(parent, YString(), false); });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

@@ -293,7 +293,7 @@ const ElementName ElementNames[] = {
     {"comboedit", false},
     {"edit", true},
     {"multilineedit", true},
-    {"tabset", false},
+    {"tabset", true},
     {"listbox", false},
     {"treecontrol", false},
     {"menubar", false},
