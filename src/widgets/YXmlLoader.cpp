@@ -21,6 +21,7 @@
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YSplitter.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
 #include "xml/YValueEnum.h"
@@ -206,6 +207,8 @@ void YControl::YXmlLoader::RegisterAll()
             "rotator", [](YControl* parent) { return new YRotator(parent, YString(), nullptr, false); });
         RegisterControl<YKnob>("knob",
                                [](YControl* parent) { return new YKnob(parent, YString(), nullptr, false); });
+        RegisterControl<YSplitter>("splitter",
+                                   [](YControl* parent) { return new YSplitter(parent, YString(), false); });
         RegisterControl<YSwitcher>(
             "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
         RegisterControl<YTabSet>("tabset",

@@ -84,7 +84,9 @@ public:
 class WidgetTest : public statictest::ContentControlTest
 {
 protected:
-    WidgetTest() : ContentControlTest(std::make_unique<WidgetTestStyle>())
+    WidgetTest() : WidgetTest(std::make_unique<WidgetTestStyle>()) {}
+    // With a style of the test's own that draws more than the widgets' test style.
+    explicit WidgetTest(std::unique_ptr<WidgetTestStyle> ownStyle) : ContentControlTest(std::move(ownStyle))
     {
         statictest::SetMetric(*style, YStyleMetric::CheckBoxIconSize, CheckBoxIcon);
     }

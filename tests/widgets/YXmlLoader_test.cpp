@@ -303,7 +303,7 @@ const ElementName ElementNames[] = {
     {"rotator", true},
     {"knob", true},
     {"zoomer", false},
-    {"splitter", false},
+    {"splitter", true},
     {"switcher", true},
     {"directorytree", false},
     {"coloreditor", false},
