@@ -18,6 +18,7 @@
 #include "core/YList.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YComboEdit.h"
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
@@ -191,6 +192,8 @@ void YControl::YXmlLoader::RegisterAll()
             return new YCheckBox(parent, YString(), YContent::FromText(YString(), EmptyContentFormat),
                                  YValueRef<int8_t>());
         });
+        RegisterControl<YComboEdit>(
+            "comboedit", [](YControl* parent) { return new YComboEdit(parent, YString(), YString()); });
         RegisterControl<YProgressBar>(
             "progressbar", [](YControl* parent) { return new YProgressBar(parent, YString(), 0.0, 100.0); });
         RegisterControl<YEdit>(

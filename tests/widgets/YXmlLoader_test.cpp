@@ -290,7 +290,7 @@ const ElementName ElementNames[] = {
     {"button", true},
     {"repeaterbutton", true},
     {"checkbox", true},
-    {"comboedit", false},
+    {"comboedit", true},
     {"edit", true},
     {"multilineedit", true},
     {"tabset", true},
