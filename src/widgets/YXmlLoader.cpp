@@ -25,6 +25,7 @@
 #include "widgets/YSplitter.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "widgets/YZoomer.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -212,6 +213,7 @@ void YControl::YXmlLoader::RegisterAll()
                                [](YControl* parent) { return new YKnob(parent, YString(), nullptr, false); });
         RegisterControl<YSplitter>("splitter",
                                    [](YControl* parent) { return new YSplitter(parent, YString(), false); });
+        RegisterControl<YZoomer>("zoomer", [](YControl* parent) { return new YZoomer(parent, YString()); });
         RegisterControl<YSwitcher>(
             "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
         RegisterControl<YTabSet>("tabset",

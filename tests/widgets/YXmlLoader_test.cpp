@@ -302,7 +302,7 @@ const ElementName ElementNames[] = {
     {"tracker", true},
     {"rotator", true},
     {"knob", true},
-    {"zoomer", false},
+    {"zoomer", true},
     {"splitter", true},
     {"switcher", true},
     {"directorytree", false},
