@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "io/YBuiltinResources.h"
+#include "io/YMemoryStream.h"
+#include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
 
 namespace defaultstyletest {
@@ -46,6 +49,17 @@ inline YColor StandardColor(const YTexturedStyle& style, YStdColor id)
         color.SetHSV(h, s, static_cast<uint8_t>(2 * v / 3 + std::max({text.r, text.g, text.b}) / 3));
     }
     return color;
+}
+
+// The built-in default style, read from the built-in resource library as the program reads it; the
+// library holds the style's images and must outlive it.
+inline void LoadBuiltinStyle(YResourceLibrary& library, YTexturedStyle& style)
+{
+    YMemoryStream memory;
+    memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
+    library.LoadFromMemory(memory);
+    style.LoadResourceFile(library.FindResource("ystyle").OpenContent());
+    style.ParseDefinition(nullptr);
 }
 
 } // namespace defaultstyletest
