@@ -161,6 +161,9 @@ void YSplitter::ComputeLineMinimals()
             if (const YControl* control = LiveControl(cell)) {
                 cell.minimalWidth = control->minimalWidth;
                 cell.minimalHeight = control->minimalHeight;
+            } else if (cell.control != nullptr) {
+                // Its pane is gone: the cell is an empty one from now on.
+                cell = Cell{1, 1, nullptr};
             }
             tallest = std::max(tallest, cell.minimalHeight);
         }
@@ -509,5 +512,6 @@ void YSplitter::LoadState(YXmlItem& item)
             read(Numbered("columns", j), m_columns[j]);
         }
     }
-    UpdateLayout();
+    // The shares take effect at the next layout (the state is read just before a window's first).
+    Invalidate();
 }

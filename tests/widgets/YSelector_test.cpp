@@ -79,9 +79,6 @@ TEST_F(SelectorTest, ASelectorWithoutItemsDrawsNothingIgnoresPressesAndStaysAtZe
     counter.Watch(*selector);
     Open(window);
     const YColor ground = Style().typeColors[static_cast<size_t>(YControlType::NoBackground)];
-    YBitmap plain;
-    plain.Create(1, 1, false);
-    plain.Fill(ground);
 
     Click(Screen(*selector, 30, 10));
     selector->SetValue(YValueRef<int32_t>(4), false);
@@ -90,7 +87,7 @@ TEST_F(SelectorTest, ASelectorWithoutItemsDrawsNothingIgnoresPressesAndStaysAtZe
     EXPECT_EQ(counter.count, 0);
     const YBitmap image = Capture(window);
     for (int32_t x = 10; x < 70; ++x) {
-        ASSERT_EQ(PixelAt(image, x, 20), PixelAt(plain, 0, 0)) << "column " << x;
+        ASSERT_EQ(PixelAt(image, x, 20), ground.ToWord()) << "column " << x;
     }
 }
 
@@ -326,14 +323,11 @@ TEST_F(SelectorTest, TheGradientHighlightRunsFromTheMiddleOfTheSelectedItem)
     Move(ItemPoint(*selector, 2));
     const YBitmap image = Capture(window);
     const YColor ground = Style().typeColors[static_cast<size_t>(YControlType::NoBackground)];
-    YBitmap plain;
-    plain.Create(1, 1, false);
-    plain.Fill(ground);
     // Mirrored: the top and bottom rows alike, the middle row different.
     EXPECT_EQ(PixelAt(image, 35, 10), PixelAt(image, 35, 30));
     EXPECT_NE(PixelAt(image, 35, 10), PixelAt(image, 35, 20));
-    EXPECT_NE(PixelAt(image, 35, 10), PixelAt(plain, 0, 0));
-    EXPECT_EQ(PixelAt(image, 55, 11), PixelAt(plain, 0, 0)) << "no hover wash with the gradient";
+    EXPECT_NE(PixelAt(image, 35, 10), ground.ToWord());
+    EXPECT_EQ(PixelAt(image, 55, 11), ground.ToWord()) << "no hover wash with the gradient";
 }
 
 TEST_F(SelectorTest, TheStoredSelectionIsLimitedToTheItems)

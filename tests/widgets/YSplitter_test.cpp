@@ -383,8 +383,12 @@ TEST_F(SplitterTest, AGrownGridKeepsItsPanesAndADeletedPaneLeavesItsCellEmpty)
     Open(window);
     delete second;
     EXPECT_EQ(splitter.GetCellControl(1, 0), nullptr);
+    // Its cell now needs what an empty one needs, no longer the pane's 10 pixels.
     splitter.UpdateLayout();
-    EXPECT_EQ(splitter.GetColumnCount(), 3);
+    int32_t w = 0;
+    int32_t h = 0;
+    splitter.GetMinimalContentSize(w, h);
+    EXPECT_EQ(splitter.GetColumnSizes()[1].minimal, 2);
 }
 
 TEST_F(SplitterTest, ItStretchesWhereAShownPaneDoes)
