@@ -258,15 +258,19 @@ void YSelector::Paint(YDrawer& drawer)
     const bool gradient = HasFlag(GradientHighlight);
     for (int32_t i = 0; i < count; ++i) {
         const YRect rectangle = ItemRectangleUnlocked(i);
-        if (i == *m_value) {
-            if (gradient) {
+        if (gradient) {
+            if (i == *m_value) {
                 const YColor first = WithShare(shape, 180);
                 drawer.FillRectangleMirroredGradient(rectangle, first, Shade(first),
                                                      YGradientDirection::Vertical, YColorOp::Alphablend);
-            } else {
-                drawer.FillRectangle(rectangle, WithShare(shape, 90), YColorOp::Alphablend);
             }
-        } else if (i == m_hoveredItem && !gradient) {
+            continue;
+        }
+        // A hovered selected item gets both washes.
+        if (i == *m_value) {
+            drawer.FillRectangle(rectangle, WithShare(shape, 90), YColorOp::Alphablend);
+        }
+        if (i == m_hoveredItem) {
             drawer.FillRectangle(rectangle, WithShare(shape, 30), YColorOp::Alphablend);
         }
     }

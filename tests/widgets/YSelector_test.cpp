@@ -306,6 +306,11 @@ TEST_F(SelectorTest, TheSelectedHoveredAndFocusedWashesAreBlendedAtTheirShares)
     EXPECT_EQ(PixelAt(unfocused, 11, 11), blended({90})) << "selected";
     EXPECT_EQ(PixelAt(unfocused, 31, 11), blended({30})) << "hovered";
     EXPECT_EQ(PixelAt(unfocused, 51, 11), blended({})) << "neither";
+
+    Move(ItemPoint(*selector, 0));
+    const YBitmap hoveredSelected = Capture(window);
+    EXPECT_EQ(PixelAt(hoveredSelected, 11, 11), blended({90, 30})) << "selected and hovered";
+    EXPECT_EQ(PixelAt(hoveredSelected, 31, 11), blended({})) << "no longer hovered";
 }
 
 TEST_F(SelectorTest, TheGradientHighlightRunsFromTheMiddleOfTheSelectedItem)
