@@ -13,7 +13,7 @@
 
 namespace {
 
-// Stored shares beyond this are not pixels of any screen; the bound keeps the sums inside int32.
+// Stored shares beyond this are not pixels of any screen.
 constexpr double LargestStoredShare = 1e9;
 
 int32_t Saturate(int64_t value) noexcept
@@ -21,7 +21,7 @@ int32_t Saturate(int64_t value) noexcept
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// Whole pixels of a share, kept inside int32.
+// Whole pixels of a share; a share beyond any screen is cut before it becomes an integer.
 int64_t WholePixels(double size) noexcept
 {
     return static_cast<int64_t>(std::trunc(std::clamp(size, -4294967296.0, 4294967296.0)));

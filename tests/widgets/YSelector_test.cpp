@@ -333,6 +333,7 @@ TEST_F(SelectorTest, TheGradientHighlightRunsFromTheMiddleOfTheSelectedItem)
     EXPECT_NE(PixelAt(image, 35, 10), PixelAt(image, 35, 20));
     EXPECT_NE(PixelAt(image, 35, 10), ground.ToWord());
     EXPECT_EQ(PixelAt(image, 55, 11), ground.ToWord()) << "no hover wash with the gradient";
+    EXPECT_FALSE(selector->invertColours) << "inverted only while the selected item's content is drawn";
 }
 
 TEST_F(SelectorTest, TheStoredSelectionIsLimitedToTheItems)
