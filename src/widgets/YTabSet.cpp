@@ -49,6 +49,8 @@ YTabSet::YTabSet(YControl* parent, const YString& id, bool fitAll) : YControl(pa
                                    void (YTabSet::*handler)(YOnClickParams&), YLayout* layout) {
         auto* button = new YRepeaterButton(this, YString(buttonId),
                                            YContent::FromStdIcon(static_cast<int32_t>(icon), 0));
+        // Sized by their arrows, as the switcher's are, rather than as push buttons.
+        button->SetControlType(static_cast<int32_t>(YControlType::NoBackground));
         button->OnClick.Connect(this, handler);
         button->useParentHelp = true;
         button->tabStop = false;

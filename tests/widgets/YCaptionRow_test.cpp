@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/YPanel.h"
-#include "io/YBuiltinResources.h"
-#include "io/YMemoryStream.h"
-#include "io/YResourceLibrary.h"
+#include "styles/DefaultStyleTestSupport.h"
 #include "styles/YTexturedStyleCaption.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
@@ -18,14 +16,7 @@ using statictest::TestWindow;
 class CaptionRowTest : public WidgetTest
 {
 protected:
-    CaptionRowTest()
-    {
-        YMemoryStream memory;
-        memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
-        library.LoadFromMemory(memory);
-        textured.LoadResourceFile(library.FindResource("ystyle").OpenContent());
-        textured.ParseDefinition(nullptr);
-    }
+    CaptionRowTest() { defaultstyletest::LoadBuiltinStyle(library, textured); }
 
     YResourceLibrary library;
     YTexturedStyle textured;
