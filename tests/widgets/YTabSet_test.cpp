@@ -555,4 +555,36 @@ TEST_F(TabSetTest, TheSelectedTabIsDrawnLastOverItsNeighbours)
     }
 }
 
+TEST_F(TabSetTest, AnotherControlTypeFillsTheSelectedTabWithTheShapeColour)
+{
+    struct Case
+    {
+        const char* name;
+        YControlType type;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"the tab set's own type: the style draws the tabs", YControlType::TabSet, false},
+        {"a panel: the selected tab filled", YControlType::Panel, true},
+    };
+    for (const Case& c : cases) {
+        TestWindow host(320, 60);
+        YTabSet* tabs = MakeTabs(host, 300, {40, 60, 50});
+        tabs->SetControlType(static_cast<int32_t>(c.type));
+        Open(host);
+        tabs->SetSelected(1, false);
+        Settle();
+        const YBitmap image = Capture(host);
+        // Points in the tabs' left edges, clear of their texts, and one right of every tab.
+        const auto at = [&](int32_t x) {
+            return drawingtest::PixelAt(image, tabs->originX + x, tabs->originY + 2);
+        };
+        const uint32_t selected = at(tabs->GetTabRectangle(1).left + 1);
+        const uint32_t unselected = at(tabs->GetTabRectangle(2).right - 1);
+        const uint32_t beyond = at(250);
+        EXPECT_EQ(selected != unselected, c.filled) << c.name;
+        EXPECT_EQ(unselected, beyond) << c.name;
+    }
+}
+
 } // namespace
