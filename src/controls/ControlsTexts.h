@@ -12,5 +12,11 @@ constexpr const char* InvalidCornerTarget = "Invalid target for corner layout.";
 constexpr const char* AddControlToOccupySpace = "add control to occupy-space layout";
 // Asked before a window with confirm close closes.
 constexpr const char* ConfirmCloseQuestion = "Are you sure you want to close the application?";
+// Window-state files: "<id>.winstate" in the program's data folder, one element "ControlState".
+constexpr const char* StateRoot = "ControlState";
+constexpr const char* StateFileExtension = ".winstate";
+constexpr const char* StateEncoding = "utf-8";
+// Characters the markup reader takes as delimiters inside a tag, so never part of an element name.
+constexpr const char* MarkupCharacters = "<>\"/!=?";
 
 } // namespace ControlsTexts

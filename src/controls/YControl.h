@@ -119,7 +119,10 @@ public:
     virtual bool OnDropFiles(const std::vector<YString>& files);
     // Repaints the control at once.
     virtual void OnTimer();
+    // The control's state: "collapsed", the caption toggles, a window's placement, then one
+    // sub-element per child that saves its state (none for a child that wrote nothing).
     virtual void SaveState(YXmlItem& item);
+    // Caption toggles and children are read only with savesubcontrolstate.
     virtual void LoadState(YXmlItem& item);
 
     // The tree.
@@ -288,6 +291,13 @@ public:
     void ReadWindowRectangle(bool withSize);
     // Hides the native window and those of its owned windows; the window's state is saved.
     void DestroyNativeWindow();
+    // Window-state files: "<id>.winstate" in the program's own data folder, read once before the
+    // first layout and written when the window hides. Empty when the id is not one safe file name
+    // or the program has no data folder; such a window reads and writes nothing.
+    YString GetWindowStateFileName();
+    // Errors are swallowed: the window closes as usual, or opens with its defaults.
+    void SaveWindowStateFile();
+    void LoadWindowStateFile();
     // Handlers of the style's caption buttons.
     void OnCloseButton(YOnClickParams& params);
     void OnCollapseButton(YOnClickParams& params);
@@ -584,9 +594,9 @@ private:
     // The drag rectangle applied to the native window.
     void ApplyDragRectangle();
     void DrawDragRectangle(bool erase);
-    // Window-state files: read once before the first layout, written when the window hides.
-    void LoadWindowStateFile() {}
-    void SaveWindowStateFile() {}
+    // A window's placement in its state item.
+    void SaveWindowPlacement(YXmlItem& item);
+    void LoadWindowPlacement(YXmlItem& item);
     template <class Visit> void VisitShown(Visit visit);
     // Links the subtree's controls in depth-first pre-order.
     void CollectPreOrder(std::vector<YControl*>& order);

@@ -184,10 +184,6 @@ bool YControl::OnDropFiles(const std::vector<YString>& files)
     return m_parent != nullptr && m_parent->OnDropFiles(files);
 }
 
-void YControl::SaveState(YXmlItem&) {}
-
-void YControl::LoadState(YXmlItem&) {}
-
 // The tree.
 
 YControl* YControl::FindChildAt(int32_t pointX, int32_t pointY)

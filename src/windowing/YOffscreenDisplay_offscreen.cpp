@@ -27,11 +27,11 @@ bool Inside(const YRect& outer, const YPoint& point)
 // Squared distance from the point to the nearest pixel of the rectangle.
 int64_t DistanceSquared(const YRect& rectangle, const YPoint& point)
 {
-    const int64_t dx = point.x < rectangle.left    ? rectangle.left - point.x
-                       : point.x > rectangle.right ? point.x - rectangle.right
+    const int64_t dx = point.x < rectangle.left    ? int64_t{rectangle.left} - point.x
+                       : point.x > rectangle.right ? int64_t{point.x} - rectangle.right
                                                    : 0;
-    const int64_t dy = point.y < rectangle.top      ? rectangle.top - point.y
-                       : point.y > rectangle.bottom ? point.y - rectangle.bottom
+    const int64_t dy = point.y < rectangle.top      ? int64_t{rectangle.top} - point.y
+                       : point.y > rectangle.bottom ? int64_t{point.y} - rectangle.bottom
                                                     : 0;
     return dx * dx + dy * dy;
 }
