@@ -40,6 +40,8 @@ constexpr const char* EnterNewMaximumValue = "Enter new maximum value";
 // Sub-elements of a value control naming its values.
 constexpr const char* ValueElement = "value";
 constexpr const char* MaxValueElement = "maxvalue";
+// The second value's sub-element in a value control's saved state.
+constexpr const char* MaxValueState = "MaxValue";
 // Suffixes of the ids of a labelled control's label and of a grouped choice window.
 constexpr const char* LabelSuffix = "Label";
 constexpr const char* MenuSuffix = "Menu";

@@ -181,6 +181,35 @@ void YControlValue::Paint(YDrawer& drawer)
     YControlContent::Paint(drawer);
 }
 
+void YControlValue::SaveState(YXmlItem& item)
+{
+    YControlContent::SaveState(item);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (m_value != nullptr) {
+        m_value->SaveToXml(item);
+    }
+    if (m_secondValue != nullptr) {
+        m_secondValue->SaveToXml(*item.GetOrAddSubItem(WidgetsTexts::MaxValueState));
+    }
+}
+
+void YControlValue::LoadState(YXmlItem& item)
+{
+    YControlContent::LoadState(item);
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (m_value != nullptr && item.HasAttribute(m_value->GetName())) {
+            m_value->LoadFromXml(item);
+        }
+        YXmlItem* second = item.FindSubItem(WidgetsTexts::MaxValueState);
+        if (m_secondValue != nullptr && second != nullptr && second->HasAttribute(m_secondValue->GetName())) {
+            m_secondValue->LoadFromXml(*second);
+        }
+    }
+    Actualise();
+    OnChanged.Call(YOnNotifyParams{nullptr, this});
+}
+
 void YControlValue::ChangedByUser(bool changed)
 {
     if (changed) {

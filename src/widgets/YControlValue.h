@@ -36,6 +36,10 @@ public:
     void Paint(YDrawer& drawer) override;
     // The content becomes the value's text; a range pair is put in order first.
     void Actualise() override;
+    // The main value's own attributes, the second value's in the sub-element "MaxValue".
+    void SaveState(YXmlItem& item) override;
+    // A value without its attribute (the second: without its sub-element) keeps its value.
+    void LoadState(YXmlItem& item) override;
 
     // Nothing without a value or for 0 steps.
     void StepValue(int32_t steps, bool second);

@@ -1074,6 +1074,26 @@ void YEdit::PaintSingleLine(YDrawer& drawer, YFont& current, const YRect& area, 
 
 // Loading.
 
+void YEdit::SaveState(YXmlItem& item)
+{
+    YControl::SaveState(item);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    const bool masked = m_showChar != 0 && !HasMode(MultiLine);
+    if (!masked) {
+        item.SetAttribute(YString("text"), m_text);
+    }
+}
+
+void YEdit::LoadState(YXmlItem& item)
+{
+    YControl::LoadState(item);
+    const bool masked = m_showChar != 0 && !HasMode(MultiLine);
+    if (!masked && item.HasAttribute("text")) {
+        SetText(item.GetCachedAttribute());
+    }
+    OnChanged.Call(YOnNotifyParams{nullptr, this});
+}
+
 void YEdit::LoadFromXml(YXmlItem& item)
 {
     YControl::LoadFromXml(item);

@@ -107,6 +107,9 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     void GetAdaptDirections(uint8_t& directions) override;
     void UpdateGeometry() override;
+    // "text": the text; a state without it keeps the text. A masked text is never written to disk.
+    void SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
     void Paint(YDrawer& drawer) override;
     bool ProvidesOwnHelp() override;
     bool OnEvent(YSystemEvent& event) override;

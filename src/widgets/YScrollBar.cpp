@@ -363,6 +363,26 @@ bool YScrollBar::OnEvent(YSystemEvent& event)
     return YControl::OnEvent(event);
 }
 
+void YScrollBar::SaveState(YXmlItem& item)
+{
+    YControl::SaveState(item);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    item.SetIntAttribute(YString("mmin"), m_minimum);
+    item.SetIntAttribute(YString("mmax"), m_maximum);
+    item.SetIntAttribute(YString("pos"), m_position);
+    item.SetIntAttribute(YString("pagesize"), m_page);
+}
+
+void YScrollBar::LoadState(YXmlItem& item)
+{
+    YControl::LoadState(item);
+    const auto read = [&item](const char* name, int32_t current) {
+        return item.HasAttribute(name) ? Saturate(item.GetCachedAttribute().ToInt64()) : current;
+    };
+    SetRange(read("mmin", GetMinimum()), read("mmax", GetMaximum()), read("pos", GetPosition()),
+             read("pagesize", GetPage()), true);
+}
+
 void YScrollBar::LoadFromXml(YXmlItem& item)
 {
     YControl::LoadFromXml(item);

@@ -56,6 +56,9 @@ public:
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
     void LoadFromXml(YXmlItem& item) override;
+    // "mmin", "mmax", "pos", "pagesize"; what is missing keeps its value.
+    void SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
 private:
     // The largest position the page allows.
