@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/YPanel.h"
 #include "controls/YWindow.h"
@@ -14,6 +15,8 @@
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
+#include "widgets/YSplitter.h"
+#include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YValueNumber.h"
@@ -35,7 +38,13 @@ public:
 class WidgetStateTest : public WidgetTest
 {
 protected:
-    WidgetStateTest() { module.name = "WidgetStateTests"; }
+    WidgetStateTest()
+    {
+        module.name = "WidgetStateTests";
+        // Dividers the mouse can take.
+        statictest::SetMetric(*style, YStyleMetric::VSplitterSize, 4);
+        statictest::SetMetric(*style, YStyleMetric::HSplitterSize, 4);
+    }
 
     static std::string Attribute(const YXmlItem& item, const char* name)
     {
@@ -47,6 +56,22 @@ protected:
         const YString path = YString::FromUtf8(sandbox.Temp() + "/state.xml");
         item.SaveToFile(path, false, YString("utf-8"));
         read.LoadFromFile(path);
+    }
+
+    // Drags the splitter's first column divider sideways by the distance.
+    void DragColumnDivider(YSplitter& splitter, int32_t distance)
+    {
+        const int32_t middle = splitter.height / 2;
+        for (int32_t x = 0; x < splitter.width; ++x) {
+            if (splitter.HitTestDividers(x, middle, false).column == 0) {
+                const YPoint corner = splitter.GetScreenPosition();
+                Press(YPoint{corner.x + x, corner.y + middle});
+                Move(YPoint{corner.x + x + distance, corner.y + middle});
+                Release(YPoint{corner.x + x + distance, corner.y + middle});
+                return;
+            }
+        }
+        ADD_FAILURE() << "no column divider";
     }
 
     SystemSandbox sandbox;
@@ -195,6 +220,8 @@ constexpr const char* PreferencesWindow = R"(<window id="preferences">
     <edit id="name" text="Someone"/>
     <scrollbar id="scroll" vertical="0" mmin="0" mmax="100" pagesize="10"/>
     <tracker id="volume"><value type="int" min="0" max="100" value="50"/></tracker>
+    <tabset id="pages"><items><item text="One"/><item text="Two"/><item text="Three"/></items></tabset>
+    <splitter id="split" columns="2" minclientsizex="200" minclientsizey="60"><panel/><panel/></splitter>
   </vertical>
 </window>)";
 
@@ -205,13 +232,16 @@ struct Preferences
           toggle(dynamic_cast<YButton*>(Find(window, "toggle"))),
           name(dynamic_cast<YEdit*>(Find(window, "name"))),
           scroll(dynamic_cast<YScrollBar*>(Find(window, "scroll"))),
-          volume(dynamic_cast<YTracker*>(Find(window, "volume")))
+          volume(dynamic_cast<YTracker*>(Find(window, "volume"))),
+          pages(dynamic_cast<YTabSet*>(Find(window, "pages"))),
+          split(dynamic_cast<YSplitter*>(Find(window, "split")))
     {
     }
     bool Complete() const
     {
         return options != nullptr && agree != nullptr && toggle != nullptr && name != nullptr &&
-               scroll != nullptr && volume != nullptr && volume->GetValue() != nullptr;
+               scroll != nullptr && volume != nullptr && volume->GetValue() != nullptr && pages != nullptr &&
+               split != nullptr;
     }
     static YControl* Find(YControl& control, const char* id)
     {
@@ -224,12 +254,24 @@ struct Preferences
     YEdit* name;
     YScrollBar* scroll;
     YTracker* volume;
+    YTabSet* pages;
+    YSplitter* split;
 };
+
+std::vector<double> Shares(const std::vector<YSplitter::Size>& sizes)
+{
+    std::vector<double> shares;
+    for (const YSplitter::Size& size : sizes) {
+        shares.push_back(size.size);
+    }
+    return shares;
+}
 
 TEST_F(WidgetStateTest, AWindowClosedAndBuiltAgainFromTheSameXmlGetsEverythingBack)
 {
     YXmlItem document;
     ASSERT_TRUE(xmltest::Parse(document, PreferencesWindow));
+    std::vector<double> shares;
     {
         YWindow window(nullptr, YString(), "Preferences", 1);
         window.LoadFromXml(document);
@@ -245,6 +287,10 @@ TEST_F(WidgetStateTest, AWindowClosedAndBuiltAgainFromTheSameXmlGetsEverythingBa
         controls.name->SetText(YString("Ada L."));
         controls.scroll->SetPosition(42, false);
         controls.volume->SetNormalizedValue(0.8, false);
+        controls.pages->SetSelected(2, false);
+        DragColumnDivider(*controls.split, -30);
+        shares = Shares(controls.split->GetColumnSizes());
+        EXPECT_NE(shares, (std::vector<double>{100.0, 100.0}));
         window.Close(1);
     }
     EXPECT_TRUE(
@@ -260,6 +306,8 @@ TEST_F(WidgetStateTest, AWindowClosedAndBuiltAgainFromTheSameXmlGetsEverythingBa
     EXPECT_EQ(controls.name->GetText().ToStdUtf8(), "Ada L.");
     EXPECT_EQ(controls.scroll->GetPosition(), 42);
     EXPECT_EQ(controls.volume->GetValue()->GetText().ToStdUtf8(), "80");
+    EXPECT_EQ(controls.pages->GetSelected(), 2);
+    EXPECT_EQ(Shares(controls.split->GetColumnSizes()), shares);
     window.Close(1);
 }
 
