@@ -173,8 +173,12 @@ void YControl::LoadWindowPlacement(YXmlItem& item)
     const YRect area = WindowSystem()->GetWorkArea(&corner);
     const int64_t areaWidth = area.GetWidth();
     const int64_t areaHeight = area.GetHeight();
-    if (left < -areaWidth || top < -areaHeight || left + w - 1 >= 2 * areaWidth ||
-        top + h - 1 >= 2 * areaHeight) {
+    // Measured from the work area's corner, so that a monitor left of or above the primary one,
+    // or a narrower one beside it, keeps its windows where the user left them.
+    const int64_t fromLeft = left - area.left;
+    const int64_t fromTop = top - area.top;
+    if (fromLeft < -areaWidth || fromTop < -areaHeight || fromLeft + w - 1 >= 2 * areaWidth ||
+        fromTop + h - 1 >= 2 * areaHeight) {
         return;
     }
     if (left + w - 1 > area.right) {
@@ -189,8 +193,6 @@ void YControl::LoadWindowPlacement(YXmlItem& item)
     if (top < area.top) {
         top = area.top;
     }
-    left = std::max<int64_t>(left, 0);
-    top = std::max<int64_t>(top, 0);
     const auto newWidth = static_cast<int32_t>(std::min(w, areaWidth));
     const auto newHeight = static_cast<int32_t>(std::min(h, areaHeight));
     if (collapsed) {

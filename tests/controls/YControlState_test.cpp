@@ -159,6 +159,61 @@ TEST_F(ControlStateTest, AStoredPlacementIsKeptInsideTheWorkAreaOrIgnoredWhenFar
     }
 }
 
+TEST_F(ControlStateTest, AWindowOnAMonitorBesideThePrimaryOneComesBackThere)
+{
+    // Left of the primary one, 1280 x 1024; right of it, 1280 x 1024 with a 40-pixel bar.
+    display.SetMonitors({{YRect{0, 0, 1919, 1079}, YRect{0, 0, 1919, 1039}},
+                         {YRect{-1280, 0, -1, 1023}, YRect{-1280, 0, -1, 1023}},
+                         {YRect{1920, 0, 3199, 1023}, YRect{1920, 0, 3199, 983}}});
+    struct Case
+    {
+        const char* name;
+        int32_t x, y, w, h;
+        YRect placed;
+    };
+    const Case cases[] = {
+        {"on the left monitor", -1000, 100, 400, 300, {-1000, 100, -601, 399}},
+        {"across the left monitor's right edge", -300, 100, 400, 300, {-400, 100, -1, 399}},
+        {"on the right monitor", 2500, 100, 400, 300, {2500, 100, 2899, 399}},
+        {"across the right monitor's right edge", 2500, 100, 800, 300, {2400, 100, 3199, 399}},
+        {"below the right monitor's bar", 2000, 900, 400, 300, {2000, 684, 2399, 983}},
+        {"too far right of the right monitor", 4000, 100, 800, 300, {100, 100, 499, 399}},
+    };
+    for (const Case& c : cases) {
+        Window window("main");
+        YXmlItem item{YString("ControlState")};
+        item.SetIntAttribute(YString("windowposx"), c.x);
+        item.SetIntAttribute(YString("windowposy"), c.y);
+        item.SetIntAttribute(YString("windowsizex"), c.w);
+        item.SetIntAttribute(YString("windowsizey"), c.h);
+        window.LoadState(item);
+        EXPECT_EQ(NativeRectangle(&window), c.placed) << c.name;
+    }
+}
+
+TEST_F(ControlStateTest, ACollapsedWindowTakesItsCollapsedHeightAndKeepsItsSizeForLater)
+{
+    style->captionExtent = 24;
+    Window window("main");
+    window.collapsable = true;
+    YXmlItem item{YString("ControlState")};
+    item.SetIntAttribute(YString("collapsed"), 1);
+    item.SetIntAttribute(YString("windowposx"), 300);
+    item.SetIntAttribute(YString("windowposy"), 200);
+    item.SetIntAttribute(YString("windowsizex"), 500);
+    item.SetIntAttribute(YString("windowsizey"), 400);
+    window.LoadState(item);
+    EXPECT_TRUE(window.collapsed);
+    EXPECT_EQ(NativeRectangle(&window), (YRect{300, 200, 799, 223}));
+    EXPECT_EQ(window.width, 500);
+    EXPECT_EQ(window.height, 400);
+
+    YXmlItem saved{YString("ControlState")};
+    window.SaveState(saved);
+    EXPECT_EQ(Attribute(saved, "collapsed"), "1");
+    EXPECT_EQ(Attribute(saved, "windowsizey"), "400");
+}
+
 TEST_F(ControlStateTest, APlacementIsReadOnlyWhenTheWindowSavesItsPositionOrSize)
 {
     Window window("main");
