@@ -114,6 +114,42 @@ bool YZoomer::ProvidesOwnHelp()
     return true;
 }
 
+void YZoomer::SaveState(YXmlItem& item)
+{
+    YControl::SaveState(item);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    item.SetAttributeNumber("mmin", m_fullMinimum);
+    item.SetAttributeNumber("mmax", m_fullMaximum);
+    item.SetAttributeNumber("pos", m_start);
+    item.SetAttributeNumber("pagesize", m_size);
+}
+
+void YZoomer::LoadState(YXmlItem& item)
+{
+    YControl::LoadState(item);
+    // A damaged file may hold anything; an infinite or undefined number would spread through every
+    // later step of the arithmetic.
+    const auto read = [&item](const char* name, double current) {
+        if (!item.HasAttribute(name)) {
+            return current;
+        }
+        const double stored = item.GetCachedAttribute().ToDouble();
+        return std::isfinite(stored) ? stored : current;
+    };
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double start = 0.0;
+    double size = 0.0;
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        minimum = read("mmin", m_fullMinimum);
+        maximum = read("mmax", m_fullMaximum);
+        start = read("pos", m_start);
+        size = read("pagesize", m_size);
+    }
+    SetAll(minimum, maximum, start, size, false);
+}
+
 void YZoomer::UpdateScrollBar(bool notify)
 {
     {

@@ -32,6 +32,10 @@ public:
     // "pagesize" and "position"; then the bar and all three buttons.
     void LoadFromXml(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
+    // "mmin", "mmax", "pos" and "pagesize": the range and the visible part, with twelve digits.
+    void SaveState(YXmlItem& item) override;
+    // The four values (missing or not finite: the current ones) together, without a notification.
+    void LoadState(YXmlItem& item) override;
 
     // Brings size and start back inside the range, then the bar, the buttons and the targets follow;
     // with notify the change is posted and the repaint target repainted.

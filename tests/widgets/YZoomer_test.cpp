@@ -357,4 +357,61 @@ TEST_F(ZoomerTest, LoadingAZoomerThatHasItsChildrenKeepsThem)
     EXPECT_EQ(zoomer.GetFullMaximum(), 4.0);
 }
 
+TEST_F(ZoomerTest, TheStateHoldsTheRangeAndTheVisiblePart)
+{
+    TestWindow window(240, 60);
+    YZoomer& zoomer = MakeZoomer(window, -10, 30, 1e-9);
+    zoomer.SetAll(-10, 30, 0.1, 2.5e-7, false);
+    YXmlItem item("zoomer");
+    zoomer.SaveState(item);
+    EXPECT_EQ(xmltest::Dump(item), "zoomer[mmax=30,mmin=-10,pagesize=2.5e-007,pos=0.1]");
+
+    YZoomer& other = MakeZoomer(window, 0, 1, 1e-9);
+    NotifyCounter notified;
+    notified.Watch(other);
+    other.LoadState(item);
+    Settle();
+    EXPECT_EQ(other.GetFullMinimum(), -10.0);
+    EXPECT_EQ(other.GetFullMaximum(), 30.0);
+    EXPECT_EQ(other.GetStart(), 0.1);
+    EXPECT_EQ(other.GetSize(), 2.5e-7);
+    EXPECT_EQ(notified.count, 0);
+}
+
+TEST_F(ZoomerTest, LoadingAStateKeepsWhatIsMissingOrUnusableAndClampsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        const char* state;
+        double minimum;
+        double maximum;
+        double start;
+        double size;
+    };
+    // The zoomer before loading: 0 .. 10 showing 2 .. 6.
+    const Case cases[] = {
+        {"nothing stored", "<s/>", 0, 10, 2, 4},
+        {"only the part", "<s pos='3' pagesize='5'/>", 0, 10, 3, 5},
+        {"not a number reads as 0", "<s pos='abc'/>", 0, 10, 0, 4},
+        {"infinite values keep the current ones", "<s mmax='1e999' pagesize='-1e999'/>", 0, 10, 2, 4},
+        {"a part beyond the new range is brought back", "<s mmin='0' mmax='5' pos='4' pagesize='3'/>", 0, 5,
+         2, 3},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(240, 60);
+        YZoomer& zoomer = MakeZoomer(window, 0, 10, 0.1);
+        zoomer.SetAll(0, 10, 2, 4, false);
+        YXmlItem item;
+        std::string document = c.state;
+        std::replace(document.begin(), document.end(), '\'', '"');
+        ASSERT_TRUE(xmltest::Parse(item, document)) << c.name;
+        zoomer.LoadState(item);
+        EXPECT_EQ(zoomer.GetFullMinimum(), c.minimum) << c.name;
+        EXPECT_EQ(zoomer.GetFullMaximum(), c.maximum) << c.name;
+        EXPECT_NEAR(zoomer.GetStart(), c.start, Near) << c.name;
+        EXPECT_NEAR(zoomer.GetSize(), c.size, Near) << c.name;
+    }
+}
+
 } // namespace
