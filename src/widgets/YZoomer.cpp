@@ -56,6 +56,8 @@ void YZoomer::BuildChildren(int32_t orientation, int32_t buttons)
     m_scrollBar = new YScrollBar(this, "ScrollBar", orientation, 0, 100, 0, 10, 1);
     m_scrollBar->useParentHelp = true;
     m_scrollBar->layoutPlacement = 0;
+    // The bar only shows the zoomer's own state: restored on its own it would move the start.
+    m_scrollBar->enableSaveState = false;
     SetClientControl(m_scrollBar);
     m_scrollBar->OnNotify.Connect(this, &YZoomer::OnScrollBar);
     // Beside a horizontal bar, below a vertical one; each takes its place from what the earlier left.
