@@ -49,7 +49,9 @@ public:
     void ZoomToDefault(bool notify);
     // The visible size as a part of the whole range, about the centre.
     void SetZoomRatio(double ratio, bool notify);
-    // Nothing happens when the value is the current one.
+    // Nothing happens when the value is the current one. SetSize of the visible part stands beside
+    // the control's own SetSize of its pixels.
+    using YControl::SetSize;
     void SetStart(double start, bool notify);
     void SetSize(double size, bool notify);
     void SetAll(double fullMinimum, double fullMaximum, double start, double size, bool notify);

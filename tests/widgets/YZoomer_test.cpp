@@ -101,7 +101,7 @@ TEST_F(ZoomerTest, TheVisiblePartStaysInsideTheRangeAndTheBarAndButtonsFollowIt)
          0.1,
          [](YZoomer& z) { z.SetAll(0, 10, -3, 4, false); },
          {0, 4, true, true}},
-        {"size above the range", 0, 10, 0.1, [](YZoomer& z) { z.SetSize(40, false); }, {0, 10, true, false}},
+        {"size above the range", 0, 10, 0.1, [](YZoomer& z) { z.SetSize(40.0, false); }, {0, 10, true, false}},
         {"ratio a quarter about the centre",
          0,
          8,
