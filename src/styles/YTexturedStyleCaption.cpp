@@ -75,7 +75,12 @@ void YTexturedStyle::ControlCaptionInstance::Update(YTexturedStyle& style, YCont
     const bool maximizable = (flags & 2) != 0 && ownWindow && !control->collapsed &&
                              control->backgroundBitmap == nullptr && control->resizableX &&
                              control->resizableY;
-    const auto icon = [](YStdIcon id) { return YContent::FromStdIcon(static_cast<int32_t>(id), 0); };
+    // A caption button is hardly larger than its icon: the icon takes the whole client area.
+    const auto icon = [](YStdIcon id) {
+        YContent content = YContent::FromStdIcon(static_cast<int32_t>(id), 0);
+        content.Edit().SetMargins(0, 0);
+        return content;
+    };
     SetButton(m_buttons[Close], (flags & 1) != 0 && ownWindow, "Close", icon(YStdIcon::Close), Handler::Close,
               false, 0, 0);
     SetButton(m_buttons[Maximize], maximizable, "Maximize", icon(YStdIcon::Maximize), Handler::Maximize,

@@ -1,29 +1,27 @@
-// Pictures of windows laid out by the grid and corner layouts, compared with their goldens: labelled
-// edits in a grid with a spanning row, and a frame of corners and strips around a client area.
+// Pictures of windows laid out by the grid and corner layouts and drawn with the built-in default
+// style, compared with their goldens: labelled edits in a grid with a spanning row, and a frame of
+// corners and strips around a client area.
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "controls/YLayoutCorner.h"
 #include "controls/YLayoutGrid.h"
 #include "controls/YStatic.h"
-#include "widgets/WidgetTestSupport.h"
+#include "support/DefaultStyleWindowTest.h"
 #include "widgets/YEdit.h"
 
 namespace {
 
-using namespace widgettest;
-using statictest::TestWindow;
+using defaultwindowtest::Window;
 
-class LayoutPictureTest : public WidgetTest
+class LayoutPictureTest : public defaultwindowtest::DefaultStyleWindowTest
 {
 protected:
-    void ExpectPicture(YControl& window, const char* name)
+    // A label drawn as a panel, so that the place it was given shows.
+    static YStatic* Box(YControl* parent, const char* text, int32_t width, int32_t height)
     {
-        if (!TextGoldensComparable()) {
-            GTEST_SKIP() << "text goldens were made with another FreeType";
-        }
-        drawingtest::ExpectGolden(Capture(window), std::string("widgets/") + name + ".png");
+        YStatic* label = Label(parent, text, width, height);
+        label->SetControlType(static_cast<int32_t>(YControlType::Panel));
+        return label;
     }
     static YStatic* Label(YControl* parent, const char* text, int32_t width, int32_t height)
     {
@@ -39,12 +37,15 @@ protected:
 
 TEST_F(LayoutPictureTest, LabelledEditsInAGridWithASpanningRow)
 {
-    TestWindow window(240, 120);
+    Window window(240, 120);
     auto* grid = new YLayoutGrid(&window, 2, 0);
     grid->SetLayoutSpace(4);
     const char* labels[] = {"Name", "Folder"};
+    YStatic* first = nullptr;
     for (const char* text : labels) {
-        grid->AddControl(Label(&window, text, 50, 20));
+        YStatic* label = Label(&window, text, 50, 20);
+        first = first != nullptr ? first : label;
+        grid->AddControl(label);
         auto* edit = new YEdit(&window, YString(), YString(text), false);
         edit->height = 20;
         edit->layoutRatioY = 0;
@@ -55,22 +56,26 @@ TEST_F(LayoutPictureTest, LabelledEditsInAGridWithASpanningRow)
     grid->AddControl(note);
     grid->SetHorizontalSpan(note, 2, true);
     Open(window);
-    EXPECT_EQ(note->y, 48);
-    ExpectPicture(window, "grid_labelled_edits");
+    // Rows of 20 pixels, apart by the grid's space and the window style's.
+    const int32_t space = 4 + style->GetMetric(static_cast<int32_t>(YStyleMetric::DefLayoutSpace));
+    EXPECT_EQ(note->y - first->y, 2 * (20 + space));
+    ExpectPicture(window, "widgets/grid_labelled_edits.png");
 }
 
 TEST_F(LayoutPictureTest, ACornerFrameAroundAClientArea)
 {
-    TestWindow window(240, 150);
+    Window window(240, 150);
     auto* corner = new YLayoutCorner(&window);
     corner->SetLayoutSpace(4);
     const char* corners[] = {"TL", "TR", "BL", "BR"};
+    YStatic* topLeft = nullptr;
     for (int32_t i = 0; i < 4; ++i) {
-        YStatic* label = Label(&window, corners[i], 30, 20);
-        label->minimalWidth = 30;
+        YStatic* label = Box(&window, corners[i], 40, 20);
+        label->minimalWidth = 40;
         label->minimalHeight = 20;
         label->autoDetectMinimalSize = false;
         corner->SetCorner(static_cast<YLayoutCorner::Corner>(i), label);
+        topLeft = topLeft != nullptr ? topLeft : label;
     }
     YStatic* top = nullptr;
     struct Strip
@@ -81,21 +86,23 @@ TEST_F(LayoutPictureTest, ACornerFrameAroundAClientArea)
     for (const Strip& strip :
          {Strip{&corner->GetTopStrip(), "top"}, Strip{&corner->GetLeftStrip(), "left"},
           Strip{&corner->GetRightStrip(), "right"}, Strip{&corner->GetBottomStrip(), "bottom"}}) {
-        YStatic* label = Label(&window, strip.text, 40, 20);
+        YStatic* label = Box(&window, strip.text, 40, 20);
         label->layoutRatioX = 1;
         label->layoutRatioY = 1;
         strip.strip->AddControl(label);
         top = top != nullptr ? top : label;
     }
-    YStatic* client = Label(&window, "client area", 60, 20);
+    YStatic* client = Box(&window, "client area", 60, 20);
     client->layoutRatioX = 1;
     client->layoutRatioY = 1;
     window.SetClientControl(client);
     Open(window);
-    // The top strip and the client area both start one space after the top-left corner's column.
+    // The top strip and the client area both start one space after the top-left corner's column:
+    // the layout's space and the window style's.
+    const int32_t space = 4 + style->GetMetric(static_cast<int32_t>(YStyleMetric::DefLayoutSpace));
     EXPECT_EQ(client->x, top->x);
-    EXPECT_EQ(client->x, 34);
-    ExpectPicture(window, "corner_frame");
+    EXPECT_EQ(client->x - topLeft->x, 40 + space);
+    ExpectPicture(window, "widgets/corner_frame.png");
 }
 
 } // namespace
