@@ -673,7 +673,7 @@ void YListBoxBase::DrawItem(YDrawer& drawer, const YRect& rectangle, int32_t ind
     if (ShowsCheckBox(index)) {
         const YRect box = GetCheckBoxRectangle(index);
         if (style != nullptr) {
-            style->DrawItemCheckBox(this, drawer, flags, box);
+            style->DrawItemCheckBox(this, drawer, flags & CheckStateMask, box);
         }
         contentLeft = box.right + m_checkBoxMargin;
     }
