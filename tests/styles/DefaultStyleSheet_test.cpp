@@ -1,323 +1,293 @@
-// The style sheet of the built-in default style: every kind of control drawn from its part sets in
-// every draw state (enabled, focused, hovered, pressed, disabled), with its text, over the window
-// ground. A change to the style changes this golden on purpose.
+// The style sheet of the built-in default style: every kind of control, made as the program makes
+// it, in every draw state (normal, focused, hovered, pressed, disabled; checked where a control has
+// it), drawn by the default style in one offscreen window. A change to the style or to a control's
+// drawing changes this golden on purpose.
+//
+// A control joins the sheet with one row of the table: its name, its height and how it is made in
+// a cell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <string>
+#include <iterator>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "DefaultStyleTestSupport.h"
-#include "StyleDefinitionTestSupport.h"
-#include "io/YBuiltinResources.h"
-#include "io/YMemoryStream.h"
-#include "io/YResourceLibrary.h"
-#include "raster/YDrawerToYBitmap.h"
-#include "styles/YTexturedStyle.h"
-#include "support/DrawingTestSupport.h"
-#include "windowing/YFont.h"
-#include "windowing/YFontEngine.h"
+#include "controls/YPanel.h"
+#include "controls/YStatic.h"
+#include "lists/YListBox.h"
+#include "widgets/WidgetTestSupport.h"
+#include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
+#include "widgets/YProgressBar.h"
+#include "widgets/YScrollBar.h"
+#include "widgets/YValueControls.h"
+#include "xml/YValueNumber.h"
+#include "xml/YValueUnits.h"
 
 namespace {
 
-using namespace defaultstyletest;
+using namespace widgettest;
+using statictest::Place;
+using statictest::TestWindow;
 
-// Draws pieces of controls the way the textured style lays them out.
-class Sheet
+using defaultstyletest::Enabled;
+using defaultstyletest::Focused;
+using defaultstyletest::Hovered;
+using defaultstyletest::Pressed;
+
+// A control shown in one draw state without the input that would bring it there, so that every
+// state of every control can be seen at once. A checked button keeps its pressed look.
+template <class C> class Posed : public C
 {
 public:
-    Sheet(YTexturedStyle& style, YBitmap& bitmap) : m_style(style), m_drawer(&bitmap) {}
-
-    YDrawerToYBitmap& Drawer() { return m_drawer; }
-
-    YColor TextColor(uint8_t state, bool inverted, YColor base) const
+    template <class... Args>
+    explicit Posed(uint8_t pose, Args&&... args) : C(std::forward<Args>(args)...), m_pose(pose)
     {
-        return StateTextColor(m_style, state, inverted, base);
     }
-
-    void Text(const YRect& box, const char* text, uint8_t state, bool inverted = false, int32_t align = 0x19,
-              YStdFont font = YStdFont::Normal)
+    void GetDrawState(uint8_t& state) override
     {
-        Text(box, text, TextColor(state, inverted, m_style.colors[0]), align, font);
-    }
-
-    void Text(const YRect& box, const char* text, YColor color, int32_t align, YStdFont font)
-    {
-        m_drawer.AlignedTextOut(m_style.fonts[static_cast<int32_t>(font)].get(), box, YString(text), align,
-                                color, YColorOp::Alphablend);
-    }
-
-    void Clipped(const YRect& clip, const std::function<void()>& draw)
-    {
-        const YRect saved = m_drawer.GetClipRect();
-        m_drawer.SetClipRect(YRect{std::max(clip.left, saved.left), std::max(clip.top, saved.top),
-                                   std::min(clip.right, saved.right), std::min(clip.bottom, saved.bottom)});
-        draw();
-        m_drawer.SetClipRect(saved);
-    }
-
-    void Captioned(const YStyleCaptionSet& set, const YRect& r, uint8_t state, const char* caption)
-    {
-        const YStyleCaption& normal = set.captions[1];
-        set.image.Draw(m_drawer, r, state);
-        const int32_t height = normal.captionImageHeight;
-        Clipped(YRect{r.left, r.top, r.right, r.top + height - 1}, [&] {
-            normal.parts.ChoosePart(state).DrawCaption(
-                m_drawer, YRect{r.left, r.top, r.right, r.top + height - 1}, normal.parts.ChooseAlpha(state));
-        });
-        Text(YRect{r.left + normal.contentLeftBorder, r.top, r.right, r.top + height - 1}, caption,
-             TextColor(state, false, normal.captionTextColor), 0x18,
-             static_cast<YStdFont>(normal.captionFont));
-    }
-
-    void ValueBar(const YStyleValueBarSet& set, YRect r, uint8_t state, double value, const char* shown)
-    {
-        if (set.enableValueButton != 0) {
-            int32_t bw = 0;
-            int32_t bh = 0;
-            set.valueButton.states[0]->GetSize(bw, bh);
-            const YRect button{r.right - bw, r.top, r.right, r.bottom};
-            set.valueButton.Draw(m_drawer, button, state);
-            Text(button, shown, state);
-            r.right -= bw + 1;
-        }
-        const int32_t b = set.borderSize;
-        const int32_t length = r.right - 2 * b - r.left;
-        const int32_t x2 = r.left + static_cast<int32_t>(length * value) + b;
-        Clipped(YRect{x2 + 1, r.top, r.right, r.bottom}, [&] { set.image.Draw(m_drawer, r, state); });
-        Clipped(YRect{r.left, r.top, x2, r.bottom}, [&] { set.selector.Draw(m_drawer, r, state); });
-    }
-
-    void Dial(const YStyleDialSet& set, const YRect& r, uint8_t state, double value, bool knob)
-    {
-        const double angle = set.baseAngle + (2 * M_PI - 2 * set.baseAngle) * value - M_PI / 2;
-        const double dx = -std::cos(angle);
-        const double dy = -std::sin(angle);
-        int32_t iw = 0;
-        int32_t ih = 0;
-        set.image.states[0]->GetFirstImageSize(iw, ih);
-        const int32_t h = r.bottom - r.top + 1;
-        int32_t cx = 0;
-        int32_t cy = 0;
-        int32_t rx = 0;
-        int32_t ry = 0;
-        if (knob) {
-            set.image.Draw(m_drawer, YRect{r.left, r.top, r.left + iw - 1, r.bottom}, state);
-            set.valueButton.Draw(m_drawer, r, state);
-            Text(YRect{r.left + iw + 4, r.top, r.right, r.bottom}, "-6.0 dB", state);
-            cx = r.left + iw / 2;
-            cy = r.top + h / 2;
-            rx = iw / 2;
-            ry = h / 2;
-        } else {
-            set.image.Draw(m_drawer, YRect{r.left, r.top, r.left + iw - 1, r.top + ih - 1}, state);
-            cx = r.left + iw / 2;
-            cy = r.top + ih / 2;
-            rx = iw / 2;
-            ry = ih / 2;
-        }
-        const int32_t ox = static_cast<int32_t>(static_cast<int32_t>(rx * dx) * set.selectorRatio);
-        const int32_t oy = static_cast<int32_t>(static_cast<int32_t>(ry * dy) * set.selectorRatio);
-        int32_t sw = 0;
-        int32_t sh = 0;
-        set.selector.states[0]->GetFirstImageSize(sw, sh);
-        const int32_t left = cx + ox - sw / 2;
-        const int32_t top = cy + oy - sh / 2;
-        set.selector.Draw(m_drawer, YRect{left, top, left + sw - 1, top + sh - 1}, state);
+        C::GetDrawState(state);
+        state = static_cast<uint8_t>(m_pose | (state & Pressed));
     }
 
 private:
-    YTexturedStyle& m_style;
-    YDrawerToYBitmap m_drawer;
+    uint8_t m_pose;
 };
 
-TEST(DefaultStyleSheet, EveryKindOfControlInEveryDrawState)
+YContent Text(const char* text)
 {
-    YMemoryStream memory;
-    memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
-    YResourceLibrary library;
-    library.LoadFromMemory(memory);
-    YTexturedStyle style;
-    style.LoadResourceFile(library.FindResource("ystyle").OpenContent());
-    ASSERT_EQ(styletest::FailureMessage([&] { style.ParseDefinition(nullptr); }), "");
+    return YContent::FromText(YString(text), 0x18);
+}
 
-    struct Row
+// A value of the given kind over a double.
+template <class V> V* Value(double value, double minimum, double maximum)
+{
+    return new V(YValueRef<double>(value), minimum, maximum);
+}
+
+// One cell of the sheet: where its controls go and the state they are shown in.
+class Cell
+{
+public:
+    // What the cells of one sheet share: the control to focus, steps for later and the groups.
+    struct Shared
     {
-        const char* name;
-        int32_t height;
-        std::function<void(Sheet&, const YRect&, uint8_t)> draw;
+        YControl* focus = nullptr;
+        std::vector<std::function<void()>> later;
+        std::vector<std::unique_ptr<YCheckBoxGroup>> groups;
     };
-    const YTexturedStyle& s = style;
-    const auto standard = [&](YStdColor id, uint8_t state) {
-        return StateTextColor(style, state, false, StandardColor(style, id));
-    };
-    const std::vector<Row> rows = {
-        {"page header", 24,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.Text(r, "Welcome", standard(YStdColor::Red, state), 0x18, YStdFont::Large1);
-             sheet.Text(YRect{r.left + 80, r.top, r.right, r.bottom}, "ready",
-                        standard(YStdColor::Green, state), 0x18, YStdFont::Normal);
-             sheet.Text(YRect{r.left + 120, r.top, r.right, r.bottom}, "link",
-                        standard(YStdColor::Blue, state), 0x18, YStdFont::Normal);
-         }},
-        {"window", 56,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) { sheet.Captioned(s.window, r, state, "Setup"); }},
-        {"panel", 56,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) { sheet.Captioned(s.panel, r, state, "Panel"); }},
-        {"list box", 76,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.Captioned(s.control, r, state, "Files");
-             const int32_t top = r.top + s.control.captions[1].captionImageHeight + 3;
-             const char* items[] = {"intro.wav", "loop.flac", "take 2.mp3"};
-             for (int32_t i = 0; i < 3; ++i) {
-                 const YRect row{r.left + 3, top + i * 16, r.right - 3, top + i * 16 + 15};
-                 if (i == 1) {
-                     s.listSelectedItem.Draw(sheet.Drawer(), row, state);
-                     if ((state & Focused) != 0) {
-                         s.listSelector.Draw(sheet.Drawer(), row, state);
-                     }
-                 }
-                 sheet.Text(YRect{row.left + 4, row.top, row.right, row.bottom}, items[i], state, false,
-                            0x18);
-             }
-         }},
-        {"edit", 24,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             s.edit.image.Draw(sheet.Drawer(), r, state);
-             sheet.Text(YRect{r.left + 6, r.top, r.right, r.bottom}, "Project name", state, false, 0x18);
-         }},
-        {"button", 26,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             s.button.image.Draw(sheet.Drawer(), r, state);
-             const int32_t move = (state & Pressed) != 0 ? s.button.contentMoveY : 0;
-             sheet.Text(YRect{r.left, r.top + move, r.right, r.bottom + move}, "Install", state,
-                        (state & Pressed) != 0);
-         }},
-        {"check box", 22,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             for (int32_t i = 0; i < 2; ++i) {
-                 const YStyleCheckBoxSet& set = i == 0 ? s.checkBox : s.radioButton;
-                 const YRect box{r.left + i * 64, r.top, r.left + i * 64 + 60, r.bottom};
-                 set.image.Draw(sheet.Drawer(), box, state);
-                 const int32_t size = s.metrics[static_cast<int32_t>(YStyleMetric::CheckBoxIconSize)];
-                 (i == 0 ? set.on : set.off)
-                     .DrawFitted(sheet.Drawer(), 0, YRect{box.left, box.top, box.left + size, box.bottom},
-                                 state);
-                 sheet.Text(YRect{box.left + size + 5, box.top, box.right, box.bottom},
-                            i == 0 ? "Loop" : "Mono", state, false, 0x18);
-             }
-         }},
-        {"tracker", 20,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.ValueBar(s.tracker, r, state, 0.6, "60 %");
-         }},
-        {"progress bar", 18,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.ValueBar(s.progressBar, r, state, 0.6, "");
-             sheet.Text(r, "60%", state);
-         }},
-        {"rotator, knob", 32,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             sheet.Dial(s.rotator, YRect{r.left, r.top, r.left + 31, r.bottom}, state, 0.3, false);
-             sheet.Dial(s.knob, YRect{r.left + 40, r.top, r.left + 40 + 87, r.bottom}, state, 0.7, true);
-         }},
-        {"scroll bars", 40,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             const YRect h{r.left, r.top, r.right - 20, r.top + 13};
-             s.hScrollBar.image.Draw(sheet.Drawer(), h, state);
-             s.hScrollBar.locator.Draw(sheet.Drawer(), YRect{h.left + 30, h.top, h.left + 70, h.bottom},
-                                       state);
-             const YRect v{r.right - 13, r.top, r.right, r.bottom};
-             s.vScrollBar.image.Draw(sheet.Drawer(), v, state);
-             s.vScrollBar.locator.Draw(sheet.Drawer(), YRect{v.left, v.top + 14, v.right, v.top + 25}, state);
-         }},
-        {"tab set", 24,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             s.tabSet.image.Draw(sheet.Drawer(), r, state);
-             const YRect first{r.left + 4, r.top, r.left + 52, r.bottom};
-             const YRect second{r.left + 54, r.top, r.left + 102, r.bottom};
-             s.tabSet.selectedItem.Draw(sheet.Drawer(), first, state);
-             sheet.Text(first, "Mixer", state, true);
-             s.tabSet.item.Draw(sheet.Drawer(), second, state);
-             sheet.Text(second, "Effects", state);
-         }},
-        {"menu bar, menu", 86,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             const YRect bar{r.left, r.top, r.right, r.top + 21};
-             s.menuBar.image.Draw(sheet.Drawer(), bar, state);
-             const YRect file{bar.left + 4, bar.top, bar.left + 40, bar.bottom};
-             s.menuBar.selectedItem.Draw(sheet.Drawer(), file, state);
-             sheet.Text(file, "File", state);
-             const YRect edit{bar.left + 42, bar.top, bar.left + 78, bar.bottom};
-             s.menuBar.item.Draw(sheet.Drawer(), edit, state);
-             sheet.Text(edit, "Edit", state);
-             const YRect menu{r.left + 4, bar.bottom + 1, r.right - 20, r.bottom};
-             s.menu.image.Draw(sheet.Drawer(), menu, state);
-             const char* items[] = {"Open...", "Save", "Export"};
-             for (int32_t i = 0; i < 3; ++i) {
-                 const YRect row{menu.left + 3, menu.top + 4 + i * 19, menu.right - 3,
-                                 menu.top + 4 + i * 19 + 18};
-                 if (i == 1) {
-                     s.menuSelectedItem.Draw(sheet.Drawer(), row, state);
-                 }
-                 sheet.Text(YRect{row.left + 6, row.top, row.right, row.bottom}, items[i], state, false,
-                            0x18);
-             }
-         }},
-        {"splitter, caption buttons", 20,
-         [&](Sheet& sheet, const YRect& r, uint8_t state) {
-             s.splitterHorizontal.Draw(sheet.Drawer(), YRect{r.left, r.top + 7, r.left + 60, r.top + 12},
-                                       state);
-             s.splitterVertical.Draw(sheet.Drawer(), YRect{r.left + 66, r.top, r.left + 71, r.bottom}, state);
-             for (int32_t i = 0; i < 3; ++i) {
-                 const YRect button{r.left + 80 + i * 20, r.top + 2, r.left + 97 + i * 20, r.top + 17};
-                 s.captionButton.image.Draw(sheet.Drawer(), button, state);
-                 YBitmap* icon = s.icons[static_cast<int32_t>(i == 0   ? YStdIcon::Minimize
-                                                              : i == 1 ? YStdIcon::Maximize
-                                                                       : YStdIcon::Close)]
-                                     .get();
-                 sheet.Drawer().BitBlt(YRect{button.left + 1, button.top, button.left + 16, button.top + 15},
-                                       icon, 0, 0, (state & Enabled) != 0 ? 255 : 110, YColorOp::Alphablend);
-             }
-         }},
-    };
-    const std::pair<uint8_t, const char*> states[] = {{Enabled, "enabled"},
-                                                      {Enabled | Focused, "focused"},
-                                                      {Enabled | Hovered, "hovered"},
-                                                      {Enabled | Hovered | Pressed, "pressed"},
-                                                      {0, "disabled"}};
-    constexpr int32_t LabelWidth = 120;
-    constexpr int32_t Column = 180;
+
+    Cell(YControl& window, int32_t left, int32_t top, uint8_t state, Shared& shared)
+        : m_window(window), m_left(left), m_top(top), m_state(state), m_focus(shared.focus),
+          m_later(shared.later), m_groups(shared.groups)
+    {
+    }
+
+    // A control of type C made with the arguments after its parent, at (x, y) of the cell.
+    template <class C, class... Args> C& Add(int32_t x, int32_t y, int32_t w, int32_t h, Args&&... args)
+    {
+        auto* control = new Posed<C>(m_state, &m_window, std::forward<Args>(args)...);
+        Place(*control, m_left + x, m_top + y, w, h);
+        if ((m_state & Enabled) == 0) {
+            control->SetEnabled(false);
+        }
+        return *control;
+    }
+    // The control that holds the window's real focus (an edit shows its caret only there), taken
+    // from the focused column.
+    void Focus(YControl& control)
+    {
+        if (m_state == (Enabled | Focused)) {
+            m_focus = &control;
+        }
+    }
+    // What is done once the window is open and laid out.
+    void Later(std::function<void()> step) { m_later.push_back(std::move(step)); }
+    // A group whose boxes are drawn as radio boxes; it lives as long as the sheet.
+    YCheckBoxGroup& Group()
+    {
+        m_groups.push_back(std::make_unique<YCheckBoxGroup>());
+        return *m_groups.back();
+    }
+
+private:
+    YControl& m_window;
+    int32_t m_left;
+    int32_t m_top;
+    uint8_t m_state;
+    YControl*& m_focus;
+    std::vector<std::function<void()>>& m_later;
+    std::vector<std::unique_ptr<YCheckBoxGroup>>& m_groups;
+};
+
+// Off, on and grayed boxes; in a group, where only one is on, off, on and off.
+void AddCheckBoxes(Cell& cell, YCheckBoxGroup* group)
+{
+    const char* names[] = {"Off", "On", "Mixed"};
+    const char* groupNames[] = {"Left", "Both", "Right"};
+    for (int8_t state = 0; state < 3; ++state) {
+        auto& box = cell.Add<YCheckBox>(state * 60, 0, 58, 18, "box",
+                                        Text(group != nullptr ? groupNames[state] : names[state]),
+                                        YValueRef<int8_t>(state));
+        box.SetThreeState(true);
+        if (group != nullptr) {
+            group->Add(&box);
+        }
+    }
+}
+
+void AddList(Cell& cell)
+{
+    using List = YListBoxT<YStringListBoxItem>;
+    auto& list = cell.Add<List>(0, 0, 160, 66, "list");
+    list.SetListFlag(YListBoxBase::ItemChecks, true);
+    for (const char* name : {"intro.wav", "loop.flac", "take 2.mp3", "outro.wav"}) {
+        auto* item = new YStringListBoxItem(YString(name));
+        item->flags = YListBoxItemBaseWithFeatures::NewItemFlags;
+        list.AddItem(item);
+    }
+    list.SetItemCheckState(0, 1, false);
+    list.SetItemCheckState(2, 2, false);
+    // Chosen once the list knows how many rows it shows, so that it does not scroll to the row.
+    cell.Later([&list] { list.SetSelected(1, false); });
+}
+
+struct Row
+{
+    const char* name;
+    int32_t height;
+    std::function<void(Cell&)> add;
+};
+
+const Row Rows[] = {
+    {"static", 18, [](Cell& c) { c.Add<YStatic>(0, 0, 160, 18, "static", Text("Sample rate"), false); }},
+    {"panel", 44,
+     [](Cell& c) {
+         c.Add<YPanel>(0, 0, 160, 44, "panel", true)
+             .SetCaption("Tracks", static_cast<int32_t>(YCaptionType::Small));
+     }},
+    {"button", 24, [](Cell& c) { c.Add<YButton>(0, 0, 110, 24, "button", Text("Install")); }},
+    {"button, checked", 24,
+     [](Cell& c) {
+         auto& button = c.Add<YButton>(0, 0, 110, 24, "toggle", Text("Loop"));
+         button.SetSwitchable(true);
+         button.SetChecked(true);
+     }},
+    {"flat button", 24,
+     [](Cell& c) {
+         c.Add<YButton>(0, 0, 110, 24, "flat", Text("Solo"))
+             .SetControlType(static_cast<int32_t>(YControlType::NoBackground));
+     }},
+    {"repeater button", 24, [](Cell& c) { c.Add<YRepeaterButton>(0, 0, 110, 24, "repeat", Text("Next")); }},
+    {"button with info", 44,
+     [](Cell& c) {
+         c.Add<YButtonWithInfo>(0, 0, 160, 44, "info", YString("Typical"), YString("All components"),
+                                static_cast<int32_t>(YStdIcon::Add));
+     }},
+    {"check boxes", 18, [](Cell& c) { AddCheckBoxes(c, nullptr); }},
+    {"radio boxes", 18, [](Cell& c) { AddCheckBoxes(c, &c.Group()); }},
+    {"progress bar", 18,
+     [](Cell& c) { c.Add<YProgressBar>(0, 0, 160, 18, "progress", 0.0, 100.0).SetPosition(41); }},
+    {"scroll bars", 44,
+     [](Cell& c) {
+         c.Add<YScrollBar>(0, 0, 136, 14, "h", YScrollBar::Horizontal, 0, 99, 30, 20, 1);
+         c.Add<YScrollBar>(146, 0, 14, 44, "v", YScrollBar::Vertical, 0, 99, 60, 30, 1);
+     }},
+    {"edit", 22,
+     [](Cell& c) {
+         auto& edit = c.Add<YEdit>(0, 0, 160, 22, "edit", YString("Project name"), false);
+         edit.SetSelection(8, 12);
+     }},
+    {"multi-line edit", 60,
+     [](Cell& c) {
+         auto& edit =
+             c.Add<YMultiLineEdit>(0, 0, 160, 60, "lines", YString("First line\nsecond line\nthird"), false);
+         edit.SetSelection(6, 16);
+         // The caret after the last word, apart from the selection.
+         edit.SetCursorPosition(28);
+         c.Focus(edit);
+     }},
+    {"tracker", 20,
+     [](Cell& c) { c.Add<YTracker>(0, 0, 170, 20, "tracker", Value<YValuePercents>(0.6, 0, 1), true); }},
+    {"knob", 32,
+     [](Cell& c) {
+         c.Add<YKnob>(0, 0, 88, 32, "knob", Value<YValueVolume>(0.5, 0, 2), true).SetLabel(Text("Gain"));
+     }},
+    {"rotator", 54,
+     [](Cell& c) { c.Add<YRotator>(0, 0, 40, 54, "rotator", Value<YValuePercents>(0.3, 0, 1), true); }},
+    {"switcher", 22,
+     [](Cell& c) {
+         c.Add<YSwitcher>(0, 0, 120, 22, "switcher", new YValueFrequency(YValueRef<double>(440), 20, 20000),
+                          true);
+     }},
+    {"value button", 22,
+     [](Cell& c) { c.Add<YValueButton>(0, 0, 110, 22, "value", Value<YValueTimeMS>(1.5, 0, 10), true); }},
+    {"list box", 66, AddList},
+};
+
+const std::pair<uint8_t, const char*> States[] = {{Enabled, "normal"},
+                                                  {Enabled | Focused, "focused"},
+                                                  {Enabled | Hovered, "hovered"},
+                                                  {Enabled | Hovered | Pressed, "pressed"},
+                                                  {0, "disabled"}};
+
+using DefaultStyleSheet = DefaultStyleWidgetTest;
+
+TEST_F(DefaultStyleSheet, EveryKindOfControlInEveryDrawState)
+{
+    constexpr int32_t LabelWidth = 124;
+    constexpr int32_t Column = 190;
     constexpr int32_t Gap = 10;
-    int32_t height = 30;
-    for (const Row& row : rows) {
+    constexpr int32_t HeaderHeight = 28;
+    const YStyleCaption* caption = textured.window.GetCaption(static_cast<int32_t>(YCaptionType::Normal));
+    ASSERT_NE(caption, nullptr);
+    int32_t height = caption->captionImageHeight + HeaderHeight + Gap;
+    for (const Row& row : Rows) {
         height += row.height + Gap;
     }
-    YBitmap bitmap;
-    bitmap.Create(LabelWidth + 5 * Column, height, true);
-    Sheet sheet(style, bitmap);
-    style.window.image.Draw(sheet.Drawer(), YRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1},
-                            Enabled);
-    for (int32_t i = 0; i < 5; ++i) {
-        sheet.Text(YRect{LabelWidth + i * Column, 4, LabelWidth + (i + 1) * Column - 12, 24},
-                   states[i].second, Enabled, false, 0x18 | 0x01, YStdFont::Bold);
+    const int32_t columns = static_cast<int32_t>(std::size(States));
+    Cell::Shared shared;
+    TestWindow window(LabelWidth + columns * Column, height);
+    UseDefaultStyle(window);
+    window.SetCaption(YString("Default style"), static_cast<int32_t>(YCaptionType::Normal));
+    for (int32_t i = 0; i < columns; ++i) {
+        auto* label = new YStatic(&window, "state", Text(States[i].second), false);
+        label->SetFont(static_cast<int32_t>(YStdFont::Bold));
+        Place(*label, LabelWidth + i * Column, 6, Column - 16, HeaderHeight - 6);
     }
-    int32_t top = 30;
-    for (const Row& row : rows) {
-        sheet.Text(YRect{8, top, LabelWidth - 8, top + row.height - 1}, row.name, Enabled, false, 0x18);
-        for (int32_t i = 0; i < 5; ++i) {
-            const YRect cell{LabelWidth + i * Column, top, LabelWidth + (i + 1) * Column - 12,
-                             top + row.height - 1};
-            sheet.Clipped(cell, [&] { row.draw(sheet, cell, states[i].first); });
+    int32_t top = HeaderHeight + Gap;
+    for (const Row& row : Rows) {
+        auto* label = new YStatic(&window, "row", Text(row.name), false);
+        Place(*label, 8, top, LabelWidth - 12, row.height);
+        for (int32_t i = 0; i < columns; ++i) {
+            Cell cell(window, LabelWidth + i * Column, top, States[i].first, shared);
+            row.add(cell);
         }
         top += row.height + Gap;
     }
-    if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
+    // The controls keep the places given; their own children (the switcher's arrows) take their
+    // sizes from their content.
+    for (YControl* child : window.GetChildren()) {
+        child->ComputeMinimalSizes();
+    }
+    Open(window);
+    window.UpdateLayout();
+    for (const auto& step : shared.later) {
+        step();
+    }
+    if (shared.focus != nullptr) {
+        shared.focus->SetFocus();
+    }
+    Settle();
+    const YBitmap sheet = Capture(window);
+    DropDefaultStyle(window);
+    if (!TextGoldensComparable()) {
         GTEST_SKIP() << "the style sheet's text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
     }
-    drawingtest::ExpectGolden(bitmap, "styles/default_style_sheet.png");
+    drawingtest::ExpectGolden(sheet, "styles/default_style_sheet.png");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
+#include "support/BuiltinStyle.h"
 #include "support/DrawingTestSupport.h"
 #include "support/OffscreenTestSupport.h"
 #include "support/SystemSandbox.h"
@@ -42,24 +43,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The built-in library as the program carries it.
-class BuiltinStyle
-{
-public:
-    BuiltinStyle()
-    {
-        YMemoryStream memory;
-        memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
-        library.LoadFromMemory(memory);
-        style.LoadResourceFile(library.FindResource("ystyle").OpenContent());
-        parseFailure = styletest::FailureMessage([&] { style.ParseDefinition(nullptr); });
-    }
-
-    YResourceLibrary library;
-    YTexturedStyle style;
-    std::string parseFailure;
-};
 
 TEST(DefaultStyle, TheBuiltinStyleParsesAndNamesOnlyImagesThatExist)
 {
@@ -188,39 +171,38 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
         const YStylePartSet* set;
         YColor under;
         YColor text;
-        // Drawn with the text colour inverted while pressed (buttons), or always (the chosen tab).
-        bool invertPressed;
-        bool invertAlways;
+        // Drawn with the text colour inverted (the chosen tab).
+        bool inverted;
     };
     std::vector<Case> cases = {
-        {"window", &style.window.image, window, text, false, false},
-        {"panel", &style.panel.image, window, text, false, false},
-        {"control, list box, tree", &style.control.image, window, text, false, false},
-        {"edit, switcher", &style.edit.image, window, text, false, false},
-        {"menu", &style.menu.image, window, text, false, false},
-        {"button", &style.button.image, window, text, true, false},
-        {"check box", &style.checkBox.image, window, text, false, false},
-        {"radio box", &style.radioButton.image, window, text, false, false},
-        {"progress bar", &style.progressBar.image, window, text, false, false},
-        {"progress bar's filled part", &style.progressBar.selector, window, text, false, false},
-        {"tracker value", &style.tracker.valueButton, window, text, false, false},
-        {"rotator value", &style.rotator.valueButton, window, text, false, false},
-        {"knob value", &style.knob.valueButton, window, text, false, false},
-        {"tab", &style.tabSet.item, window, text, false, false},
-        {"chosen tab", &style.tabSet.selectedItem, window, text, false, true},
-        {"menu bar item", &style.menuBar.item, CentreOf(style.menuBar.image, 1, window), text, false, false},
-        {"chosen menu bar item", &style.menuBar.selectedItem, window, text, false, false},
-        {"selected list row", &style.listSelectedItem, field, text, false, false},
+        {"window", &style.window.image, window, text, false},
+        {"panel", &style.panel.image, window, text, false},
+        {"control, list box, tree", &style.control.image, window, text, false},
+        {"edit, switcher", &style.edit.image, window, text, false},
+        {"menu", &style.menu.image, window, text, false},
+        // A button with a background keeps its text colour while pressed or checked.
+        {"button", &style.button.image, window, text, false},
+        {"check box", &style.checkBox.image, window, text, false},
+        {"radio box", &style.radioButton.image, window, text, false},
+        {"progress bar", &style.progressBar.image, window, text, false},
+        {"progress bar's filled part", &style.progressBar.selector, window, text, false},
+        {"tracker value", &style.tracker.valueButton, window, text, false},
+        {"rotator value", &style.rotator.valueButton, window, text, false},
+        {"knob value", &style.knob.valueButton, window, text, false},
+        {"tab", &style.tabSet.item, window, text, false},
+        {"chosen tab", &style.tabSet.selectedItem, window, text, true},
+        {"menu bar item", &style.menuBar.item, CentreOf(style.menuBar.image, 1, window), text, false},
+        {"chosen menu bar item", &style.menuBar.selectedItem, window, text, false},
+        {"selected list row", &style.listSelectedItem, field, text, false},
         {"current selected list row", &style.listSelector, CentreOf(style.listSelectedItem, 1, field), text,
-         false, false},
-        {"current menu row", &style.menuSelector, CentreOf(style.menuSelectedItem, 1, menu), text, false,
          false},
-        {"selected menu row", &style.menuSelectedItem, menu, text, false, false},
+        {"current menu row", &style.menuSelector, CentreOf(style.menuSelectedItem, 1, menu), text, false},
+        {"selected menu row", &style.menuSelectedItem, menu, text, false},
     };
     // The page header's red, and green and blue text, on the window.
     for (const YStdColor id : {YStdColor::Red, YStdColor::Green, YStdColor::Blue}) {
         cases.push_back(Case{YStdColorNames[static_cast<int32_t>(id)], &style.window.image, window,
-                             defaultstyletest::StandardColor(style, id), false, false});
+                             defaultstyletest::StandardColor(style, id), false});
     }
     const std::pair<const char*, YStyleCaptionSet*> captioned[] = {{"window", &style.window},
                                                                    {"panel", &style.panel},
@@ -231,8 +213,7 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
     for (const auto& [name, set] : captioned) {
         for (int32_t i = 0; i < 3; ++i) {
             cases.push_back(Case{std::string(name) + " caption, " + sizes[i], &set->captions[i].parts,
-                                 CentreOf(set->image, 1, window), set->captions[i].captionTextColor, false,
-                                 false});
+                                 CentreOf(set->image, 1, window), set->captions[i].captionTextColor, false});
         }
     }
 
@@ -242,8 +223,7 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
     for (const Case& c : cases) {
         for (const auto& [state, stateName] : states) {
             const YColor background = CentreOf(*c.set, state, c.under);
-            const YColor ink = defaultstyletest::StateTextColor(
-                style, state, c.invertAlways || (c.invertPressed && (state & 8) != 0), c.text);
+            const YColor ink = defaultstyletest::StateTextColor(style, state, c.inverted, c.text);
             const double ratio = Contrast(Over(ink, background), background);
             EXPECT_GE(ratio, 4.5) << c.name << ", " << stateName;
         }

@@ -10,11 +10,9 @@
 #include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
-#include "io/YBuiltinResources.h"
-#include "io/YMemoryStream.h"
-#include "io/YResourceLibrary.h"
 #include "styles/YCaptionButton.h"
 #include "styles/YTexturedStyleCaption.h"
+#include "support/BuiltinStyle.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
 #include "xml/YXmlItem.h"
@@ -28,11 +26,6 @@ class CaptionButtonTest : public guitest::WindowSystemTest
 protected:
     CaptionButtonTest()
     {
-        YMemoryStream memory;
-        memory.Attach(YBuiltinResourceImage, YBuiltinResourceImageSize);
-        library.LoadFromMemory(memory);
-        textured.LoadResourceFile(library.FindResource("ystyle").OpenContent());
-        textured.ParseDefinition(nullptr);
         window.SetStyle(&textured);
         window.captionType = static_cast<int32_t>(YCaptionType::Normal);
     }
@@ -58,8 +51,8 @@ protected:
         return added;
     }
 
-    YResourceLibrary library;
-    YTexturedStyle textured;
+    BuiltinStyle builtin;
+    YTexturedStyle& textured = builtin.style;
     guitest::TestWindow window{"captioned"};
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/StaticTestSupport.h"
+#include "support/BuiltinStyle.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
@@ -144,6 +145,27 @@ protected:
         return image;
     }
     WidgetTestStyle& Style() { return static_cast<WidgetTestStyle&>(*style); }
+};
+
+// The same fixture with the program's built-in default style at hand, for windows that use it.
+class DefaultStyleWidgetTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        ASSERT_EQ(builtin.parseFailure, "");
+    }
+    // The window and everything in it drawn and handled by the default style, until DropDefaultStyle.
+    void UseDefaultStyle(YControl& window) { window.SetStyle(&textured); }
+    void DropDefaultStyle(YControl& window)
+    {
+        textured.DetachControl(&window);
+        window.SetStyle(nullptr);
+    }
+
+    BuiltinStyle builtin;
+    YTexturedStyle& textured = builtin.style;
 };
 
 } // namespace widgettest

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "controls/YPanel.h"
-#include "styles/DefaultStyleTestSupport.h"
 #include "styles/YTexturedStyleCaption.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
@@ -13,19 +12,12 @@ namespace {
 using namespace widgettest;
 using statictest::TestWindow;
 
-class CaptionRowTest : public WidgetTest
-{
-protected:
-    CaptionRowTest() { defaultstyletest::LoadBuiltinStyle(library, textured); }
-
-    YResourceLibrary library;
-    YTexturedStyle textured;
-};
+using CaptionRowTest = DefaultStyleWidgetTest;
 
 TEST_F(CaptionRowTest, TheCloseCaptionButtonEndsAModalRunWithoutAChoice)
 {
     TestWindow dialog(200, 100);
-    dialog.SetStyle(&textured);
+    UseDefaultStyle(dialog);
     dialog.captionType = static_cast<int32_t>(YCaptionType::Normal);
     dialog.captionFlags = 1;
     YButton* close = nullptr;
@@ -46,8 +38,7 @@ TEST_F(CaptionRowTest, TheCloseCaptionButtonEndsAModalRunWithoutAChoice)
     display.AdvanceClock(YWindows::InputTimeout);
     EXPECT_EQ(dialog.ShowModal(nullptr), 2);
     EXPECT_NE(close, nullptr);
-    textured.DetachControl(&dialog);
-    dialog.SetStyle(nullptr);
+    DropDefaultStyle(dialog);
 }
 
 } // namespace

@@ -242,7 +242,7 @@ std::map<std::string, ImageArt> MakeControlImages()
     images["fielddisabled"] = Plate(16, 16, 0x27, 0x27, 0x36);
     images["buttonnormal"] = Plate(16, 16, 0x52, 0x47, 0x5E);
     images["buttonhl"] = Plate(16, 16, 0x5E, 0x53, 0x6C);
-    images["buttonclicked"] = Plate(16, 16, 0xE4, 0xD6, 0xEA);
+    images["buttonclicked"] = Plate(16, 16, 0x9A, 0x8C, 0xB8);
     images["buttondisabled"] = Plate(16, 16, 0x38, 0x38, 0x40);
     images["captionbuttonnormal"] = Wash(16, 16, 1, None);
     images["captionbuttonhl"] = Wash(16, 16, 1, Grey(0x66));
@@ -268,7 +268,7 @@ std::map<std::string, ImageArt> MakeControlImages()
     images["trackerfill"] = Groove(16, 20, 7, 13, 0xE6, 0xD4, 0xEC);
     images["trackerfillhl"] = Groove(16, 20, 7, 13, 0xF6, 0xE4, 0xFA);
     images["trackervalue"] =
-        Art(40, 20, [](Picture& p) { Box(p, 0, 1, 40, 19, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
+        Art(48, 20, [](Picture& p) { Box(p, 0, 1, 48, 19, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
     images["progressrail"] = Groove(16, 18, 0, 18, 0x1A, 0x1E, 0x44);
     images["progressfill"] = Groove(16, 18, 0, 18, 0xA0, 0x88, 0xB4);
     images["dial"] = Dial(false);
@@ -279,8 +279,9 @@ std::map<std::string, ImageArt> MakeControlImages()
         p.Paint(dot, Grey(0xF0));
     });
     images["rotatorvalue"] = Plate(40, 14, 0x1C, 0x21, 0x4A);
+    // The knob's value text fills the lower half right of the dial; its label stands above.
     images["knobvalue"] =
-        Art(88, 32, [](Picture& p) { Box(p, 36, 5, 88, 27, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
+        Art(88, 32, [](Picture& p) { Box(p, 34, 16, 88, 32, Radius, Grey(0x1C), Grey(0x21), Grey(0x4A)); });
     images["hscrolltrack"] = ScrollTrack(false, false);
     images["hscrolltrackhl"] = ScrollTrack(false, true);
     images["vscrolltrack"] = ScrollTrack(true, false);
