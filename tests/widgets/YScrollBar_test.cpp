@@ -316,4 +316,62 @@ TEST_F(ScrollBarTest, TheLoaderBuildsBarsOfEitherOrientationWithTheirFieldsAsWri
     }
 }
 
+// The built-in default style hands the bars the mouse with its own arrow lengths (14 pixels on
+// either bar) and places their locators when it draws them.
+using DefaultStyleScrollBarTest = DefaultStyleWidgetTest;
+
+TEST_F(DefaultStyleScrollBarTest, BarsInADefaultStyleWindowStepPageAndDragUnderTheMouse)
+{
+    constexpr int32_t Length = 120;
+    struct Case
+    {
+        const char* name;
+        int32_t u;    // where the click falls along the bar
+        int32_t want; // from 50
+    };
+    const Case cases[] = {
+        {"back arrow", 12, 49},
+        {"forward arrow", Length - 13, 51},
+        {"track before the locator", 16, 40},
+        {"track after the locator", Length - 16, 60},
+    };
+    for (int32_t orientation : {YScrollBar::Horizontal, YScrollBar::Vertical}) {
+        const bool horizontal = orientation == YScrollBar::Horizontal;
+        const char* name = horizontal ? "horizontal" : "vertical";
+        // Room for the caption and for the pointer beyond either end of the bar.
+        TestWindow window(200, 220);
+        UseDefaultStyle(window);
+        auto* bar = new YScrollBar(&window, "bar", orientation, 0, 100, 50, 10, 1);
+        Place(*bar, 10, 10, horizontal ? Length : 16, horizontal ? 16 : Length);
+        const auto along = [&](int32_t u) { return horizontal ? Screen(*bar, u, 8) : Screen(*bar, 8, u); };
+        Open(window);
+        Capture(window);
+        for (const Case& c : cases) {
+            bar->SetPosition(50, false);
+            Capture(window);
+            Click(along(c.u));
+            EXPECT_EQ(bar->GetPosition(), c.want) << name << ": " << c.name;
+        }
+
+        bar->SetPosition(50, false);
+        Capture(window);
+        int32_t first = 0;
+        int32_t last = 0;
+        bar->GetLocator(first, last);
+        const int32_t grab = (first + last) / 2;
+        EXPECT_EQ(textured.GetScrollBarCursor(bar, horizontal ? grab : 8, horizontal ? 8 : grab),
+                  YStdCursor::Move)
+            << name;
+        Press(along(grab));
+        EXPECT_TRUE(bar->IsDragging()) << name;
+        Move(along(Length + 5));
+        EXPECT_EQ(bar->GetPosition(), 91) << name << ": dragged past the end, to the last page";
+        Move(along(-5));
+        EXPECT_EQ(bar->GetPosition(), 0) << name << ": dragged past the start";
+        Release(along(-5));
+        EXPECT_FALSE(bar->IsDragging()) << name;
+        DropDefaultStyle(window);
+    }
+}
+
 } // namespace

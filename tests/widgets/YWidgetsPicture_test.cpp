@@ -1,5 +1,6 @@
 // Pictures of the value and text controls, compared with their goldens: progress bars, both scroll
-// bars, check boxes in every state and in a group, and edits with a selection and the caret.
+// bars, check boxes in every state and in a group, and edits with a selection and the caret, all
+// drawn by the built-in default style.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,21 +14,30 @@ using namespace widgettest;
 using statictest::Place;
 using statictest::TestWindow;
 
-class WidgetsPictureTest : public WidgetTest
+class WidgetsPictureTest : public DefaultStyleWidgetTest
 {
 protected:
+    // The default style, without the window's caption: only the controls are pictured.
+    void UsePictureStyle(YControl& window)
+    {
+        UseDefaultStyle(window);
+        window.SetCaptionType(static_cast<int32_t>(YCaptionType::None));
+    }
     void ExpectPicture(YControl& window, const char* name)
     {
+        const YBitmap picture = Capture(window);
+        DropDefaultStyle(window);
         if (!TextGoldensComparable()) {
             GTEST_SKIP() << "text goldens were made with another FreeType";
         }
-        drawingtest::ExpectGolden(Capture(window), std::string("widgets/") + name + ".png");
+        drawingtest::ExpectGolden(picture, std::string("widgets/") + name + ".png");
     }
 };
 
 TEST_F(WidgetsPictureTest, BarsAndCheckBoxes)
 {
     TestWindow window(260, 170);
+    UsePictureStyle(window);
     const double percents[] = {0.0, 41.0, 100.0};
     for (int i = 0; i < 3; ++i) {
         auto* bar = new YProgressBar(&window, YString(), 0.0, 100.0);
@@ -67,6 +77,7 @@ TEST_F(WidgetsPictureTest, EditsWithASelectionAndTheCaret)
     };
     for (const Case& c : {Case{"edit_single_line", false}, Case{"edit_multi_line", true}}) {
         TestWindow window(200, 90);
+        UsePictureStyle(window);
         YEdit* edit = c.multiLine ? new YMultiLineEdit(&window, "edit",
                                                        YString("First line\nsecond line\nthird"), false)
                                   : new YEdit(&window, "edit", YString("Selected text"), false);
@@ -74,7 +85,8 @@ TEST_F(WidgetsPictureTest, EditsWithASelectionAndTheCaret)
         Open(window);
         edit->SetFocus();
         Settle();
-        edit->SetCursorPosition(c.multiLine ? 16 : 8);
+        // The caret at the end of the text, apart from the selection, so that both can be seen.
+        edit->SetCursorPosition(c.multiLine ? 28 : 13);
         edit->SetSelection(c.multiLine ? 6 : 0, c.multiLine ? 16 : 8);
         ExpectPicture(window, c.file);
     }
