@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "core/YException.h"
 #include "io/YBuiltinResources.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
@@ -61,5 +63,24 @@ inline void LoadBuiltinStyle(YResourceLibrary& library, YTexturedStyle& style)
     style.LoadResourceFile(library.FindResource("ystyle").OpenContent());
     style.ParseDefinition(nullptr);
 }
+
+// The built-in default style with its library, parsed; the message of a failed parse is kept.
+class BuiltinStyle
+{
+public:
+    BuiltinStyle()
+    {
+        try {
+            LoadBuiltinStyle(library, style);
+        } catch (const YException& e) {
+            parseFailure = e.GetMessage().ToStdUtf8();
+        }
+    }
+
+    YResourceLibrary library;
+    YTexturedStyle style;
+    // Empty when the definition parsed.
+    std::string parseFailure;
+};
 
 } // namespace defaultstyletest

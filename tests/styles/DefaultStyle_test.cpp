@@ -21,7 +21,6 @@
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
-#include "support/BuiltinStyle.h"
 #include "support/DrawingTestSupport.h"
 #include "support/OffscreenTestSupport.h"
 #include "support/SystemSandbox.h"
@@ -46,7 +45,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
 
 TEST(DefaultStyle, TheBuiltinStyleParsesAndNamesOnlyImagesThatExist)
 {
-    BuiltinStyle builtin;
+    defaultstyletest::BuiltinStyle builtin;
     ASSERT_EQ(builtin.parseFailure, "");
     EXPECT_EQ(builtin.library.GetIndexRoot().GetName().ToStdUtf8(), "solution");
     YResourceLibrary& resources = builtin.style.RequireResources();
@@ -157,7 +156,7 @@ YColor CentreOf(const YStylePartSet& set, uint8_t state, YColor under)
 
 TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
 {
-    BuiltinStyle builtin;
+    defaultstyletest::BuiltinStyle builtin;
     ASSERT_EQ(builtin.parseFailure, "");
     YTexturedStyle& style = builtin.style;
     const YColor window = CentreOf(style.window.image, 1, YColor::FromRGBA(0, 0, 0));

@@ -7,12 +7,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "DefaultStyleTestSupport.h"
 #include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
 #include "styles/YCaptionButton.h"
 #include "styles/YTexturedStyleCaption.h"
-#include "support/BuiltinStyle.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
 #include "xml/YXmlItem.h"
@@ -51,7 +51,7 @@ protected:
         return added;
     }
 
-    BuiltinStyle builtin;
+    defaultstyletest::BuiltinStyle builtin;
     YTexturedStyle& textured = builtin.style;
     guitest::TestWindow window{"captioned"};
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "controls/StaticTestSupport.h"
-#include "support/BuiltinStyle.h"
+#include "styles/DefaultStyleTestSupport.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
@@ -164,7 +164,7 @@ protected:
         window.SetStyle(nullptr);
     }
 
-    BuiltinStyle builtin;
+    defaultstyletest::BuiltinStyle builtin;
     YTexturedStyle& textured = builtin.style;
 };
 
