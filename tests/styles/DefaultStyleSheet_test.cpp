@@ -23,6 +23,7 @@
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -226,6 +227,14 @@ const Row Rows[] = {
     {"value button", 22,
      [](Cell& c) { c.Add<YValueButton>(0, 0, 110, 22, "value", Value<YValueTimeMS>(1.5, 0, 10), true); }},
     {"list box", 66, AddList},
+    {"tab set", 24,
+     [](Cell& c) {
+         auto& tabs = c.Add<YTabSet>(0, 0, 180, 24, "tabs", false);
+         for (const char* name : {"Mixer", "Sends"}) {
+             tabs.AddTab(Text(name), nullptr, 0);
+         }
+         tabs.SetSelected(0, false);
+     }},
 };
 
 const std::pair<uint8_t, const char*> States[] = {{Enabled, "normal"},

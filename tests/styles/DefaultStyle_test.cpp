@@ -170,38 +170,35 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
         const YStylePartSet* set;
         YColor under;
         YColor text;
-        // Drawn with the text colour inverted (the chosen tab).
-        bool inverted;
     };
     std::vector<Case> cases = {
-        {"window", &style.window.image, window, text, false},
-        {"panel", &style.panel.image, window, text, false},
-        {"control, list box, tree", &style.control.image, window, text, false},
-        {"edit, switcher", &style.edit.image, window, text, false},
-        {"menu", &style.menu.image, window, text, false},
-        // A button with a background keeps its text colour while pressed or checked.
-        {"button", &style.button.image, window, text, false},
-        {"check box", &style.checkBox.image, window, text, false},
-        {"radio box", &style.radioButton.image, window, text, false},
-        {"progress bar", &style.progressBar.image, window, text, false},
-        {"progress bar's filled part", &style.progressBar.selector, window, text, false},
-        {"tracker value", &style.tracker.valueButton, window, text, false},
-        {"rotator value", &style.rotator.valueButton, window, text, false},
-        {"knob value", &style.knob.valueButton, window, text, false},
-        {"tab", &style.tabSet.item, window, text, false},
-        {"chosen tab", &style.tabSet.selectedItem, window, text, true},
-        {"menu bar item", &style.menuBar.item, CentreOf(style.menuBar.image, 1, window), text, false},
-        {"chosen menu bar item", &style.menuBar.selectedItem, window, text, false},
-        {"selected list row", &style.listSelectedItem, field, text, false},
-        {"current selected list row", &style.listSelector, CentreOf(style.listSelectedItem, 1, field), text,
-         false},
-        {"current menu row", &style.menuSelector, CentreOf(style.menuSelectedItem, 1, menu), text, false},
-        {"selected menu row", &style.menuSelectedItem, menu, text, false},
+        {"window", &style.window.image, window, text},
+        {"panel", &style.panel.image, window, text},
+        {"control, list box, tree", &style.control.image, window, text},
+        {"edit, switcher", &style.edit.image, window, text},
+        {"menu", &style.menu.image, window, text},
+        // Buttons with a background and the chosen tab keep their text colour, also when pressed.
+        {"button", &style.button.image, window, text},
+        {"check box", &style.checkBox.image, window, text},
+        {"radio box", &style.radioButton.image, window, text},
+        {"progress bar", &style.progressBar.image, window, text},
+        {"progress bar's filled part", &style.progressBar.selector, window, text},
+        {"tracker value", &style.tracker.valueButton, window, text},
+        {"rotator value", &style.rotator.valueButton, window, text},
+        {"knob value", &style.knob.valueButton, window, text},
+        {"tab", &style.tabSet.item, window, text},
+        {"chosen tab", &style.tabSet.selectedItem, window, text},
+        {"menu bar item", &style.menuBar.item, CentreOf(style.menuBar.image, 1, window), text},
+        {"chosen menu bar item", &style.menuBar.selectedItem, window, text},
+        {"selected list row", &style.listSelectedItem, field, text},
+        {"current selected list row", &style.listSelector, CentreOf(style.listSelectedItem, 1, field), text},
+        {"current menu row", &style.menuSelector, CentreOf(style.menuSelectedItem, 1, menu), text},
+        {"selected menu row", &style.menuSelectedItem, menu, text},
     };
     // The page header's red, and green and blue text, on the window.
     for (const YStdColor id : {YStdColor::Red, YStdColor::Green, YStdColor::Blue}) {
         cases.push_back(Case{YStdColorNames[static_cast<int32_t>(id)], &style.window.image, window,
-                             defaultstyletest::StandardColor(style, id), false});
+                             defaultstyletest::StandardColor(style, id)});
     }
     const std::pair<const char*, YStyleCaptionSet*> captioned[] = {{"window", &style.window},
                                                                    {"panel", &style.panel},
@@ -212,7 +209,7 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
     for (const auto& [name, set] : captioned) {
         for (int32_t i = 0; i < 3; ++i) {
             cases.push_back(Case{std::string(name) + " caption, " + sizes[i], &set->captions[i].parts,
-                                 CentreOf(set->image, 1, window), set->captions[i].captionTextColor, false});
+                                 CentreOf(set->image, 1, window), set->captions[i].captionTextColor});
         }
     }
 
@@ -222,7 +219,7 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
     for (const Case& c : cases) {
         for (const auto& [state, stateName] : states) {
             const YColor background = CentreOf(*c.set, state, c.under);
-            const YColor ink = defaultstyletest::StateTextColor(style, state, c.inverted, c.text);
+            const YColor ink = defaultstyletest::StateTextColor(style, state, false, c.text);
             const double ratio = Contrast(Over(ink, background), background);
             EXPECT_GE(ratio, 4.5) << c.name << ", " << stateName;
         }

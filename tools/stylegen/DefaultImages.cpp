@@ -302,7 +302,7 @@ std::map<std::string, ImageArt> MakeControlImages()
     images["tabhl"] =
         Art(16, 24, [](Picture& p) { Box(p, 0, 1, 16, 30, Radius, Grey(0x44), Grey(0x3C), Grey(0x56)); });
     images["tabselected"] =
-        Art(16, 24, [](Picture& p) { Box(p, 0, 0, 16, 30, Radius, Grey(0xE8), Grey(0xD6), Grey(0xEE)); });
+        Art(16, 24, [](Picture& p) { Box(p, 0, 0, 16, 30, Radius, Grey(0x9A), Grey(0x8C), Grey(0xB8)); });
     images["menubarground"] = Art(16, 22, [](Picture& p) {
         Coverage ground(16, 22);
         ground.Rect(0, 0, 16, 22);
