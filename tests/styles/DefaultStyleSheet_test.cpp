@@ -20,11 +20,14 @@
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YComboEdit.h"
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
+#include "widgets/YSelector.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
 
@@ -211,6 +214,7 @@ const Row Rows[] = {
          edit.SetCursorPosition(28);
          c.Focus(edit);
      }},
+    {"combo edit", 22, [](Cell& c) { c.Add<YComboEdit>(0, 0, 160, 22, "combo", YString("44100 Hz")); }},
     {"tracker", 20,
      [](Cell& c) { c.Add<YTracker>(0, 0, 170, 20, "tracker", Value<YValuePercents>(0.6, 0, 1), true); }},
     {"knob", 32,
@@ -227,6 +231,11 @@ const Row Rows[] = {
     {"value button", 22,
      [](Cell& c) { c.Add<YValueButton>(0, 0, 110, 22, "value", Value<YValueTimeMS>(1.5, 0, 10), true); }},
     {"list box", 66, AddList},
+    {"selector", 26,
+     [](Cell& c) {
+         c.Add<YSelector>(0, 0, 180, 26, "selector", new YValueEnum<YModalValue>(YValueRef<int32_t>(3)),
+                          true);
+     }},
     {"tab set", 24,
      [](Cell& c) {
          auto& tabs = c.Add<YTabSet>(0, 0, 180, 24, "tabs", false);
