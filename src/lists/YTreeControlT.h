@@ -1,0 +1,545 @@
+// The tree control over linked items of one type: display order, navigation, selection, opening,
+// checks and scrolling. An item type has the members parent, nextSibling, previousSibling, depth,
+// children (owned, in display order) and flags, and answers GetText(tree) and GetContent(tree, flags).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "controls/YContent.h"
+#include "controls/YControl.h"
+#include "controls/YLayoutSide.h"
+#include "core/YERWLock.h"
+#include "core/YEnumNames.h"
+#include "core/YList.h"
+#include "core/YString.h"
+#include "styles/YStyle.h"
+#include "widgets/YScrollBar.h"
+#include "windowing/YEvent.h"
+#include "windowing/YEventProcessor.h"
+
+// The item flags every tree item type keeps.
+namespace YTreeItemFlags {
+constexpr uint32_t CheckStateMask = 0x03;
+constexpr uint32_t Enabled = 0x04;
+// Only in the flags handed to the style: the row is selected.
+constexpr uint32_t Selected = 0x08;
+constexpr uint32_t Open = 0x10;
+constexpr uint32_t HasCheckBox = 0x20;
+} // namespace YTreeItemFlags
+
+// Links a child as the last of its parent's children and gives it its depth; the parent owns it.
+template <class T> void YTreeAppendChild(T* parent, T* child)
+{
+    child->parent = parent;
+    child->depth = parent->depth + 1;
+    child->nextSibling = nullptr;
+    child->previousSibling =
+        parent->children.IsEmpty() ? nullptr : parent->children[parent->children.GetCount() - 1];
+    if (child->previousSibling != nullptr) {
+        child->previousSibling->nextSibling = child;
+    }
+    parent->children.Add(child);
+}
+
+template <class T> class YTreeControlT : public YControl
+{
+public:
+    // The tree flags.
+    static constexpr uint8_t ItemChecks = 0x01;
+    static constexpr uint8_t ShowRoot = 0x02;
+    static constexpr uint8_t OwnsRoot = 0x04;
+
+    YTreeControlT(YControl* parent, const YString& id) : YControl(parent, id)
+    {
+        YStyle* style = GetStyle();
+        if (style != nullptr) {
+            m_itemHeight = style->GetMetric(static_cast<int32_t>(YStyleMetric::DefaultTreeItemHeight));
+            m_checkBoxSize = style->GetMetric(static_cast<int32_t>(YStyleMetric::TreeItemCheckBoxSize));
+        }
+        controlType = static_cast<int32_t>(YControlType::TreeControl);
+        m_scrollBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
+        m_scrollBar->OnNotify.Connect(this, &YTreeControlT::OnScrollBarChanged);
+        (new YLayoutRight(this))->AddControl(m_scrollBar);
+        ApplyDefaultSize();
+    }
+    ~YTreeControlT() override
+    {
+        if (HasTreeFlag(OwnsRoot)) {
+            delete m_root;
+        }
+    }
+
+    // Settings.
+    void SetTreeFlag(uint8_t flag, bool on)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        m_treeFlags = static_cast<uint8_t>(on ? m_treeFlags | flag : m_treeFlags & ~flag);
+    }
+    bool HasTreeFlag(uint8_t flag) const noexcept { return (m_treeFlags & flag) != 0; }
+    int32_t GetRawItemHeight() const noexcept { return m_itemHeight; }
+    // The row height, scaled by the style.
+    int32_t GetRowHeight() const
+    {
+        YStyle* style = GetStyle();
+        const int32_t h = style != nullptr ? style->ScaleY(m_itemHeight) : m_itemHeight;
+        return std::max(h, 1);
+    }
+    int32_t GetCheckBoxSize() const noexcept { return m_checkBoxSize; }
+    YScrollBar* GetScrollBar() const noexcept { return m_scrollBar; }
+
+    // The items.
+    T* GetRootItem() const noexcept { return m_root; }
+    void SetRootItem(T* item)
+    {
+        if (item == m_root) {
+            return;
+        }
+        if (HasTreeFlag(OwnsRoot)) {
+            delete m_root;
+        }
+        m_root = item;
+        m_selected = nullptr;
+        m_top = nullptr;
+        if (IsWindowOpen()) {
+            Actualise();
+        }
+    }
+    T* GetSelectedItem()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        return m_selected;
+    }
+
+    // Navigation through the display order.
+    T* GetFirstItem()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_root == nullptr || HasTreeFlag(ShowRoot)) {
+            return m_root;
+        }
+        return HasChildren(m_root) ? m_root->children[0] : nullptr;
+    }
+    // The first item when none is stored; the default is stored with the lock taken for writing.
+    T* GetTopItem()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_top == nullptr) {
+            T* first = GetFirstItem();
+            YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+            if (m_top == nullptr) {
+                m_top = first;
+            }
+        }
+        return m_top;
+    }
+    T* GetNextVisibleItem(T* item)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (item == nullptr) {
+            return nullptr;
+        }
+        if (IsOpen(item) && HasChildren(item)) {
+            return item->children[0];
+        }
+        for (T* walk = item; walk != nullptr && walk != HiddenRoot(); walk = walk->parent) {
+            if (walk->nextSibling != nullptr) {
+                return walk->nextSibling;
+            }
+        }
+        return nullptr;
+    }
+    T* GetPreviousVisibleItem(T* item)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (item == nullptr || item == GetFirstItem()) {
+            return nullptr;
+        }
+        if (item->previousSibling == nullptr) {
+            return item->parent == HiddenRoot() ? nullptr : item->parent;
+        }
+        T* walk = item->previousSibling;
+        while (IsOpen(walk) && HasChildren(walk)) {
+            walk = walk->children[walk->children.GetCount() - 1];
+        }
+        return walk;
+    }
+    T* GetLastItem()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        T* walk = GetTopItem();
+        for (T* next = GetNextVisibleItem(walk); next != nullptr; next = GetNextVisibleItem(next)) {
+            walk = next;
+        }
+        return walk;
+    }
+    T* GetItemAtIndex(int32_t index)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (index < 0) {
+            return nullptr;
+        }
+        T* walk = GetFirstItem();
+        for (int32_t i = 0; i < index && walk != nullptr; ++i) {
+            walk = GetNextVisibleItem(walk);
+        }
+        return walk;
+    }
+    // -1 when the item is not displayed.
+    int32_t GetItemIndex(T* item)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (item == nullptr) {
+            return -1;
+        }
+        int32_t index = 0;
+        for (T* walk = GetFirstItem(); walk != nullptr; walk = GetNextVisibleItem(walk), ++index) {
+            if (walk == item) {
+                return index;
+            }
+        }
+        return -1;
+    }
+    // Whole rows only.
+    int32_t GetVisibleRowCount()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        return std::max(0, (clientRect.bottom - clientRect.top + 1) / GetRowHeight());
+    }
+    T* GetItemAtY(int32_t y)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        const int32_t row = (y - clientRect.top) / GetRowHeight();
+        T* walk = GetTopItem();
+        for (int32_t i = 0; i < row && walk != nullptr; ++i) {
+            walk = GetNextVisibleItem(walk);
+        }
+        return walk;
+    }
+    // Rows 0 to the visible rows (a partly visible last row included); -1 otherwise.
+    int32_t GetItemRow(T* item)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (item == nullptr) {
+            return -1;
+        }
+        T* walk = GetTopItem();
+        for (int32_t row = 0; row <= m_visibleRows && walk != nullptr;
+             ++row, walk = GetNextVisibleItem(walk)) {
+            if (walk == item) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    // The row, -1 when the item has none in the view.
+    int32_t GetItemRectangle(T* item, YRect& rectangle)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        const int32_t row = GetItemRow(item);
+        if (row >= 0) {
+            const int32_t h = GetRowHeight();
+            rectangle = YRect{clientRect.left, clientRect.top + row * h, clientRect.right,
+                              clientRect.top + row * h + h - 1};
+        }
+        return row;
+    }
+    // The first child whose text equals the text, case ignored; -1 for an empty text or none.
+    int32_t FindChildByText(T* item, const YString& text)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (item == nullptr || text.IsEmpty()) {
+            return -1;
+        }
+        const int32_t count = item->children.GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            if (YString::CompareNoCase(item->children[i]->GetText(this), text) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Counts kept by the scroll state.
+    int32_t GetVisibleRows() const noexcept { return m_visibleRows; }
+    int32_t GetDisplayedCount() const noexcept { return m_displayedCount; }
+    int32_t GetTopIndex() const noexcept { return m_topIndex; }
+    int32_t GetShownCount() const noexcept { return m_shownCount; }
+
+    // Changes.
+    void SetSelectedItem(T* item, bool notify)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == m_selected) {
+            return;
+        }
+        InvalidateItem(m_selected);
+        InvalidateItem(item);
+        m_selected = item;
+        if (notify) {
+            PostNotify(OnSelectionChanged);
+        }
+    }
+    void SetTopItem(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (clientRect.bottom < clientRect.top || item == nullptr || item == GetTopItem() ||
+            (item == m_root && !HasTreeFlag(ShowRoot))) {
+            return;
+        }
+        m_top = item;
+        ExpandParents(item, true);
+        Actualise();
+        PostNotify(OnScrolled);
+    }
+    void EnsureItemVisible(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr) {
+            return;
+        }
+        GetTopItem();
+        const int32_t n = GetItemIndex(item) - m_topIndex;
+        if (n < 0 || GetItemIndex(item) < 0) {
+            SetTopItem(item);
+        } else if (n >= m_visibleRows) {
+            T* top = GetTopItem();
+            for (int32_t i = 0; i < n - m_visibleRows + 1; ++i) {
+                T* next = GetNextVisibleItem(top);
+                if (next == nullptr) {
+                    break;
+                }
+                top = next;
+            }
+            SetTopItem(top);
+        }
+    }
+    // Opens or closes every ancestor; a top item inside a closed subtree moves up to its closed ancestor.
+    void ExpandParents(T* item, bool open)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr) {
+            return;
+        }
+        for (T* walk = item->parent; walk != nullptr; walk = walk->parent) {
+            if (open) {
+                walk->flags |= YTreeItemFlags::Open;
+            } else if (IsOpen(walk)) {
+                CloseItem(walk);
+            }
+        }
+        Invalidate();
+    }
+    void ToggleItemOpen(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr || !HasExpander(item)) {
+            return;
+        }
+        if (IsOpen(item)) {
+            if (IsProperAncestor(item, m_selected)) {
+                m_selected = item;
+            }
+            CloseItem(item);
+        } else {
+            item->flags |= YTreeItemFlags::Open;
+            OnItemOpened(item);
+            if (HasChildren(item)) {
+                EnsureItemVisible(item->children[item->children.GetCount() - 1]);
+            }
+            EnsureItemVisible(item);
+        }
+        Actualise();
+        YEventProcessor& processor = YGlobalEventProcessor();
+        OnItemOpenChanged.Post(&processor, YOnItemParams<T*>{&processor, item, 0});
+    }
+    // An enabled item's check state turns 1 from 0 and 0 otherwise.
+    void ToggleItemCheck(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr || (item->flags & YTreeItemFlags::Enabled) == 0) {
+            return;
+        }
+        const bool unchecked = (item->flags & YTreeItemFlags::CheckStateMask) == 0;
+        item->flags = static_cast<decltype(item->flags)>((item->flags & ~YTreeItemFlags::CheckStateMask) |
+                                                         (unchecked ? 1u : 0u));
+        InvalidateItem(item);
+        YEventProcessor& processor = YGlobalEventProcessor();
+        OnItemCheckChanged.Post(&processor, YOnItemParams<T*>{&processor, item, 0});
+    }
+    // Clears the check state and the open flag of the item and all its descendants.
+    virtual void ClearItemStates(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr) {
+            return;
+        }
+        item->flags = static_cast<decltype(item->flags)>(
+            item->flags & ~(YTreeItemFlags::CheckStateMask | YTreeItemFlags::Open));
+        for (int32_t i = 0; i < item->children.GetCount(); ++i) {
+            ClearItemStates(item->children[i]);
+        }
+    }
+    void InvalidateItem(T* item)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        YRect rectangle;
+        if (item != nullptr && GetItemRectangle(item, rectangle) >= 0) {
+            InvalidateRectangle(rectangle);
+        }
+    }
+    void UpdateScrollState()
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (clientRect.bottom < clientRect.top) {
+            return;
+        }
+        bool chose = false;
+        if (m_selected == nullptr) {
+            m_selected = GetFirstItem();
+            chose = m_selected != nullptr;
+        }
+        do {
+            m_visibleRows = GetVisibleRowCount();
+            if (m_visibleRows == 0) {
+                return;
+            }
+            m_displayedCount = CountDisplayedItems();
+        } while (FillView());
+        if (chose || !geometryUpdated) {
+            EnsureItemVisible(m_selected);
+        }
+        m_scrollBar->SetRange(0, m_displayedCount - 1, m_topIndex, m_visibleRows, false);
+    }
+    int32_t CountDisplayedItems()
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (m_root == nullptr) {
+            return 0;
+        }
+        T* top = GetTopItem();
+        int32_t count = 0;
+        bool counting = false;
+        m_shownCount = 0;
+        for (T* walk = GetFirstItem(); walk != nullptr; walk = GetNextVisibleItem(walk), ++count) {
+            if (walk == top) {
+                m_topIndex = count;
+                counting = true;
+            }
+            if (counting && m_shownCount < m_visibleRows) {
+                ++m_shownCount;
+            }
+        }
+        return count;
+    }
+    // Scrolls the view up while empty rows would remain below the last item; whether it moved.
+    bool FillView()
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (clientRect.bottom < clientRect.top || m_root == nullptr || m_top == nullptr) {
+            return false;
+        }
+        bool moved = false;
+        for (int32_t i = m_shownCount; i < m_visibleRows; ++i) {
+            T* previous = GetPreviousVisibleItem(m_top);
+            if (previous == nullptr) {
+                break;
+            }
+            m_top = previous;
+            moved = true;
+        }
+        return moved;
+    }
+    void OnScrollBarChanged(YOnNotifyParams&)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        T* item = GetItemAtIndex(m_scrollBar->GetPosition());
+        if (item != nullptr) {
+            SetTopItem(item);
+        }
+    }
+
+    // YControl.
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override
+    {
+        width = 0;
+        height = GetRowHeight() * m_minimumVisibleRows;
+    }
+    void UpdateGeometry() override
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        YControl::UpdateGeometry();
+        UpdateScrollState();
+    }
+    void Actualise() override
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        UpdateScrollState();
+        Invalidate();
+    }
+
+    YEvent<YOnNotifyParams> OnSelectionChanged;
+    YEvent<YOnItemParams<T*>> OnItemCheckChanged;
+    YEvent<YOnItemParams<T*>> OnItemOpenChanged;
+    YEvent<YOnNotifyParams> OnScrolled;
+
+protected:
+    // Whether the item shows an expander and can be opened; an item type read on demand answers
+    // without reading its children.
+    virtual bool HasExpander(T* item) { return HasChildren(item); }
+    // After an item was opened (a type read on demand reads its children here).
+    virtual void OnItemOpened(T*) {}
+    // After an item was closed (a type read on demand drops its children here).
+    virtual void OnItemClosed(T*) {}
+
+    static bool HasChildren(const T* item) { return item->children.GetCount() > 0; }
+    static bool IsOpen(const T* item) { return (item->flags & YTreeItemFlags::Open) != 0; }
+    bool IsWindowOpen() const noexcept { return GetWindow()->nativeWindowOpen; }
+    // The root while it is not displayed, else none.
+    T* HiddenRoot() const noexcept { return HasTreeFlag(ShowRoot) ? nullptr : m_root; }
+    static bool IsProperAncestor(const T* ancestor, const T* item)
+    {
+        for (const T* walk = item != nullptr ? item->parent : nullptr; walk != nullptr; walk = walk->parent) {
+            if (walk == ancestor) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool PostNotify(YEvent<YOnNotifyParams>& event)
+    {
+        YEventProcessor& processor = YGlobalEventProcessor();
+        return event.Post(&processor, YOnNotifyParams{&processor, this});
+    }
+
+private:
+    // Closes the item; a top item inside it becomes the item, so the view never keeps an item that
+    // is no longer displayed (or no longer exists). A hidden root's flag hides nothing.
+    void CloseItem(T* item)
+    {
+        if (item != HiddenRoot() && IsProperAncestor(item, m_top)) {
+            m_top = item;
+        }
+        item->flags = static_cast<decltype(item->flags)>(item->flags & ~YTreeItemFlags::Open);
+        OnItemClosed(item);
+    }
+
+    T* m_root = nullptr;
+    T* m_selected = nullptr;
+    T* m_top = nullptr;
+    int32_t m_visibleRows = 1;
+    int32_t m_displayedCount = 1;
+    int32_t m_topIndex = 0;
+    int32_t m_shownCount = 0;
+    YScrollBar* m_scrollBar = nullptr;
+    int32_t m_itemHeight = 0;
+    int32_t m_leftMargin = 2;
+    int32_t m_indent = 14;
+    int32_t m_lineOffset = 5;
+    int32_t m_lineGap = 4;
+    int32_t m_expanderSize = 9;
+    int32_t m_checkBoxSize = 0;
+    int32_t m_checkBoxGap = 4;
+    int32_t m_minimumVisibleRows = 2;
+    uint8_t m_treeFlags = ShowRoot | OwnsRoot;
+};
