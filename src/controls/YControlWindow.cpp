@@ -572,6 +572,13 @@ void YControl::SetSize(int32_t newWidth, int32_t newHeight)
     if (m_window->prepared) {
         UpdateLayout();
     }
+    // Opening takes the size of the native window: one not shown yet follows here, or the size set
+    // before the window opens would be lost.
+    if (IsTopLevelWindow() && nativeWindowCreated && !nativeWindowOpen && !collapsed) {
+        if (YWindowSystem* system = WindowSystem()) {
+            system->SetSize(this, YWindowSize{width, height});
+        }
+    }
 }
 
 void YControl::Maximize()

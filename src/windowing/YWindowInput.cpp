@@ -47,6 +47,16 @@ const char* KeyboardPlace(int32_t type)
     }
 }
 
+bool IsRelease(int32_t type)
+{
+    return type == YSystemEvent::LeftUp || type == YSystemEvent::RightUp || type == YSystemEvent::MiddleUp;
+}
+
+// The window that this thread's last press activated. The activation reaches the window as a
+// message queued behind input already waiting, such as the press's own release: that release still
+// belongs to the press. Only compared, never followed.
+thread_local const YControl* pressActivated = nullptr;
+
 } // namespace
 
 intptr_t YWindowSystemBase::InputMessage(YWindowHandle handle, YControl* window, uint32_t id,
@@ -164,11 +174,15 @@ intptr_t YWindowSystemBase::WndProcMouse(uintptr_t wParam, intptr_t lParam, YCon
                 YControl* under = window->FindDeepestChildAt(event.x, event.y);
                 if (!under->takesActivatingClick) {
                     // Over an inactive window only a press counts, and it activates the window first.
-                    if (!press && !window->takesActivatingClicks) {
+                    const bool pressReleased = IsRelease(type) && pressActivated == window;
+                    if (!press && !window->takesActivatingClicks && !pressReleased) {
                         window->RefreshCursor();
                         return 0;
                     }
-                    window->Activate();
+                    if (!pressReleased) {
+                        window->Activate();
+                    }
+                    pressActivated = press ? window : nullptr;
                 }
             }
             if (useCurrentState) {

@@ -355,6 +355,9 @@ intptr_t YWindowSystemBase::HandleMessage(YWindowHandle handle, YControl* window
         return 0;
     case WM_Y_SHOW:
         ShowNativeWindow(handle);
+        // Posted by a thread other than the GUI thread: the activation it asked for next found the
+        // window still hidden, so it comes now.
+        window->Activate();
         return 0;
     case WM_Y_HIDE:
         HideNativeWindow(handle);

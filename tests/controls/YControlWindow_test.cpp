@@ -315,6 +315,34 @@ TEST_F(WindowTest, SetSizeNeverGoesBelowTheMinimalSize)
     EXPECT_EQ(window.width, 150) << "a collapsed window keeps its size";
 }
 
+TEST_F(WindowTest, ASizeSetBeforeTheWindowOpensIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        YWindowSize set;
+        YWindowSize expected;
+    };
+    const Case cases[] = {
+        {"larger than the minimal size", {240, 120}, {240, 120}},
+        {"below the minimal size", {10, 10}, {150, 100}},
+    };
+    for (const Case& c : cases) {
+        YWindow window(nullptr, YString(), c.name, 1);
+        window.autoDetectMinimalSize = false;
+        window.minimalWidth = 150;
+        window.minimalHeight = 100;
+        window.SetSize(c.set.width, c.set.height);
+        window.Show(nullptr);
+        EXPECT_EQ(window.width, c.expected.width) << c.name;
+        EXPECT_EQ(window.height, c.expected.height) << c.name;
+        const YRect native = NativeRectangle(&window);
+        EXPECT_EQ(native.right - native.left + 1, c.expected.width) << c.name;
+        EXPECT_EQ(native.bottom - native.top + 1, c.expected.height) << c.name;
+        window.Close(2);
+    }
+}
+
 TEST_F(WindowTest, MaximizeAndRestoreOnlyForResizableWindows)
 {
     struct Case

@@ -244,6 +244,7 @@ TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
     // The worker runs its own modal window while the main thread waits in a plain loop, as an
     // install thread asks its question while the wizard waits for it.
     std::atomic<bool> pressedOnWorker{false};
+    std::atomic<int> clicksOnWorker{0};
     auto runner = Runner({"wait \"Working\"", "click \"Worker/Stop\""});
     runner->Start();
     // Its queue exists before the main loop waits, so the virtual clock waits for it too.
@@ -256,6 +257,7 @@ TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
                 pressedOnWorker = true;
             }
         };
+        stop->onClick = [&] { ++clicksOnWorker; };
         made.set_value();
         own.ShowModal(nullptr);
     });
@@ -267,6 +269,7 @@ TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
     runner->Finish(0);
     EXPECT_EQ(endCode, S::ExhaustedCode);
     EXPECT_TRUE(pressedOnWorker.load());
+    EXPECT_EQ(clicksOnWorker.load(), 1);
     const std::vector<std::string> expected = {"line 1: wait \"Working\"", "line 2: click \"Worker/Stop\"",
                                                "the script is done and the program stayed idle for 2000 ms"};
     EXPECT_EQ(Transcript(), expected);

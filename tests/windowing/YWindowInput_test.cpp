@@ -312,6 +312,41 @@ TEST_F(WindowInputTest, AnInactiveWindowTakesOnlyPressesWhichActivateItUnlessAFl
     }
 }
 
+TEST_F(WindowInputTest, AQuickClickOnAnInactiveWindowKeepsItsRelease)
+{
+    // Press and release wait in the queue together, ahead of the activation that the press asks
+    // for: the release still belongs to the press, a stray one does not.
+    using Button = YOffscreenDisplay::Button;
+    struct Case
+    {
+        const char* name;
+        Button button;
+        bool pressed;
+        std::vector<int32_t> types;
+    } cases[] = {
+        {"left", Button::Left, true, {YSystemEvent::LeftDown, YSystemEvent::LeftUp}},
+        {"right", Button::Right, true, {YSystemEvent::RightDown, YSystemEvent::RightUp}},
+        {"a release without its press", Button::Left, false, {}},
+    };
+    for (const Case& c : cases) {
+        InputWindow window(c.name);
+        Open(window);
+        display.MoveFocus(0);
+        display.RunUntilIdle();
+        ASSERT_FALSE(window.windowActive) << c.name;
+        window.events.clear();
+        if (c.pressed) {
+            display.PressButton(c.button, Screen(20, 20));
+        }
+        display.ReleaseButton(c.button, Screen(20, 20));
+        display.RunUntilIdle();
+        EXPECT_EQ(window.MouseTypes(), c.types) << c.name;
+        EXPECT_FALSE(window.leftPressed || window.rightPressed) << c.name << ": no press is left held";
+        EXPECT_EQ(display.GetCapture(), YWindowHandle{0}) << c.name;
+        EXPECT_EQ(window.windowActive, c.pressed) << c.name;
+    }
+}
+
 TEST_F(WindowInputTest, KeysAndCharactersReachTheTreeAndTheKeyboardBitTurnsThemOff)
 {
     InputWindow window("keys");

@@ -439,4 +439,17 @@ TEST_F(WindowLoopThreads, ShowFromAWorkerShowsAtTheNextProcessing)
     EXPECT_TRUE(system->IsVisible(&window));
 }
 
+TEST_F(WindowLoopThreads, AWindowAWorkerOpensIsActiveOnceShown)
+{
+    // The worker's activation comes while the window is still hidden; showing it activates it.
+    TestWindow window("opened by a worker");
+    std::thread worker([&] { window.Show(nullptr); });
+    worker.join();
+    EXPECT_NE(display.GetFocus(), system->GetNativeHandle(&window));
+    display.RunUntilIdle();
+    EXPECT_TRUE(system->IsVisible(&window));
+    EXPECT_EQ(display.GetFocus(), system->GetNativeHandle(&window));
+    EXPECT_TRUE(window.windowActive);
+}
+
 } // namespace
