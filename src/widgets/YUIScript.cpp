@@ -199,7 +199,8 @@ void ParseExpect(Arguments& args, Step& step)
         Expectation expectation;
     } states[] = {{"enabled", Expectation::Enabled}, {"disabled", Expectation::Disabled},
                   {"visible", Expectation::Visible}, {"hidden", Expectation::Hidden},
-                  {"checked", Expectation::Checked}, {"unchecked", Expectation::Unchecked}};
+                  {"checked", Expectation::Checked}, {"unchecked", Expectation::Unchecked},
+                  {"grayed", Expectation::Grayed}};
     if (word == "text") {
         step.expectation = Expectation::Text;
         step.text = args.Text("expected text");

@@ -17,7 +17,7 @@
 //   key <keys>                           one key with modifiers: ctrl+a, shift+tab, escape, f1
 //   wheel "<path>" <notches>             positive turns away from the user
 //   expect "<path>" text "<text>"        the control's caption
-//   expect "<path>" enabled|disabled|visible|hidden|checked|unchecked
+//   expect "<path>" enabled|disabled|visible|hidden|checked|unchecked|grayed
 //   shot "<window>" "<file.png>"         the window's backing bitmap
 //   shot screen "<file.png>"             the virtual screen; paths relative to the script's folder
 //   advance <ms>                         the virtual clock
@@ -86,7 +86,8 @@ enum class Expectation
     Visible,
     Hidden,
     Checked,
-    Unchecked
+    Unchecked,
+    Grayed // a three-state check box's third state
 };
 
 enum class AnswerKind

@@ -248,17 +248,21 @@ bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found
         return control->IsShown() == (step.expectation == S::Expectation::Visible);
     case S::Expectation::Checked:
     case S::Expectation::Unchecked:
+    case S::Expectation::Grayed: {
+        const int32_t wanted = step.expectation == S::Expectation::Checked     ? YCheckBox::On
+                               : step.expectation == S::Expectation::Unchecked ? YCheckBox::Off
+                                                                               : YCheckBox::Grayed;
+        int32_t state = -1;
         if (auto* box = dynamic_cast<YCheckBox*>(control)) {
-            // A third state is neither.
-            const int32_t state = box->GetCheckState();
-            found = state == 1 ? "checked" : state == 0 ? "unchecked" : "state " + std::to_string(state);
-            return state == (step.expectation == S::Expectation::Checked ? 1 : 0);
+            state = box->GetCheckState();
+        } else if (auto* button = dynamic_cast<YButton*>(control)) {
+            state = button->IsChecked() ? YCheckBox::On : YCheckBox::Off;
+        } else {
+            break;
         }
-        if (auto* button = dynamic_cast<YButton*>(control)) {
-            found = button->IsChecked() ? "checked" : "unchecked";
-            return button->IsChecked() == (step.expectation == S::Expectation::Checked);
-        }
-        break;
+        found = state == YCheckBox::On ? "checked" : state == YCheckBox::Off ? "unchecked" : "grayed";
+        return state == wanted;
+    }
     }
     found = "a control without a checked state";
     return false;

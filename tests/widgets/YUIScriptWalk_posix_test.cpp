@@ -43,25 +43,54 @@ TEST_F(ProbeWalk, ScriptsEndWithTheProgramsResultOrTheWalksCode)
         std::string written; // "-": no file
         std::string last;    // the transcript's last line
     };
+    // The file OK writes, from the fields that differ from the fixture's.
+    const auto written = [](const std::string& agree, const std::string& name, int level,
+                            const std::string& extra, const std::string& worker) {
+        return "agree=" + agree + "\nname=" + name + "\nlevel=" + std::to_string(level) + "\nextra=" + extra +
+               "\nworker=" + worker + "\n";
+    };
     const Case cases[] = {
-        {"a click by id path toggles the button, OK ends the run",
+        {"a click by id path toggles the box, OK ends the run",
          {"click \"walk/fields/agree\"", "expect \"walk/agree\" checked", "click \"walk/okbutton\""},
          1,
-         "checked\nname=Someone\n",
+         written("checked", "Someone", 50, "unchecked", "none"),
          "line 6: click \"walk/okbutton\""},
+        {"a second click grays the three-state box",
+         {"click \"walk/agree\"", "click \"walk/agree\"", "expect \"walk/agree\" grayed",
+          "click \"walk/okbutton\""},
+         1,
+         written("grayed", "Someone", 50, "unchecked", "none"),
+         "line 7: click \"walk/okbutton\""},
         {"Ctrl+A then typing replaces the edit's text",
          {"click \"walk/name\"", "key ctrl+a", "type \"Ada L.\"", "expect \"walk/name\" text \"Ada L.\"",
           "click \"walk/okbutton\""},
          1,
-         "unchecked\nname=Ada L.\n",
+         written("unchecked", "Ada L.", 50, "unchecked", "none"),
          "line 8: click \"walk/okbutton\""},
+        {"the wheel moves the scroll bar a step a notch",
+         {"wheel \"walk/level\" 3", "wheel \"walk/level\" -1", "click \"walk/okbutton\""},
+         1,
+         written("unchecked", "Someone", 60, "unchecked", "none"),
+         "line 6: click \"walk/okbutton\""},
+        {"a click inside the modal window an earlier click opened",
+         {"click \"walk/more\"", "wait \"More\"", "click \"More/extra\"", "expect \"More/extra\" checked",
+          "click \"More/closebutton\"", "wait gone \"More\"", "advance 100", "click \"walk/okbutton\""},
+         1,
+         written("unchecked", "Someone", 50, "checked", "none"),
+         "line 11: click \"walk/okbutton\""},
+        {"steps aimed at a worker's own modal window",
+         {"click \"walk/work\"", "wait \"Working\"", "click \"Worker/done\"",
+          "expect \"Worker/done\" checked", "click \"Worker/closebutton\"", "wait gone \"Working\"",
+          "advance 100", "click \"walk/okbutton\""},
+         1,
+         written("unchecked", "Someone", 50, "unchecked", "checked"),
+         "line 11: click \"walk/okbutton\""},
         {"an expectation not met",
          {"expect \"walk/agree\" checked"},
          S::StepFailedCode,
          "-",
          "failed: step \"line 4: expect \"walk/agree\" checked\" on thread \"main\" threw: the expectation "
-         "was "
-         "not met: found unchecked"},
+         "was not met: found unchecked"},
         {"a wait past its limit",
          {"wait \"Never\" 500"},
          S::StepFailedCode,

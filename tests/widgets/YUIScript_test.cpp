@@ -82,6 +82,7 @@ TEST(UIScriptReader, EveryStepForm)
         {"expect \"W/ok\" hidden", K(S::StepKind::Expect) + "|W/ok|" + limit + "|e4"},
         {"expect \"W/box\" checked", K(S::StepKind::Expect) + "|W/box|" + limit + "|e5"},
         {"expect \"W/box\" unchecked", K(S::StepKind::Expect) + "|W/box|" + limit + "|e6"},
+        {"expect \"W/box\" grayed", K(S::StepKind::Expect) + "|W/box|" + limit + "|e7"},
         {"shot \"Setup\" \"shots/setup.png\"", K(S::StepKind::Shot) + "|Setup|shots/setup.png" + limit},
         {"shot screen \"all.png\"", K(S::StepKind::Shot) + "||all.png" + limit},
         {"advance 1500", K(S::StepKind::Advance) + "||" + limit + "|n1500"},

@@ -1,10 +1,16 @@
 // A small program on the setup program's start path that the walk tests drive from outside: it
-// opens the window of an XML description (its first argument) with OK and Cancel, where the button
-// "more" opens a modal window, and on OK writes the state of the check box "agree" and the text of the
-// edit "name" to the file named by its second argument. Offscreen with a walk script, the script drives it.
+// opens the window of an XML description (its first argument) with OK and Cancel. There the button
+// "more" opens a modal window "More" (walk_more.xml beside it) with the check box "extra", and the
+// button "work" starts a worker thread that runs a modal window of its own (walk_worker.xml), id
+// "Worker" and caption "Working", with the check box "done". On OK it writes the
+// states of the check boxes, the text of the edit "name" and the position of the scroll bar "level"
+// to the file named by its second argument. Offscreen with a walk script, the script drives it.
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/STMLTestSupport.h"
@@ -15,8 +21,11 @@
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YEdit.h"
+#include "widgets/YScrollBar.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
+#include "windowing/YMessage.h"
+#include "windowing/YMessageCore.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
@@ -41,6 +50,7 @@ public:
         }
         auto system = std::make_unique<YWindowSystemOffscreen>();
         YOffscreenDisplay& display = system->GetDisplay();
+        core = &display.GetCore();
         CreateWindows(std::make_unique<stmltest::STMLStyle>(), std::move(system));
         YUIScriptRunner runner(std::move(steps), display, options);
         runner.Start();
@@ -51,8 +61,32 @@ public:
     }
 
 private:
+    static const char* StateWord(int32_t state)
+    {
+        return state == YCheckBox::On ? "checked" : state == YCheckBox::Off ? "unchecked" : "grayed";
+    }
+
+    // A modal window of the description beside the main one, with a Close row, at a size of its
+    // own; answers the state of its check box when it closes.
+    int32_t RunCheckWindow(YControl* owner, const char* file, const char* caption, const char* box)
+    {
+        YXmlItem document;
+        document.LoadFromFile(YString::FromUtf8(folder + file));
+        YWindow dialog(owner, YString(), caption, 1);
+        dialog.LoadFromXml(document);
+        const YButtonRow row = YButtonRow::CreateClose(&dialog);
+        row.first->OnClick.Connect(&dialog, &YControl::OnCloseButton);
+        dialog.freeWindowSize = true;
+        dialog.SetSize(240, 120);
+        auto* check = dynamic_cast<YCheckBox*>(FindById(dialog, box));
+        dialog.ShowModal(owner);
+        return check != nullptr ? check->GetCheckState() : -1;
+    }
+
     int32_t RunWindow()
     {
+        const std::string path = arguments[0].ToStdUtf8();
+        folder = path.substr(0, path.rfind('/') + 1);
         YXmlItem document;
         document.LoadFromFile(arguments[0]);
         YWindow window(nullptr, YString(), "Walk probe", 1);
@@ -60,31 +94,61 @@ private:
         YButtonRow::CreateOkCancel(&window, true);
         auto* agree = dynamic_cast<YCheckBox*>(FindById(window, "agree"));
         auto* more = dynamic_cast<YButton*>(FindById(window, "more"));
+        auto* work = dynamic_cast<YButton*>(FindById(window, "work"));
         auto* name = dynamic_cast<YEdit*>(FindById(window, "name"));
-        if (agree == nullptr || more == nullptr || name == nullptr) {
+        auto* level = dynamic_cast<YScrollBar*>(FindById(window, "level"));
+        if (agree == nullptr || more == nullptr || work == nullptr || name == nullptr || level == nullptr) {
             return 3;
         }
-        struct Opener : YEventTarget
+        struct Buttons : YEventTarget
         {
-            explicit Opener(YControl& owner) : owner(owner) {}
-            void Clicked(YOnClickParams&)
+            Buttons(WalkProbeModule& probe, YControl& owner) : probe(probe), owner(owner) {}
+            void More(YOnClickParams&)
             {
-                YWindow dialog(&owner, YString(), "More", 1);
-                YButtonRow::CreateClose(&dialog);
-                dialog.SetSize(240, 120);
-                dialog.ShowModal(&owner);
+                extra = probe.RunCheckWindow(&owner, "walk_more.xml", "More", "extra");
             }
+            // The worker's window has no owner: it lives on its own thread, as an install thread's
+            // question does.
+            void Work(YOnClickParams&)
+            {
+                if (!worker.joinable()) {
+                    // The worker's queue exists before this thread waits again: the virtual clock
+                    // then waits for the worker too, and a walk's time limits count from there.
+                    std::promise<void> queued;
+                    worker = std::thread([this, &queued] {
+                        YMessage message;
+                        probe.core->PeekMessage(message, PM_NOREMOVE);
+                        queued.set_value();
+                        done = probe.RunCheckWindow(nullptr, "walk_worker.xml", "Working", "done");
+                    });
+                    queued.get_future().wait();
+                }
+            }
+            WalkProbeModule& probe;
             YControl& owner;
-        } opener(window);
-        more->OnClick.Connect(&opener, &Opener::Clicked);
+            int32_t extra = YCheckBox::Off;
+            std::atomic<int32_t> done{-1};
+            std::thread worker;
+        } buttons(*this, window);
+        more->OnClick.Connect(&buttons, &Buttons::More);
+        work->OnClick.Connect(&buttons, &Buttons::Work);
         const int32_t result = window.ShowModal(nullptr);
+        if (buttons.worker.joinable()) {
+            buttons.worker.join();
+        }
         if (result == 1) {
             std::ofstream(arguments[1].ToStdUtf8(), std::ios::binary)
-                << (agree->GetCheckState() == 1 ? "checked" : "unchecked") << '\n'
-                << "name=" << name->GetText().ToStdUtf8() << '\n';
+                << "agree=" << StateWord(agree->GetCheckState()) << '\n'
+                << "name=" << name->GetText().ToStdUtf8() << '\n'
+                << "level=" << level->GetPosition() << '\n'
+                << "extra=" << StateWord(buttons.extra) << '\n'
+                << "worker=" << (buttons.done < 0 ? "none" : StateWord(buttons.done)) << '\n';
         }
         return result;
     }
+
+    std::string folder; // of the descriptions
+    YMessageCore* core = nullptr;
 };
 
 void CreateWalkProbeModule()
