@@ -115,12 +115,25 @@ inline bool WaitWithin(pid_t pid, std::chrono::milliseconds limit, int& status)
     return false;
 }
 
-// Runs the program; the files of its streams lie in the sandbox's folder.
-inline ProgramResult RunProgram(const SystemSandbox& sandbox, const ProgramRun& run)
+// A program started and not yet waited for.
+struct StartedProgram
 {
+    ProgramRun run;
+    ProgramResult result; // its pid; the rest once finished
+    std::chrono::steady_clock::time_point deadline;
+    std::string outputPath;
+    std::string errorPath;
+};
+
+// Starts the program; the files of its streams lie in the sandbox's folder. A program that could
+// not start is reported and has no pid.
+inline StartedProgram StartProgram(const SystemSandbox& sandbox, const ProgramRun& run)
+{
+    StartedProgram started;
+    started.run = run;
     const std::string inputPath = sandbox.Path() + "/input.txt";
-    const std::string outputPath = sandbox.Path() + "/output.txt";
-    const std::string errorPath = sandbox.Path() + "/errors.txt";
+    started.outputPath = sandbox.Path() + "/output.txt";
+    started.errorPath = sandbox.Path() + "/errors.txt";
     std::ofstream(inputPath, std::ios::binary | std::ios::trunc) << run.input;
 
     std::vector<char*> argv;
@@ -139,32 +152,55 @@ inline ProgramResult RunProgram(const SystemSandbox& sandbox, const ProgramRun& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, started.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, started.errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     if (!run.folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, run.folder.c_str());
     }
-    ProgramResult result;
+    started.deadline = std::chrono::steady_clock::now() + run.limit;
     const int spawned =
-        posix_spawn(&result.pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&started.result.pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
+        started.result.pid = 0;
         ADD_FAILURE() << "could not start " << run.program << ": " << std::strerror(spawned);
+    }
+    return started;
+}
+
+// Waits for a started program until its limit, counted from its start; one still running then is
+// ended by its process id and the test fails.
+inline ProgramResult FinishProgram(StartedProgram& started)
+{
+    ProgramResult& result = started.result;
+    if (result.pid == 0) {
         return result;
     }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started.deadline -
+                                                                            std::chrono::steady_clock::now());
     int status = 0;
-    if (!WaitWithin(result.pid, run.limit, status)) {
+    if (!WaitWithin(result.pid, std::max(left, std::chrono::milliseconds(0)), status)) {
         result.timedOut = true;
         kill(result.pid, SIGKILL);
         while (waitpid(result.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        ADD_FAILURE() << run.program << " still ran after " << run.limit.count() << " ms and was ended";
+        ADD_FAILURE() << started.run.program << " still ran after " << started.run.limit.count()
+                      << " ms and was ended";
     }
     result.exitCode = !result.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    result.output = ReadWhole(outputPath);
-    result.errors = ReadWhole(errorPath);
+    result.output = ReadWhole(started.outputPath);
+    result.errors = ReadWhole(started.errorPath);
     result.lines = SplitLines(result.output);
     return result;
+}
+
+// Runs the program and waits for it under its limit.
+inline ProgramResult RunProgram(const SystemSandbox& sandbox, const ProgramRun& run)
+{
+    StartedProgram started = StartProgram(sandbox, run);
+    return FinishProgram(started);
 }
 
 // The setup program beside the test program.
@@ -180,25 +216,24 @@ struct WalkResult
     std::map<std::string, std::filesystem::path> shots; // by the name the script gave
 };
 
-// Runs a program offscreen on the script's lines (written to "walk/script.txt" in the sandbox);
-// screenshots are found below that folder.
-inline WalkResult RunWalk(const SystemSandbox& sandbox, ProgramRun run,
-                          const std::vector<std::string>& script)
+// The walk's folder for a fresh run, with the script's lines written to "script.txt" in it; the
+// script's path.
+inline std::string WriteWalkScript(const SystemSandbox& sandbox, const std::vector<std::string>& script)
 {
     const std::filesystem::path folder = std::filesystem::path(sandbox.Path()) / "walk";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string scriptPath = (folder / "script.txt").string();
-    {
-        std::ofstream out(scriptPath, std::ios::binary);
-        for (const std::string& line : script) {
-            out << line << '\n';
-        }
+    std::ofstream out(scriptPath, std::ios::binary);
+    for (const std::string& line : script) {
+        out << line << '\n';
     }
-    run.environment.push_back("YWINDOW_SYSTEM=offscreen");
-    run.environment.push_back(std::string(YUIScript::ScriptVariable) + "=" + scriptPath);
-    WalkResult walk;
-    walk.run = RunProgram(sandbox, run);
+    return scriptPath;
+}
+
+// The transcript from the run's standard error, and the screenshots below the walk's folder.
+inline void CollectWalk(const std::filesystem::path& folder, WalkResult& walk)
+{
     const std::string mark = YUIScript::TranscriptMark;
     for (const std::string& line : SplitLines(walk.run.errors)) {
         if (line.rfind(mark, 0) == 0) {
@@ -210,6 +245,20 @@ inline WalkResult RunWalk(const SystemSandbox& sandbox, ProgramRun run,
             walk.shots[std::filesystem::relative(entry.path(), folder).string()] = entry.path();
         }
     }
+}
+
+// Runs a program offscreen on the script's lines (written to "walk/script.txt" in the sandbox);
+// screenshots are found below that folder.
+inline WalkResult RunWalk(const SystemSandbox& sandbox, ProgramRun run,
+                          const std::vector<std::string>& script)
+{
+    const std::string scriptPath = WriteWalkScript(sandbox, script);
+    const std::filesystem::path folder = std::filesystem::path(scriptPath).parent_path();
+    run.environment.push_back("YWINDOW_SYSTEM=offscreen");
+    run.environment.push_back(std::string(YUIScript::ScriptVariable) + "=" + scriptPath);
+    WalkResult walk;
+    walk.run = RunProgram(sandbox, run);
+    CollectWalk(folder, walk);
     return walk;
 }
 

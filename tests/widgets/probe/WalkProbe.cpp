@@ -4,17 +4,21 @@
 // button "work" starts a worker thread that runs a modal window of its own (walk_worker.xml), id
 // "Worker" and caption "Working", with the check box "done". On OK it writes the
 // states of the check boxes, the text of the edit "name" and the position of the scroll bar "level"
-// to the file named by its second argument. Offscreen with a walk script, the script drives it.
+// to the file named by its second argument. Offscreen with a walk script, the script drives it;
+// without YWINDOW_SYSTEM it opens on X11 for walks played from outside.
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "controls/STMLTestSupport.h"
 #include "controls/YWindow.h"
+#include "installer/YWindowSystemChoice.h"
 #include "io/YBuiltinResources.h"
 #include "io/YEntryPoint.h"
 #include "widgets/WalkTestSupport.h"
@@ -26,6 +30,7 @@
 #include "widgets/YUIScriptRunner.h"
 #include "windowing/YMessage.h"
 #include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystemBase.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
@@ -43,19 +48,29 @@ public:
         if (arguments.GetCount() < 2) {
             return 2;
         }
+        // Offscreen a walk script drives it; on X11 another program's input does.
+        const YWindowSystemChoice choice = YChooseWindowSystem();
+        if (choice == YWindowSystemChoice::Console) {
+            std::fprintf(stderr, "no display\n");
+            return 4;
+        }
         std::vector<YUIScript::Step> steps;
         YUIScriptRunner::Options options;
-        if (YUIScriptRunner::ReadFromEnvironment(steps, options) == YUIScriptRunner::Request::Refused) {
+        if (choice == YWindowSystemChoice::Offscreen &&
+            YUIScriptRunner::ReadFromEnvironment(steps, options) == YUIScriptRunner::Request::Refused) {
             return YUIScript::MalformedCode;
         }
-        auto system = std::make_unique<YWindowSystemOffscreen>();
-        YOffscreenDisplay& display = system->GetDisplay();
-        core = &display.GetCore();
+        std::unique_ptr<YWindowSystem> system = YCreateWindowSystem(choice);
+        core = &static_cast<YWindowSystemBase&>(*system).GetCore();
+        auto* offscreen = dynamic_cast<YWindowSystemOffscreen*>(system.get());
         CreateWindows(std::make_unique<stmltest::STMLStyle>(), std::move(system));
-        YUIScriptRunner runner(std::move(steps), display, options);
-        runner.Start();
+        std::optional<YUIScriptRunner> runner;
+        if (offscreen != nullptr) {
+            runner.emplace(std::move(steps), offscreen->GetDisplay(), options);
+            runner->Start();
+        }
         const int32_t result = RunWindow();
-        const int32_t ended = runner.Finish(result);
+        const int32_t ended = runner ? runner->Finish(result) : result;
         DeleteWindows();
         return ended;
     }
