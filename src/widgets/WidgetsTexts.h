@@ -34,6 +34,17 @@ constexpr const char* OkButtonId = "okbutton";
 constexpr const char* CancelButtonId = "cancelbutton";
 constexpr const char* CloseButtonId = "closebutton";
 
+// The on-screen keyboard of an edit, its window's caption (through YTranslate with an empty
+// context) and the edit it types into.
+constexpr const char* KeyboardId = "Keyboard";
+constexpr const char* KeyboardCaption = "Keyboard";
+constexpr const char* KeyboardEditId = "Edit";
+
+// The colour-select window: its caption (through YTranslate with an empty context) and what its
+// editor's id adds to the button's.
+constexpr const char* SelectColorCaption = "Select a color";
+constexpr const char* ColorEditorSuffix = "Editor";
+
 // Value controls: the titles of the value entry, through YTranslate with an empty context.
 constexpr const char* EnterNewValue = "Enter new value";
 constexpr const char* EnterNewMaximumValue = "Enter new maximum value";

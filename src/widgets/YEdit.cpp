@@ -14,6 +14,7 @@
 #include "io/YMessageService.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
+#include "widgets/YKeyboardControl.h"
 #include "widgets/YScrollBar.h"
 #include "windowing/YBuiltinArt.h"
 #include "windowing/YDrawer.h"
@@ -636,12 +637,66 @@ void YEdit::OnMenuItem(int32_t value)
     }
 }
 
-YControl* YEdit::CreateKeyboard(YControl*)
+YControl* YEdit::CreateKeyboard(YControl* dialog)
 {
-    return nullptr;
+    auto* keyboard =
+        new YKeyboardControl(dialog, YString(WidgetsTexts::KeyboardId), GetCharFilter(), HasMode(MultiLine));
+    keyboard->SetTarget(this);
+    return keyboard;
 }
 
-void YEdit::OnKeyboardButton(YOnClickParams&) {}
+void YEdit::OpenKeyboard()
+{
+    m_keyboardEdit = nullptr;
+    m_keyboardWindow.reset();
+    auto keyboard = std::make_unique<YKeyboardControl>(nullptr, YString(WidgetsTexts::KeyboardId),
+                                                       GetCharFilter(), HasMode(MultiLine));
+    keyboard->CreateTopLevelWindow(this, YTranslate(YString(WidgetsTexts::KeyboardCaption), YString::Empty),
+                                   1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
+    YEdit* typed = nullptr;
+    {
+        YERWLockGuard writing(keyboard->GetTreeLock(), YERWLock::ModeWrite);
+        typed = new YEdit(keyboard.get(), YString(WidgetsTexts::KeyboardEditId), GetText(), false);
+        CopySettingsTo(*typed);
+        typed->SetFont(static_cast<int32_t>(YStdFont::Large1));
+        keyboard->GetTopLayout()->AddControl(typed);
+        keyboard->SetTarget(typed);
+        auto* close = new YButton(keyboard.get(), YString(WidgetsTexts::CloseButtonId), YButton::KindClose);
+        close->tabStop = false;
+        keyboard->GetBottomLayout()->AddControl(close);
+        keyboard->SetCaptionType(0);
+        keyboard->autoSaveState = false;
+        keyboard->enableSaveState = false;
+        keyboard->dragByCaption = false;
+        keyboard->moveToScreenCenter = false;
+        keyboard->autoDetectMinimalSize = false;
+        keyboard->closeOnDeactivation = true;
+    }
+    keyboard->ComputeMinimalSizes();
+    const YPoint screen = GetScreenPosition();
+    const int32_t editWidth = GetEffectiveWidth();
+    keyboard->SetWindowPosition(YPoint{screen.x + (editWidth / 2 - keyboard->minimalWidth / 2), screen.y});
+    keyboard->OnClose.Connect(this, &YEdit::OnKeyboardClosed);
+    typed->SetFocus();
+    m_keyboardEdit = typed;
+    m_keyboardWindow = std::move(keyboard);
+    m_keyboardWindow->Show(this);
+}
+
+void YEdit::OnKeyboardClosed(YOnNotifyParams&)
+{
+    if (m_keyboardEdit == nullptr) {
+        return;
+    }
+    m_keyboardEdit->CopySettingsTo(*this);
+    Invalidate();
+    PostNotify();
+}
+
+void YEdit::OnKeyboardButton(YOnClickParams&)
+{
+    OpenKeyboard();
+}
 
 // Input.
 

@@ -14,6 +14,7 @@ namespace YCharFilter {
 class Interface;
 }
 class YButton;
+class YKeyboardControl;
 class YScrollBar;
 
 class YEdit : public YControl
@@ -85,8 +86,14 @@ public:
     // Asks for the context menu's choice through the message service and acts on it.
     void ShowContextMenu();
     void OnMenuItem(int32_t value);
-    // The on-screen keyboard does not exist yet: none.
+    // An on-screen keyboard inside the dialog, typing into this edit; the dialog owns it.
     YControl* CreateKeyboard(YControl* dialog);
+    // A keyboard window over the edit with a copy of it to type into; closing it brings the text
+    // and the caret back. It replaces the previous keyboard window.
+    void OpenKeyboard();
+    YKeyboardControl* GetKeyboardWindow() const noexcept { return m_keyboardWindow.get(); }
+    YEdit* GetKeyboardEdit() const noexcept { return m_keyboardEdit; }
+    const YCharFilter::Interface* GetCharFilter() const noexcept { return m_filter; }
 
     // Lines and scrolling.
     void RebuildLines();
@@ -122,6 +129,7 @@ public:
 private:
     void OnScrollBarChanged(YOnNotifyParams& params);
     void OnKeyboardButton(YOnClickParams& params);
+    void OnKeyboardClosed(YOnNotifyParams& params);
     bool OnKeyDown(YSystemEvent& event);
     bool OnKeyUp(YSystemEvent& event);
     bool OnMouse(YSystemEvent& event);
@@ -157,6 +165,9 @@ private:
     YChar m_showChar = 0;
     std::unique_ptr<YAlphaMask> m_keyIcon;
     YButton* m_keyboardButton = nullptr;
+    YEdit* m_keyboardEdit = nullptr;
+    // Last, so that the keyboard window goes first while the edit is still whole.
+    std::unique_ptr<YKeyboardControl> m_keyboardWindow;
 };
 
 class YMultiLineEdit : public YEdit

@@ -25,6 +25,7 @@
 #include "widgets/YSplitter.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "widgets/YVector2DEditor.h"
 #include "widgets/YZoomer.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
@@ -218,6 +219,9 @@ void YControl::YXmlLoader::RegisterAll()
             "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
         RegisterControl<YTabSet>("tabset",
                                  [](YControl* parent) { return new YTabSet(parent, YString(), false); });
+        RegisterControl<YVector2DEditor>("vector2deditor", [](YControl* parent) {
+            return new YVector2DEditor(parent, YString(), YValueRef<YVector2D>());
+        });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

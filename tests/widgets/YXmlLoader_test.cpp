@@ -312,7 +312,7 @@ const ElementName ElementNames[] = {
     {"fileselector", false},
     {"grapheditor", false},
     {"signalgeneratoreditor", false},
-    {"vector2deditor", false},
+    {"vector2deditor", true},
 };
 static_assert(std::size(ElementNames) == 41);
 
