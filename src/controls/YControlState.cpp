@@ -220,7 +220,8 @@ YString YControl::GetWindowStateFileName()
     if (module == nullptr || !YFile::IsSafeName(m_id)) {
         return YString();
     }
-    return YFile::Combine(module->GetOwnDataPath(), YString::Concat(m_id, ControlsTexts::StateFileExtension));
+    return YFile::SafeJoin(module->GetOwnDataPath(), YString::Concat(m_id, ControlsTexts::StateFileExtension),
+                           YFile::NameSeparators::None);
 }
 
 void YControl::SaveWindowStateFile()
