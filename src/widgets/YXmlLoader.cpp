@@ -18,6 +18,8 @@
 #include "core/YList.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YColorControls.h"
+#include "widgets/YColorEditor.h"
 #include "widgets/YComboEdit.h"
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
@@ -219,6 +221,12 @@ void YControl::YXmlLoader::RegisterAll()
             "switcher", [](YControl* parent) { return new YSwitcher(parent, YString(), nullptr, false); });
         RegisterControl<YTabSet>("tabset",
                                  [](YControl* parent) { return new YTabSet(parent, YString(), false); });
+        RegisterControl<YColorEditor>("coloreditor", [](YControl* parent) {
+            return new YColorEditor(parent, YString(), YValueRef<YColor>());
+        });
+        RegisterControl<YColorSelectButton>("colorselectbutton", [](YControl* parent) {
+            return new YColorSelectButton(parent, YString(), YValueRef<YColor>());
+        });
         RegisterControl<YVector2DEditor>("vector2deditor", [](YControl* parent) {
             return new YVector2DEditor(parent, YString(), YValueRef<YVector2D>());
         });
