@@ -3,6 +3,7 @@
 #include "installer/YSetupApplication.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -13,14 +14,17 @@
 #include "installer/RunModeTexts.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YMessageDownloaderView.h"
+#include "installer/YProgressDownloaderView.h"
 #include "installer/YWebDownloader.h"
 #include "installer/YWindowSystemChoice.h"
+#include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YClipboard.h"
 #include "io/YFile.h"
 #include "io/YMD5Stream.h"
 #include "io/YMessageService.h"
 #include "io/YSfx.h"
+#include "lists/YDialogResponder.h"
 #include "styles/YStyle.h"
 #include "widgets/YUIScript.h"
 #include "widgets/YUIScriptRunner.h"
@@ -61,11 +65,12 @@ private:
     bool m_open = true;
 };
 
-// The style the run's windows are drawn with: none until the built-in style exists, and then the
-// console forms keep serving.
-std::unique_ptr<YStyle> DefaultStyle()
+// Whether an answers file for the message service is named: its answers then serve even while
+// windows run, so that scripted console and window runs answer alike.
+bool HasMessageScript()
 {
-    return nullptr;
+    const char* script = std::getenv(IoTexts::MessageScriptVariable);
+    return script != nullptr && *script != 0;
 }
 
 } // namespace
@@ -91,6 +96,12 @@ public:
             return;
         }
         CreateWindows(choice);
+        if (m_application.CreatedWindows() &&
+            YDialogsServeForms(choice, walk == YUIScriptRunner::Request::Ready, HasMessageScript())) {
+            m_dialogs = std::make_unique<YDialogResponder>(YMessageService::Current());
+            m_previousResponder = YMessageService::SetResponder(m_dialogs.get());
+            m_application.m_dialogsServe = true;
+        }
         if (walk == YUIScriptRunner::Request::Ready) {
             StartRunner(std::move(steps), std::move(options));
         }
@@ -98,6 +109,11 @@ public:
     ~WindowsScope()
     {
         m_runner.reset();
+        if (m_dialogs) {
+            m_application.m_dialogsServe = false;
+            YMessageService::SetResponder(m_previousResponder);
+            m_dialogs.reset();
+        }
         m_application.DeleteWindows();
     }
     WindowsScope(const WindowsScope&) = delete;
@@ -111,12 +127,9 @@ public:
 private:
     void CreateWindows(YWindowSystemChoice choice)
     {
-        std::unique_ptr<YStyle> style = DefaultStyle();
-        if (!style) {
-            return;
-        }
         try {
-            m_application.CreateWindows(std::move(style), YCreateWindowSystem(choice));
+            // No style of its own: the windows take the built-in default style.
+            m_application.CreateWindows(nullptr, YCreateWindowSystem(choice));
         } catch (const YException&) {
             // A display that went away since it was tried: the console forms serve.
         }
@@ -139,6 +152,8 @@ private:
     YSetupApplication& m_application;
     bool m_refused = false;
     std::unique_ptr<YOffscreenDisplay> m_ownDisplay;
+    std::unique_ptr<YDialogResponder> m_dialogs;
+    YMessageResponder* m_previousResponder = nullptr;
     std::unique_ptr<YUIScriptRunner> m_runner;
 };
 
@@ -364,6 +379,11 @@ void YSetupApplication::RunWizard()
 
 void YSetupApplication::RunDownloader(YStream& description)
 {
+    if (m_dialogsServe) {
+        YProgressDownloaderView view;
+        YRunWebDownloader(description, path, view);
+        return;
+    }
     YMessageDownloaderView view;
     YRunWebDownloader(description, path, view);
 }

@@ -72,4 +72,6 @@ private:
     void Wait(int32_t milliseconds);
 
     std::unique_ptr<YSfx> m_sfx;
+    // The framework's dialogs answer the message service's forms in this run.
+    bool m_dialogsServe = false;
 };

@@ -32,3 +32,11 @@ std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice)
     }
     return nullptr;
 }
+
+bool YDialogsServeForms(YWindowSystemChoice choice, bool walk, bool messageScript)
+{
+    if (messageScript) {
+        return false;
+    }
+    return choice == YWindowSystemChoice::X11 || (choice == YWindowSystemChoice::Offscreen && walk);
+}

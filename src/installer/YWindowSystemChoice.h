@@ -27,3 +27,8 @@ YWindowSystemChoice YChooseWindowSystem(const char* variable, const std::functio
 YWindowSystemChoice YChooseWindowSystem();
 // The chosen system; null for the console.
 std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice);
+
+// Whether the framework's dialogs answer the message service's forms in a run with windows: only
+// where someone can answer a window (a display, or a walk on the offscreen system), and never while
+// an answers file for the service is named (its answers serve console and window runs alike).
+bool YDialogsServeForms(YWindowSystemChoice choice, bool walk, bool messageScript);

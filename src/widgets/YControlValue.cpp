@@ -9,6 +9,8 @@
 #include "controls/YTextLayout.h"
 #include "core/YTranslate.h"
 #include "io/YMessageService.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YWindowMenu.h"
@@ -88,6 +90,7 @@ YControlValue::YControlValue(YControl* parent, const YString& id, YValue* value,
 
 YControlValue::~YControlValue()
 {
+    m_entryDialog.reset();
     DeleteOwnedValues();
 }
 
@@ -273,12 +276,42 @@ void YControlValue::EnterValue(bool second)
         return;
     }
     YString text;
+    const YCharFilter::Interface* filter = nullptr;
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         text = value->GetText();
+        filter = value->GetCharFilter();
     }
     const char* title = second ? WidgetsTexts::EnterNewMaximumValue : WidgetsTexts::EnterNewValue;
-    if (!YMessageService::PromptText(YString(), YTranslate(YString(title), YString()), text)) {
+    const YContent prompt = YContent::FromText(YTranslate(YString(title), YString()),
+                                               YTextLayout::SingleLine | YTextLayout::CenterV);
+    YCursorOverrideGuard cursor;
+    m_entryDialog.reset();
+    auto dialog =
+        std::make_unique<YEditTextDialog>(this, prompt, text, true, YString(), filter, false, false);
+    if (second) {
+        dialog->OnText.Connect(this, &YControlValue::OnSecondValueEntered);
+    } else {
+        value->AddTextEditorControls(*dialog);
+        dialog->OnText.Connect(this, &YControlValue::OnValueEntered);
+    }
+    m_entryDialog = std::move(dialog);
+    m_entryDialog->Show(this);
+}
+
+void YControlValue::OnValueEntered(YOnStringParams& params)
+{
+    TakeEnteredText(m_value, params.text);
+}
+
+void YControlValue::OnSecondValueEntered(YOnStringParams& params)
+{
+    TakeEnteredText(m_secondValue, params.text);
+}
+
+void YControlValue::TakeEnteredText(YValue* value, const YString& text)
+{
+    if (value == nullptr) {
         return;
     }
     {

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controls/YControlContent.h"
 #include "styles/YStyledControlQueries.h"
 
+class YEditTextDialog;
 class YValue;
+struct YOnStringParams;
 
 class YControlValue : public YControlContent, public YValueControlQueries
 {
@@ -48,8 +51,14 @@ public:
     void SetNormalizedValue(double position, bool second);
     // One value, no range, with discrete steps.
     bool HasSteps();
-    // Asks for a new text of the main (or second) value through the message service's prompt.
+    // Opens the text-entry window, without a modal loop, for a new text of the main (or second)
+    // value; the main value may add its own editor to it. It replaces the previous one.
     void EnterValue(bool second);
+    // The entry window's OK: the value takes the text, and the change is announced either way.
+    void OnValueEntered(YOnStringParams& params);
+    void OnSecondValueEntered(YOnStringParams& params);
+    // The last entry window, null when none was opened.
+    YEditTextDialog* GetEntryDialog() const noexcept { return m_entryDialog.get(); }
     // The value's steps as a popup choice, or as a window of buttons in columns when many steps
     // share their first words.
     void ShowChoiceMenu();
@@ -88,9 +97,13 @@ private:
     void ShowPlainChoice(int32_t count);
     void ShowGroupedChoice(int32_t count, const std::vector<YString>& words);
 
+    // Takes the entered text into the value and announces the change.
+    void TakeEnteredText(YValue* value, const YString& text);
+
     YValue* m_value = nullptr;
     YValue* m_secondValue = nullptr;
     uint8_t m_valueBarAlpha = 0;
+    std::unique_ptr<YEditTextDialog> m_entryDialog;
 };
 
 // The index of the discrete step nearest to the value's normalised position (half rounds up).

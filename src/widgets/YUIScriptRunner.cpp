@@ -619,6 +619,10 @@ void YUIScriptRunner::WriteForm()
 int YUIScriptRunner::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                                  int defaultAnswer)
 {
+    // A responder installed before the walk shows its forms as windows, which the steps drive.
+    if (m_previousResponder != nullptr) {
+        return m_previousResponder->ShowMessage(kind, caption, text, defaultAnswer);
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     TakeAnswer(false);
     const int answer = m_forms.ShowMessage(kind, caption, text, defaultAnswer);
@@ -628,6 +632,9 @@ int YUIScriptRunner::ShowMessage(YMessageKind kind, const YString& caption, cons
 
 bool YUIScriptRunner::PromptText(const YString& caption, const YString& prompt, YString& text)
 {
+    if (m_previousResponder != nullptr) {
+        return m_previousResponder->PromptText(caption, prompt, text);
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     TakeAnswer(false);
     const bool accepted = m_forms.PromptText(caption, prompt, text);
@@ -665,12 +672,19 @@ bool YUIScriptRunner::ChooseFile(YFileChoiceMode mode, const YString& identifier
 
 void YUIScriptRunner::BeginProgress(const YString& caption, int levels)
 {
+    if (m_previousResponder != nullptr) {
+        m_previousResponder->BeginProgress(caption, levels);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     m_forms.BeginProgress(caption, levels);
 }
 
 bool YUIScriptRunner::ReportProgress(int level, double position, double range, const YString& text)
 {
+    if (m_previousResponder != nullptr) {
+        return m_previousResponder->ReportProgress(level, position, range, text);
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     TakeAnswer(true);
     const bool going = m_forms.ReportProgress(level, position, range, text);
@@ -682,6 +696,10 @@ bool YUIScriptRunner::ReportProgress(int level, double position, double range, c
 
 void YUIScriptRunner::EndProgress()
 {
+    if (m_previousResponder != nullptr) {
+        m_previousResponder->EndProgress();
+        return;
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     m_forms.EndProgress();
 }

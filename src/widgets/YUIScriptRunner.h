@@ -1,6 +1,7 @@
 // Runs a walk script inside a program on the offscreen display: each step is handed to the step
 // engine on the thread that owns its window and runs when that thread's queue is idle (inside modal
-// loops too); `answer` steps answer the message service's forms through a responder of their own.
+// loops too); `answer` steps answer the message service's forms through a responder of their own,
+// except the forms that a responder installed before the walk shows as windows: those go to it.
 // Every step goes to the transcript as it runs; a failed step, or a program left idle after the
 // last step, ends the program with the walk's exit code.
 #pragma once

@@ -175,8 +175,17 @@ int32_t YWindowSystemBase::RunModalLoop(YControl* window)
         if (window->GetModalResult() != 0) {
             return 1;
         }
+        // A close by the system, or an end without a result, ends the loop. A result's wake-up found with no
+        // result set was left by an earlier run that ended on its result first (a window made again at the
+        // same address): it must not end this one.
         if (message.id == WM_Y_ENDMODAL && message.lParam == reinterpret_cast<intptr_t>(window)) {
-            return 1;
+            if (message.wParam == EndWithoutResult) {
+                return 1;
+            }
+            if (!m_core.GetMessage(message)) {
+                return 0;
+            }
+            continue;
         }
         m_core.DispatchMessage(message);
         YGlobalEventProcessor().ExecutePendingEvents();
@@ -200,7 +209,8 @@ void YWindowSystemBase::EndModalLoop(YControl* window, int32_t result)
     }
     const YWindowHandle handle = GetNativeHandle(window);
     if (handle != 0) {
-        m_core.PostMessage(handle, WM_Y_ENDMODAL, 0, reinterpret_cast<intptr_t>(window));
+        m_core.PostMessage(handle, WM_Y_ENDMODAL, result == 0 ? EndWithoutResult : 0,
+                           reinterpret_cast<intptr_t>(window));
     }
 }
 
@@ -338,7 +348,7 @@ intptr_t YWindowSystemBase::HandleMessage(YWindowHandle handle, YControl* window
         return PaintMessage(handle, window);
     case WM_CLOSE:
         if (window->RunsModally()) {
-            m_core.PostMessage(handle, WM_Y_ENDMODAL, 0, reinterpret_cast<intptr_t>(window));
+            m_core.PostMessage(handle, WM_Y_ENDMODAL, EndWithoutResult, reinterpret_cast<intptr_t>(window));
         } else {
             window->CloseWithOwnedWindows();
         }

@@ -20,7 +20,10 @@ class YRegion;
 class YWindowSystemBase;
 
 // Private window messages.
-inline constexpr uint32_t WM_Y_ENDMODAL = WM_USER;       // lParam: the window whose modal loop ends
+inline constexpr uint32_t WM_Y_ENDMODAL = WM_USER; // lParam: the window whose modal loop ends
+// wParam of WM_Y_ENDMODAL when the loop ends without a result (a close by the system); 0: a
+// result was set first.
+inline constexpr uintptr_t EndWithoutResult = 1;
 inline constexpr uint32_t WM_Y_WAKEUP = WM_USER + 1;     // wakes the GUI thread
 inline constexpr uint32_t WM_Y_INVALIDATE = WM_USER + 2; // lParam: the control to invalidate
 inline constexpr uint32_t WM_Y_SHOW = WM_USER + 3;       // shows the window

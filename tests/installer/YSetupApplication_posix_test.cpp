@@ -461,6 +461,64 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestion)
     }
 }
 
+TEST_F(SetupProgramModes, OffscreenWalkDrivesTheChecksumPromptWindow)
+{
+    // No answers file: the framework's windows show the forms and the walk's keys answer them.
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", std::string(100000, 'w'));
+    const std::string digest = Md5Sum(work + "/x.bin");
+    ASSERT_EQ(digest.size(), 32u);
+    struct Case
+    {
+        const char* name;
+        const char* close;
+    };
+    const Case cases[] = {{"confirmed", "key enter"}};
+    for (const Case& c : cases) {
+        fs::remove(work + "/x.bin.md5");
+        const WalkResult walk =
+            Walk(program, {"md5", "x.bin"}, work,
+                 {"wait \"Generate MD5\"", "expect \"EditDialog/Editor\" text \"" + digest + "\"",
+                  "expect \"EditDialog/Info\" visible", c.close});
+        EXPECT_EQ(walk.run.exitCode, 0) << c.name << "\n" << walk.run.errors;
+        ASSERT_FALSE(walk.transcript.empty()) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.back(), "line 4: " + std::string(c.close)) << c.name << "\n"
+                                                                             << walk.run.errors;
+        EXPECT_EQ(ReadText(work + "/x.bin.md5"), digest + "\n") << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestionInItsBox)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string folder = Folder("product");
+    const std::string program = CopySetup(folder + "/setup");
+    PackSetupData(folder, Product);
+    WriteText(folder + "/setup.dat.md5", ReadText(folder + "/setup.dat.md5").substr(0, 32) + " \n");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        int exitCode;
+    };
+    // The progress window just went: input waits for the pause after a hide.
+    const Case cases[] = {
+        {"Enter on No, the default", {"wait \"Question\"", "advance 100", "key enter"}, 255},
+        {"a click on No", {"wait \"Question\"", "advance 100", "click \"Question/Button2\""}, 255},
+        {"Escape leaves the question open",
+         {"wait \"Question\"", "advance 100", "key escape", "expect \"Question/Button2\" visible",
+          "key enter"},
+         255},
+    };
+    for (const Case& c : cases) {
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), c.script.size()) << c.name << "\n" << walk.run.errors;
+    }
+}
+
 TEST_F(SetupProgramModes, WalkWithStepsLeftWhenTheProgramEndsFails)
 {
     const std::string program = CopySetup(Folder("bin") + "/setup");

@@ -53,6 +53,29 @@ TEST(WindowSystemChoice, ADisplayThatOpensOrNotAndTheVariableChooseTheSystem)
     }
 }
 
+TEST(WindowSystemChoice, DialogsAnswerFormsOnlyWhereAWindowCanBeAnsweredAndNoAnswersFileServes)
+{
+    struct Case
+    {
+        const char* name;
+        YWindowSystemChoice choice;
+        bool walk;
+        bool messageScript;
+        bool dialogs;
+    };
+    const Case cases[] = {
+        {"a display", YWindowSystemChoice::X11, false, false, true},
+        {"a display with an answers file", YWindowSystemChoice::X11, false, true, false},
+        {"offscreen walked", YWindowSystemChoice::Offscreen, true, false, true},
+        {"offscreen walked with an answers file", YWindowSystemChoice::Offscreen, true, true, false},
+        {"offscreen with nobody to answer", YWindowSystemChoice::Offscreen, false, false, false},
+        {"the console", YWindowSystemChoice::Console, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(YDialogsServeForms(c.choice, c.walk, c.messageScript), c.dialogs) << c.name;
+    }
+}
+
 TEST(WindowSystemChoice, TheEnvironmentChoosesTheSystemThatIsMade)
 {
     SystemSandbox sandbox;

@@ -1,5 +1,5 @@
-// The value controls' common base: steps, positions, ranges, typed entry through the scripted
-// prompt, the plain choice and the grouped choice window, and loading values from elements.
+// The value controls' common base: steps, positions, ranges, typed entry through the text-entry
+// window, the plain choice and the grouped choice window, and loading values from elements.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,12 +8,17 @@
 
 #include "controls/StaticTestSupport.h"
 #include "controls/YLayout.h"
+#include "controls/YPanel.h"
+#include "controls/YStatic.h"
 #include "io/YMessageService.h"
+#include "lists/YEditTextDialog.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YControlValue.h"
+#include "widgets/YEdit.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YValueNumber.h"
 #include "xml/YXmlItem.h"
@@ -160,48 +165,71 @@ TEST_F(ControlValueTest, TheStepIndexRoundsHalfUp)
     EXPECT_EQ(YGetStepIndex(continuous), 0);
 }
 
-TEST_F(ControlValueTest, EntryGoesThroughThePromptForEitherEnd)
+TEST_F(ControlValueTest, EntryOpensTheTextWindowForEitherEnd)
 {
     struct Case
     {
         const char* name;
         bool second;
-        bool answer; // false: cancelled
+        int32_t key; // Enter confirms, Escape cancels
         const char* typed;
         const char* title;
+        const char* initial;
         const char* shown;
         int notices;
     };
     const Case cases[] = {
-        {"main", false, true, "42", WidgetsTexts::EnterNewValue, "42 .. 60", 1},
-        {"maximum", true, true, "90", WidgetsTexts::EnterNewMaximumValue, "20 .. 90", 1},
-        {"unreadable text still notifies", false, true, "abc", WidgetsTexts::EnterNewValue, "20 .. 60", 1},
-        {"cancelled", false, false, "", WidgetsTexts::EnterNewValue, "20 .. 60", 0},
+        {"main", false, YKeyCodes::Return, "42", WidgetsTexts::EnterNewValue, "20", "42 .. 60", 1},
+        {"maximum", true, YKeyCodes::Return, "90", WidgetsTexts::EnterNewMaximumValue, "60", "20 .. 90", 1},
+        {"unreadable text still notifies", false, YKeyCodes::Return, "abc", WidgetsTexts::EnterNewValue, "20",
+         "20 .. 60", 1},
+        {"cancelled", false, YKeyCodes::Escape, "42", WidgetsTexts::EnterNewValue, "20", "20 .. 60", 0},
     };
+    window.Show(nullptr);
+    Settle();
     for (const Case& test : cases) {
-        YScriptedResponder scripted;
-        YMessageResponderScope inner(scripted);
-        if (test.answer) {
-            scripted.QueueText(YString::FromUtf8(test.typed));
-        } else {
-            scripted.QueueCancel();
-        }
         YControlValue control(&window, "range", new YValueInt32(YValueRef<int32_t>(20), 0, 100), true,
                               new YValueInt32(YValueRef<int32_t>(60), 0, 100), true);
         Notices seen;
         seen.Watch(control);
         control.EnterValue(test.second);
         Settle();
-        const auto requests = scripted.GetRequests();
-        ASSERT_EQ(requests.size(), 1u) << test.name;
-        EXPECT_EQ(requests[0].type, YMessageRequestType::Prompt) << test.name;
-        EXPECT_EQ(requests[0].text.ToStdUtf8(), test.title) << test.name;
+        YEditTextDialog* dialog = control.GetEntryDialog();
+        ASSERT_NE(dialog, nullptr) << test.name;
+        EXPECT_TRUE(dialog->IsWindowVisible()) << test.name << ": open without a modal loop";
+        EXPECT_EQ(dialog->GetInfo()->GetContent()->text.ToStdUtf8(), test.title) << test.name;
+        EXPECT_EQ(dialog->GetEditor()->GetText().ToStdUtf8(), test.initial) << test.name;
+        EXPECT_TRUE(dialog->GetContainer()->GetChildren().empty()) << test.name << ": no editor of its own";
+        dialog->GetEditor()->SetText(YString::FromUtf8(test.typed));
+        display.PressKey(test.key);
+        display.ReleaseKey(test.key);
+        Settle();
+        EXPECT_FALSE(dialog->IsWindowVisible()) << test.name;
         EXPECT_EQ(Text(control), test.shown) << test.name;
         EXPECT_EQ(seen.count, test.notices) << test.name;
     }
     YControlValue single(&window, "single", Number(1), true);
     single.EnterValue(true);
-    EXPECT_TRUE(responder.GetRequests().empty()) << "no maximum to enter";
+    EXPECT_EQ(single.GetEntryDialog(), nullptr) << "no maximum to enter";
+    EXPECT_TRUE(responder.GetRequests().empty()) << "the message service is not asked";
+}
+
+TEST_F(ControlValueTest, ASecondEntryReplacesTheFirstWindow)
+{
+    window.Show(nullptr);
+    Settle();
+    YControlValue control(&window, "v", Number(5), true);
+    control.EnterValue(false);
+    Settle();
+    control.EnterValue(false);
+    Settle();
+    int open = 0;
+    for (YControl* shown : YGetWindows()->GetWindowList()) {
+        open += dynamic_cast<YEditTextDialog*>(shown) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(open, 1);
+    ASSERT_NE(control.GetEntryDialog(), nullptr);
+    EXPECT_TRUE(control.GetEntryDialog()->IsWindowVisible());
 }
 
 TEST_F(ControlValueTest, NineteenStepsGiveThePlainChoiceWithTheirTexts)

@@ -10,11 +10,14 @@
 
 #include "controls/StaticTestSupport.h"
 #include "io/YMessageService.h"
+#include "lists/YEditTextDialog.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YEdit.h"
 #include "widgets/YValueControls.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YMessage.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YValueEnum.h"
@@ -81,6 +84,17 @@ protected:
     static YPoint Offset(const YPoint& point, int32_t dx, int32_t dy)
     {
         return YPoint{point.x + dx, point.y + dy};
+    }
+    // The entry window is open; the text typed in place of the value's, then Enter.
+    void Confirm(YEditTextDialog* dialog, const char* text)
+    {
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsWindowVisible());
+        dialog->GetEditor()->SetText(YString(text));
+        display.PressKey(YKeyCodes::Return, u'\r');
+        display.ReleaseKey(YKeyCodes::Return);
+        Settle();
+        EXPECT_FALSE(dialog->IsWindowVisible());
     }
     void Hold(int32_t key) { display.PressKey(key); }
     void Let(int32_t key) { display.ReleaseKey(key); }
@@ -334,10 +348,10 @@ TEST_F(ValueControlsTest, ALeftPressTracksAndTheValueFieldOpensTheEntry)
     EXPECT_DOUBLE_EQ(value->GetValue(), 1000);
     EXPECT_TRUE(responder.GetRequests().empty());
 
-    responder.QueueText("250");
     Click(Button::Left, Offset(origin, 210, 0));
-    ASSERT_EQ(responder.GetRequests().size(), 1u);
-    EXPECT_DOUBLE_EQ(value->GetValue(), 250) << "entered, not tracked";
+    EXPECT_DOUBLE_EQ(value->GetValue(), 1000) << "not tracked";
+    Confirm(tracker->GetEntryDialog(), "250");
+    EXPECT_DOUBLE_EQ(value->GetValue(), 250) << "entered";
 }
 
 TEST_F(ValueControlsTest, AValueButtonOffersAChoiceUpToNineteenSteps)
@@ -373,14 +387,13 @@ TEST_F(ValueControlsTest, AValueButtonOffersAChoiceUpToNineteenSteps)
         display.AdvanceClock(1000);
         Drag(Button::Left, Centre(*button), -1);
         EXPECT_EQ(value->GetValue(), 3) << test.name;
-        scripted.QueueText("9");
         display.AdvanceClock(1000);
         Hold(VK_SHIFT);
         Click(Button::Left, Centre(*button));
         Let(VK_SHIFT);
         Settle();
-        ASSERT_EQ(scripted.GetRequests().size(), 1u) << test.name;
-        EXPECT_EQ(scripted.GetRequests().back().type, YMessageRequestType::Prompt) << test.name;
+        EXPECT_TRUE(scripted.GetRequests().empty()) << test.name;
+        Confirm(button->GetEntryDialog(), "9");
         EXPECT_EQ(value->GetValue(), 9) << test.name;
     }
 }

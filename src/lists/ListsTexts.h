@@ -1,0 +1,47 @@
+// Exact texts of the lists, menus and dialogs, shared by code and tests. Texts a user sees pass
+// through YTranslate with an empty context.
+#pragma once
+
+namespace ListsTexts {
+
+// The message boxes: default titles and button texts.
+constexpr const char* InformationTitle = "Information";
+constexpr const char* ErrorTitle = "Error";
+constexpr const char* QuestionTitle = "Question";
+constexpr const char* Close = "Close";
+constexpr const char* Yes = "Yes";
+constexpr const char* No = "No";
+// Ids of the boxes' parts.
+constexpr const char* InfoId = "Info";
+constexpr const char* ImageId = "Image";
+// The buttons are "Button1" to "Button8" in creation order.
+constexpr const char* ButtonIdPrefix = "Button";
+
+// The text-entry window.
+constexpr const char* EditDialogId = "EditDialog";
+constexpr const char* EditDialogMultiLineId = "EditDialogMultiLine";
+constexpr const char* EditorId = "Editor";
+constexpr const char* ContainerId = "Container";
+constexpr const char* OkId = "Ok";
+constexpr const char* CancelId = "Cancel";
+// What a password edit shows for every character: U+25CF, the black circle.
+constexpr char16_t PasswordChar = 0x25CF;
+// The viewer window.
+constexpr const char* ViewerId = "viewer";
+
+// The progress window.
+constexpr const char* WaitPlease = "Wait please...";
+constexpr const char* Cancel = "Cancel";
+constexpr const char* CancelQuestion = "Are you sure you want to cancel the operation?";
+constexpr const char* ProcessingCancelled = "Processing has been cancelled.";
+constexpr const char* Statistics = "Elapsed: {0}\nEstimated: {1}\nRemaining: {2}";
+constexpr const char* GradientId = "gradient";
+constexpr const char* ProgressInfoId = "info";
+constexpr const char* ProgressBarId = "progress";
+constexpr const char* CancelButtonId = "cancel";
+constexpr const char* StatisticsContainerId = "StatisticsContainer";
+constexpr const char* StatisticsId = "Statistics";
+constexpr const char* CustomStatisticsId = "CustomStatistics";
+constexpr const char* StatisticsImageId = "image";
+
+} // namespace ListsTexts

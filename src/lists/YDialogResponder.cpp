@@ -1,0 +1,99 @@
+// The message service's forms through the framework's dialogs.
+#include "lists/YDialogResponder.h"
+
+#include "controls/YContent.h"
+#include "controls/YTextLayout.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
+#include "lists/YProgressWindow.h"
+
+namespace {
+
+YContent OneLineText(const YString& text)
+{
+    return YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV);
+}
+
+} // namespace
+
+YDialogResponder::YDialogResponder(YMessageResponder& fallback) : m_fallback(fallback) {}
+
+YDialogResponder::~YDialogResponder() = default;
+
+int YDialogResponder::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                  int defaultAnswer)
+{
+    switch (kind) {
+    case YMessageKind::Question:
+        return YAskQuestion(OneLineText(text), nullptr, defaultAnswer == YAnswerYes, caption) ? YAnswerYes
+                                                                                              : YAnswerNo;
+    case YMessageKind::Information:
+        YShowInformation(OneLineText(text), nullptr, caption);
+        return YAnswerOk;
+    default:
+        YShowError(OneLineText(text), nullptr, caption);
+        return YAnswerOk;
+    }
+}
+
+bool YDialogResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
+{
+    return YAskForText(OneLineText(prompt), text, true, nullptr, caption, nullptr, false);
+}
+
+bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder)
+{
+    return m_fallback.ChooseFolder(caption, folder);
+}
+
+int YDialogResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
+{
+    return m_fallback.ChooseMenuItem(rows, columns);
+}
+
+bool YDialogResponder::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                                  const YFileFilterList& filters, YString& path)
+{
+    return m_fallback.ChooseFile(mode, identifier, caption, filters, path);
+}
+
+void YDialogResponder::BeginProgress(const YString& caption, int levels)
+{
+    EndProgress();
+    m_progress =
+        std::make_unique<YProgressWindow>(OneLineText(YString()), nullptr, 0, 1, 0, true, levels, caption);
+    // Reports answer false once Cancel is confirmed; nothing is thrown at the caller.
+    m_progress->throwOnCancel = false;
+    m_progress->ShowAndUpdate();
+    m_texts.assign(YProgressWindow::MaxLevels, YString());
+    m_ranges.assign(YProgressWindow::MaxLevels, 1.0);
+}
+
+bool YDialogResponder::ReportProgress(int level, double position, double range, const YString& text)
+{
+    if (!m_progress) {
+        return true;
+    }
+    if (level >= 0 && level < YProgressWindow::MaxLevels) {
+        const auto index = static_cast<size_t>(level);
+        if (text != m_texts[index]) {
+            m_texts[index] = text;
+            m_progress->SetText(level, OneLineText(text));
+        }
+        if (range != m_ranges[index]) {
+            m_ranges[index] = range;
+            m_progress->SetRange(0, range, level);
+        }
+        m_progress->SetProgress(position, level);
+    }
+    return !m_progress->cancelled;
+}
+
+void YDialogResponder::EndProgress()
+{
+    if (m_progress) {
+        // Hidden without asking the loops to quit: a box may follow while no other window is open.
+        m_progress->DestroyNativeWindow();
+        m_progress.reset();
+    }
+}

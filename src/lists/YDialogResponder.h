@@ -1,0 +1,43 @@
+// The message service's forms as the framework's own windows, for runs with a window system: the
+// boxes for messages and questions, the text prompt, the progress window. Forms that have no window
+// of their own yet (folder, file and popup-menu choices) go to the responder given.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "io/YMessageService.h"
+
+class YProgressWindow;
+
+class YDialogResponder : public YMessageResponder
+{
+public:
+    // The fallback is not owned and must outlive the responder.
+    explicit YDialogResponder(YMessageResponder& fallback);
+    ~YDialogResponder() override;
+    YDialogResponder(const YDialogResponder&) = delete;
+    YDialogResponder& operator=(const YDialogResponder&) = delete;
+
+    // Information gives the information box; warning and error the error box under their captions.
+    int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                    int defaultAnswer) override;
+    bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
+    bool ChooseFolder(const YString& caption, YString& folder) override;
+    int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
+    bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
+                    const YFileFilterList& filters, YString& path) override;
+    void BeginProgress(const YString& caption, int levels) override;
+    bool ReportProgress(int level, double position, double range, const YString& text) override;
+    void EndProgress() override;
+
+    // The open progress window, null when none.
+    YProgressWindow* GetProgressWindow() const noexcept { return m_progress.get(); }
+
+private:
+    YMessageResponder& m_fallback;
+    // One progress report at a time, on the thread that began it.
+    std::unique_ptr<YProgressWindow> m_progress;
+    std::vector<YString> m_texts;
+    std::vector<double> m_ranges;
+};

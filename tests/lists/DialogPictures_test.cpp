@@ -1,0 +1,113 @@
+// The dialogs as the default style draws them, compared with their golden pictures at static end
+// states: the pointer parked outside, the caret stopped, no progress moving.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DialogTestSupport.h"
+#include "controls/YTextLayout.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
+#include "lists/YProgressWindow.h"
+#include "support/DrawingTestSupport.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YFontEngine.h"
+#include "windowing/YKeyCodes.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+namespace K = YKeyCodes;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+
+YContent Text(const char* text)
+{
+    return YContent::FromText(YString(text), OneLine);
+}
+
+class DialogPictureTest : public DialogTest
+{
+protected:
+    DialogPictureTest() : clock(display), scoped(clock) {}
+
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
+            GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+        }
+        display.MovePointer(YPoint{0, 0});
+    }
+
+    // The window's picture, once nothing moves any more.
+    void Capture(YControl* window, YBitmap& picture)
+    {
+        display.MovePointer(YPoint{0, 0});
+        ASSERT_TRUE(system->CaptureWindowImage(window, picture));
+    }
+
+    dialogtest::VirtualDateClock clock;
+    YScopedClock scoped;
+};
+
+TEST_F(DialogPictureTest, TheThreeBoxes)
+{
+    struct Case
+    {
+        const char* golden;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"lists/information_box.png",
+         [] { YShowInformation(Text("The installation has finished."), nullptr, YString()); }},
+        {"lists/error_box.png",
+         [] { YShowError(Text("The file \"setup.dat\" could not be read."), nullptr, YString()); }},
+        {"lists/question_box.png",
+         [] { YAskQuestion(Text("Do you want to try again?"), nullptr, true, YString()); }},
+    };
+    for (const Case& c : cases) {
+        YBitmap picture;
+        Steps({{"shown", Shown<YMessageDialogWindow>(), [&] {
+                    YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                    Capture(box, picture);
+                    RequestClose(box);
+                }}});
+        c.show();
+        drawingtest::ExpectGolden(picture, c.golden);
+    }
+}
+
+TEST_F(DialogPictureTest, APasswordPrompt)
+{
+    YBitmap picture;
+    YString text("secret");
+    // Tab takes the focus to OK, which stops the caret.
+    Steps({{"shown", Shown<YEditTextDialog>(), [&] { Key(K::Tab, u'\t'); }}, {"still", nullptr, [&] {
+                                                                                  YEditTextDialog* dialog =
+                                                                                      Find<YEditTextDialog>();
+                                                                                  Capture(dialog, picture);
+                                                                                  RequestClose(dialog);
+                                                                              }}});
+    YAskForText(Text("Enter the password of the archive:"), text, true, nullptr, YString(), nullptr, true);
+    drawingtest::ExpectGolden(picture, "lists/password_prompt.png");
+}
+
+TEST_F(DialogPictureTest, ATwoLevelProgressWindowWithCancel)
+{
+    YProgressWindow window(Text("Copying files..."), nullptr, 0, 100, 0, true, 2, YString("Installing"));
+    window.ShowAndUpdate();
+    display.AdvanceClock(30000);
+    window.SetText(1, Text("Program/readme.txt"));
+    window.SetProgress(40, 0);
+    window.SetProgress(50, 1);
+    window.UpdateStatistics();
+    display.RunUntilIdle();
+    YBitmap picture;
+    Capture(&window, picture);
+    drawingtest::ExpectGolden(picture, "lists/progress_window.png");
+    window.CloseWindowNow();
+}
+
+} // namespace

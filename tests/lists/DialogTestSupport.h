@@ -1,0 +1,104 @@
+// The fixture of the dialog tests: a windows object with the built-in default style on the
+// offscreen display, in a sandbox; the open window of a kind, and clicks and keys on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "controls/YControl.h"
+#include "core/YDateTime.h"
+#include "io/YBuiltinResources.h"
+#include "io/YMemoryStream.h"
+#include "styles/YStyle.h"
+#include "support/OffscreenTestSupport.h"
+#include "support/SystemSandbox.h"
+#include "windowing/YWindowSystemOffscreen.h"
+#include "windowing/YWindows.h"
+#include "windowing/YWindowsModule.h"
+
+namespace dialogtest {
+
+class DialogTest : public guitest::OffscreenTest
+{
+protected:
+    // Null: the built-in default style.
+    explicit DialogTest(std::unique_ptr<YStyle> style = nullptr)
+    {
+        // What start-up does for the program's module: its resources are the built-in library.
+        YRegisterBuiltinResources();
+        module.path = YString::FromUtf8(sandbox.Root() + "/setup");
+        YMemoryStream builtin;
+        builtin.Attach(YGetBuiltinResourcesAddress(), YGetBuiltinResourcesSize());
+        module.resources.LoadFromMemory(builtin);
+        auto ownSystem = std::make_unique<YWindowSystemOffscreen>(display);
+        system = ownSystem.get();
+        module.CreateWindows(std::move(style), std::move(ownSystem));
+        windows = YGetWindows();
+    }
+    void SetUp() override { YControl::ResetAutomaticIds(); }
+
+    // The first shown window of the type, null when none.
+    template <class T> T* Find()
+    {
+        for (YControl* window : windows->GetWindowList()) {
+            auto* found = dynamic_cast<T*>(window);
+            if (found != nullptr && found->IsWindowVisible()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> std::function<bool()> Shown()
+    {
+        return [this] { return Find<T>() != nullptr; };
+    }
+    // The centre of the control on the screen.
+    static YPoint Centre(YControl* control)
+    {
+        const YControl* window = control->GetWindow();
+        return YPoint{window->x + control->originX + control->GetEffectiveWidth() / 2,
+                      window->y + control->originY + control->GetEffectiveHeight() / 2};
+    }
+    // A left click in the middle of the control, once the input pause after a hide is over.
+    void Click(YControl* control)
+    {
+        display.AdvanceClock(YWindows::InputTimeout);
+        const YPoint point = Centre(control);
+        display.MovePointer(point);
+        display.PressButton(YOffscreenDisplay::Button::Left, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+    }
+    void Key(int32_t key, char16_t character = 0)
+    {
+        display.PressKey(key, character);
+        display.ReleaseKey(key);
+    }
+    void RequestClose(YControl* window) { display.RequestClose(system->GetNativeHandle(window)); }
+
+    SystemSandbox sandbox;
+    YWindowsModule module;
+    YWindowSystemOffscreen* system = nullptr;
+    YWindows* windows = nullptr;
+};
+
+} // namespace dialogtest
+
+namespace dialogtest {
+
+// Local and UTC time that follow the offscreen display's virtual clock, whole seconds from a fixed
+// day, so that statistics count virtual time.
+class VirtualDateClock : public YClock
+{
+public:
+    static constexpr int64_t Base = 63900000000; // seconds since year 1
+    explicit VirtualDateClock(const YOffscreenDisplay& display) : m_display(display) {}
+    YDateTime Now() const override { return YDateTime(Base + m_display.Now() / 1000); }
+    YDateTime NowUtc() const override { return Now(); }
+
+private:
+    const YOffscreenDisplay& m_display;
+};
+
+} // namespace dialogtest

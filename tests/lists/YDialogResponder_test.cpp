@@ -1,0 +1,134 @@
+// The message service's forms shown by the framework's windows: the boxes by kind under their
+// captions, the prompt, the progress window with a confirmed Cancel, and the forms that still go
+// to the responder behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DialogTestSupport.h"
+#include "controls/YStatic.h"
+#include "io/IoTexts.h"
+#include "io/YMessageService.h"
+#include "lists/ListsTexts.h"
+#include "lists/YDialogResponder.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
+#include "lists/YProgressWindow.h"
+#include "widgets/YButton.h"
+#include "widgets/YEdit.h"
+#include "widgets/YProgressBar.h"
+#include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+namespace K = YKeyCodes;
+
+class DialogResponderTest : public DialogTest
+{
+protected:
+    DialogResponderTest() : dialogs(fallback), scope(dialogs) {}
+
+    YScriptedResponder fallback;
+    YDialogResponder dialogs;
+    YMessageResponderScope scope;
+};
+
+TEST_F(DialogResponderTest, MessagesAndQuestionsAreAnsweredByTheBoxes)
+{
+    struct Case
+    {
+        const char* name;
+        YMessageKind kind;
+        int defaultAnswer;
+        bool enter; // else Escape, else a click on the second button
+        int answer;
+        const char* title;
+        const char* firstButton;
+    };
+    const Case cases[] = {
+        {"information", YMessageKind::Information, YAnswerOk, true, YAnswerOk, IoTexts::CaptionInformation,
+         ""},
+        {"error", YMessageKind::Error, YAnswerOk, false, YAnswerOk, IoTexts::CaptionError, ListsTexts::Close},
+        {"warning as the error box", YMessageKind::Warning, YAnswerOk, true, YAnswerOk,
+         IoTexts::CaptionWarning, ListsTexts::Close},
+        {"question, Yes by default", YMessageKind::Question, YAnswerYes, true, YAnswerYes,
+         IoTexts::CaptionQuestion, ListsTexts::Yes},
+        {"question, No by default", YMessageKind::Question, YAnswerNo, true, YAnswerNo,
+         IoTexts::CaptionQuestion, ListsTexts::Yes},
+    };
+    for (const Case& c : cases) {
+        std::string title;
+        std::string button;
+        std::string text;
+        Steps({{"the box", Shown<YMessageDialogWindow>(), [&] {
+                    YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                    title = box->GetCaption().ToStdUtf8();
+                    button = box->GetButton(0)->GetContent()->text.ToStdUtf8();
+                    text = box->GetInfo()->GetContent()->text.ToStdUtf8();
+                    Key(c.enter ? K::Return : K::Escape, c.enter ? u'\r' : u'\x1b');
+                }}});
+        const int answer =
+            YMessageService::ShowMessage(c.kind, YString(), YString("Something happened."), c.defaultAnswer);
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(title, c.title) << c.name;
+        EXPECT_EQ(button, c.firstButton) << c.name;
+        EXPECT_EQ(text, "Something happened.") << c.name;
+    }
+    EXPECT_TRUE(fallback.GetRequests().empty()) << "nothing went behind the windows";
+}
+
+TEST_F(DialogResponderTest, ThePromptIsTheTextEntryWindow)
+{
+    Steps({{"the prompt", Shown<YEditTextDialog>(), [&] {
+                YEditTextDialog* dialog = Find<YEditTextDialog>();
+                EXPECT_EQ(dialog->GetCaption().ToStdUtf8(), "Checksum");
+                EXPECT_EQ(dialog->GetInfo()->GetContent()->text.ToStdUtf8(), "The hash is:");
+                dialog->GetEditor()->SetText(YString("copied"));
+                Key(K::Return, u'\r');
+            }}});
+    YString text("ABC");
+    EXPECT_TRUE(YMessageService::PromptText(YString("Checksum"), YString("The hash is:"), text));
+    EXPECT_EQ(text.ToStdUtf8(), "copied");
+}
+
+TEST_F(DialogResponderTest, ProgressShowsTheWindowAndAConfirmedCancelAnswersFalse)
+{
+    YMessageService::BeginProgress(YString("Checking"), 2);
+    YProgressWindow* window = dialogs.GetProgressWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(window->GetLevelCount(), 2);
+    EXPECT_TRUE(YMessageService::ReportProgress(0, 25, 100, YString("Reading")));
+    EXPECT_TRUE(YMessageService::ReportProgress(1, 1, 4, YString("Part 1")));
+    EXPECT_EQ(window->GetInfo(0)->GetContent()->text.ToStdUtf8(), "Reading");
+    EXPECT_EQ(window->GetInfo(1)->GetContent()->text.ToStdUtf8(), "Part 1");
+    EXPECT_DOUBLE_EQ(window->GetBar(0)->GetPosition(), 25.25);
+
+    Steps({{"the question", Shown<YMessageDialogWindow>(),
+            [&] { Click(Find<YMessageDialogWindow>()->GetButton(0)); }}});
+    Click(window->GetCancelButton());
+    display.RunUntilIdle();
+    YGlobalEventProcessor().ExecutePendingEvents();
+    EXPECT_FALSE(YMessageService::ReportProgress(0, 30, 100, YString("Reading"))) << "cancelled";
+    YMessageService::EndProgress();
+    EXPECT_EQ(dialogs.GetProgressWindow(), nullptr);
+    EXPECT_TRUE(YMessageService::ReportProgress(0, 1, 1, YString())) << "no window: nothing to cancel";
+}
+
+TEST_F(DialogResponderTest, ChoicesWithoutAWindowGoToTheResponderBehind)
+{
+    fallback.QueueText(YString("/srv"));
+    YString folder("/home");
+    EXPECT_TRUE(YMessageService::ChooseFolder(YString("Folder"), folder));
+    EXPECT_EQ(folder.ToStdUtf8(), "/srv");
+    fallback.QueueChoice(2);
+    EXPECT_EQ(YMessageService::ChooseMenuItem({{YString("a"), 0, 1, true}, {YString("b"), 0, 2, true}}), 2);
+    const auto requests = fallback.GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].type, YMessageRequestType::Folder);
+    EXPECT_EQ(requests[1].type, YMessageRequestType::Menu);
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// The message boxes driven by injected input: which button ends them with what, default buttons
+// and titles, Escape and the system's close, wrapping of one-line texts, the cursor override and a
+// question asked on a worker thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "DialogTestSupport.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "lists/ListsTexts.h"
+#include "lists/YMessageDialogWindow.h"
+#include "styles/YTexturedStyle.h"
+#include "support/WindowSystemTestSupport.h"
+#include "widgets/YButton.h"
+#include "windowing/YKeyCodes.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+namespace K = YKeyCodes;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+
+YContent Text(const char* text)
+{
+    return YContent::FromText(YString(text), OneLine);
+}
+
+enum class Box
+{
+    Information,
+    Error,
+    Question
+};
+
+enum class Input
+{
+    ClickFirst,
+    ClickSecond,
+    Enter,
+    SystemClose
+};
+
+class MessageBoxTest : public DialogTest
+{
+protected:
+    // Shows the box, drives it with the input once it is open and gives the answer (true for Yes;
+    // the information and error boxes give true when they returned).
+    bool Run(Box kind, const YString& title, bool yesIsDefault, Input input)
+    {
+        Steps({{"the box opens", Shown<YMessageDialogWindow>(), [this, input] {
+                    YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                    seenTitle = box->GetCaption().ToStdUtf8();
+                    seenButtons = box->GetButtonCount();
+                    Drive(box, input);
+                }}});
+        switch (kind) {
+        case Box::Information:
+            YShowInformation(Text("Done."), nullptr, title);
+            return true;
+        case Box::Error:
+            YShowError(Text("It failed."), nullptr, title);
+            return true;
+        default:
+            return YAskQuestion(Text("Go on?"), nullptr, yesIsDefault, title);
+        }
+    }
+
+    void Drive(YMessageDialogWindow* box, Input input)
+    {
+        switch (input) {
+        case Input::ClickFirst:
+            Click(box->GetButton(0));
+            break;
+        case Input::ClickSecond:
+            Click(box->GetButton(1));
+            break;
+        case Input::Enter:
+            Key(K::Return, u'\r');
+            break;
+        case Input::SystemClose:
+            RequestClose(box);
+            break;
+        }
+    }
+
+    std::string seenTitle;
+    int32_t seenButtons = 0;
+};
+
+TEST_F(MessageBoxTest, InputEndsTheBoxesWithTheirAnswersUnderTheirTitles)
+{
+    struct Case
+    {
+        const char* name;
+        Box kind;
+        const char* title;
+        bool yesIsDefault;
+        Input input;
+        bool answer;
+        const char* shownTitle;
+        int32_t buttons;
+    };
+    const Case cases[] = {
+        {"information clicked", Box::Information, "", false, Input::ClickFirst, true, "Information", 1},
+        {"information by Enter", Box::Information, "Saved", false, Input::Enter, true, "Saved", 1},
+        {"information closed", Box::Information, "", false, Input::SystemClose, true, "Information", 1},
+        {"error clicked", Box::Error, "", false, Input::ClickFirst, true, "Error", 1},
+        {"error by Enter", Box::Error, "Export", false, Input::Enter, true, "Export", 1},
+        {"yes clicked", Box::Question, "", false, Input::ClickFirst, true, "Question", 2},
+        {"no clicked", Box::Question, "", true, Input::ClickSecond, false, "Question", 2},
+        {"Enter on Yes by default", Box::Question, "Install", true, Input::Enter, true, "Install", 2},
+        {"Enter on No by default", Box::Question, "", false, Input::Enter, false, "Question", 2},
+        {"a system close answers No", Box::Question, "", true, Input::SystemClose, false, "Question", 2},
+    };
+    for (const Case& c : cases) {
+        const bool answer = Run(c.kind, YString(c.title), c.yesIsDefault, c.input);
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(seenTitle, c.shownTitle) << c.name;
+        EXPECT_EQ(seenButtons, c.buttons) << c.name;
+        EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr) << c.name << ": the box is gone";
+    }
+}
+
+TEST_F(MessageBoxTest, EscapeClosesInformationAndErrorBoxesButNotTheQuestion)
+{
+    Steps({{"information", Shown<YMessageDialogWindow>(), [this] { Key(K::Escape, 27); }}});
+    YShowInformation(Text("Done."), nullptr, YString());
+    Steps({{"error", Shown<YMessageDialogWindow>(), [this] { Key(K::Escape, 27); }}});
+    YShowError(Text("Failed."), nullptr, YString());
+
+    bool openAfterEscape = false;
+    Steps({{"question", Shown<YMessageDialogWindow>(), [this] { Key(K::Escape, 27); }},
+           {"still open", nullptr, [&] {
+                YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                openAfterEscape = box != nullptr;
+                if (box != nullptr) {
+                    Click(box->GetButton(0));
+                }
+            }}});
+    EXPECT_TRUE(YAskQuestion(Text("Go on?"), nullptr, false, YString()));
+    EXPECT_TRUE(openAfterEscape);
+}
+
+TEST_F(MessageBoxTest, TheDefaultButtonIsMadeAndFocusedOnlyInsideTheButtons)
+{
+    struct Case
+    {
+        int32_t count;
+        int32_t defaultIndex;
+        int32_t expected; // -1: none
+    };
+    const Case cases[] = {{2, 0, 0}, {2, 1, 1}, {2, 2, -1}, {2, -1, -1}, {1, 1, -1}, {0, 0, -1}};
+    for (const Case& c : cases) {
+        YMessageDialogWindow box(nullptr, YString("Box"), Text("Text"), YContent(), c.count, c.defaultIndex);
+        const std::string name =
+            std::to_string(c.count) + " buttons, default " + std::to_string(c.defaultIndex);
+        ASSERT_EQ(box.GetButtonCount(), c.count) << name;
+        for (int32_t i = 0; i < c.count; ++i) {
+            YButton* button = box.GetButton(i);
+            EXPECT_EQ((button->GetButtonFlags() & YButton::DefaultButton) != 0, i == c.expected)
+                << name << ", button " << i;
+            EXPECT_EQ(button->GetModalValue(), 1) << name;
+            EXPECT_EQ(button->GetId().ToStdUtf8(), "Button" + std::to_string(i + 1)) << name;
+        }
+        YControl* focused = box.GetFocusedControl();
+        EXPECT_EQ(focused, c.expected >= 0 ? box.GetButton(c.expected) : nullptr) << name;
+        EXPECT_EQ(box.captionFlags, 0) << name;
+        EXPECT_FALSE(box.resizableX || box.resizableY) << name;
+        EXPECT_TRUE(box.closeOnEscape) << name;
+    }
+    // More than eight buttons are brought down to eight.
+    YMessageDialogWindow many(nullptr, YString("Box"), Text("Text"), YContent(), 12, 0);
+    EXPECT_EQ(many.GetButtonCount(), YMessageDialogWindow::MaxButtons);
+    EXPECT_EQ(many.GetButton(8), nullptr);
+}
+
+TEST_F(MessageBoxTest, AOneLineMessageWrapsInsideTheBoxAndRichTextKeepsItsFormat)
+{
+    const YString longText("This message is far too long to stand on one line of a box that takes a "
+                           "quarter of the screen's width, so it has to wrap onto several lines.");
+    YMessageDialogWindow wrapped(nullptr, YString("Box"), YContent::FromText(longText, OneLine), YContent(),
+                                 1, 0);
+    YMessageDialogWindow single(nullptr, YString("Box"), Text("Short."), YContent(), 1, 0);
+    const YContent markup = YContent::FromText(longText, YTextLayout::CenterV | 0x04);
+    YMessageDialogWindow other(nullptr, YString("Box"), markup, YContent(), 1, 0);
+    EXPECT_EQ(wrapped.GetInfo()->GetContent()->textFormat, YTextLayout::CenterV);
+    EXPECT_EQ(wrapped.GetInfo()->GetContent()->alignment, 0);
+    EXPECT_EQ(other.GetInfo()->GetContent()->textFormat, YTextLayout::CenterV | 0x04) << "kept";
+    EXPECT_EQ(markup->textFormat, YTextLayout::CenterV | 0x04) << "the caller's content is not changed";
+
+    int32_t wrappedHeight = 0;
+    int32_t singleHeight = 0;
+    int32_t wrappedWidth = 0;
+    Steps({{"wrapped", nullptr, [&] {
+                wrappedHeight = wrapped.GetInfo()->GetEffectiveHeight();
+                wrappedWidth = wrapped.GetEffectiveWidth();
+                wrapped.Close(1);
+            }}});
+    wrapped.ShowModal(YControl::KeepOwner());
+    Steps({{"single", nullptr, [&] {
+                singleHeight = single.GetInfo()->GetEffectiveHeight();
+                single.Close(1);
+            }}});
+    single.ShowModal(YControl::KeepOwner());
+    const YRect area = YControl::GetWorkArea(nullptr);
+    EXPECT_LE(wrappedWidth, (area.right - area.left + 1) / 2) << "the box keeps to its width";
+    EXPECT_GT(wrappedHeight, 2 * singleHeight - 10) << "the long text takes several lines";
+}
+
+TEST_F(MessageBoxTest, TheForcedCursorIsLiftedWhileTheBoxIsOpenAndComesBack)
+{
+    windows->SetForcedCursor(static_cast<int32_t>(YStdCursor::Wait));
+    int32_t whileOpen = 0;
+    Steps({{"open", Shown<YMessageDialogWindow>(), [&] {
+                whileOpen = windows->GetForcedCursor();
+                Key(K::Return, u'\r');
+            }}});
+    YShowInformation(Text("Done."), nullptr, YString());
+    EXPECT_EQ(whileOpen, -1);
+    EXPECT_EQ(windows->GetForcedCursor(), static_cast<int32_t>(YStdCursor::Wait));
+}
+
+// The built-in style, failing on request where a control takes its default size.
+class FailingStyle : public YTexturedStyle
+{
+public:
+    void GetDefaultControlSize(YControl* control, int32_t& width, int32_t& height) override
+    {
+        if (failing) {
+            throw YException(YString(), YString("no size"), 0);
+        }
+        YTexturedStyle::GetDefaultControlSize(control, width, height);
+    }
+    bool failing = false;
+};
+
+class FailingBoxTest : public DialogTest
+{
+protected:
+    FailingBoxTest() : DialogTest(std::make_unique<FailingStyle>())
+    {
+        style = dynamic_cast<FailingStyle*>(windows->GetStyle());
+    }
+    FailingStyle* style = nullptr;
+};
+
+TEST_F(FailingBoxTest, TheForcedCursorComesBackWhenBuildingTheBoxFails)
+{
+    windows->SetForcedCursor(static_cast<int32_t>(YStdCursor::Wait));
+    style->failing = true;
+    const std::function<void()> boxes[] = {
+        [] { YShowInformation(Text("Done."), nullptr, YString()); },
+        [] { YShowError(Text("Failed."), nullptr, YString()); },
+        [] { YAskQuestion(Text("Go on?"), nullptr, true, YString()); },
+    };
+    for (const auto& box : boxes) {
+        EXPECT_THROW(box(), YException);
+        EXPECT_EQ(windows->GetForcedCursor(), static_cast<int32_t>(YStdCursor::Wait));
+    }
+    style->failing = false;
+}
+
+// Counts its paints, from the thread that paints it.
+class PaintedWindow : public guitest::TestWindow
+{
+public:
+    PaintedWindow() : TestWindow("Main") {}
+    void Paint(YDrawer& drawer) override
+    {
+        ++paints;
+        TestWindow::Paint(drawer);
+    }
+    std::atomic<int> paints{0};
+};
+
+class WorkerQuestionTest : public DialogTest
+{
+};
+
+TEST_F(WorkerQuestionTest, AWorkersQuestionIsAnsweredWhileTheGuiThreadKeepsPainting)
+{
+    PaintedWindow main;
+    main.Show(nullptr);
+    main.onTimer = [&] { main.Invalidate(); };
+    main.StartTimer(50);
+
+    const std::thread::id gui = std::this_thread::get_id();
+    std::promise<std::thread::id> started;
+    std::atomic<int> paintsBefore{-1};
+    std::atomic<bool> answer{false};
+    std::thread worker([&] {
+        started.set_value(std::this_thread::get_id());
+        paintsBefore = main.paints.load();
+        answer = YAskQuestion(Text("Try again?"), nullptr, true, YString());
+        Core().PostQuit(gui, 0);
+    });
+    const std::thread::id workerId = started.get_future().get();
+    int paintsWhileOpen = 0;
+    steps.AddSteps(workerId, "worker",
+                   {{"the worker's box while the main window paints",
+                     [&] {
+                         return Find<YMessageDialogWindow>() != nullptr && paintsBefore >= 0 &&
+                                main.paints - paintsBefore >= 3;
+                     },
+                     [&] {
+                         paintsWhileOpen = main.paints - paintsBefore;
+                         RequestClose(Find<YMessageDialogWindow>());
+                     }}});
+    guitest::RunLoop(Core());
+    worker.join();
+    main.StopTimer();
+    EXPECT_FALSE(answer.load()) << "closed by the system: No";
+    EXPECT_GE(paintsWhileOpen, 3);
+}
+
+} // namespace
