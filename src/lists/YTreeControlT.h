@@ -15,8 +15,11 @@
 #include "core/YString.h"
 #include "styles/YStyle.h"
 #include "widgets/YScrollBar.h"
+#include "windowing/YDrawer.h"
 #include "windowing/YEvent.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
+#include "windowing/YSystemEvent.h"
 
 // The item flags every tree item type keeps.
 namespace YTreeItemFlags {
@@ -459,6 +462,62 @@ public:
         }
     }
 
+    // Page moves of the selection; the selection event is posted even when it did not move.
+    void PageUp() { PageMove(false); }
+    void PageDown() { PageMove(true); }
+
+    // Row geometry and hit tests, in control coordinates.
+    int32_t GetColumn(const T* item) const noexcept { return item->depth + (HasTreeFlag(ShowRoot) ? 1 : 0); }
+    YRect GetCheckBoxRectangle(const T* item, int32_t rowOffset) const
+    {
+        const int32_t h = GetRowHeight();
+        const int32_t left = clientRect.left + m_leftMargin + GetColumn(item) * m_indent;
+        const int32_t top = clientRect.top + rowOffset + h / 2 - m_checkBoxSize / 2;
+        return YRect{left, top, left + m_checkBoxSize - 1, top + m_checkBoxSize - 1};
+    }
+    T* HitTestCheckBox(int32_t x, int32_t y)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_root == nullptr || !HasTreeFlag(ItemChecks)) {
+            return nullptr;
+        }
+        T* item = GetItemAtY(y);
+        if (item == nullptr || (item->flags & YTreeItemFlags::HasCheckBox) == 0) {
+            return nullptr;
+        }
+        const int32_t x0 = clientRect.left + m_leftMargin + GetColumn(item) * m_indent;
+        return x >= x0 && x <= x0 + m_checkBoxSize ? item : nullptr;
+    }
+    T* HitTestExpander(int32_t x, int32_t y)
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_root == nullptr) {
+            return nullptr;
+        }
+        T* item = GetItemAtY(y);
+        if (item == nullptr || !HasExpander(item)) {
+            return nullptr;
+        }
+        const int32_t x1 = clientRect.left + m_leftMargin + (GetColumn(item) - 1) * m_indent;
+        return x >= x1 && x <= x1 + m_indent ? item : nullptr;
+    }
+    bool ClickCheckBox(int32_t x, int32_t y)
+    {
+        T* item = HitTestCheckBox(x, y);
+        if (item != nullptr) {
+            ToggleItemCheck(item);
+        }
+        return item != nullptr;
+    }
+    bool ClickExpander(int32_t x, int32_t y)
+    {
+        T* item = HitTestExpander(x, y);
+        if (item != nullptr) {
+            ToggleItemOpen(item);
+        }
+        return item != nullptr;
+    }
+
     // YControl.
     void GetMinimalContentSize(int32_t& width, int32_t& height) override
     {
@@ -476,6 +535,147 @@ public:
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
         UpdateScrollState();
         Invalidate();
+    }
+
+    void Paint(YDrawer& drawer) override
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_root == nullptr) {
+            return;
+        }
+        const YRect saved = drawer.GetClipRect();
+        YRect area;
+        area.Intersect(saved, clientRect);
+        if (area.IsEmpty()) {
+            return;
+        }
+        const int32_t h = GetRowHeight();
+        const int32_t firstRow = (area.top - clientRect.top) / h;
+        const int32_t lastRow = (area.bottom - clientRect.top) / h;
+        T* item = GetTopItem();
+        for (int32_t row = 0; row <= lastRow && item != nullptr; ++row, item = GetNextVisibleItem(item)) {
+            if (row < firstRow) {
+                continue;
+            }
+            const YRect rectangle{clientRect.left, clientRect.top + row * h, clientRect.right,
+                                  clientRect.top + row * h + h - 1};
+            YRect drawn;
+            drawn.Intersect(rectangle, area);
+            if (!drawn.IsEmpty()) {
+                drawer.SetClipRect(drawn);
+                DrawItem(drawer, rectangle.left + 2, rectangle.top, rectangle.right - 2, rectangle.bottom,
+                         clientRect, item);
+            }
+        }
+        drawer.SetClipRect(saved);
+    }
+    // One row: background, lines and expander, content and check box.
+    virtual void DrawItem(YDrawer& drawer, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          const YRect& area, T* item)
+    {
+        const bool enabled = (item->flags & YTreeItemFlags::Enabled) != 0;
+        uint8_t state = 0;
+        GetDrawState(state);
+        if (!enabled) {
+            state &= static_cast<uint8_t>(~1);
+        }
+        const uint8_t savedState = drawer.GetDrawState();
+        drawer.SetDrawState(state);
+        YStyle* style = GetStyle();
+        if (style == nullptr) {
+            drawer.SetDrawState(savedState);
+            return;
+        }
+        const bool selected = item == m_selected;
+        const uint32_t flags =
+            static_cast<uint32_t>(item->flags) | (enabled && selected ? YTreeItemFlags::Selected : 0u);
+        const YRect row{left, top, right, bottom};
+        style->DrawItemBackground(this, drawer, row, static_cast<int32_t>(flags), selected);
+        const int32_t n = GetColumn(item);
+        const int32_t x0 = area.left + m_leftMargin + n * m_indent;
+        const bool checkBox = HasTreeFlag(ItemChecks) && (item->flags & YTreeItemFlags::HasCheckBox) != 0;
+        const YRect box = GetCheckBoxRectangle(item, top - area.top);
+        const int32_t contentLeft = checkBox ? box.right + m_checkBoxGap : x0;
+        int32_t x = area.left + m_leftMargin + (n - 1) * m_indent + m_lineOffset;
+        const int32_t mid = (top + bottom) / 2;
+        style->DrawTreeLine(this, drawer, x, top, x, item->nextSibling != nullptr ? bottom : mid);
+        style->DrawTreeLine(this, drawer, x, mid, x0 - m_lineGap, mid);
+        if (HasExpander(item)) {
+            const int32_t e = m_expanderSize / 2;
+            style->DrawTreeNodeButton(this, drawer,
+                                      YRect{x - e, mid - e, x - e + m_expanderSize, mid - e + m_expanderSize},
+                                      IsOpen(item));
+        }
+        for (T* ancestor = item->parent; ancestor != nullptr && ancestor != HiddenRoot();
+             ancestor = ancestor->parent) {
+            x -= m_indent;
+            if (ancestor->nextSibling != nullptr) {
+                style->DrawTreeLine(this, drawer, x, top, x, bottom);
+            }
+        }
+        const YContent content = item->GetContent(this, flags);
+        if (!content.IsNull()) {
+            const uint8_t beforeContent = drawer.GetDrawState();
+            drawer.SetDrawState(state);
+            content->Draw(content, drawer, YRect{contentLeft, top, right, bottom});
+            drawer.SetDrawState(beforeContent);
+        }
+        if (checkBox) {
+            style->DrawItemCheckBox(this, drawer,
+                                    static_cast<int32_t>(flags & YTreeItemFlags::CheckStateMask), box);
+        }
+        drawer.SetDrawState(savedState);
+    }
+    bool OnEvent(YSystemEvent& event) override
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_root == nullptr) {
+            return YControl::OnEvent(event);
+        }
+        switch (event.type) {
+        case YSystemEvent::LeftDown:
+        case YSystemEvent::LeftDoubleClick: {
+            const int32_t x = event.x - originX;
+            const int32_t y = event.y - originY;
+            if (!clientRect.Contains(x, y)) {
+                return YControl::OnEvent(event);
+            }
+            if (!ClickCheckBox(x, y) && !ClickExpander(x, y)) {
+                T* item = GetItemAtY(y);
+                if (item != nullptr) {
+                    SetSelectedItem(item, true);
+                    if (event.type == YSystemEvent::LeftDoubleClick) {
+                        ToggleItemOpen(item);
+                    }
+                }
+            }
+            return true;
+        }
+        case YSystemEvent::MouseWheel:
+            if (m_scrollBar->IsShown()) {
+                m_scrollBar->OnEvent(event);
+            } else if (m_selected != nullptr && event.GetWheelSteps() != 0) {
+                Select(event.GetWheelSteps() < 0 ? GetNextVisibleItem(m_selected)
+                                                 : GetPreviousVisibleItem(m_selected));
+            }
+            return true;
+        case YSystemEvent::KeyDown:
+            return OnKeyDown(event);
+        case YSystemEvent::KeyUp:
+            return IsTreeKey(event.key) || YControl::OnEvent(event);
+        default:
+            return YControl::OnEvent(event);
+        }
+    }
+    YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override
+    {
+        {
+            YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+            if (HitTestCheckBox(x, y) != nullptr || HitTestExpander(x, y) != nullptr) {
+                return YStdCursor::Link;
+            }
+        }
+        return YControl::GetCursorType(x, y, cursor);
     }
 
     YEvent<YOnNotifyParams> OnSelectionChanged;
@@ -513,6 +713,81 @@ protected:
     }
 
 private:
+    static bool IsTreeKey(int32_t key)
+    {
+        namespace K = YKeyCodes;
+        return key == K::Return || key == K::Space || key == K::PageUp || key == K::PageDown ||
+               key == K::End || key == K::Home || key == K::Up || key == K::Down;
+    }
+    // A found item becomes selected with notification and is scrolled into view.
+    void Select(T* item)
+    {
+        if (item != nullptr) {
+            YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+            SetSelectedItem(item, true);
+            EnsureItemVisible(item);
+        }
+    }
+    bool OnKeyDown(YSystemEvent& event)
+    {
+        switch (event.key) {
+        case YKeyCodes::Space:
+            if (m_selected != nullptr && HasTreeFlag(ItemChecks) &&
+                (m_selected->flags & YTreeItemFlags::HasCheckBox) != 0) {
+                ToggleItemCheck(m_selected);
+                return true;
+            }
+            [[fallthrough]];
+        case YKeyCodes::Return:
+            if (m_selected != nullptr) {
+                ToggleItemOpen(m_selected);
+            }
+            return true;
+        case YKeyCodes::PageUp:
+            PageUp();
+            return true;
+        case YKeyCodes::PageDown:
+            PageDown();
+            return true;
+        case YKeyCodes::End:
+        case YKeyCodes::Home: {
+            T* item = event.key == YKeyCodes::End ? GetLastItem() : GetFirstItem();
+            if (item != nullptr) {
+                YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+                SetSelectedItem(item, true);
+                SetTopItem(item);
+            }
+            return true;
+        }
+        case YKeyCodes::Up:
+        case YKeyCodes::Down:
+            if (m_selected != nullptr) {
+                Select(event.key == YKeyCodes::Up ? GetPreviousVisibleItem(m_selected)
+                                                  : GetNextVisibleItem(m_selected));
+            }
+            return true;
+        default:
+            return YControl::OnEvent(event);
+        }
+    }
+    void PageMove(bool down)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (m_root == nullptr || m_selected == nullptr) {
+            return;
+        }
+        InvalidateItem(m_selected);
+        for (int32_t i = 0; i < m_visibleRows; ++i) {
+            T* next = down ? GetNextVisibleItem(m_selected) : GetPreviousVisibleItem(m_selected);
+            if (next == nullptr) {
+                break;
+            }
+            m_selected = next;
+        }
+        InvalidateItem(m_selected);
+        EnsureItemVisible(m_selected);
+        PostNotify(OnSelectionChanged);
+    }
     // Closes the item; a top item inside it becomes the item, so the view never keeps an item that
     // is no longer displayed (or no longer exists). A hidden root's flag hides nothing.
     void CloseItem(T* item)
