@@ -13,6 +13,7 @@
 
 #include "controls/StaticTestSupport.h"
 #include "styles/DefaultStyleTestSupport.h"
+#include "support/DrawingTestSupport.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
@@ -162,6 +163,21 @@ protected:
     {
         textured.DetachControl(&window);
         window.SetStyle(nullptr);
+    }
+    // The default style without the window's caption: only the controls are pictured.
+    void UsePictureStyle(YControl& window)
+    {
+        UseDefaultStyle(window);
+        window.SetCaptionType(static_cast<int32_t>(YCaptionType::None));
+    }
+    // A picture against tests/fixtures/raster/widgets/<name>.png; text pixels hold only under the
+    // FreeType the goldens were made with.
+    void ExpectWidgetGolden(const YBitmap& picture, const char* name)
+    {
+        if (!TextGoldensComparable()) {
+            GTEST_SKIP() << "text goldens were made with another FreeType";
+        }
+        drawingtest::ExpectGolden(picture, std::string("widgets/") + name + ".png");
     }
 
     defaultstyletest::BuiltinStyle builtin;

@@ -8,7 +8,6 @@
 #include "controls/YLayoutGrid.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
-#include "styles/DefaultStyleTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YScroller.h"
@@ -20,39 +19,22 @@ using namespace widgettest;
 using statictest::Place;
 using statictest::TestWindow;
 
-class ScrollerPictureTest : public WidgetTest
+class ScrollerPictureTest : public DefaultStyleWidgetTest
 {
 protected:
-    ScrollerPictureTest() { defaultstyletest::LoadBuiltinStyle(library, textured); }
-
-    // A window drawn by the default style, without a caption, that measures its controls.
-    void UseDefaultStyle(TestWindow& window)
+    // Pictured without the caption, the window measuring its controls.
+    void UseMeasuringPictureStyle(TestWindow& window)
     {
-        window.captionType = static_cast<int32_t>(YCaptionType::None);
-        window.SetStyle(&textured);
+        UsePictureStyle(window);
         window.autoDetectMinimalSize = true;
     }
-    void ExpectPicture(YControl& window, const char* name)
-    {
-        if (!TextGoldensComparable()) {
-            GTEST_SKIP() << "text goldens were made with another FreeType";
-        }
-        drawingtest::ExpectGolden(Capture(window), std::string("widgets/") + name + ".png");
-    }
-    void Finish(TestWindow& window)
-    {
-        textured.DetachControl(&window);
-        window.SetStyle(nullptr);
-    }
-
-    YResourceLibrary library;
-    YTexturedStyle textured;
+    void ExpectPicture(YControl& window, const char* name) { ExpectWidgetGolden(Capture(window), name); }
 };
 
 TEST_F(ScrollerPictureTest, AScrollerScrolledBothWays)
 {
     TestWindow window(240, 170);
-    UseDefaultStyle(window);
+    UseMeasuringPictureStyle(window);
     auto* scroller = new YScroller(&window, "scroller", YScroller::HorizontalBar | YScroller::VerticalBar,
                                    static_cast<int32_t>(YControlType::Panel));
     Place(*scroller, 10, 10, 220, 150);
@@ -81,13 +63,13 @@ TEST_F(ScrollerPictureTest, AScrollerScrolledBothWays)
     EXPECT_EQ(container->scrollOffsetX, -60);
     EXPECT_EQ(container->scrollOffsetY, -45);
     ExpectPicture(window, "scroller_scrolled");
-    Finish(window);
+    DropDefaultStyle(window);
 }
 
 TEST_F(ScrollerPictureTest, AViewerOverRichText)
 {
     TestWindow window(240, 170);
-    UseDefaultStyle(window);
+    UseMeasuringPictureStyle(window);
     YContent content = YContent::FromText(YString(), 0);
     content.Edit().SetSTML(YString("<center><l2>Before you install</l2></center>"
                                    "<left><p>The program needs <b>40 MB</b> in the folder you choose and "
@@ -103,13 +85,13 @@ TEST_F(ScrollerPictureTest, AViewerOverRichText)
     Settle();
     EXPECT_EQ(viewer->GetContainer()->scrollOffsetY, -30);
     ExpectPicture(window, "viewer_rich_text");
-    Finish(window);
+    DropDefaultStyle(window);
 }
 
 TEST_F(ScrollerPictureTest, ZoomersBesideAndBelowTheirBars)
 {
     TestWindow window(240, 170);
-    UseDefaultStyle(window);
+    UseMeasuringPictureStyle(window);
     auto* across = new YZoomer(&window, "across", YScrollBar::Horizontal, 0, 1, 7, 0.01);
     Place(*across, 10, 10, 190, 20);
     across->SetAll(0, 1, 0.3, 0.25, false);
@@ -124,7 +106,7 @@ TEST_F(ScrollerPictureTest, ZoomersBesideAndBelowTheirBars)
     EXPECT_FALSE(full->GetZoomOutButton()->enabled);
     EXPECT_FALSE(down->GetZoomInButton()->enabled);
     ExpectPicture(window, "zoomers");
-    Finish(window);
+    DropDefaultStyle(window);
 }
 
 } // namespace

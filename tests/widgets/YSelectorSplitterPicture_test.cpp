@@ -6,7 +6,6 @@
 #include <string>
 
 #include "controls/YStatic.h"
-#include "styles/DefaultStyleTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YSelector.h"
 #include "widgets/YSplitter.h"
@@ -18,32 +17,10 @@ using namespace widgettest;
 using statictest::Place;
 using statictest::TestWindow;
 
-class SelectorSplitterPictureTest : public WidgetTest
+class SelectorSplitterPictureTest : public DefaultStyleWidgetTest
 {
 protected:
-    SelectorSplitterPictureTest() { defaultstyletest::LoadBuiltinStyle(library, textured); }
-
-    // A window drawn by the default style, without a caption: only the controls are pictured.
-    void UseDefaultStyle(TestWindow& window)
-    {
-        window.captionType = static_cast<int32_t>(YCaptionType::None);
-        window.SetStyle(&textured);
-    }
-    void ExpectPicture(YControl& window, const char* name)
-    {
-        if (!TextGoldensComparable()) {
-            GTEST_SKIP() << "text goldens were made with another FreeType";
-        }
-        drawingtest::ExpectGolden(Capture(window), std::string("widgets/") + name + ".png");
-    }
-    void Finish(TestWindow& window)
-    {
-        textured.DetachControl(&window);
-        window.SetStyle(nullptr);
-    }
-
-    YResourceLibrary library;
-    YTexturedStyle textured;
+    void ExpectPicture(YControl& window, const char* name) { ExpectWidgetGolden(Capture(window), name); }
 };
 
 TEST_F(SelectorSplitterPictureTest, SelectorsWithThePlainAndTheGradientHighlight)
@@ -52,7 +29,7 @@ TEST_F(SelectorSplitterPictureTest, SelectorsWithThePlainAndTheGradientHighlight
     YValueEnum<YCheckBoxState> first(YValueRef<int32_t>(1));
     YValueEnum<YCheckBoxState> second(YValueRef<int32_t>(2));
     TestWindow window(240, 150);
-    UseDefaultStyle(window);
+    UsePictureStyle(window);
     auto* plain = new YSelector(&window, "plain", &first, false);
     Place(*plain, 10, 10, 220, 26);
     auto* gradient =
@@ -67,13 +44,13 @@ TEST_F(SelectorSplitterPictureTest, SelectorsWithThePlainAndTheGradientHighlight
     // The pointer over the plain selector's first item: its hover wash.
     Move(Screen(*plain, 20, 13));
     ExpectPicture(window, "selectors");
-    Finish(window);
+    DropDefaultStyle(window);
 }
 
 TEST_F(SelectorSplitterPictureTest, ASplitterWhileBothDividersAreDragged)
 {
     TestWindow window(240, 170);
-    UseDefaultStyle(window);
+    UsePictureStyle(window);
     auto* splitter = new YSplitter(&window, "splitter", false);
     Place(*splitter, 10, 10, 220, 150);
     splitter->SetGridSize(2, 2);
@@ -96,7 +73,7 @@ TEST_F(SelectorSplitterPictureTest, ASplitterWhileBothDividersAreDragged)
     ASSERT_EQ(splitter->GetDraggedDividers().row, 0);
     ExpectPicture(window, "splitter_dragged");
     Release(Screen(*splitter, crossing.x - 40, crossing.y + 25));
-    Finish(window);
+    DropDefaultStyle(window);
 }
 
 } // namespace

@@ -17,20 +17,11 @@ using statictest::TestWindow;
 class WidgetsPictureTest : public DefaultStyleWidgetTest
 {
 protected:
-    // The default style, without the window's caption: only the controls are pictured.
-    void UsePictureStyle(YControl& window)
-    {
-        UseDefaultStyle(window);
-        window.SetCaptionType(static_cast<int32_t>(YCaptionType::None));
-    }
     void ExpectPicture(YControl& window, const char* name)
     {
         const YBitmap picture = Capture(window);
         DropDefaultStyle(window);
-        if (!TextGoldensComparable()) {
-            GTEST_SKIP() << "text goldens were made with another FreeType";
-        }
-        drawingtest::ExpectGolden(picture, std::string("widgets/") + name + ".png");
+        ExpectWidgetGolden(picture, name);
     }
 };
 
