@@ -25,8 +25,10 @@
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YSelector.h"
+#include "widgets/YSplitter.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "widgets/YZoomer.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -159,6 +161,20 @@ void AddList(Cell& cell)
     cell.Later([&list] { list.SetSelected(1, false); });
 }
 
+// Four panes, the left column narrower.
+void AddSplitter(Cell& cell)
+{
+    auto& splitter = cell.Add<YSplitter>(0, 0, 160, 60, "splitter", false);
+    splitter.SetGridSize(2, 2);
+    const char* names[] = {"In", "Out", "L", "R"};
+    for (int32_t i = 0; i < 4; ++i) {
+        auto* pane = new YStatic(&splitter, YString(), Text(names[i]), false);
+        pane->layoutRatioX = i % 2 == 0 ? 60 : 100;
+        pane->layoutRatioY = 100;
+        splitter.SetCellControl(i % 2, i / 2, pane);
+    }
+}
+
 struct Row
 {
     const char* name;
@@ -244,6 +260,12 @@ const Row Rows[] = {
          }
          tabs.SetSelected(0, false);
      }},
+    {"zoomer", 20,
+     [](Cell& c) {
+         c.Add<YZoomer>(0, 0, 170, 20, "zoomer", YScrollBar::Horizontal, 0.0, 1.0, 7, 0.01)
+             .SetAll(0, 1, 0.3, 0.25, false);
+     }},
+    {"splitter", 60, AddSplitter},
 };
 
 const std::pair<uint8_t, const char*> States[] = {{Enabled, "normal"},
