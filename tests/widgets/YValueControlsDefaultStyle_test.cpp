@@ -10,12 +10,15 @@
 
 #include "controls/YTextLayout.h"
 #include "io/YMessageService.h"
+#include "lists/YEditTextDialog.h"
 #include "styles/DefaultStyleTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YEdit.h"
 #include "widgets/YLabeledControls.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
 
@@ -242,7 +245,6 @@ TEST_F(DefaultStyleTest, ATrackerTracksOnTheStylesRailAndEntersInItsField)
     for (const Case& c : cases) {
         YScriptedResponder answers;
         YMessageResponderScope answering(answers);
-        answers.QueueText("125");
         TestWindow window(260, 60);
         window.SetStyle(&textured);
         auto* value = new YValueDouble(YValueRef<double>(300.0), 0.0, 1000.0);
@@ -250,11 +252,19 @@ TEST_F(DefaultStyleTest, ATrackerTracksOnTheStylesRailAndEntersInItsField)
         Place(*tracker, 10, 10, c.width, tracker->height);
         Open(window);
         Click(Screen(*tracker, c.x, tracker->height / 2));
+        EXPECT_TRUE(answers.GetRequests().empty()) << c.name;
         if (c.value < 0) {
-            EXPECT_EQ(answers.GetRequests().size(), 1u) << c.name;
+            // The value's own entry window, answered with a typed value and Enter.
+            YEditTextDialog* dialog = tracker->GetEntryDialog();
+            ASSERT_NE(dialog, nullptr) << c.name;
+            EXPECT_TRUE(dialog->IsWindowVisible()) << c.name;
+            dialog->GetEditor()->SetText(YString("125"));
+            display.PressKey(YKeyCodes::Return, u'\r');
+            display.ReleaseKey(YKeyCodes::Return);
+            Settle();
             EXPECT_DOUBLE_EQ(value->GetValue(), 125.0) << c.name;
         } else {
-            EXPECT_TRUE(answers.GetRequests().empty()) << c.name;
+            EXPECT_EQ(tracker->GetEntryDialog(), nullptr) << c.name;
             EXPECT_DOUBLE_EQ(value->GetValue(), c.value) << c.name;
         }
         textured.DetachControl(&window);
