@@ -28,6 +28,7 @@
 #include "windowing/YBitmap.h"
 
 // Xlib after our headers: its macros would reach them.
+#include "support/X11Capture.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,24 +60,8 @@ inline std::string X11KeyName(int32_t virtualKey)
 // The window picture of a capture, as the framework's bitmaps hold pixels.
 inline YBitmap X11Capture(Display* client, Window window)
 {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(client, window, &attributes) == 0) {
-        return YBitmap();
-    }
-    YBitmap bitmap(attributes.width, attributes.height, false);
-    XImage* image = XGetImage(client, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return bitmap;
-    }
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            bitmap.GetPixels()[y * attributes.width + x] =
-                0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(image);
-    return bitmap;
+    bool read = false;
+    return x11test::ReadWindowPixels(client, window, read);
 }
 
 inline bool SamePixels(const YBitmap& a, const YBitmap& b)

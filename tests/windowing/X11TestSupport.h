@@ -27,6 +27,7 @@
 #include "windowing/YWindowsModule.h"
 
 // Xlib after our headers: its macros would reach them.
+#include "support/X11Capture.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -207,23 +208,12 @@ protected:
     // The window's pixels on the screen, as the framework's bitmaps hold them.
     YBitmap ReadScreen(YControl& window)
     {
-        const Window id = static_cast<Window>(system->GetWindowId(&window));
-        XWindowAttributes attributes;
-        XGetWindowAttributes(client, id, &attributes);
-        YBitmap bitmap(attributes.width, attributes.height, false);
-        XImage* image = XGetImage(client, id, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
+        bool read = false;
+        YBitmap bitmap =
+            x11test::ReadWindowPixels(client, static_cast<Window>(system->GetWindowId(&window)), read);
+        if (!read) {
             ADD_FAILURE() << "no image";
-            return bitmap;
         }
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x) {
-                bitmap.GetPixels()[y * attributes.width + x] =
-                    0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
         return bitmap;
     }
 
