@@ -39,6 +39,14 @@ inline constexpr uint32_t WM_KEYUP = 0x0101;
 inline constexpr uint32_t WM_CHAR = 0x0102; // wParam: one UTF-16 code unit
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
+// A key message's lParam may carry, in bits 16-23, the YInputState bits held when the key came,
+// with KeyStateCarried set: a backend whose queue runs behind the keyboard sets them, since the
+// state asked for when the message is handled can already be a later one.
+inline constexpr intptr_t KeyStateCarried = intptr_t(1) << 28;
+constexpr intptr_t YKeyStateBits(uint8_t inputState)
+{
+    return KeyStateCarried | static_cast<intptr_t>(inputState) << 16;
+}
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 // Mouse: wParam MK_* bits; lParam the pointer in client coordinates, signed 16-bit halves.

@@ -223,7 +223,11 @@ intptr_t YWindowSystemBase::KeyMessage(YWindowHandle handle, YControl* window, u
         const YPoint position = window->GetCursorWindowPosition();
         event.x = position.x;
         event.y = position.y;
-        event.modifiers = type == YSystemEvent::KeyUp ? YControl::GetMouseKeyState() : GetInputState();
+        if ((lParam & KeyStateCarried) != 0) {
+            event.modifiers = static_cast<uint8_t>((lParam >> 16) & 0xFF);
+        } else {
+            event.modifiers = type == YSystemEvent::KeyUp ? YControl::GetMouseKeyState() : GetInputState();
+        }
         if (type == YSystemEvent::Character) {
             event.character = static_cast<char16_t>(wParam & 0xFFFFu);
         } else {

@@ -105,6 +105,18 @@ uintptr_t MouseKeyBits(unsigned state)
     return bits;
 }
 
+uint8_t InputStateBits(unsigned state)
+{
+    uint8_t bits = 0;
+    bits |= (state & Button1Mask) != 0 ? YInputState::LeftButton : 0;
+    bits |= (state & Button2Mask) != 0 ? YInputState::MiddleButton : 0;
+    bits |= (state & Button3Mask) != 0 ? YInputState::RightButton : 0;
+    bits |= (state & ControlMask) != 0 ? YInputState::Control : 0;
+    bits |= (state & Mod1Mask) != 0 ? YInputState::Alt : 0;
+    bits |= (state & ShiftMask) != 0 ? YInputState::Shift : 0;
+    return bits;
+}
+
 uintptr_t ButtonBit(unsigned button)
 {
     switch (button) {
@@ -970,22 +982,32 @@ void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& w
     const bool system = alt || virtualKey == VK_F10;
     const uint32_t now = core.Now();
     const YPoint point{event.x_root, event.y_root};
+    // The modifiers as they were at this key (the event's state is the one before it), for the
+    // handler that runs later; the server's state then may already be another one.
+    uint8_t held = InputStateBits(event.state);
+    const uint8_t own = virtualKey == VK_CONTROL ? YInputState::Control
+                        : virtualKey == VK_SHIFT ? YInputState::Shift
+                        : virtualKey == VK_MENU  ? YInputState::Alt
+                                                 : 0;
+    held = press ? held | own : held & ~own;
+    const intptr_t state = YKeyStateBits(held);
     if (press) {
         // Detectable auto-repeat: a press of a key that is already down is a repeat.
         const bool wasDown = std::exchange(connection.keysDown[virtualKey], true);
         const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | (wasDown ? 1u << 30 : 0u);
         posts.push_back(YMessage{window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags), now,
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state, now,
                                  point});
         // With Alt held a key types no character (that would be a menu's mnemonic).
         for (char16_t unit : alt ? std::u16string() : text) {
-            posts.push_back(YMessage{window.handle, WM_CHAR, unit, static_cast<intptr_t>(flags), now, point});
+            posts.push_back(
+                YMessage{window.handle, WM_CHAR, unit, static_cast<intptr_t>(flags) | state, now, point});
         }
     } else {
         connection.keysDown[virtualKey] = false;
         const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | 1u << 30 | 1u << 31;
         posts.push_back(YMessage{window.handle, system ? WM_SYSKEYUP : WM_KEYUP,
-                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags), now,
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state, now,
                                  point});
     }
 }
@@ -1642,15 +1664,7 @@ uint8_t YWindowSystemX11::GetInputState()
 {
     return Native().Query([](Display* display) -> uint8_t {
         const PointerState pointer = QueryPointer(display, DefaultRootWindow(display));
-        const unsigned mask = pointer.mask;
-        uint8_t state = 0;
-        state |= (mask & Button1Mask) != 0 ? YInputState::LeftButton : 0;
-        state |= (mask & Button2Mask) != 0 ? YInputState::MiddleButton : 0;
-        state |= (mask & Button3Mask) != 0 ? YInputState::RightButton : 0;
-        state |= (mask & ControlMask) != 0 ? YInputState::Control : 0;
-        state |= (mask & Mod1Mask) != 0 ? YInputState::Alt : 0;
-        state |= (mask & ShiftMask) != 0 ? YInputState::Shift : 0;
-        return state;
+        return InputStateBits(pointer.mask);
     });
 }
 

@@ -373,6 +373,21 @@ TEST_F(WindowInputTest, KeysAndCharactersReachTheTreeAndTheKeyboardBitTurnsThemO
     EXPECT_EQ(ups[0].key, 'A');
     EXPECT_EQ(ups[0].modifiers, YSystemEvent::Shift);
 
+    // A key that carries the state held when it came keeps it, whatever is held now.
+    display.PressKey(VK_SHIFT);
+    display.RunUntilIdle();
+    window.events.clear();
+    Send(window, WM_KEYDOWN, 'A', 1 | YKeyStateBits(YInputState::Control));
+    Send(window, WM_CHAR, 0x01, 1 | YKeyStateBits(YInputState::Control));
+    Send(window, WM_KEYUP, 'A', 1 | YKeyStateBits(0));
+    display.ReleaseKey(VK_SHIFT);
+    display.RunUntilIdle();
+    ASSERT_EQ(window.events.size(), 4u);
+    EXPECT_EQ(window.events[0].modifiers, YSystemEvent::Control);
+    EXPECT_EQ(window.events[1].modifiers, YSystemEvent::Control);
+    EXPECT_EQ(window.events[2].modifiers, 0);
+    EXPECT_EQ(window.events[3].key, VK_SHIFT);
+
     struct Case
     {
         const char* name;

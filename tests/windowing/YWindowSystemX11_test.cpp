@@ -412,6 +412,29 @@ TEST_F(X11InputTest, TypedTextGivesTheVirtualKeysAndCharactersOfTheTableKeyByKey
         }
     }
     EXPECT_EQ(differences, "");
+    // Each key carries the modifiers held at it: they were typed long before they were handled.
+    struct Held
+    {
+        uint32_t id;
+        uintptr_t code;
+        uint8_t state;
+    } held[] = {{WM_KEYDOWN, 'A', 0},
+                {WM_KEYDOWN, 0x10, YInputState::Shift},
+                {WM_KEYDOWN, 'Z', YInputState::Shift},
+                {WM_KEYUP, 0x10, 0},
+                {WM_KEYDOWN, 'B', YInputState::Control},
+                {WM_CHAR, 0x02, YInputState::Control},
+                {WM_KEYUP, 'B', 0},
+                {WM_SYSKEYDOWN, 'X', YInputState::Alt},
+                {WM_KEYUP, 'X', 0}};
+    for (const Held& h : held) {
+        const auto message = std::find_if(got.begin(), got.end(), [&](const YMessage& m) {
+            return m.id == h.id && m.wParam == h.code;
+        });
+        ASSERT_NE(message, got.end()) << h.id << "/" << h.code;
+        EXPECT_NE(message->lParam & KeyStateCarried, 0) << h.id << "/" << h.code;
+        EXPECT_EQ((message->lParam >> 16) & 0xFF, h.state) << h.id << "/" << h.code;
+    }
 }
 
 // The desktop's protocols.
