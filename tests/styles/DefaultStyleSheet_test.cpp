@@ -20,14 +20,17 @@
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YColorControls.h"
 #include "widgets/YComboEdit.h"
 #include "widgets/YEdit.h"
+#include "widgets/YPiano.h"
 #include "widgets/YProgressBar.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YSelector.h"
 #include "widgets/YSplitter.h"
 #include "widgets/YTabSet.h"
 #include "widgets/YValueControls.h"
+#include "widgets/YVector2DEditor.h"
 #include "widgets/YZoomer.h"
 #include "xml/YValueEnum.h"
 #include "xml/YValueNumber.h"
@@ -175,6 +178,26 @@ void AddSplitter(Cell& cell)
     }
 }
 
+// Two octaves under a scroll bar, a chord marked.
+void AddPiano(Cell& cell)
+{
+    auto& piano = cell.Add<YPiano>(0, 0, 170, 76, "piano", false);
+    piano.SetOctaves(2, 3);
+    std::vector<uint8_t> marks(24, 0);
+    for (size_t key : {0, 4, 7}) {
+        marks[key] = 1;
+    }
+    piano.SetMarks(marks);
+}
+
+// A swatch, a button showing a colour and a button that opens the colour window.
+void AddColors(Cell& cell)
+{
+    cell.Add<YColorBox>(0, 0, 40, 24, "box").SetOwnColor(YColor::FromRGBA(40, 120, 220));
+    cell.Add<YColorButton>(50, 0, 56, 24, "color", YValueRef<YColor>(YColor::FromRGBA(230, 60, 40)));
+    cell.Add<YColorSelectButton>(116, 0, 56, 24, "select", YValueRef<YColor>(YColor::FromRGBA(250, 200, 0)));
+}
+
 struct Row
 {
     const char* name;
@@ -266,6 +289,12 @@ const Row Rows[] = {
              .SetAll(0, 1, 0.3, 0.25, false);
      }},
     {"splitter", 60, AddSplitter},
+    {"piano", 76, AddPiano},
+    {"colour controls", 24, AddColors},
+    {"vector editor", 44,
+     [](Cell& c) {
+         c.Add<YVector2DEditor>(0, 0, 44, 44, "vector", YValueRef<YVector2D>(YVector2D{0.6, -0.8}));
+     }},
 };
 
 const std::pair<uint8_t, const char*> States[] = {{Enabled, "normal"},
