@@ -109,6 +109,7 @@ YFont::~YFont()
 
 void YFont::ClearGlyphCache() noexcept
 {
+    std::lock_guard<std::mutex> hold(m_glyphLock);
     for (YList<CacheEntry>& bucket : m_buckets) {
         for (const CacheEntry& entry : bucket) {
             delete entry.glyph;
@@ -242,6 +243,7 @@ void YFont::RenderGlyph(YChar code, Glyph& glyph)
 
 YFont::Glyph* YFont::GetGlyph(YChar code)
 {
+    std::lock_guard<std::mutex> hold(m_glyphLock);
     YList<CacheEntry>& bucket = m_buckets[code & (BucketCount - 1)];
     int32_t lo = 0;
     int32_t hi = bucket.GetCount();
@@ -265,6 +267,7 @@ YFont::Glyph* YFont::GetGlyph(YChar code)
 
 void YFont::GetBucketCodes(int32_t bucket, YList<YChar>& codes) const
 {
+    std::lock_guard<std::mutex> hold(m_glyphLock);
     for (const CacheEntry& entry : m_buckets[bucket & (BucketCount - 1)]) {
         codes.Add(entry.code);
     }

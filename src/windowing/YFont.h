@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "core/YList.h"
 #include "core/YObject.h"
@@ -137,6 +138,10 @@ protected:
     std::unique_ptr<uint8_t[]> m_data;
     double m_requestedHeight = 0;
     double m_requestedWidth = 0;
+    // A style's fonts paint on every thread that shows a window (a worker's question box beside
+    // the GUI thread's windows): the cache and the face's glyph slot are used under this lock.
+    // Glyphs stay where they are until the cache is cleared.
+    mutable std::mutex m_glyphLock;
     YList<CacheEntry> m_buckets[BucketCount];
     int32_t m_glyphCount = 0;
     int32_t m_ascent = 0;

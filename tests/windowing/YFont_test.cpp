@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "core/YException.h"
 #include "support/FontTestSupport.h"
@@ -419,4 +422,25 @@ TEST(YFont, SyntheticStylesWidenAndSlantOnlyWhatTheFaceLacks)
     EXPECT_EQ(bold.GetGlyphCount(), 0);
     EXPECT_EQ(bold.GetStyle(), 2);
     EXPECT_EQ(bold.GetGlyph(u'A')->advanceX, boldAdvance);
+}
+
+// Two threads that draw with one font fill its cache together: each glyph is rendered once and
+// both see the same glyphs.
+TEST(FontThreads, TwoThreadsFillingOneCacheSeeTheSameGlyphs)
+{
+    YFont font;
+    OpenDejaVu(font);
+    constexpr YChar first = 0x21;
+    constexpr YChar last = 0x17F;
+    std::vector<const YFont::Glyph*> seen[2];
+    auto draw = [&](std::vector<const YFont::Glyph*>& glyphs) {
+        for (YChar code = first; code <= last; ++code) {
+            glyphs.push_back(font.GetGlyph(code));
+        }
+    };
+    std::thread other(draw, std::ref(seen[1]));
+    draw(seen[0]);
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(font.GetGlyphCount(), last - first + 1);
 }
