@@ -8,6 +8,7 @@
 #include "lists/ListsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
+#include "widgets/YPiano.h"
 
 namespace {
 
@@ -103,7 +104,16 @@ void YEditTextDialog::OnClosed()
     }
 }
 
-void YEditTextDialog::AddFrequencyPiano(double, double) {}
+void YEditTextDialog::AddFrequencyPiano(double lowestHz, double highestHz)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    new YValueFrequencyTextEditorPiano(*m_editor, *m_container, lowestHz, highestHz);
+    // An open window makes room for it; a hidden one is laid out when it is shown.
+    if (IsWindowVisible()) {
+        layoutSizesDone = false;
+        UpdateLayout();
+    }
+}
 
 bool YAskForText(const YContent& prompt, YString& text, bool allowCancel, YControl* owner,
                  const YString& title, const YCharFilter::Interface* filter, bool password)

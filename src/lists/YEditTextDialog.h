@@ -28,7 +28,8 @@ public:
     // Fires OnClose; after a close with OK, the text event with the edit's text.
     void OnClosed() override;
 
-    // The piano does not exist yet: the panel stays empty.
+    // A piano at the top of the panel on the key nearest the edit's frequency; a picked key writes
+    // its frequency into the edit.
     void AddFrequencyPiano(double lowestHz, double highestHz) override;
 
     YStatic* GetInfo() const noexcept { return m_info; }

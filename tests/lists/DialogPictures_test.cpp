@@ -11,9 +11,12 @@
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
 #include "support/DrawingTestSupport.h"
+#include "support/WindowSystemTestSupport.h"
+#include "widgets/YControlValue.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
 #include "windowing/YKeyCodes.h"
+#include "xml/YValueUnits.h"
 
 namespace {
 
@@ -108,6 +111,24 @@ TEST_F(DialogPictureTest, ATwoLevelProgressWindowWithCancel)
     Capture(&window, picture);
     drawingtest::ExpectGolden(picture, "lists/progress_window.png");
     window.CloseWindowNow();
+}
+
+TEST_F(DialogPictureTest, AFrequencyEntryWithThePiano)
+{
+    guitest::TestWindow owner("Owner");
+    owner.Show(nullptr);
+    YControlValue control(&owner, "frequency", new YValueFrequency(YValueRef<double>(440), 20, 20000), true);
+    control.EnterValue(false);
+    display.AdvanceClock(YWindows::InputTimeout);
+    display.RunUntilIdle();
+    YEditTextDialog* dialog = control.GetEntryDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Tab takes the focus from the edit, which stops the caret.
+    Key(K::Tab, u'\t');
+    display.RunUntilIdle();
+    YBitmap picture;
+    Capture(dialog, picture);
+    drawingtest::ExpectGolden(picture, "lists/frequency_entry_with_piano.png");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The text-entry window driven by injected keys and clicks: the modal prompt's answers, the
-// password form, the selected initial text, and the modeless window's text event.
+// password form, the selected initial text, the modeless window's text event, and a frequency
+// value's entry with the piano in the window's panel.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,13 @@
 #include "lists/YEditTextDialog.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YControlValue.h"
 #include "widgets/YEdit.h"
+#include "widgets/YPiano.h"
+#include "windowing/YEventProcessor.h"
 #include "windowing/YKeyCodes.h"
+#include "xml/YValueNumber.h"
+#include "xml/YValueUnits.h"
 
 namespace {
 
@@ -184,6 +192,165 @@ TEST_F(EditTextDialogTest, TheModelessWindowFiresItsTextEventOnceAndOnlyOnOk)
         // Closing does not delete it, and a later close fires nothing again.
         dialog->CloseWindowNow();
         EXPECT_EQ(sink.texts, c.texts) << c.name;
+    }
+}
+
+// A value control in an open window whose entry opens the text-entry window.
+class ValueEntryTest : public EditTextDialogTest
+{
+protected:
+    ValueEntryTest() { owner.Show(nullptr); }
+
+    void Settle()
+    {
+        display.RunUntilIdle();
+        YGlobalEventProcessor().ExecutePendingEvents();
+    }
+    YEditTextDialog* Enter(YControlValue& control)
+    {
+        control.EnterValue(false);
+        display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
+        return control.GetEntryDialog();
+    }
+    static YValueFrequencyTextEditorPiano* PianoOf(YEditTextDialog* dialog)
+    {
+        const auto& children = dialog->GetContainer()->GetChildren();
+        return children.size() == 1 ? dynamic_cast<YValueFrequencyTextEditorPiano*>(children[0]) : nullptr;
+    }
+    // A press on the upper zone of a key of the sixth octave (from C at 0 to B at 11).
+    void PressKeyOfSixthOctave(YPiano& piano, int32_t keyInOctave, int32_t column)
+    {
+        const YRect client = piano.GetClientRectangle();
+        const int32_t x = client.left + 5 * YPiano::OctaveWidth + column - piano.GetScrollOffset();
+        const YControl* window = piano.GetWindow();
+        const YPoint point{window->x + piano.originX + x, window->y + piano.originY + client.top + 2};
+        ASSERT_EQ(piano.GetKeyAt(x, client.top + 2), 5 * 12 + keyInOctave);
+        display.MovePointer(point);
+        display.PressButton(YOffscreenDisplay::Button::Left, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+        Settle();
+    }
+
+    guitest::TestWindow owner{"Owner"};
+};
+
+// Counts the notifications a control posted.
+class Notices : public YEventTarget
+{
+public:
+    void Notified(YOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+
+TEST_F(ValueEntryTest, AFrequencyEntryOpensTheWindowWithThePianoOnTheNearestKey)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<YValue*()> make;
+        int32_t key; // -1: no piano
+    };
+    const Case cases[] = {
+        {"440 Hz", [] { return new YValueFrequency(YValueRef<double>(440), 20, 20000); }, 57},
+        {"1 kHz, shown in kilohertz", [] { return new YValueFrequency(YValueRef<double>(1000), 20, 20000); },
+         71},
+        {"a logarithm of 1 kHz",
+         [] { return new YValueFrequencyLog(YValueRef<double>(3), std::log10(20.0), std::log10(20000.0)); },
+         71},
+        {"a linear 440 Hz", [] { return new YValueFrequencyLinear(YValueRef<double>(440), 0, 22050); }, 57},
+        {"a range wholly above 20 kHz",
+         [] { return new YValueFrequency(YValueRef<double>(30000), 20000, 40000); }, -1},
+        {"a range wholly below 20 Hz", [] { return new YValueFrequency(YValueRef<double>(10), 1, 20); }, -1},
+        {"not a frequency", [] { return new YValueDouble(YValueRef<double>(440), 0, 20000); }, -1},
+    };
+    for (const Case& c : cases) {
+        YControlValue control(&owner, "value", c.make(), true);
+        YEditTextDialog* dialog = Enter(control);
+        ASSERT_NE(dialog, nullptr) << c.name;
+        ASSERT_TRUE(dialog->IsWindowVisible()) << c.name;
+        YValueFrequencyTextEditorPiano* piano = PianoOf(dialog);
+        if (c.key < 0) {
+            EXPECT_TRUE(dialog->GetContainer()->GetChildren().empty()) << c.name << ": the panel stays empty";
+            continue;
+        }
+        ASSERT_NE(piano, nullptr) << c.name;
+        EXPECT_EQ(piano->GetValue(), c.key)
+            << c.name << " from " << dialog->GetEditor()->GetText().ToStdUtf8();
+        EXPECT_TRUE(piano->visible) << c.name;
+        // The piano is shown whole inside the window, under the edit.
+        EXPECT_GT(piano->GetEffectiveWidth(), YPiano::OctaveWidth) << c.name;
+        EXPECT_GE(piano->originY, dialog->GetEditor()->originY + dialog->GetEditor()->GetEffectiveHeight())
+            << c.name;
+        EXPECT_LE(piano->originY + piano->GetEffectiveHeight(), dialog->height) << c.name;
+    }
+}
+
+TEST_F(ValueEntryTest, APickedKeyIsWrittenIntoTheEditAndOkAloneSetsTheValue)
+{
+    struct Case
+    {
+        const char* name;
+        Close how;
+        double value;
+        int notices;
+    };
+    const Case cases[] = {
+        {"OK", Close::ClickOk, 880, 1},
+        {"Enter", Close::Enter, 880, 1},
+        {"Cancel", Close::ClickCancel, 440, 0},
+        {"Escape", Close::Escape, 440, 0},
+    };
+    for (const Case& c : cases) {
+        double hertz = 440;
+        YControlValue control(&owner, "value", new YValueFrequency(YValueRef<double>::Bind(hertz), 20, 20000),
+                              true);
+        Notices seen;
+        control.OnNotify.Connect(&seen, &Notices::Notified);
+        YEditTextDialog* dialog = Enter(control);
+        ASSERT_NE(dialog, nullptr) << c.name;
+        YValueFrequencyTextEditorPiano* piano = PianoOf(dialog);
+        ASSERT_NE(piano, nullptr) << c.name;
+        // A in the sixth octave: the upper zone's columns 84 to 90.
+        PressKeyOfSixthOctave(*piano, 9, 86);
+        EXPECT_EQ(piano->GetValue(), 69) << c.name;
+        EXPECT_EQ(dialog->GetEditor()->GetText().ToStdUtf8(), "880.0000") << c.name;
+        EXPECT_EQ(hertz, 440) << c.name << ": nothing is set before the window closes";
+        Finish(dialog, c.how);
+        Settle();
+        EXPECT_FALSE(dialog->IsWindowVisible()) << c.name;
+        EXPECT_EQ(hertz, c.value) << c.name;
+        EXPECT_EQ(seen.count, c.notices) << c.name;
+    }
+}
+
+TEST_F(ValueEntryTest, ThePianoTakesTheKeyOfTheTypedKilohertz)
+{
+    struct Case
+    {
+        const char* typed;
+        int32_t key;
+    };
+    const Case cases[] = {{"1 kHz", 71}, {"1khz", 71}, {"440", 57}, {"abc", 0}};
+    for (const Case& c : cases) {
+        YEditTextDialog dialog(&owner, YContent::FromText(YString("Value:"), OneLine), YString(), true,
+                               YString(), nullptr, false, false);
+        dialog.Show(&owner);
+        display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
+        Type(c.typed);
+        Settle();
+        dialog.AddFrequencyPiano(20, 20000);
+        Settle();
+        YValueFrequencyTextEditorPiano* piano = PianoOf(&dialog);
+        ASSERT_NE(piano, nullptr) << c.typed;
+        EXPECT_EQ(piano->GetValue(), c.key) << c.typed;
+        EXPECT_EQ(dialog.GetEditor()->GetText().ToStdUtf8(), c.typed) << c.typed << ": the text stays";
+        EXPECT_EQ(piano->GetLowestHz(), 20) << c.typed;
+        EXPECT_EQ(piano->GetHighestHz(), 20000) << c.typed;
+        EXPECT_GT(piano->GetEffectiveHeight(), 20) << c.typed << ": the open window makes room for it";
+        EXPECT_LE(piano->originY + piano->GetEffectiveHeight(), dialog.height) << c.typed;
+        dialog.CloseWindowNow();
     }
 }
 
