@@ -16,6 +16,8 @@ constexpr const char* ConfirmCloseQuestion = "Are you sure you want to close the
 constexpr const char* StateRoot = "ControlState";
 constexpr const char* StateFileExtension = ".winstate";
 constexpr const char* StateEncoding = "utf-8";
+// The dark header strip of the installer's windows.
+constexpr const char* GradientHeaderId = "gradient";
 // Characters the markup reader takes as delimiters inside a tag, so never part of an element name.
 constexpr const char* MarkupCharacters = "<>\"/!=?";
 
