@@ -77,6 +77,26 @@ inline std::string GoldenFreeTypeVersion()
 }
 
 // Compares the bitmap pixel for pixel with tests/fixtures/raster/<relativePath>.
+// Two pictures of the same size with the same pixels; the message names the first difference.
+inline void ExpectSamePicture(const YBitmap& expected, const YBitmap& actual, const std::string& what)
+{
+    ASSERT_EQ(expected.GetWidth(), actual.GetWidth()) << what;
+    ASSERT_EQ(expected.GetHeight(), actual.GetHeight()) << what;
+    ASSERT_NE(expected.GetPixels(), nullptr) << what;
+    int64_t differing = 0;
+    std::string first;
+    for (int32_t y = 0; y < actual.GetHeight(); ++y) {
+        for (int32_t x = 0; x < actual.GetWidth(); ++x) {
+            if (PixelAt(expected, x, y) != PixelAt(actual, x, y)) {
+                if (differing++ == 0) {
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << what << ": first difference at " << first;
+}
+
 inline void ExpectGolden(const YBitmap& bitmap, const std::string& relativePath)
 {
     const std::filesystem::path path = std::filesystem::path(Y_FIXTURES_DIR) / "raster" / relativePath;
@@ -89,21 +109,7 @@ inline void ExpectGolden(const YBitmap& bitmap, const std::string& relativePath)
         << "missing golden " << path << " (run with Y_UPDATE_GOLDENS=1)";
     YBitmap golden;
     golden.LoadPNGFile(YString::FromUtf8(path.string()));
-    ASSERT_EQ(golden.GetWidth(), bitmap.GetWidth()) << relativePath;
-    ASSERT_EQ(golden.GetHeight(), bitmap.GetHeight()) << relativePath;
-    ASSERT_NE(golden.GetPixels(), nullptr) << relativePath;
-    int64_t differing = 0;
-    std::string first;
-    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
-        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
-            if (PixelAt(golden, x, y) != PixelAt(bitmap, x, y)) {
-                if (differing++ == 0) {
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-                }
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0) << relativePath << ": first difference at " << first;
+    ExpectSamePicture(golden, bitmap, relativePath);
 }
 
 } // namespace drawingtest
