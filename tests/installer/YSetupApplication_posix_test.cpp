@@ -511,6 +511,10 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestionInItsBo
          {"wait \"Question\"", "advance 100", "key escape", "expect \"Question/Button2\" visible",
           "key enter"},
          255},
+        {"Yes goes on to the wizard's note",
+         {"wait \"Question\"", "advance 100", "click \"Question/Button1\"", "wait \"Information\"",
+          "advance 100", "key enter"},
+         0},
     };
     for (const Case& c : cases) {
         const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
