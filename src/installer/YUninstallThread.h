@@ -37,6 +37,9 @@ public:
     // When running as root: the state's folder and "setup.state" belong to the user the program
     // runs as and nobody else may write them. Always true otherwise.
     static bool IsTrustedState(const YString& folder);
+    // The platform part of IsTrustedState: one file or folder belongs to the user the program
+    // runs as and nobody else may write it.
+    static bool IsOwnedAndProtected(const YString& path);
 
     // Set by the window before it starts the thread.
     YUninstallWindowFields* window = nullptr;
@@ -56,8 +59,6 @@ private:
 
     static constexpr int32_t SystemFolderKinds = 16;
     static constexpr int32_t HomeFolder = 2;
-    // The platform part of IsTrustedState: owner and mode of one file or folder.
-    static bool IsOwnedAndProtected(const YString& path);
 
     int32_t m_failures = 0;
 };

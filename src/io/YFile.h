@@ -182,6 +182,8 @@ public:
     // Throws "Could not execute file "{0}"." when neither works.
     static int32_t Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
                            bool wait);
+    // A regular file that this user may run.
+    static bool IsProgramFile(const YString& path);
     // Opens an http, https or mailto address with the document opener; an address without ':'
     // gets "http://" in front; any other scheme is refused. Never throws.
     static void ExecuteWWW(const YString& address);
@@ -240,6 +242,4 @@ private:
     static bool IsSameFile(const YString& a, const YString& b);
     // The path lies somewhere below the folder (not at it), by any spelling or link.
     static bool IsBelowFolder(const YString& path, const YString& folder);
-    // A regular file that this user may run.
-    static bool IsProgramFile(const YString& path);
 };

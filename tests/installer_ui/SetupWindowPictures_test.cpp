@@ -1,0 +1,65 @@
+// The wizard as the default style draws it, compared with golden pictures: the header with a top
+// image and the image along the left, and the header that shows the caption, both over an empty
+// page area.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WizardTestSupport.h"
+#include "support/DrawingTestSupport.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YFontEngine.h"
+
+namespace {
+
+using wizardtest::WizardTest;
+
+constexpr uint8_t Teal[3] = {120, 110, 20};
+constexpr uint8_t Plum[3] = {90, 30, 110};
+constexpr uint8_t Sand[3] = {120, 190, 220};
+
+class SetupWindowPicture : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
+            GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+        }
+    }
+
+    // The wizard over pages that show nothing, once it is open and still.
+    void ExpectPicture(YLargeResourceLibrary& container, const std::string& golden)
+    {
+        YSetupWindow window(container, [](YSetupWindow& owner, const YString& id, YXmlItem*) {
+            return new YSetupPage(&owner, id);
+        });
+        YBitmap picture;
+        Steps({{"shown", [this] { return Wizard() != nullptr; },
+                [&] {
+                    display.MovePointer(YPoint{0, 0});
+                    ASSERT_TRUE(system->CaptureWindowImage(&window, picture));
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        drawingtest::ExpectGolden(picture, golden);
+    }
+};
+
+TEST_F(SetupWindowPicture, TopAndLeftImages)
+{
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo Synth\"", "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>",
+             {{"top.tga", wizardtest::Tga(420, 56, Teal, Plum)},
+              {"left.tga", wizardtest::Tga(120, 300, Plum, Sand)}});
+    ExpectPicture(container, "installer_ui/wizard_images.png");
+}
+
+TEST_F(SetupWindowPicture, CaptionInTheHeader)
+{
+    YLargeResourceLibrary& container = Pack("name=\"Demo Synth\"", "");
+    ExpectPicture(container, "installer_ui/wizard_caption.png");
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// Building the wizard over packed definitions: the pages it makes for each optional element, the
+// plain pages that stand in, the path macros, caption, header and images, the administrator flag,
+// and the removal of earlier products with its question and its trust rule when run as root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "controls/YPanelGradient.h"
+#include "io/YFile.h"
+#include "io/YMemoryStream.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wizardtest::S;
+using wizardtest::WizardTest;
+using wizardtest::Y;
+
+constexpr uint8_t Blue[3] = {200, 40, 10};
+constexpr uint8_t Red[3] = {10, 20, 220};
+
+class SetupWindowTest : public WizardTest
+{
+protected:
+    // The message that the call throws; empty when it does not throw.
+    template <class F> static std::string Failure(F call)
+    {
+        try {
+            call();
+        } catch (const YException& failure) {
+            return S(failure.GetMessage());
+        }
+        return "";
+    }
+};
+
+TEST_F(SetupWindowTest, ThePagesFollowTheDefinition)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> optional; // the optional places the definition asks for
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"an introduction", {"onstart"}},
+        {"a licence", {"licence"}},
+        {"a configuration", {"configuration"}},
+        {"components", {"components"}},
+        {"directories", {"directories"}},
+        {"licence and directories", {"licence", "directories"}},
+        {"every one", {"onstart", "licence", "configuration", "components", "directories"}},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        for (const std::string& place : c.optional)
+            body += wizardtest::OptionalElement(place);
+        elements.clear();
+        YLargeResourceLibrary& container = Pack("name=\"Demo\"", body);
+        YSetupWindow window(container, Recording());
+
+        std::vector<std::string> linked = c.optional;
+        linked.push_back("processing");
+        linked.push_back("onsuccess");
+        std::vector<std::string> expected = linked;
+        expected.push_back("onabort");
+        expected.push_back("onerror");
+        EXPECT_EQ(PageIds(window), expected) << c.name;
+
+        const std::vector<YSetupPage*>& pages = window.GetPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const YSetupPage* page = pages[i];
+            const std::string id = S(page->GetId());
+            const bool inChain = i < linked.size();
+            EXPECT_EQ(page->previousPage, inChain && i > 0 ? pages[i - 1] : nullptr) << c.name << ": " << id;
+            EXPECT_EQ(page->nextPage, inChain && i + 1 < linked.size() ? pages[i + 1] : nullptr)
+                << c.name << ": " << id;
+            EXPECT_EQ(page->closing != 0, id == "onsuccess" || id == "onabort" || id == "onerror")
+                << c.name << ": " << id;
+            EXPECT_EQ(page->minimalClientWidth, inChain ? 400 : 0) << c.name << ": " << id;
+        }
+        // Each optional page gets the element that asked for it.
+        for (const std::string& place : c.optional)
+            EXPECT_NE(elements[place], nullptr) << c.name << ": " << place;
+        EXPECT_EQ(window.GetAbortPage(), pages[pages.size() - 2]) << c.name;
+        EXPECT_EQ(window.GetErrorPage(), pages.back()) << c.name;
+        EXPECT_EQ(CurrentId(window), expected.front()) << c.name;
+        EXPECT_EQ(window.minimalClientWidth, 750) << c.name;
+        EXPECT_EQ(window.minimalClientHeight, 400) << c.name;
+        EXPECT_EQ(window.setupFlag, 1) << c.name;
+    }
+}
+
+TEST_F(SetupWindowTest, TheClosingPagesGetTheirElementsWhenThereAreAny)
+{
+    for (const bool present : {false, true}) {
+        elements.clear();
+        YLargeResourceLibrary& container =
+            Pack("name=\"Demo\"", present ? "<onsuccess/><onabort/><onerror/>" : "");
+        YSetupWindow window(container, Recording());
+        for (const char* place : {"onsuccess", "onabort", "onerror"}) {
+            YXmlItem* element = elements.at(place);
+            EXPECT_EQ(element != nullptr, present) << place;
+            if (element != nullptr) {
+                EXPECT_EQ(S(element->name), place);
+            }
+        }
+        EXPECT_EQ(elements.at("processing"), nullptr);
+    }
+}
+
+TEST_F(SetupWindowTest, PlainPagesStandInWherePagesOfTheirOwnAreNotThere)
+{
+    std::string body;
+    for (const std::string& place : wizardtest::AllPlaces())
+        body += wizardtest::OptionalElement(place);
+    YLargeResourceLibrary& container = Pack("name=\"Demo\"", body);
+    YSetupWindow window(container);
+    EXPECT_EQ(PageIds(window),
+              (std::vector<std::string>{"onstart", "processing", "onsuccess", "onabort", "onerror"}));
+    const std::vector<std::string> titles = {
+        "Welcome to Demo installation wizard.", "Setup is now installing the software, please wait.",
+        "Installation successfuly finished.", "Installation has been aborted.",
+        "Installation has not been completed."};
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[i]);
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(S(page->GetHeader()->GetContent().GetText()), titles[i]);
+    }
+    EXPECT_EQ(CurrentId(window), "onstart");
+}
+
+TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)
+{
+    YXmlItem nameless(Y("install"));
+    const std::string expected = Failure([&] { nameless.GetRequiredAttribute(Y("name")); });
+    ASSERT_FALSE(expected.empty());
+    YLargeResourceLibrary& container = Pack("id=\"demo\"", "");
+    EXPECT_EQ(Failure([&] { YSetupWindow window(container); }), expected);
+}
+
+TEST_F(SetupWindowTest, ThePathMacrosAreTheSystemFolders)
+{
+    YLargeResourceLibrary& container = Pack("name=\"Demo\"", "");
+    YSetupWindow window(container);
+    struct Case
+    {
+        const char* text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"{programfiles}/Demo{.exe}", S(YFile::GetSystemPath(5)) + "/Demo"},
+        {"{USERDATA}/presets", S(YFile::GetSystemPath(1)) + "/presets"},
+        {"{data}|{temp}", S(YFile::GetSystemPath(0)) + "|" + S(YFile::GetSystemPath(15))},
+        {"{destination}/x", "{destination}/x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S(window.ExpandPathMacros(Y(c.text))), c.expected) << c.text;
+    EXPECT_FALSE(window.GetPathMacros().IsX64());
+    // The pages add theirs to the same list.
+    window.AddPathMacro(Y("destination"), Y("/opt/Demo"));
+    EXPECT_EQ(S(window.ExpandPathMacros(Y("{destination}/x"))), "/opt/Demo/x");
+}
+
+TEST_F(SetupWindowTest, TheHeaderShowsTheTopImageOrElseTheCaption)
+{
+    YLargeResourceLibrary& plain = Pack("name=\"Demo\"", "");
+    YSetupWindow withoutImages(plain);
+    EXPECT_EQ(S(withoutImages.GetCaption()), "Demo installer");
+    auto* header = dynamic_cast<YPanelGradientBlack*>(withoutImages.GetChildren().front());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(S(header->GetId()), "gradient");
+    EXPECT_EQ(S(header->GetContent().GetText()), "Demo installer");
+    EXPECT_EQ(header->font, static_cast<int32_t>(YStdFont::Large3));
+    for (YControl* child : withoutImages.GetChildren())
+        EXPECT_NE(S(child->GetId()), "leftimage");
+
+    YLargeResourceLibrary& pictured = Pack(
+        "name=\"Demo\"", "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>",
+        {{"top.tga", wizardtest::Tga(30, 12, Blue, Red)}, {"left.tga", wizardtest::Tga(9, 40, Red, Blue)}});
+    YSetupWindow withImages(pictured);
+    EXPECT_EQ(withImages.GetTopImage().GetWidth(), 30);
+    EXPECT_EQ(withImages.GetTopImage().GetHeight(), 12);
+    EXPECT_EQ(withImages.GetLeftImage().GetWidth(), 9);
+    EXPECT_EQ(withImages.GetLeftImage().GetHeight(), 40);
+    header = dynamic_cast<YPanelGradientBlack*>(withImages.GetChildren().front());
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(S(header->GetContent().GetText()).empty());
+    EXPECT_EQ(S(withImages.GetChildren()[1]->GetId()), "leftimage");
+}
+
+TEST_F(SetupWindowTest, ABrokenImageRefusesTheWindowWithTheReadersError)
+{
+    const std::string broken = wizardtest::TruncatedTga();
+    YMemoryStream stream;
+    stream.Write(broken.data(), static_cast<int32_t>(broken.size()));
+    stream.Seek(0, YStream::FromStart);
+    YBitmap bitmap;
+    const std::string expected = Failure([&] { bitmap.LoadTGA(stream, false); });
+    ASSERT_FALSE(expected.empty());
+    for (const char* element : {"topimage", "leftimage"}) {
+        YLargeResourceLibrary& container = Pack(
+            "name=\"Demo\"", std::string("<") + element + " name=\"broken.tga\"/>", {{"broken.tga", broken}});
+        EXPECT_EQ(Failure([&] { YSetupWindow window(container); }), expected) << element;
+    }
+}
+
+TEST_F(SetupWindowTest, TheAdministratorFlagSaysWhetherItRunsAsRoot)
+{
+    for (const int64_t user : {0, 1000}) {
+        YFile::ResetRootDecision(user);
+        YLargeResourceLibrary& container = Pack("name=\"Demo\"", "");
+        YSetupWindow window(container);
+        EXPECT_EQ(window.GetAdminRights(), user == 0 ? 1 : 0) << user;
+    }
+}
+
+// Earlier installations below the program folder, each with its state and a setup program that
+// writes its path and arguments into one log.
+class EarlierProducts : public SetupWindowTest
+{
+protected:
+    std::string Install(const std::string& product)
+    {
+        const std::string folder = S(YFile::GetSystemPath(5)) + "/Olvenworks/" + product;
+        installtest::WriteText(folder + "/setup.state", "<install name=\"" + product + "\"/>");
+        installtest::WriteText(folder + "/setup",
+                               "#!/bin/sh\nprintf '%s %s\\n' \"$0\" \"$*\" >> '" + Log() + "'\n");
+        fs::permissions(folder + "/setup", fs::perms(0755));
+        return folder;
+    }
+    std::string Log() const { return sandbox.Path() + "/started.log"; }
+    std::string Started() const { return installtest::ReadText(Log()); }
+
+    // Builds the wizard over uninstall entries, answering a question with Yes or No; gives the
+    // question's text, empty when none was asked.
+    std::string Build(const std::vector<std::string>& products, bool yes)
+    {
+        std::string body;
+        for (const std::string& product : products)
+            body += "<uninstall>" + product + "</uninstall>";
+        YLargeResourceLibrary& container = Pack("name=\"Demo\"", body);
+        m_question.clear();
+        m_yes = yes;
+        // A question asked is answered; the step stays unused when none is (and answers the next
+        // wizard's question, which it reads through the fixture).
+        Steps({{"the question", Shown<YMessageDialogWindow>(), [this] {
+                    m_question = BoxText();
+                    Click(Find<YMessageDialogWindow>()->GetButton(m_yes ? 0 : 1));
+                }}});
+        YSetupWindow window(container);
+        EXPECT_EQ(CurrentId(window), "processing");
+        return m_question;
+    }
+
+private:
+    std::string m_question;
+    bool m_yes = true;
+};
+
+TEST_F(EarlierProducts, TheInstalledOnesAreNamedAndYesRemovesThemInOrder)
+{
+    const std::string first = Install("Old One");
+    const std::string second = Install("Old Two");
+    const std::string question = Build({"Old One", "Not Here", "Old Two"}, true);
+    EXPECT_EQ(question, "Setup needs to uninstall following software from your computer.\n\nOld One\nOld "
+                        "Two\n\nDo you want to proceed?");
+    EXPECT_EQ(Started(), first + "/setup uninstall\n" + second + "/setup uninstall\n");
+}
+
+TEST_F(EarlierProducts, NoRemovesNothingAndTheWizardOpens)
+{
+    Install("Old One");
+    EXPECT_FALSE(Build({"Old One"}, false).empty());
+    EXPECT_EQ(Started(), "");
+}
+
+TEST_F(EarlierProducts, NoQuestionWhenNoneIsInstalled)
+{
+    EXPECT_EQ(Build({"Not Here", "Nor This"}, true), "");
+    EXPECT_EQ(Started(), "");
+}
+
+TEST_F(EarlierProducts, AsRootOnlyWhatOthersCannotWriteIsRemoved)
+{
+    struct Case
+    {
+        const char* name;
+        const char* writable; // below the folder: "" the folder itself; null: nothing
+    };
+    const Case cases[] = {
+        {"all protected", nullptr},
+        {"a folder others may write", ""},
+        {"a state others may write", "setup.state"},
+        {"a program others may write", "setup"},
+    };
+    for (const Case& c : cases) {
+        YFile::ResetRootDecision(0);
+        const std::string folder = Install("Old One");
+        fs::permissions(folder, fs::perms(0755));
+        fs::permissions(folder + "/setup.state", fs::perms(0644));
+        if (c.writable != nullptr) {
+            const std::string path = *c.writable == 0 ? folder : folder + "/" + c.writable;
+            fs::permissions(path, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+        }
+        fs::remove(Log());
+        const std::string question = Build({"Old One"}, true);
+        EXPECT_EQ(!question.empty(), c.writable == nullptr) << c.name;
+        EXPECT_EQ(Started(), c.writable == nullptr ? folder + "/setup uninstall\n" : "") << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// The wizard runner: the wizard runs modally over the container, and a wizard left before the
+// installation gives no installed program.
+#include <gtest/gtest.h>
+
+#include "WizardTestSupport.h"
+#include "installer_ui/YSetupWizardWindows.h"
+
+namespace {
+
+using wizardtest::S;
+using wizardtest::WizardTest;
+
+TEST_F(WizardTest, AWizardLeftThroughExitInstallsNothing)
+{
+    YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<onstart/>");
+    std::vector<std::string> seen;
+    auto exitButton = [this] { return Wizard()->GetExitButton(); };
+    Steps({{"the introduction", [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "onstart"; },
+            [&] { Click(exitButton()); }},
+           {"the exit question", Shown<YMessageDialogWindow>(),
+            [&] { Click(Find<YMessageDialogWindow>()->GetButton(0)); }},
+           {"the abort page", [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "onabort"; },
+            [&] {
+                seen.push_back(S(Wizard()->GetCaption()));
+                Click(exitButton());
+            }}});
+    YSetupWizardWindows windows;
+    EXPECT_EQ(S(windows.RunSetupWizard(container)), "");
+    EXPECT_EQ(seen, std::vector<std::string>{"Demo installer"});
+    EXPECT_EQ(Wizard(), nullptr);
+}
+
+} // namespace
