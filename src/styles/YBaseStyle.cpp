@@ -297,3 +297,8 @@ void YBaseStyle::SetResources(std::unique_ptr<YResourceLibrary> resources)
 {
     m_resources = std::move(resources);
 }
+
+std::unique_ptr<YResourceLibrary> YBaseStyle::TakeResources() noexcept
+{
+    return std::move(m_resources);
+}

@@ -119,10 +119,17 @@ public:
     void ReadFontLengths(const YXmlItem& item, float scale, float defaultHeight, float defaultWidth,
                          float& height, float& width) const;
 
+    // The definition's root attribute of main colour i, "maincolor" and the digit.
+    static YString GetMainColorName(size_t index);
+    // Runs the configuration window over the owner; whether the style was changed through it.
+    uint8_t ShowConfiguration(YControl* owner) override;
+
     // The loaded style file; throws "Style resources have not been loaded." without one.
     YResourceLibrary& RequireResources();
     bool HasResources() const noexcept { return m_resources != nullptr; }
     void SetResources(std::unique_ptr<YResourceLibrary> resources);
+    // The loaded style file taken out; the style has none until one is set or loaded.
+    std::unique_ptr<YResourceLibrary> TakeResources() noexcept;
 
     // The tables, filled by the definition reader.
     std::array<std::unique_ptr<YCursor>, CursorCount> cursors;

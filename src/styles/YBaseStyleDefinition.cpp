@@ -63,8 +63,7 @@ void YBaseStyle::ReadDefinitionTables(const YXmlItem& root)
 void YBaseStyle::ReadSizeTables(const YXmlItem& root)
 {
     for (size_t i = 0; i < mainColors.size(); ++i) {
-        mainColors[i] = ReadColor(
-            root, YString::ConcatLiteral("maincolor", YString::FromInt(static_cast<int32_t>(i))), "FFFFFFFF");
+        mainColors[i] = ReadColor(root, GetMainColorName(i), "FFFFFFFF");
     }
     iconColor = YColor::ParseHex(root.GetRequiredAttribute("iconcolor"));
     resizeX = ReadNumber(root, "ResizeX", "1.000000");

@@ -27,11 +27,6 @@ namespace {
 const char* const BuiltinEntry = "ystyle";
 const char* const FallbackFile = "ystyle.yrf";
 
-YString MainColorName(size_t index)
-{
-    return YString::ConcatLiteral("maincolor", YString::FromInt(static_cast<int32_t>(index)));
-}
-
 int32_t ReadInteger(const YXmlItem& item, const char* name, const char* fallback)
 {
     return static_cast<int32_t>(item.GetAttribute(YString(name), YString(fallback)).ToInt64());
@@ -59,6 +54,12 @@ void RescanSystemFontsOnce()
 
 } // namespace
 
+YString YBaseStyle::GetMainColorName(size_t index)
+{
+    return YString::ConcatLiteral(StylesTexts::MainColorAttributePrefix,
+                                  YString::FromInt(static_cast<int32_t>(index)));
+}
+
 void YBaseStyle::LoadResourceFile(YStream& stream)
 {
     auto library = std::make_unique<YResourceLibrary>();
@@ -75,7 +76,7 @@ void YBaseStyle::LoadSettings(YXmlItem& settings)
 {
     YXmlItem& root = RequireResources().GetIndexRoot();
     for (size_t i = 0; i < mainColors.size(); ++i) {
-        const YString name = MainColorName(i);
+        const YString name = GetMainColorName(i);
         if (settings.HasAttribute(name)) {
             root.SetAttribute(name, settings.GetAttribute(name, YString()));
         }
@@ -90,7 +91,7 @@ void YBaseStyle::SaveSettings(YXmlItem& settings)
 {
     const YXmlItem& root = RequireResources().GetIndexRoot();
     for (size_t i = 0; i < mainColors.size(); ++i) {
-        const YString name = MainColorName(i);
+        const YString name = GetMainColorName(i);
         settings.SetAttribute(name, root.GetRequiredAttribute(name));
     }
     settings.SetAttributeNumber(YString("ResizeX"), resizeX);

@@ -80,7 +80,12 @@ public:
     // The caption's text in the caption band, centred when the caption asks and the text fits.
     void DrawCaptionText(YControl* control, YDrawer& drawer, const YStyleCaption& caption, uint8_t drawState);
 
+    // The textured configuration window over the owner; whether the style was changed through it.
+    uint8_t ShowConfiguration(YControl* owner) override;
+
     const YString& GetCurrentStyleName() const noexcept { return m_currentName; }
+    // Only for putting back the name of a style file that is loaded again.
+    void SetCurrentStyleName(const YString& name) { m_currentName = name; }
     const YString& GetDefaultStyleName() const noexcept { return m_defaultName; }
 
     // The records, filled by the definition reader.

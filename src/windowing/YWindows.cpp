@@ -154,6 +154,18 @@ std::vector<YControl*> YWindows::GetWindowList() const
     return m_windows;
 }
 
+void YWindows::RefreshStyleWindows(YStyle* style)
+{
+    if (style == nullptr) {
+        style = m_style.get();
+    }
+    for (YControl* window : GetWindowList()) {
+        if (window->GetStyle() == style) {
+            window->RecomputeSizes();
+        }
+    }
+}
+
 YWindowHandle YWindows::GetFirstNativeWindow() const
 {
     // Held while the handle is read: a window leaves the list before its native window goes.

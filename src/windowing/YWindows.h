@@ -73,6 +73,9 @@ public:
     // The native window of the first window in the list, or 0.
     YWindowHandle GetFirstNativeWindow() const;
     bool IsAnyWindowVisible() const;
+    // Every window whose style is this one (none: the global style) computes its sizes again and
+    // is laid out and drawn anew.
+    void RefreshStyleWindows(YStyle* style = nullptr);
 
     YWindowsModule* GetModule() const noexcept { return m_module; }
     YStyle* GetStyle() const noexcept { return m_style.get(); }
