@@ -44,4 +44,23 @@ constexpr const char* StatisticsId = "Statistics";
 constexpr const char* CustomStatisticsId = "CustomStatistics";
 constexpr const char* StatisticsImageId = "image";
 
+// The list box's help description: the control's name and its usage lines in their order.
+constexpr const char* ListBoxName = "Listbox";
+constexpr const char* MultiSelectionListBoxName = "Multi-selection listbox";
+constexpr const char* ListBoxClick =
+    "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
+    "checked/unchecked.";
+constexpr const char* ListBoxDrag =
+    "<control>Left mouse button drag</control> changes the order of items by moving selected item(s).";
+constexpr const char* ListBoxWheel = "<control>Mouse-wheel</control> scrolls the view.";
+constexpr const char* ListBoxArrows =
+    "<control>Arrow keys</control>, <control>page-up</control> and <control>page-down</control> move the "
+    "selection.";
+constexpr const char* ListBoxSpace = "<control>Space</control> checks or unchecks selected item(s).";
+constexpr const char* ListBoxHomeEnd =
+    "<control>Home</control> key selects the first item, <control>End</control> selects the last one.";
+constexpr const char* ListBoxCtrlClick = "<control>Click with Ctrl</control> switches items selection state.";
+constexpr const char* ListBoxShiftClick =
+    "<control>Click with Shift</control> selects all items from the clicked one to the selected one.";
+
 } // namespace ListsTexts

@@ -8,6 +8,17 @@
 #include "lists/YListBoxBase.h"
 #include "lists/YListBoxItems.h"
 
+// Items are remembered by their text in the window state unless their type declares
+// "static constexpr bool KeepsStateByText = false".
+template <class T> constexpr bool YListItemKeepsStateByText()
+{
+    if constexpr (requires { T::KeepsStateByText; }) {
+        return T::KeepsStateByText;
+    } else {
+        return true;
+    }
+}
+
 template <class T> class YListBoxT : public YListBoxBase
 {
 public:
@@ -71,20 +82,7 @@ public:
         return (*m_items)[index];
     }
     int32_t GetItemCount() const override { return m_items ? m_items->GetCount() : 0; }
-    // The first item whose text equals the text, ASCII case ignored and accents folded; -1 when none.
-    int32_t FindItemByText(const YString& text)
-    {
-        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        if (text.IsEmpty() || !m_items) {
-            return -1;
-        }
-        for (int32_t i = 0; i < m_items->GetCount(); ++i) {
-            if (YString::CompareNoCase((*m_items)[i]->GetText(), text) == 0) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    YString GetItemText(int32_t index) override { return (*m_items)[index]->GetText(); }
     YContent GetItemContent(int32_t index, uint8_t itemFlags) override
     {
         return (*m_items)[index]->GetContent(this, itemFlags);
@@ -93,6 +91,7 @@ public:
     YEvent<YOnItemParams<T*>> OnItemCheckChanged;
 
 protected:
+    bool KeepsStateByText() const override { return YListItemKeepsStateByText<T>(); }
     uint8_t& ItemFlags(int32_t index) override { return (*m_items)[index]->flags; }
     void MoveItem(int32_t from, int32_t to) override { m_items->Move(from, to); }
     bool PostItemCheckChanged(int32_t index) override
@@ -103,4 +102,18 @@ protected:
 
 private:
     std::unique_ptr<YList<T, 2>> m_items;
+};
+
+// The list box of plain items that windows read from XML ("listbox"): each "item" element gives
+// one item.
+class YListBox : public YListBoxT<YListBoxItem>
+{
+public:
+    YListBox(YControl* parent, const YString& id) : YListBoxT<YListBoxItem>(parent, id) {}
+
+    // The list's settings, then its items in document order; "selected" picks an item by index.
+    void LoadFromXml(YXmlItem& item) override;
+    // A new item: a single-line text centred vertically, with the element's content attributes,
+    // check state and flags.
+    virtual YListBoxItem* ReadItem(YXmlItem& element);
 };

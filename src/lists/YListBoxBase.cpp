@@ -77,6 +77,21 @@ void YListBoxBase::ClearItemMarks()
     Invalidate();
 }
 
+int32_t YListBoxBase::FindItemByText(const YString& text)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (text.IsEmpty() || !m_hasItemList) {
+        return -1;
+    }
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (YString::CompareNoCase(GetItemText(i), text) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void YListBoxBase::SetListFlag(uint16_t flag, bool on)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);

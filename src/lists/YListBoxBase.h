@@ -37,6 +37,10 @@ public:
     int32_t GetFirstSelectedIndex();
     // Clears the check state and the selected mark of every item.
     void ClearItemMarks();
+    // The item's text; empty for items that have none. The index is valid.
+    virtual YString GetItemText(int32_t index) = 0;
+    // The first item whose text equals the text, ASCII case ignored and accents folded; -1 when none.
+    int32_t FindItemByText(const YString& text);
 
     // Settings.
     void SetListFlag(uint16_t flag, bool on);
@@ -87,6 +91,14 @@ public:
     void ToggleItemCheck(int32_t index, bool notify);
 
     // YControl.
+    // The common attributes and children, then the list's own settings; a "selected" index applies
+    // only to an item that exists already.
+    void LoadFromXml(YXmlItem& item) override;
+    // State is kept by item text: the current item, and the checks and marks that are set.
+    void SaveState(YXmlItem& item) override;
+    // Every check and mark is cleared first, whatever the element holds.
+    void LoadState(YXmlItem& item) override;
+    void Describe(YXmlItem& item) override;
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     void UpdateGeometry() override;
     void Paint(YDrawer& drawer) override;
@@ -113,6 +125,9 @@ protected:
     virtual void MoveItem(int32_t from, int32_t to) = 0;
     // Posts the item's check event; whether it was queued.
     virtual bool PostItemCheckChanged(int32_t index) = 0;
+    // Whether the items' texts name them in the window state (items without texts, or whose text is
+    // only shown, are not remembered).
+    virtual bool KeepsStateByText() const = 0;
     // Called by the item type when it created its item list.
     void MarkItemListCreated() noexcept { m_hasItemList = true; }
     bool PostNotifyEvent(YEvent<YOnNotifyParams>& event);

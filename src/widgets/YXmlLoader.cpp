@@ -16,6 +16,7 @@
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YList.h"
+#include "lists/YListBox.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YColorControls.h"
@@ -198,6 +199,8 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YComboEdit>(
             "comboedit", [](YControl* parent) { return new YComboEdit(parent, YString(), YString()); });
+        RegisterControl<YListBox>("listbox",
+                                  [](YControl* parent) { return new YListBox(parent, YString()); });
         RegisterControl<YProgressBar>(
             "progressbar", [](YControl* parent) { return new YProgressBar(parent, YString(), 0.0, 100.0); });
         RegisterControl<YEdit>(

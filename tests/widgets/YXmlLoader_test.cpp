@@ -294,7 +294,7 @@ const ElementName ElementNames[] = {
     {"edit", true},
     {"multilineedit", true},
     {"tabset", true},
-    {"listbox", false},
+    {"listbox", true},
     {"treecontrol", false},
     {"menubar", false},
     {"progressbar", true},

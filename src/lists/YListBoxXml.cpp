@@ -1,0 +1,216 @@
+// The list box's three XML faces: the settings and items a window reads, the window state kept by
+// item text, and the help description.
+#include <algorithm>
+#include <limits>
+
+#include "core/YTranslate.h"
+#include "lists/ListsTexts.h"
+#include "lists/YListBox.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Flags = YListBoxItemBaseWithFeatures;
+
+constexpr uint8_t SingleLineText = 0x18;
+constexpr uint8_t LeftCenter = 1;
+
+// The attribute's decimal value, held to 32 bits; false when the attribute is absent.
+bool ReadNumber(YXmlItem& item, const char* name, int32_t& value)
+{
+    if (!item.HasAttribute(name)) {
+        return false;
+    }
+    value = static_cast<int32_t>(std::clamp<int64_t>(item.GetCachedAttribute().ToInt64(),
+                                                     std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+    return true;
+}
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+void AddControlItem(YXmlItem& item, const char* text)
+{
+    item.AddSubItem(new YXmlItem(YString("controlitem")))->text = Translated(text);
+}
+
+// Sets or clears the item flag by the low byte of the attribute's value.
+void ReadItemFlag(YXmlItem& element, const char* name, uint8_t flag, uint8_t& flags)
+{
+    int32_t value = 0;
+    if (ReadNumber(element, name, value)) {
+        flags = static_cast<uint8_t>((value & 0xFF) != 0 ? flags | flag : flags & ~flag);
+    }
+}
+
+} // namespace
+
+void YListBoxBase::LoadFromXml(YXmlItem& item)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl::LoadFromXml(item);
+    // Any value other than 0 counts as set.
+    const auto readFlag = [&item, this](const char* name, uint16_t flag) {
+        int32_t value = 0;
+        if (ReadNumber(item, name, value)) {
+            SetListFlag(flag, value != 0);
+        }
+    };
+    readFlag("multiselect", MultipleSelection);
+    readFlag("selectonmove", SelectOnMove);
+    readFlag("itemchecks", ItemChecks);
+    readFlag("itemmovable", ItemMovable);
+    int32_t value = 0;
+    if (ReadNumber(item, "itemheight", value)) {
+        SetItemHeight(value);
+    }
+    // A list always has a column: the count divides the width.
+    if (ReadNumber(item, "columncount", value)) {
+        SetColumnCount(std::max(value, 1));
+    }
+    if (ReadNumber(item, "columnwidth", value)) {
+        SetColumnWidth(value);
+    }
+    if (ReadNumber(item, "computecolumncount", value)) {
+        SetComputeColumnCount(value != 0);
+    }
+    if (ReadNumber(item, "minvisiblerows", value)) {
+        SetMinimumVisibleRows(value);
+    }
+    if (ReadNumber(item, "selected", value)) {
+        SetSelected(value, false);
+    }
+}
+
+void YListBoxBase::SaveState(YXmlItem& item)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YControl::SaveState(item);
+    if (!KeepsStateByText() || !m_hasItemList) {
+        return;
+    }
+    if (IsValidIndex(m_current)) {
+        const YString text = GetItemText(m_current);
+        if (!text.IsEmpty()) {
+            item.SetAttribute("selected", text);
+        }
+    }
+    const bool checks = HasListFlag(ItemChecks);
+    const bool marks = HasListFlag(MultipleSelection);
+    if (!checks && !marks) {
+        return;
+    }
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const YString text = GetItemText(i);
+        if (text.IsEmpty()) {
+            continue;
+        }
+        const int32_t check = checks ? ItemFlags(i) & Flags::CheckStateMask : 0;
+        const bool marked = marks && IsItemMarked(i);
+        if (check == 0 && !marked) {
+            continue;
+        }
+        YXmlItem* saved = item.AddSubItem(new YXmlItem(YString("item")));
+        saved->SetAttribute("id", text);
+        if (check != 0) {
+            saved->SetIntAttribute("check", check);
+        }
+        if (marked) {
+            saved->SetIntAttribute("selected", 1);
+        }
+    }
+}
+
+void YListBoxBase::LoadState(YXmlItem& item)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl::LoadState(item);
+    ClearItemMarks();
+    if (!KeepsStateByText() || !m_hasItemList) {
+        return;
+    }
+    if (item.HasAttribute("selected")) {
+        const int32_t index = FindItemByText(item.GetCachedAttribute());
+        if (index >= 0) {
+            SetSelected(index, true);
+        }
+    }
+    const bool checks = HasListFlag(ItemChecks);
+    if (!checks && !HasListFlag(MultipleSelection)) {
+        return;
+    }
+    YXmlItemIterator saved(&item, YString("item"));
+    while (YXmlItem* entry = saved.Next()) {
+        const int32_t index = FindItemByText(entry->GetAttribute("id", YString()));
+        if (index < 0) {
+            continue;
+        }
+        int32_t value = 0;
+        if (checks && (GetItemFlags(index) & Flags::HasCheckBox) != 0) {
+            ReadNumber(*entry, "check", value);
+            SetItemCheckState(index, value, true);
+        }
+        value = 0;
+        ReadNumber(*entry, "selected", value);
+        SetItemSelected(index, value != 0, true);
+    }
+}
+
+void YListBoxBase::Describe(YXmlItem& item)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YControl::Describe(item);
+    const bool multiple = HasListFlag(MultipleSelection);
+    item.SetAttribute("controlname",
+                      Translated(multiple ? ListsTexts::MultiSelectionListBoxName : ListsTexts::ListBoxName));
+    AddControlItem(item, ListsTexts::ListBoxClick);
+    if (HasListFlag(ItemMovable)) {
+        AddControlItem(item, ListsTexts::ListBoxDrag);
+    }
+    AddControlItem(item, ListsTexts::ListBoxWheel);
+    AddControlItem(item, ListsTexts::ListBoxArrows);
+    AddControlItem(item, ListsTexts::ListBoxSpace);
+    AddControlItem(item, ListsTexts::ListBoxHomeEnd);
+    if (multiple) {
+        AddControlItem(item, ListsTexts::ListBoxCtrlClick);
+        AddControlItem(item, ListsTexts::ListBoxShiftClick);
+    }
+}
+
+void YListBox::LoadFromXml(YXmlItem& item)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YListBoxT<YListBoxItem>::LoadFromXml(item);
+    EnsureItemList();
+    SetListFlag(OwnsItems, true);
+    YXmlItemIterator elements(&item, YString("item"));
+    while (YXmlItem* element = elements.Next()) {
+        AddItem(ReadItem(*element));
+    }
+    int32_t selected = 0;
+    if (ReadNumber(item, "selected", selected)) {
+        SetSelected(selected, false);
+    }
+}
+
+YListBoxItem* YListBox::ReadItem(YXmlItem& element)
+{
+    YContent content = YContent::FromText(YString(), SingleLineText);
+    content.Edit().alignment = LeftCenter;
+    content.ReadFromXml(element);
+    auto* item = new YListBoxItem(content);
+    item->flags = YListBoxItemBaseWithFeatures::NewItemFlags;
+    int32_t check = 0;
+    if (ReadNumber(element, "check", check)) {
+        item->flags =
+            static_cast<uint8_t>((item->flags & ~Flags::CheckStateMask) | (check & Flags::CheckStateMask));
+    }
+    ReadItemFlag(element, "hascheckbox", Flags::HasCheckBox, item->flags);
+    ReadItemFlag(element, "enabled", Flags::Enabled, item->flags);
+    ReadItemFlag(element, "selected", Flags::SelectedMark, item->flags);
+    return item;
+}
