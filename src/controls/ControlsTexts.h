@@ -18,6 +18,8 @@ constexpr const char* StateFileExtension = ".winstate";
 constexpr const char* StateEncoding = "utf-8";
 // The dark header strip of the installer's windows.
 constexpr const char* GradientHeaderId = "gradient";
+// The markup of a setup page's header line ("{0}" its text).
+constexpr const char* HeaderTemplate = "<left><l1><cred>{0}</left><p>";
 // Characters the markup reader takes as delimiters inside a tag, so never part of an element name.
 constexpr const char* MarkupCharacters = "<>\"/!=?";
 

@@ -1,6 +1,8 @@
 #include "controls/YStatic.h"
 
+#include "controls/ControlsTexts.h"
 #include "controls/YTextLayout.h"
+#include "core/YFormatter.h"
 
 YStatic::YStatic(YControl* parent, const YString& id, const YContent& content, bool adapt)
     : YControlContent(parent, id, content)
@@ -24,7 +26,19 @@ YStaticMultiLine::YStaticMultiLine(YControl* parent, const YString& id, const YS
 }
 
 YStaticHeader::YStaticHeader(YControl* parent, const YString& id, const YString& text)
-    : YStaticMultiLine(parent, id, text, YTextLayout::CenterV)
+    : YStaticMultiLine(parent, id, YString(), YTextLayout::CenterV)
 {
+    SetText(text);
     plastic = true;
+}
+
+void YStaticHeader::SetText(const YString& text)
+{
+    if (text.IsEmpty()) {
+        SetMultiLineContent(YContent::FromText(YString(), YTextLayout::SingleLine | YTextLayout::CenterV));
+        return;
+    }
+    YContent content;
+    content.Edit().SetSTML((YFormatter(YString(ControlsTexts::HeaderTemplate)) << text).ToString());
+    SetMultiLineContent(content);
 }

@@ -20,9 +20,13 @@ public:
     YStaticMultiLine(YControl* parent, const YString& id, const YString& text, uint8_t textFormat);
 };
 
-// The header text of a setup page: a wrapping text whose height follows the width it gets.
+// The header text of a setup page: a wrapping text whose height follows the width it gets, shown
+// large and in the header colour through one fixed markup template.
 class YStaticHeader : public YStaticMultiLine
 {
 public:
     YStaticHeader(YControl* parent, const YString& id, const YString& text);
+
+    // The text goes into the template as it is, markup included; an empty text shows nothing.
+    void SetText(const YString& text);
 };

@@ -43,19 +43,44 @@ constexpr const char* IntroductionTitle = "Welcome to {0} installation wizard.";
 constexpr const char* SuccessTitle = "Installation successfuly finished.";
 constexpr const char* ErrorTitle = "Installation has not been completed.";
 constexpr const char* AbortTitle = "Installation has been aborted.";
+// The built-in texts of the information pages' known types ("{0}" and "{1}" the product name),
+// used as they stand. The introduction's text is our own; the success text ends with the maker's
+// web address.
+constexpr const char* IntroductionText =
+    "<p>This wizard installs {0} on your computer.<p>Click Next to continue, or Exit to leave the "
+    "installation of {1}.";
+constexpr const char* SuccessTextStart =
+    "<p>Thank you for choosing {0}. For more information about Olvenworks products see <cred>";
+constexpr const char* SuccessTextEnd = "</cred>.";
+constexpr const char* ErrorText = "An error occured during installation. It is usually caused by corrupt "
+                                  "installation files or insufficient rights.";
+constexpr const char* AbortText =
+    "You have aborted the installation. Launch the installation wizard again to install the software.";
+// The success page's offer, through YTranslate.
+constexpr const char* UpdateOffer = "<b>Search for updates</b><p>The sofware supports automatic update "
+                                    "management. It is highly recommended to update it now.";
+// The known "type" values of "info" steps.
+constexpr const char* IntroductionType = "introduction";
+constexpr const char* SuccessType = "success";
+constexpr const char* ErrorType = "error";
+constexpr const char* AbortType = "abort";
+// The information page's text.
+constexpr const char* InformationId = "info";
 // The installation page's header, through YTranslate.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
 
-// The definition's elements and attributes the window reads itself.
-constexpr const char* NameAttribute = "name";
+// The definition's elements and attributes that the windows read, beside the engine's
+// (installer/InstallerTexts.h) and the run modes' (installer/RunModeTexts.h).
 constexpr const char* ExitConfirmAttribute = "exitconfirm";
-constexpr const char* UpdateAddressAttribute = "updateaddress";
 constexpr const char* UninstallElement = "uninstall";
 constexpr const char* TopImageElement = "topimage";
 constexpr const char* LeftImageElement = "leftimage";
 constexpr const char* LicenceElement = "licence";
 constexpr const char* ConfigurationElement = "configuration";
-constexpr const char* FilesElement = "files";
-constexpr const char* DirectoryElement = "directory";
+constexpr const char* InfoElement = "info";
+constexpr const char* ExecuteElement = "execute";
+constexpr const char* TypeAttribute = "type";
+constexpr const char* TitleAttribute = "title";
+constexpr const char* WaitAttribute = "wait";
 
 } // namespace InstallerUiTexts

@@ -12,10 +12,12 @@
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
-#include "core/YFormatter.h"
 #include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/RunModeTexts.h"
 #include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YInfoSetupPage.h"
 #include "installer_ui/YSetupPage.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
@@ -27,6 +29,8 @@
 namespace {
 
 namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+namespace R = RunModeTexts;
 
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr int32_t PageMinimalWidth = 400;
@@ -36,11 +40,6 @@ constexpr int32_t WindowMinimalHeight = 400;
 YString Translated(const char* text)
 {
     return YTranslate(YString(text), YString::Empty);
-}
-
-YString Formatted(const char* pattern, const YString& argument)
-{
-    return (YFormatter(YString(pattern)) << argument).ToString();
 }
 
 YString InstalledProgram(const YString& folder)
@@ -58,7 +57,7 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& container, PageFactory factory
     m_macros.CreatePathMacros();
     // Run as root the installation is made for all users, else for the user alone.
     m_adminRights = YFile::IsRunningAsRoot() ? 1 : 0;
-    m_productName = root.GetRequiredAttribute(YString(T::NameAttribute));
+    m_productName = root.GetRequiredAttribute(YString(I::NameAttribute));
     const YString caption = YString::Concat(m_productName, Translated(T::CaptionSuffix));
 
     CreateTopLevelWindow(nullptr, caption, 1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
@@ -256,8 +255,8 @@ void YSetupWindow::BuildPages(YXmlItem& root)
         {T::StartPage, T::StartPage, false},
         {T::LicencePage, T::LicenceElement, false},
         {T::ConfigurationPage, T::ConfigurationElement, false},
-        {T::ComponentsPage, T::FilesElement, false},
-        {T::DirectoriesPage, T::DirectoryElement, false},
+        {T::ComponentsPage, I::FilesElement, false},
+        {T::DirectoriesPage, I::DirectoryElement, false},
         {T::ProcessingPage, nullptr, true},
         {T::SuccessPage, T::SuccessPage, true},
     };
@@ -295,24 +294,20 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
             return page;
         }
     }
-    // The pages of their own join here as they are built; until then a plain page with the
-    // place's header stands in, and the places of the optional steps are left out.
     const std::string_view place(id);
-    YString title;
-    if (place == T::StartPage) {
-        title = Formatted(T::IntroductionTitle, m_productName);
-    } else if (place == T::ProcessingPage) {
-        title = Translated(T::ProcessingHeader);
-    } else if (place == T::SuccessPage) {
-        title = YString(T::SuccessTitle);
-    } else if (place == T::AbortPage) {
-        title = YString(T::AbortTitle);
-    } else if (place == T::ErrorPage) {
-        title = YString(T::ErrorTitle);
-    } else {
-        return nullptr;
+    if (place == T::StartPage || place == T::AbortPage || place == T::ErrorPage) {
+        return new YInfoSetupPage(this, YString(id), element, false);
     }
-    return new YPlainSetupPage(this, YString(id), title);
+    if (place == T::SuccessPage) {
+        const bool updateOffer = GetDefinition().HasAttribute(YString(R::UpdateAddressAttribute));
+        return new YInfoSetupPage(this, YString(id), element, updateOffer);
+    }
+    // The pages of their own join here as they are built; until then a plain page with the
+    // installation page's header stands in for it, and the places of the other steps are left out.
+    if (place == T::ProcessingPage) {
+        return new YPlainSetupPage(this, YString(id), Translated(T::ProcessingHeader));
+    }
+    return nullptr;
 }
 
 YSetupPage* YSetupWindow::AddClosingPage(const char* id, YXmlItem* element)

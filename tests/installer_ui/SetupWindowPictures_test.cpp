@@ -63,3 +63,57 @@ TEST_F(SetupWindowPicture, CaptionInTheHeader)
 }
 
 } // namespace
+
+namespace {
+
+class InfoPagePicture : public SetupWindowPicture
+{
+protected:
+    // The wizard's own pages over a definition with both images, on the page that the clicks on
+    // Next lead to.
+    void ExpectPage(const std::string& body, int32_t nexts, const std::string& golden)
+    {
+        YLargeResourceLibrary& container =
+            Pack("name=\"Demo Synth\" updateaddress=\"127.0.0.1/updates\"",
+                 "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>" + body,
+                 {{"top.tga", wizardtest::Tga(420, 56, Teal, Plum)},
+                  {"left.tga", wizardtest::Tga(120, 300, Plum, Sand)}});
+        YSetupWindow window(container);
+        YBitmap picture;
+        std::vector<YStepEngine::Step> steps;
+        for (int32_t i = 0; i < nexts; ++i) {
+            steps.push_back({"next", [this, i, &window] { return Wizard() != nullptr && pressed == i; },
+                             [&] {
+                                 ++pressed;
+                                 Click(window.GetNextButton());
+                             }});
+        }
+        steps.push_back({"still", [this, nexts] { return Wizard() != nullptr && pressed == nexts; },
+                         [&] {
+                             display.AdvanceClock(YWindows::InputTimeout);
+                             display.MovePointer(YPoint{0, 0});
+                             display.RunUntilIdle();
+                             ASSERT_TRUE(system->CaptureWindowImage(&window, picture));
+                             RequestClose(&window);
+                         }});
+        Steps(std::move(steps));
+        window.ShowModal(nullptr);
+        drawingtest::ExpectGolden(picture, golden);
+    }
+
+    int32_t pressed = 0;
+};
+
+TEST_F(InfoPagePicture, TheIntroduction)
+{
+    ExpectPage("<onstart><info type=\"introduction\"/></onstart>", 0, "installer_ui/introduction_page.png");
+}
+
+TEST_F(InfoPagePicture, TheSuccessPageWithAStepBoxAndTheUpdateOffer)
+{
+    ExpectPage("<onsuccess><info type=\"success\"/><execute destination=\"{temp}/readme.txt\">Show the "
+               "&lt;b&gt;readme&lt;/b&gt;</execute></onsuccess>",
+               1, "installer_ui/success_page.png");
+}
+
+} // namespace

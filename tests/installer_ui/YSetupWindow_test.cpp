@@ -113,7 +113,7 @@ TEST_F(SetupWindowTest, TheClosingPagesGetTheirElementsWhenThereAreAny)
     }
 }
 
-TEST_F(SetupWindowTest, PlainPagesStandInWherePagesOfTheirOwnAreNotThere)
+TEST_F(SetupWindowTest, PlacesOfPagesNotThereYetAreLeftOutAndAPlainPageInstalls)
 {
     std::string body;
     for (const std::string& place : wizardtest::AllPlaces())
@@ -122,16 +122,12 @@ TEST_F(SetupWindowTest, PlainPagesStandInWherePagesOfTheirOwnAreNotThere)
     YSetupWindow window(container);
     EXPECT_EQ(PageIds(window),
               (std::vector<std::string>{"onstart", "processing", "onsuccess", "onabort", "onerror"}));
-    const std::vector<std::string> titles = {
-        "Welcome to Demo installation wizard.", "Setup is now installing the software, please wait.",
-        "Installation successfuly finished.", "Installation has been aborted.",
-        "Installation has not been completed."};
-    for (size_t i = 0; i < titles.size(); ++i) {
-        auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[i]);
-        ASSERT_NE(page, nullptr) << i;
-        EXPECT_EQ(S(page->GetHeader()->GetContent().GetText()), titles[i]);
-    }
-    EXPECT_EQ(CurrentId(window), "onstart");
+    auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[1]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(S(page->GetHeader()->GetContent()->GetMarkup()),
+              "<left><l1><cred>Setup is now installing the software, please wait.</left><p>");
+    // The introduction without steps is skipped.
+    EXPECT_EQ(CurrentId(window), "processing");
 }
 
 TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)

@@ -12,7 +12,9 @@ using wizardtest::WizardTest;
 
 TEST_F(WizardTest, AWizardLeftThroughExitInstallsNothing)
 {
-    YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<onstart/>");
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"",
+             "<onstart><info type=\"introduction\"/></onstart><onabort><info type=\"abort\"/></onabort>");
     std::vector<std::string> seen;
     auto exitButton = [this] { return Wizard()->GetExitButton(); };
     Steps({{"the introduction", [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "onstart"; },

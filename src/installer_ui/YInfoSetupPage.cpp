@@ -1,0 +1,203 @@
+// The information pages: building the header, the text and the choice boxes, and running steps.
+#include "installer_ui/YInfoSetupPage.h"
+
+#include <algorithm>
+
+#include "controls/YLayoutOccupyBorder.h"
+#include "controls/YLayoutSide.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YSettings.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/RunModeTexts.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YSetupWindow.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YCheckBox.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+namespace R = RunModeTexts;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+constexpr int32_t InformationMinimalSize = 400;
+constexpr int32_t ChoiceRoom = 64;
+
+YContent Markup(const YString& markup)
+{
+    YContent content;
+    content.Edit().SetSTML(markup);
+    return content;
+}
+
+YString Formatted(const YString& pattern, const YString& argument)
+{
+    return (YFormatter(pattern) << argument).ToString();
+}
+
+bool NameIs(const YXmlItem& item, const char* name)
+{
+    return YString::CompareNoCase(item.name, YString(name)) == 0;
+}
+
+int64_t NumberAttribute(const YXmlItem& item, const char* name, const char* fallback)
+{
+    return item.GetAttribute(YString(name), YString(fallback)).ToInt64(10);
+}
+
+bool HasScheme(const YString& address, const char* scheme)
+{
+    const YString prefix = YString::Concat(YString(scheme), YString("://"));
+    return address.GetLength() >= prefix.GetLength() &&
+           YString::CompareNoCase(address.Mid(0, prefix.GetLength()), prefix) == 0;
+}
+
+} // namespace
+
+YInfoSetupPage::YInfoSetupPage(YSetupWindow* window, const YString& id, YXmlItem* element, bool updateOffer)
+    : YSetupPage(window, id), m_element(element)
+{
+    m_header = new YStaticHeader(this, YString(T::PageTitleId), YString());
+    (new YLayoutTop(this))->AddControl(m_header);
+    m_information = new YStaticMultiLine(this, YString(T::InformationId), YString(), YTextLayout::CenterV);
+    m_information->minimalClientWidth = InformationMinimalSize;
+    m_information->minimalClientHeight = InformationMinimalSize;
+    m_information->plastic = true;
+    SetClientControl(m_information);
+
+    std::vector<YXmlItem*> labelled;
+    if (m_element != nullptr) {
+        for (YXmlItem* child : m_element->GetSubItems()) {
+            if (NameIs(*child, T::ExecuteElement) && !child->text.IsEmpty()) {
+                labelled.push_back(child);
+            }
+        }
+    }
+    for (auto it = labelled.rbegin(); it != labelled.rend(); ++it) {
+        // A box shows its step as it is: a step switched off starts unchecked.
+        const int8_t state =
+            NumberAttribute(**it, I::EnabledAttribute, "1") != 0 ? YCheckBox::On : YCheckBox::Off;
+        m_choices.emplace_back(new YCheckBox(this, YString(), Markup((*it)->text), state), *it);
+    }
+    if (updateOffer) {
+        YXmlItem* update = window->GetDefinition().GetOrAddSubItem(YString(R::ExecuteUpdateElement));
+        auto* box = new YCheckBox(
+            this, YString(), Markup(YTranslate(YString(T::UpdateOffer), YString::Empty)), YCheckBox::Off);
+        update->SetIntAttribute(YString(I::EnabledAttribute), box->GetCheckState());
+        m_choices.emplace_back(box, update);
+    }
+    for (const auto& [box, step] : m_choices) {
+        box->OnNotify.Connect(this, &YInfoSetupPage::OnChoiceChanged);
+        box->plastic = true;
+        box->layoutRatioY = 0;
+        (new YLayoutBottom(this))->AddControl(box);
+    }
+    if (!m_choices.empty()) {
+        new YLayoutOccupyBorder(this, 0, 0, 0, ChoiceRoom);
+    }
+}
+
+bool YInfoSetupPage::Activate(int32_t)
+{
+    m_cursor = 0;
+    return OnNext();
+}
+
+bool YInfoSetupPage::OnNext()
+{
+    YXmlItem* info = NextStep();
+    if (info == nullptr) {
+        return true;
+    }
+    YString title;
+    YString text;
+    GetInfoTexts(*info, title, text);
+    m_header->SetText(title);
+    m_information->SetContent(Markup(text));
+    return false;
+}
+
+void YInfoSetupPage::OnClose()
+{
+    while (NextStep() != nullptr) {
+    }
+}
+
+YXmlItem* YInfoSetupPage::NextStep()
+{
+    while (m_element != nullptr && m_cursor < m_element->GetSubItemCount()) {
+        YXmlItem* step = m_element->GetSubItem(m_cursor);
+        ++m_cursor;
+        if (NameIs(*step, T::InfoElement)) {
+            return step;
+        }
+        if (NameIs(*step, T::ExecuteElement)) {
+            RunExecuteStep(*step);
+        }
+    }
+    return nullptr;
+}
+
+void YInfoSetupPage::RunExecuteStep(YXmlItem& step)
+{
+    const YString path =
+        GetSetupWindow().ExpandPathMacros(step.GetRequiredAttribute(YString(I::DestinationAttribute)));
+    const bool wait = NumberAttribute(step, T::WaitAttribute, "0") != 0;
+    const bool address = path.FindNoCase(YString("://")) >= 0;
+    if (NumberAttribute(step, I::EnabledAttribute, "1") == 0 || (!address && !YFile::Exists(path))) {
+        return;
+    }
+    try {
+        if (address && !HasScheme(path, "http") && !HasScheme(path, "https")) {
+            // Only web addresses open: any other scheme could hand the address to a program.
+            throw YException(
+                YString(), Formatted(YTranslate(YString(IoTexts::CouldNotExecuteFile), YString::Empty), path),
+                0);
+        }
+        YFile::Execute(path, nullptr, address ? YString() : YFile::GetDirectoryPart(path), wait);
+    } catch (const YException& failure) {
+        YShowError(YContent::FromText(failure.GetMessage(), OneLine), this, YString());
+    }
+}
+
+void YInfoSetupPage::GetInfoTexts(YXmlItem& info, YString& title, YString& text) const
+{
+    const YString& product = GetSetupWindow().GetProductName();
+    const YString type = info.GetAttribute(YString(T::TypeAttribute), YString());
+    if (type.EqualsNoCase(YString(T::IntroductionType))) {
+        title = Formatted(YString(T::IntroductionTitle), product);
+        text = (YFormatter(YString(T::IntroductionText)) << product << product).ToString();
+    } else if (type.EqualsNoCase(YString(T::SuccessType))) {
+        title = YString(T::SuccessTitle);
+        const YString pattern = YString::Concat(
+            YString::Concat(YString(T::SuccessTextStart), YString(YSettings::MakerWebAddress)),
+            YString(T::SuccessTextEnd));
+        text = Formatted(pattern, product);
+    } else if (type.EqualsNoCase(YString(T::ErrorType))) {
+        title = YString(T::ErrorTitle);
+        text = YString(T::ErrorText);
+    } else if (type.EqualsNoCase(YString(T::AbortType))) {
+        title = YString(T::AbortTitle);
+        text = YString(T::AbortText);
+    } else {
+        title = info.GetAttribute(YString(T::TitleAttribute), YString());
+        text = info.text;
+    }
+}
+
+void YInfoSetupPage::OnChoiceChanged(YOnNotifyParams& params)
+{
+    const auto found = std::find_if(m_choices.begin(), m_choices.end(),
+                                    [&](const auto& choice) { return choice.first == params.sender; });
+    if (found != m_choices.end()) {
+        found->second->SetIntAttribute(YString(I::EnabledAttribute), found->first->GetCheckState());
+    }
+}

@@ -1,0 +1,250 @@
+// The information pages over packed definitions: titles and texts by type, steps run up to each
+// "info", programs and addresses started by "execute" steps, the choice boxes that switch steps
+// off, and the update offer of the success page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "controls/YContent.h"
+#include "installer_ui/YInfoSetupPage.h"
+#include "io/YFile.h"
+#include "widgets/YCheckBox.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wizardtest::S;
+using wizardtest::WizardTest;
+using wizardtest::Y;
+
+class InfoPageTest : public WizardTest
+{
+protected:
+    InfoPageTest()
+    {
+        YFile::SetDocumentOpener([this](const YString& target, const YString&, bool) {
+            std::lock_guard<std::mutex> guard(m_openedLock);
+            opened.push_back(S(target));
+            return 0;
+        });
+    }
+    ~InfoPageTest() override { YFile::SetDocumentOpener({}); }
+
+    // A program in the sandbox that writes its folder and arguments into the log.
+    std::string Program(const std::string& name)
+    {
+        const std::string path = sandbox.Path() + "/programs/" + name;
+        installtest::WriteText(path,
+                               "#!/bin/sh\nprintf '%s in %s\\n' \"$0\" \"$(pwd)\" >> '" + Log() + "'\n");
+        fs::permissions(path, fs::perms(0755));
+        return path;
+    }
+    std::string Log() const { return sandbox.Path() + "/started.log"; }
+    std::string Started() const { return installtest::ReadText(Log()); }
+
+    static YInfoSetupPage* Page(YSetupWindow& window, const char* id)
+    {
+        for (YSetupPage* page : window.GetPages())
+            if (S(page->GetId()) == id)
+                return dynamic_cast<YInfoSetupPage*>(page);
+        return nullptr;
+    }
+    static std::string HeaderMarkup(YInfoSetupPage& page)
+    {
+        return S(page.GetHeader()->GetContent()->GetMarkup());
+    }
+    static std::string TextMarkup(YInfoSetupPage& page)
+    {
+        return S(page.GetInformation()->GetContent()->GetMarkup());
+    }
+    static std::string Header(const std::string& title)
+    {
+        return title.empty() ? "" : "<left><l1><cred>" + title + "</left><p>";
+    }
+
+    std::vector<std::string> opened;
+
+private:
+    std::mutex m_openedLock;
+};
+
+TEST_F(InfoPageTest, AKnownTypeWinsOverTheTitleInAnyCase)
+{
+    struct Case
+    {
+        const char* info;
+        std::string title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"<info type=\"Success\" title=\"Mine\">Own text</info>", "Installation successfuly finished.",
+         "<p>Thank you for choosing Demo. For more information about Olvenworks products see "
+         "<cred>http://www.olvenworks.example</cred>."},
+        {"<info type=\"INTRODUCTION\"/>", "Welcome to Demo installation wizard.",
+         "<p>This wizard installs Demo on your computer.<p>Click Next to continue, or Exit to leave the "
+         "installation of Demo."},
+        {"<info type=\"abort\"/>", "Installation has been aborted.",
+         "You have aborted the installation. Launch the installation wizard again to install the software."},
+        {"<info type=\"eRRor\"/>", "Installation has not been completed.",
+         "An error occured during installation. It is usually caused by corrupt installation files or "
+         "insufficient rights."},
+        {"<info type=\"other\">Just &lt;b&gt;this&lt;/b&gt;</info>", "", "Just <b>this</b>"},
+        {"<info title=\"Own {title}\">Own text</info>", "Own {title}", "Own text"},
+    };
+    for (const Case& c : cases) {
+        YLargeResourceLibrary& container =
+            Pack("name=\"Demo\"", std::string("<onstart>") + c.info + "</onstart>");
+        YSetupWindow window(container);
+        YInfoSetupPage* page = Page(window, "onstart");
+        ASSERT_NE(page, nullptr) << c.info;
+        EXPECT_EQ(CurrentId(window), "onstart") << c.info;
+        EXPECT_EQ(HeaderMarkup(*page), Header(c.title)) << c.info;
+        EXPECT_EQ(TextMarkup(*page), c.text) << c.info;
+    }
+}
+
+TEST_F(InfoPageTest, PagesWithoutInfoStepsAreSkipped)
+{
+    YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<onstart/><onsuccess/><onabort/><onerror/>");
+    YSetupWindow window(container);
+    EXPECT_EQ(PageIds(window),
+              (std::vector<std::string>{"onstart", "processing", "onsuccess", "onabort", "onerror"}));
+    EXPECT_EQ(CurrentId(window), "processing");
+}
+
+TEST_F(InfoPageTest, TwoInfoStepsNeedTwoNexts)
+{
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<onstart><info title=\"One\"/><info title=\"Two\"/></onstart>");
+    YSetupWindow window(container);
+    YInfoSetupPage* page = Page(window, "onstart");
+    std::vector<std::string> headers;
+    auto onPage = [this](const char* id) {
+        return [this, id] { return Wizard() != nullptr && CurrentId(*Wizard()) == id; };
+    };
+    Steps({{"the first info", onPage("onstart"),
+            [&] {
+                headers.push_back(HeaderMarkup(*page));
+                Click(window.GetNextButton());
+            }},
+           {"the second info", [&] { return HeaderMarkup(*page) == Header("Two"); },
+            [&] {
+                EXPECT_EQ(CurrentId(window), "onstart");
+                Click(window.GetNextButton());
+            }},
+           {"the installation page", onPage("processing"), [&] { RequestClose(&window); }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(headers, std::vector<std::string>{Header("One")});
+}
+
+TEST_F(InfoPageTest, AnIntroductionOfOneExecuteStepRunsItAndIsSkipped)
+{
+    const std::string program = Program("readme");
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<onstart><execute destination=\"" + program + "\" wait=\"1\"/></onstart>");
+    YSetupWindow window(container);
+    // Waited for: the program has written its line when the page was passed.
+    EXPECT_EQ(Started(), program + " in " + fs::path(program).parent_path().string() + "\n");
+    EXPECT_EQ(CurrentId(window), "processing");
+}
+
+TEST_F(InfoPageTest, OnlyWebAddressesOpen)
+{
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<onstart><execute destination=\"http://127.0.0.1/news\"/>"
+                              "<execute destination=\"ftp://127.0.0.1/file\"/>"
+                              "<execute destination=\"HTTPS://127.0.0.1/{temp}\"/>"
+                              "<execute destination=\"/nothing/here\"/>"
+                              "<info title=\"Hello\"/></onstart>");
+    std::vector<std::string> boxes;
+    Steps({{"the refusal", Shown<YMessageDialogWindow>(), [&] {
+                boxes.push_back(BoxText());
+                Click(Find<YMessageDialogWindow>()->GetButton(0));
+            }}});
+    YSetupWindow window(container);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/news",
+                                                "HTTPS://127.0.0.1/" + S(YFile::GetSystemPath(15))}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Could not execute file \"ftp://127.0.0.1/file\"."});
+    EXPECT_EQ(CurrentId(window), "onstart");
+}
+
+TEST_F(InfoPageTest, ChoiceBoxesSwitchStepsThatExitRuns)
+{
+    const std::string kept = Program("kept");
+    const std::string unchecked = Program("unchecked");
+    const std::string checked = Program("checked");
+    const std::string unlabelled = Program("unlabelled");
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<onsuccess><info type=\"success\"/>"
+                              "<execute destination=\"" +
+                                  kept +
+                                  "\">Keep &lt;b&gt;me&lt;/b&gt;</execute>"
+                                  "<execute destination=\"" +
+                                  unchecked +
+                                  "\" wait=\"1\">Uncheck me</execute>"
+                                  "<execute destination=\"" +
+                                  checked +
+                                  "\" enabled=\"0\" wait=\"1\">Check me</execute>"
+                                  "<execute destination=\"" +
+                                  unlabelled + "\" wait=\"1\"/></onsuccess>");
+    YSetupWindow window(container);
+    YInfoSetupPage* success = Page(window, "onsuccess");
+    ASSERT_NE(success, nullptr);
+    // From the bottom up: the last labelled step first; a step switched off starts unchecked.
+    const auto& choices = success->GetChoices();
+    ASSERT_EQ(choices.size(), 3u);
+    std::vector<std::string> states;
+    for (const auto& [box, step] : choices)
+        states.push_back(S(step->GetAttribute(Y("destination"), YString())) + " " +
+                         std::to_string(box->GetCheckState()));
+    EXPECT_EQ(states, (std::vector<std::string>{checked + " 0", unchecked + " 1", kept + " 1"}));
+
+    auto onPage = [this](const char* id) {
+        return [this, id] { return Wizard() != nullptr && CurrentId(*Wizard()) == id; };
+    };
+    Steps({{"the installation page", onPage("processing"), [&] { Click(window.GetNextButton()); }},
+           {"the success page", onPage("onsuccess"),
+            [&] {
+                Click(choices[0].first);
+                Click(choices[1].first);
+            }},
+           {"the boxes changed",
+            [&] { return choices[0].first->GetCheckState() == 1 && choices[1].first->GetCheckState() == 0; },
+            [&] {
+                EXPECT_EQ(S(choices[0].second->GetAttribute(Y("enabled"), YString())), "1");
+                EXPECT_EQ(S(choices[1].second->GetAttribute(Y("enabled"), YString())), "0");
+                EXPECT_EQ(Started(), "");
+                Click(window.GetExitButton());
+            }}});
+    EXPECT_EQ(window.ShowModal(nullptr), 2);
+    const std::string log = Started();
+    EXPECT_NE(log.find(checked + " in "), std::string::npos) << log;
+    EXPECT_NE(log.find(unlabelled + " in "), std::string::npos) << log;
+    EXPECT_EQ(log.find(unchecked + " in "), std::string::npos) << log;
+}
+
+TEST_F(InfoPageTest, TheUpdateOfferStartsUncheckedAtZero)
+{
+    for (const bool address : {false, true}) {
+        YLargeResourceLibrary& container =
+            Pack(address ? "name=\"Demo\" updateaddress=\"127.0.0.1/upd\"" : "name=\"Demo\"",
+                 "<onsuccess><info type=\"success\"/></onsuccess>");
+        YSetupWindow window(container);
+        YXmlItem* update = window.GetDefinition().FindSubItem(Y("executeupdate"));
+        ASSERT_EQ(update != nullptr, address);
+        YInfoSetupPage* success = Page(window, "onsuccess");
+        EXPECT_EQ(success->GetChoices().size(), address ? 1u : 0u);
+        if (address) {
+            EXPECT_EQ(S(update->GetAttribute(Y("enabled"), YString())), "0");
+            EXPECT_EQ(success->GetChoices()[0].first->GetCheckState(), 0);
+            EXPECT_EQ(success->GetChoices()[0].second, update);
+        }
+    }
+}
+
+} // namespace
