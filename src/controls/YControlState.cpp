@@ -154,6 +154,20 @@ void YControl::LoadWindowPlacement(YXmlItem& item)
     if (storedX == NoPosition) {
         return;
     }
+    // The minimal sizes computed here serve the bounds below only: the first layout computes them
+    // again in full, default sizes first, so that a window opened with its saved state is laid out
+    // as one opened without.
+    struct ComputeAgainAtFirstLayout
+    {
+        YControl& window;
+        bool active;
+        ~ComputeAgainAtFirstLayout()
+        {
+            if (active) {
+                window.minimalSizesDone = false;
+            }
+        }
+    } again{*this, !minimalSizesDone};
     if (!minimalSizesDone) {
         ComputeMinimalSizes();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/ControlsTexts.h"
+#include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
 #include "controls/YWindow.h"
 #include "styles/YCaptionButton.h"
@@ -434,6 +435,32 @@ TEST_F(ControlStateTest, ClosingWritesTheStateAndOpeningReadsItBack)
     EXPECT_EQ(NativeRectangle(&window), (YRect{321, 123, 720, 422}));
     EXPECT_TRUE(options.collapsed);
     window.Close(1);
+}
+
+TEST_F(ControlStateTest, AWindowOpenedWithItsStateIsLaidOutAsOneOpenedWithout)
+{
+    // The style's default size is what a control takes before its first layout; its minimal size
+    // is nothing.
+    style->defaultWidth = 50;
+    style->defaultHeight = 20;
+    auto open = [&](const char* label) {
+        YWindow window(nullptr, YString("sized"), YString("sized"), 1);
+        window.SetWindowRectangle(YRect{100, 100, 499, 399});
+        window.moveToScreenCenter = false;
+        auto* layout = new YLayoutVertical(&window);
+        YControl* child = new YControl(&window, YString("child"));
+        layout->AddControl(child);
+        child->layoutRatioX = 0;
+        window.Show(nullptr);
+        const YRect placed{child->originX, child->originY, child->originX + child->width - 1,
+                           child->originY + child->height - 1};
+        EXPECT_EQ(child->width, 50) << label;
+        window.Close(1);
+        return placed;
+    };
+    const YRect fresh = open("without a state file");
+    ASSERT_TRUE(std::filesystem::is_regular_file(StateFile("sized")));
+    EXPECT_EQ(open("with its state file"), fresh);
 }
 
 TEST_F(ControlStateTest, AWindowClosedMaximisedReopensMaximisedAndNotCentred)

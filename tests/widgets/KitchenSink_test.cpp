@@ -196,7 +196,7 @@ TEST_F(KitchenSink, FirstPaint)
 }
 
 // What the window keeps: its placement, collapsed panels and every control's value, read back
-// after a close and a rebuild from the same XML.
+// after a close and a rebuild from the same XML, with the same picture in the neutral state.
 TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
 {
     struct Value
@@ -233,6 +233,7 @@ TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
         {"values", [](YControl& c) { return std::string(c.collapsed ? "collapsed" : "open"); },
          [](YControl& c) { c.SetCollapsed(true); }, "collapsed"},
     };
+    YBitmap before;
     YRect placement;
     {
         std::unique_ptr<YWindow> window = Build();
@@ -243,6 +244,8 @@ TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
             v.change(*Find(*window, v.id));
         }
         window->MoveWindow(YPoint{0, 60});
+        Neutral(*window);
+        before.CopyFrom(Capture(*window));
         placement = system->GetRectangle(window.get());
         window->Close(1);
     }
@@ -254,6 +257,8 @@ TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
         EXPECT_EQ(v.read(*Find(*window, v.id)), v.changed) << v.id;
     }
     EXPECT_EQ(system->GetRectangle(window.get()), placement);
+    Neutral(*window);
+    drawingtest::ExpectSamePicture(before, Capture(*window), "the rebuilt window against the closed one");
 }
 
 } // namespace
