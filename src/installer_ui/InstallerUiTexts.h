@@ -66,6 +66,15 @@ constexpr const char* ErrorType = "error";
 constexpr const char* AbortType = "abort";
 // The information page's text.
 constexpr const char* InformationId = "info";
+// The licence page: its header and the agreement box's label through YTranslate, the ids of its
+// parts, and the code page of an agreement text that is not UTF-8.
+constexpr const char* LicenceHeader =
+    "Please read the following Licence Agreement. Use the scrollbar to view the rest of the agreement.";
+constexpr const char* LicenceAgreement = "I agree to the licence terms.";
+constexpr const char* HeaderPageId = "header";
+constexpr const char* LicenceEditId = "licenceedit";
+constexpr const char* LicenceAgreeId = "licenceagree";
+constexpr const char* LicenceFallbackEncoding = "windows-1252";
 // The installation page's header, through YTranslate.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
 
@@ -82,5 +91,6 @@ constexpr const char* ExecuteElement = "execute";
 constexpr const char* TypeAttribute = "type";
 constexpr const char* TitleAttribute = "title";
 constexpr const char* WaitAttribute = "wait";
+constexpr const char* AgreeTextAttribute = "agreetext";
 
 } // namespace InstallerUiTexts

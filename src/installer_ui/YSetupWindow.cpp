@@ -18,6 +18,7 @@
 #include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YInfoSetupPage.h"
+#include "installer_ui/YLicenceSetupPage.h"
 #include "installer_ui/YSetupPage.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
@@ -297,6 +298,9 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
     const std::string_view place(id);
     if (place == T::StartPage || place == T::AbortPage || place == T::ErrorPage) {
         return new YInfoSetupPage(this, YString(id), element, false);
+    }
+    if (place == T::LicencePage) {
+        return new YLicenceSetupPage(this, YString(id), *element);
     }
     if (place == T::SuccessPage) {
         const bool updateOffer = GetDefinition().HasAttribute(YString(R::UpdateAddressAttribute));

@@ -109,6 +109,11 @@ TEST_F(InfoPagePicture, TheIntroduction)
     ExpectPage("<onstart><info type=\"introduction\"/></onstart>", 0, "installer_ui/introduction_page.png");
 }
 
+TEST_F(InfoPagePicture, TheLicence)
+{
+    ExpectPage("<licence name=\"licence.txt\"/>", 0, "installer_ui/licence_page.png");
+}
+
 TEST_F(InfoPagePicture, TheSuccessPageWithAStepBoxAndTheUpdateOffer)
 {
     ExpectPage("<onsuccess><info type=\"success\"/><execute destination=\"{temp}/readme.txt\">Show the "
