@@ -2,11 +2,15 @@
 // values for black and greys, the field's drags with the gap rule, and copy and paste of colours.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "io/YClipboard.h"
+#include "widgets/WalkTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YColorControls.h"
 #include "widgets/YColorEditor.h"
 #include "widgets/YEdit.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -196,6 +200,105 @@ TEST_F(ColorTest, CopyWritesTheColorElementAndPasteReadsItIntoAnotherEditor)
     EXPECT_EQ(to->GetColor(), YColor::FromRGBA(255, 128, 0));
     EXPECT_EQ(to->GetHexEdit()->GetText(), Text("FF8000FF"));
     EXPECT_EQ(counter.count, 1);
+}
+
+TEST_F(ColorTest, TheButtonFollowsTheSelectWindowAndOnlyOkKeepsTheChosenColor)
+{
+    enum class End
+    {
+        ClickOk,
+        ClickCancel,
+        Escape,
+        SystemClose
+    };
+    struct Case
+    {
+        const char* name;
+        End end;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"OK keeps the chosen colour", End::ClickOk, true},
+        {"Cancel restores", End::ClickCancel, false},
+        {"Escape restores", End::Escape, false},
+        {"the system's close restores", End::SystemClose, false},
+    };
+    const YColor before = YColor::FromRGBA(10, 20, 30);
+    // The second colour of the palette.
+    const YColor red = YColor::FromRGBA(255, 0, 0);
+    // One window for every case: closing the program's last window would end its message loop.
+    TestWindow window(200, 100);
+    auto* button = new YColorSelectButton(&window, "pick", YValueRef<YColor>(before));
+    Place(*button, 10, 10, 60, 30);
+    NotifyCounter counter;
+    counter.Watch(*button);
+    Open(window);
+    // A click at the centre of a control of the open select window, once the input pause after
+    // the window showed is over.
+    const auto clickIn = [this](YControl* control) {
+        ASSERT_NE(control, nullptr);
+        const YControl* editorWindow = control->GetWindow();
+        const YPoint point{editorWindow->x + control->originX + control->GetEffectiveWidth() / 2,
+                           editorWindow->y + control->originY + control->GetEffectiveHeight() / 2};
+        display.AdvanceClock(YWindows::InputTimeout);
+        display.MovePointer(point);
+        display.PressButton(YOffscreenDisplay::Button::Left, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+    };
+    const auto paletteButton = [](YColorEditor& editor, size_t index) {
+        std::vector<YControl*> palette;
+        for (YControl* child : editor.GetChildren()) {
+            if (dynamic_cast<YColorButton*>(child) != nullptr) {
+                palette.push_back(child);
+            }
+        }
+        return index < palette.size() ? palette[index] : nullptr;
+    };
+    for (const Case& c : cases) {
+        button->SetColor(YValueRef<YColor>(before));
+        counter.count = 0;
+        YColor seenWhileOpen{};
+        Steps({{"the select window opens",
+                [button] {
+                    return button->GetOpenEditor() != nullptr && button->GetOpenEditor()->IsWindowVisible();
+                },
+                [&] {
+                    YColorEditor& editor = *button->GetOpenEditor();
+                    EXPECT_EQ(editor.GetColor(), before) << c.name << ": the window starts at the colour";
+                    clickIn(paletteButton(editor, 1));
+                }},
+               {"the button follows the editor", [button, red] { return button->GetColor() == red; },
+                [&] {
+                    seenWhileOpen = button->GetColor();
+                    YColorEditor& editor = *button->GetOpenEditor();
+                    const auto byId = [&editor](const char* id) {
+                        return walktest::FindById(editor, Text(id));
+                    };
+                    switch (c.end) {
+                    case End::ClickOk:
+                        clickIn(byId("okbutton"));
+                        break;
+                    case End::ClickCancel:
+                        clickIn(byId("cancelbutton"));
+                        break;
+                    case End::Escape:
+                        display.PressKey(YKeyCodes::Escape, 27);
+                        display.ReleaseKey(YKeyCodes::Escape);
+                        break;
+                    case End::SystemClose:
+                        display.RequestClose(system->GetNativeHandle(&editor));
+                        break;
+                    }
+                }}});
+        // Past the input pause after the last select window hid.
+        display.AdvanceClock(YWindows::InputTimeout);
+        Click(Screen(*button, 30, 15));
+        EXPECT_TRUE(steps.IsDone()) << c.name;
+        EXPECT_EQ(seenWhileOpen, red) << c.name;
+        EXPECT_EQ(button->GetOpenEditor(), nullptr) << c.name << ": the window is gone";
+        EXPECT_EQ(button->GetColor(), c.keeps ? red : before) << c.name;
+        EXPECT_GE(counter.count, 2) << c.name << ": the live change and the end";
+    }
 }
 
 TEST_F(ColorTest, APresetItemSetsTheColor)
