@@ -663,6 +663,8 @@ void YEdit::OpenKeyboard()
         keyboard->SetTarget(typed);
         auto* close = new YButton(keyboard.get(), YString(WidgetsTexts::CloseButtonId), YButton::KindClose);
         close->tabStop = false;
+        // A Close button has no modal value: it closes the modeless window through the close query.
+        close->OnClick.Connect(keyboard.get(), &YControl::OnCloseButton);
         keyboard->GetBottomLayout()->AddControl(close);
         keyboard->SetCaptionType(0);
         keyboard->autoSaveState = false;

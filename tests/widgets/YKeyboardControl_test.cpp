@@ -206,7 +206,7 @@ TEST_F(KeyboardTest, AKeyboardInADialogTypesIntoTheEditThatMadeIt)
     EXPECT_EQ(edit->GetText(), Text("7-"));
 }
 
-TEST_F(KeyboardTest, TheKeyboardWindowTypesIntoACopyAndClosingBringsTheTextBack)
+TEST_F(KeyboardTest, TheKeyboardWindowTypesIntoACopyAndItsCloseButtonBringsTheTextBack)
 {
     TestWindow window(400, 200);
     auto* edit = new YEdit(&window, "edit", Text("Hi"), true);
@@ -243,8 +243,7 @@ TEST_F(KeyboardTest, TheKeyboardWindowTypesIntoACopyAndClosingBringsTheTextBack)
     EXPECT_EQ(edit->GetText(), Text("Hi")) << "the edit waits for the close";
 
     const int before = counter.count;
-    keyboard->Close(YControl::ClosedResult);
-    Settle();
+    tapInKeyboard("closebutton");
     EXPECT_FALSE(keyboard->IsWindowVisible());
     EXPECT_EQ(edit->GetText(), Text("Hi yo"));
     EXPECT_EQ(edit->GetCursorPosition(), 5);
