@@ -31,6 +31,14 @@ YColor FromHSV(uint8_t hue, uint8_t saturation, uint8_t value)
     return color;
 }
 
+// A channel or component from 0 to 255 that starts at 255; a reset takes it to the middle.
+std::unique_ptr<YColorEditor::Channel> MakeChannel()
+{
+    auto channel = std::make_unique<YColorEditor::Channel>(YValueRef<int32_t>(128), 0, 255);
+    channel->SetValue(255);
+    return channel;
+}
+
 uint8_t Clamp255(int32_t value)
 {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
@@ -267,6 +275,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& id, const YValueRef<
     m_colorSet = reference.IsSet() || reference.IsBound();
     tabStop = false;
     saveSubControlState = false;
+    captionFlags = static_cast<uint8_t>(captionFlags & ~CaptionHelpButton);
 
     auto copy = std::make_unique<YCaptionButton>(
         YString::FromUtf8("copy"), YContent::FromStdIcon(static_cast<int32_t>(YStdIcon::ClipboardCopy), 0),
@@ -297,7 +306,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& id, const YValueRef<
     auto* rows = new YLayoutGrid(this, 2);
     const char* const channelNames[] = {"Red", "Green", "Blue", "Alpha"};
     for (size_t i = 0; i < m_channels.size(); ++i) {
-        m_channels[i] = std::make_unique<Channel>(YValueRef<int32_t>(255), 0, 255);
+        m_channels[i] = MakeChannel();
         const YString name = YString::FromUtf8(channelNames[i]);
         rows->AddControl(new YStatic(this, YString::Concat(name, YString::FromUtf8("label")),
                                      YContent::FromLiteral(channelNames[i], LabelFormat), false));
@@ -320,7 +329,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& id, const YValueRef<
         box->OnNotify.Connect(this, &YColorEditor::OnModeChanged);
         box->layoutRatioX = 0;
         rows->AddControl(box);
-        m_components[i] = std::make_unique<Channel>(YValueRef<int32_t>(255), 0, 255);
+        m_components[i] = MakeChannel();
         auto* tracker = new YTracker(this, name, m_components[i].get(), false);
         tracker->minimalClientWidth = 64;
         tracker->useParentHelp = true;

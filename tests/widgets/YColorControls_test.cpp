@@ -10,6 +10,7 @@
 #include "widgets/YColorControls.h"
 #include "widgets/YColorEditor.h"
 #include "widgets/YEdit.h"
+#include "widgets/YValueControls.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
@@ -298,6 +299,43 @@ TEST_F(ColorTest, TheButtonFollowsTheSelectWindowAndOnlyOkKeepsTheChosenColor)
         EXPECT_EQ(button->GetOpenEditor(), nullptr) << c.name << ": the window is gone";
         EXPECT_EQ(button->GetColor(), c.keeps ? red : before) << c.name;
         EXPECT_GE(counter.count, 2) << c.name << ": the live change and the end";
+    }
+}
+
+TEST_F(ColorTest, ARightPressResetsAChannelToTheMiddle)
+{
+    struct Case
+    {
+        const char* tracker;
+        YColor want;
+    };
+    const Case cases[] = {
+        {"Red", YColor::FromRGBA(128, 0, 0, 255)},
+        {"Alpha", YColor::FromRGBA(255, 0, 0, 128)},
+        {"Value", YColor::FromRGBA(128, 0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(600, 500);
+        auto* editor = new YColorEditor(&window, "editor", YValueRef<YColor>(YColor::FromRGBA(255, 0, 0)));
+        EXPECT_EQ(editor->captionFlags & YControl::CaptionHelpButton, 0)
+            << "the editor has no help of its own";
+        Place(*editor, 10, 10, 580, 480);
+        window.ComputeMinimalSizes();
+        Open(window);
+        YTracker* tracker = nullptr;
+        for (YTracker* each : editor->GetTrackers()) {
+            if (each->GetId() == Text(c.tracker)) {
+                tracker = each;
+            }
+        }
+        ASSERT_NE(tracker, nullptr) << c.tracker;
+        const YPoint point =
+            Screen(*tracker, tracker->GetEffectiveWidth() / 4, tracker->GetEffectiveHeight() / 2);
+        display.PressButton(YOffscreenDisplay::Button::Right, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Right, point);
+        Settle();
+        EXPECT_EQ(editor->GetColor(), c.want) << c.tracker;
+        EXPECT_EQ(editor->GetHexEdit()->GetText(), c.want.ToHexText()) << c.tracker;
     }
 }
 
