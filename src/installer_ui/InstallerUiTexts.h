@@ -75,6 +75,11 @@ constexpr const char* HeaderPageId = "header";
 constexpr const char* LicenceEditId = "licenceedit";
 constexpr const char* LicenceAgreeId = "licenceagree";
 constexpr const char* LicenceFallbackEncoding = "windows-1252";
+// The configuration page: its header and refusal through YTranslate, and the markup of a box's label
+// ("{0}" the name, "{1}" the description).
+constexpr const char* ConfigurationHeader = "Click the type of setup you prefer, then click Next.";
+constexpr const char* ConfigurationLabel = "<b>{0}</b><justify>{1}";
+constexpr const char* No64BitSystem = "This configuration does not support 32-bit operating system.";
 // The installation page's header, through YTranslate.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
 
@@ -92,5 +97,7 @@ constexpr const char* TypeAttribute = "type";
 constexpr const char* TitleAttribute = "title";
 constexpr const char* WaitAttribute = "wait";
 constexpr const char* AgreeTextAttribute = "agreetext";
+constexpr const char* SetupAttribute = "setup";
+constexpr const char* X64Attribute = "x64";
 
 } // namespace InstallerUiTexts

@@ -114,6 +114,14 @@ TEST_F(InfoPagePicture, TheLicence)
     ExpectPage("<licence name=\"licence.txt\"/>", 0, "installer_ui/licence_page.png");
 }
 
+TEST_F(InfoPagePicture, TheConfigurations)
+{
+    ExpectPage(
+        "<configuration id=\"full\" name=\"Full\">The instrument, its presets and the manual.</configuration>"
+        "<configuration id=\"lite\" name=\"Minimal\">The instrument alone.</configuration>",
+        0, "installer_ui/configuration_page.png");
+}
+
 TEST_F(InfoPagePicture, TheSuccessPageWithAStepBoxAndTheUpdateOffer)
 {
     ExpectPage("<onsuccess><info type=\"success\"/><execute destination=\"{temp}/readme.txt\">Show the "
