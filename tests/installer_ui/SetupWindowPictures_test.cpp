@@ -82,7 +82,7 @@ protected:
         YBitmap picture;
         std::vector<YStepEngine::Step> steps;
         for (int32_t i = 0; i < nexts; ++i) {
-            steps.push_back({"next", [this, i, &window] { return Wizard() != nullptr && pressed == i; },
+            steps.push_back({"next", [this, i] { return Wizard() != nullptr && pressed == i; },
                              [&] {
                                  ++pressed;
                                  Click(window.GetNextButton());
