@@ -9,6 +9,7 @@
 #include "core/YString.h"
 
 class YControl;
+class YXmlItem;
 
 class YTreeControlItem
 {
@@ -28,6 +29,11 @@ public:
 
     // Links a new child as the last one; the item owns it. Returns the child.
     YTreeControlItem* AddChild(YTreeControlItem* child);
+
+    // The content attributes, the marks ("check", "hascheckbox", "enabled", "open", "selected") and
+    // one new child per "item" sub-element; the last item in document order marked "selected", or
+    // none.
+    YTreeControlItem* LoadFromXml(YXmlItem& element);
 
     // The arguments are not used.
     YString GetText(YControl* tree) const;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "controls/YContent.h"
 #include "controls/YControl.h"
@@ -18,8 +20,10 @@
 #include "windowing/YDrawer.h"
 #include "windowing/YEvent.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YGeometry.h"
 #include "windowing/YKeyCodes.h"
 #include "windowing/YSystemEvent.h"
+#include "xml/YXmlItem.h"
 
 // The item flags every tree item type keeps.
 namespace YTreeItemFlags {
@@ -81,6 +85,21 @@ public:
     }
     bool HasTreeFlag(uint8_t flag) const noexcept { return (m_treeFlags & flag) != 0; }
     int32_t GetRawItemHeight() const noexcept { return m_itemHeight; }
+    // The unscaled row height; a new height in an open window starts again from the first item.
+    void SetItemHeight(int32_t height)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (height == m_itemHeight) {
+            return;
+        }
+        m_itemHeight = height;
+        if (IsWindowOpen()) {
+            m_selected = nullptr;
+            m_top = nullptr;
+            Actualise();
+        }
+    }
+    int32_t GetMinimumVisibleRows() const noexcept { return m_minimumVisibleRows; }
     // The row height, scaled by the style.
     int32_t GetRowHeight() const
     {
@@ -522,8 +541,14 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override
     {
         width = 0;
-        height = GetRowHeight() * m_minimumVisibleRows;
+        height = YSaturated(static_cast<int64_t>(GetRowHeight()) * m_minimumVisibleRows);
     }
+    // The control's attributes, then "showroot", "itemchecks", "itemheight" and "minvisiblerows".
+    void LoadFromXml(YXmlItem& item) override;
+    // The selected and top item as paths of texts, then the check and open marks from the root down.
+    void SaveState(YXmlItem& item) override;
+    // Items the state does not mention come out closed and unchecked.
+    void LoadState(YXmlItem& item) override;
     void UpdateGeometry() override
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
@@ -683,6 +708,21 @@ public:
     YEvent<YOnItemParams<T*>> OnItemOpenChanged;
     YEvent<YOnNotifyParams> OnScrolled;
 
+    // The item's marks into the element, then its children that have a text and something to save
+    // as "item" elements; whether anything was written. A closed item's subtree is visited only for
+    // its check marks.
+    virtual bool SaveItemState(T* item, YXmlItem& element);
+    // The item's marks from the element, then each "item" element into the child of its "id".
+    virtual void LoadItemState(T* item, YXmlItem& element);
+    // "check"="1" when the tree shows checks and the item's check state is not 0; whether written.
+    bool SaveItemCheck(T* item, YXmlItem& element);
+    // A sub-element of that name holding the texts from below the root down to the item (empty
+    // texts left out); whether it names at least one level. Nothing for no item.
+    bool SaveItemPath(T* item, YXmlItem& state, const YString& name);
+    // The item a path sub-element names: the deepest level found, the root for an empty or missing
+    // path, none without a root.
+    T* FindItemByStatePath(YXmlItem& state, const YString& name);
+
 protected:
     // Whether the item shows an expander and can be opened; an item type read on demand answers
     // without reading its children.
@@ -694,6 +734,8 @@ protected:
 
     static bool HasChildren(const T* item) { return item->children.GetCount() > 0; }
     static bool IsOpen(const T* item) { return (item->flags & YTreeItemFlags::Open) != 0; }
+    // Saved state treats a hidden root as open without setting its flag (saving only reads).
+    bool IsOpenForSaving(const T* item) const { return IsOpen(item) || item == HiddenRoot(); }
     bool IsWindowOpen() const noexcept { return GetWindow()->nativeWindowOpen; }
     // The root while it is not displayed, else none.
     T* HiddenRoot() const noexcept { return HasTreeFlag(ShowRoot) ? nullptr : m_root; }
@@ -799,6 +841,18 @@ private:
         OnItemClosed(item);
     }
 
+    // The item, or its outermost closed ancestor when one hides it.
+    T* DisplayedSelfOrAncestor(T* item) const
+    {
+        T* shown = item;
+        for (T* walk = item->parent; walk != nullptr && walk != HiddenRoot(); walk = walk->parent) {
+            if (!IsOpen(walk)) {
+                shown = walk;
+            }
+        }
+        return shown;
+    }
+
     T* m_root = nullptr;
     T* m_selected = nullptr;
     T* m_top = nullptr;
@@ -818,3 +872,158 @@ private:
     int32_t m_minimumVisibleRows = 2;
     uint8_t m_treeFlags = ShowRoot | OwnsRoot;
 };
+
+template <class T> void YTreeControlT<T>::LoadFromXml(YXmlItem& item)
+{
+    YControl::LoadFromXml(item);
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (item.HasAttribute("showroot")) {
+        SetTreeFlag(ShowRoot, item.GetCachedAttribute().ToInt64() != 0);
+    }
+    if (item.HasAttribute("itemchecks")) {
+        SetTreeFlag(ItemChecks, item.GetCachedAttribute().ToInt64() != 0);
+    }
+    if (item.HasAttribute("itemheight")) {
+        m_itemHeight = YSaturated(item.GetCachedAttribute().ToInt64());
+    }
+    if (item.HasAttribute("minvisiblerows")) {
+        m_minimumVisibleRows = YSaturated(item.GetCachedAttribute().ToInt64());
+    }
+}
+
+template <class T> void YTreeControlT<T>::SaveState(YXmlItem& item)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    item = YXmlItem(item.name);
+    YControl::SaveState(item);
+    SaveItemPath(m_selected, item, YString("selected"));
+    SaveItemPath(GetTopItem(), item, YString("firstvisible"));
+    if (m_root != nullptr) {
+        SaveItemState(m_root, item);
+    }
+}
+
+template <class T> void YTreeControlT<T>::LoadState(YXmlItem& item)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    YControl::LoadState(item);
+    if (m_root == nullptr) {
+        return;
+    }
+    m_selected = nullptr;
+    m_top = nullptr;
+    ClearItemStates(m_root);
+    LoadItemState(m_root, item);
+    T* selected = FindItemByStatePath(item, YString("selected"));
+    if (selected != nullptr && (selected != m_root || HasTreeFlag(ShowRoot))) {
+        SetSelectedItem(selected, true);
+    }
+    T* top = FindItemByStatePath(item, YString("firstvisible"));
+    if (top != nullptr && (top != m_root || HasTreeFlag(ShowRoot))) {
+        // A top item in a subtree the state left closed would not be displayed.
+        m_top = DisplayedSelfOrAncestor(top);
+    }
+    if (IsWindowOpen()) {
+        Actualise();
+    }
+}
+
+template <class T> bool YTreeControlT<T>::SaveItemState(T* item, YXmlItem& element)
+{
+    const bool checked = SaveItemCheck(item, element);
+    bool wrote = checked;
+    if (IsOpenForSaving(item)) {
+        element.SetIntAttribute(YString("open"), 1);
+        wrote = true;
+    } else if (!HasTreeFlag(ItemChecks)) {
+        return checked;
+    }
+    const int32_t count = item->children.GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        T* child = item->children[i];
+        const YString text = child->GetText(this);
+        if (text.IsEmpty()) {
+            continue;
+        }
+        auto sub = std::make_unique<YXmlItem>(YString("item"));
+        if (SaveItemState(child, *sub)) {
+            sub->SetAttribute(YString("id"), text);
+            element.AddSubItem(sub.release());
+            wrote = true;
+        }
+    }
+    return wrote;
+}
+
+template <class T> void YTreeControlT<T>::LoadItemState(T* item, YXmlItem& element)
+{
+    if (HasTreeFlag(ItemChecks)) {
+        const auto check =
+            static_cast<uint32_t>(element.GetAttribute(YString("check"), YString("0")).ToInt64());
+        item->flags = static_cast<decltype(item->flags)>((item->flags & ~YTreeItemFlags::CheckStateMask) |
+                                                         (check & YTreeItemFlags::CheckStateMask));
+    }
+    if (element.GetAttribute(YString("open"), YString("0")).ToInt64() != 0) {
+        item->flags |= YTreeItemFlags::Open;
+    } else {
+        item->flags = static_cast<decltype(item->flags)>(item->flags & ~YTreeItemFlags::Open);
+    }
+    for (YXmlItem* sub : element.GetSubItems()) {
+        if (YString::CompareNoCase(sub->name, YString("item")) != 0) {
+            continue;
+        }
+        const int32_t index = FindChildByText(item, sub->GetAttribute(YString("id"), YString()));
+        if (index >= 0) {
+            LoadItemState(item->children[index], *sub);
+        }
+    }
+}
+
+template <class T> bool YTreeControlT<T>::SaveItemCheck(T* item, YXmlItem& element)
+{
+    if (!HasTreeFlag(ItemChecks) || (item->flags & YTreeItemFlags::CheckStateMask) == 0) {
+        return false;
+    }
+    element.SetIntAttribute(YString("check"), 1);
+    return true;
+}
+
+template <class T> bool YTreeControlT<T>::SaveItemPath(T* item, YXmlItem& state, const YString& name)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if (item == nullptr) {
+        return false;
+    }
+    std::vector<YString> texts;
+    for (T* walk = item; walk != nullptr && walk != m_root; walk = walk->parent) {
+        YString text = walk->GetText(this);
+        if (!text.IsEmpty()) {
+            texts.push_back(std::move(text));
+        }
+    }
+    YXmlItem* path = state.AddSubItem(new YXmlItem(name));
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        path->AddSubItem(new YXmlItem(YString("item")))->SetAttribute(YString("id"), *text);
+    }
+    return !texts.empty();
+}
+
+template <class T> T* YTreeControlT<T>::FindItemByStatePath(YXmlItem& state, const YString& name)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (m_root == nullptr) {
+        return nullptr;
+    }
+    T* current = m_root;
+    for (YXmlItem* level : state.GetOrAddSubItem(name)->GetSubItems()) {
+        if (YString::CompareNoCase(level->name, YString("item")) != 0) {
+            continue;
+        }
+        const int32_t index = FindChildByText(current, level->GetAttribute(YString("id"), YString()));
+        if (index < 0) {
+            break;
+        }
+        current = current->children[index];
+    }
+    return current;
+}

@@ -17,6 +17,7 @@
 #include "controls/YStatic.h"
 #include "core/YList.h"
 #include "lists/YListBox.h"
+#include "lists/YTreeControl.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YColorControls.h"
@@ -233,6 +234,8 @@ void YControl::YXmlLoader::RegisterAll()
         RegisterControl<YVector2DEditor>("vector2deditor", [](YControl* parent) {
             return new YVector2DEditor(parent, YString(), YValueRef<YVector2D>());
         });
+        RegisterControl<YTreeControl>("treecontrol",
+                                      [](YControl* parent) { return new YTreeControl(parent, YString()); });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

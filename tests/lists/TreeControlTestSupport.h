@@ -45,6 +45,14 @@ inline std::string NameOf(const YTreeControlItem* item)
 {
     return item != nullptr ? item->GetText(nullptr).ToStdUtf8() : "-";
 }
+inline void Rename(TagNode* node, const std::string& name)
+{
+    node->name = name;
+}
+inline void Rename(YTreeControlItem* item, const std::string& name)
+{
+    item->content.Edit().SetText(YString::FromUtf8(name));
+}
 inline TagNode* MakeNode(TagNode*, const std::string& name)
 {
     return new TagNode(name);
@@ -106,6 +114,22 @@ template <class T> T* FindNode(T* root, const std::string& name)
         }
     }
     return nullptr;
+}
+
+// Every item in pre-order with its marks: "+" open, "=n" a check state other than 0, as "root+ a b=1".
+template <class T> std::string Marks(const T* item)
+{
+    std::string marks = NameOf(item);
+    if ((item->flags & YTreeItemFlags::Open) != 0) {
+        marks += "+";
+    }
+    if ((item->flags & YTreeItemFlags::CheckStateMask) != 0) {
+        marks += "=" + std::to_string(item->flags & YTreeItemFlags::CheckStateMask);
+    }
+    for (int32_t i = 0; i < item->children.GetCount(); ++i) {
+        marks += " " + Marks(item->children[i]);
+    }
+    return marks;
 }
 
 // Counts the posted events of one tree once they ran, the items by name.

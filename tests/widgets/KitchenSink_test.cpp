@@ -14,6 +14,7 @@
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
 #include "core/YException.h"
+#include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
 #include "widgets/WalkTestSupport.h"
@@ -121,6 +122,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"editor", [](YControl* c) { return dynamic_cast<YColorEditor*>(c) != nullptr; }},
         {"colour", [](YControl* c) { return dynamic_cast<YColorSelectButton*>(c) != nullptr; }},
         {"direction", [](YControl* c) { return dynamic_cast<YVector2DEditor*>(c) != nullptr; }},
+        {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);

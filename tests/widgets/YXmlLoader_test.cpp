@@ -295,7 +295,7 @@ const ElementName ElementNames[] = {
     {"multilineedit", true},
     {"tabset", true},
     {"listbox", true},
-    {"treecontrol", false},
+    {"treecontrol", true},
     {"menubar", false},
     {"progressbar", true},
     {"scrollbar", true},
