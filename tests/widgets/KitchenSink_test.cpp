@@ -3,12 +3,15 @@
 // built again from its state file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
@@ -32,6 +35,7 @@
 #include "widgets/YVector2DEditor.h"
 #include "widgets/YXmlLoader.h"
 #include "widgets/YZoomer.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 
 namespace {
@@ -87,6 +91,51 @@ protected:
         for (const char* id : {"name", "notes"}) {
             Get<YEdit>(window, id)->SetSelection(0, 0);
         }
+        Settle();
+    }
+
+    // A point of the control, in its own coordinates, on the screen.
+    static YPoint At(YControl& control, int32_t x, int32_t y)
+    {
+        const YPoint origin = control.GetScreenPosition();
+        return YPoint{origin.x + x, origin.y + y};
+    }
+    static YPoint Centre(YControl& control) { return At(control, control.width / 2, control.height / 2); }
+    void Click(const YPoint& point)
+    {
+        display.PressButton(YOffscreenDisplay::Button::Left, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+        Settle();
+    }
+    void Drag(const YPoint& from, const YPoint& to)
+    {
+        display.MovePointer(from);
+        display.PressButton(YOffscreenDisplay::Button::Left, from);
+        Settle();
+        display.MovePointer(YPoint{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Settle();
+        display.MovePointer(to);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, to);
+        Settle();
+    }
+    void Key(int32_t virtualKey, char16_t character = 0)
+    {
+        display.PressKey(virtualKey, character);
+        display.ReleaseKey(virtualKey);
+        Settle();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const int32_t key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c == '\n' ? YKeyCodes::Return : c;
+            Key(key, c == '\n' ? u'\r' : static_cast<char16_t>(c));
+        }
+    }
+    void SelectAll()
+    {
+        display.PressKey(VK_CONTROL);
+        Key('A', 0x01);
+        display.ReleaseKey(VK_CONTROL);
         Settle();
     }
 
@@ -261,6 +310,103 @@ TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
     EXPECT_EQ(system->GetRectangle(window.get()), placement);
     Neutral(*window);
     drawingtest::ExpectSamePicture(before, Capture(*window), "the rebuilt window against the closed one");
+}
+
+// Input from many sides, each step checked on the control it is meant for.
+TEST_F(KitchenSink, InjectedInputReachesEveryKindOfControl)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    Neutral(*window);
+
+    // Tab walks a ring of enabled, shown tab stops back to where it began.
+    std::vector<YControl*> ring;
+    for (int i = 0; i < 200 && (ring.empty() || window->GetFocusedControl() != ring.front()); ++i) {
+        ring.push_back(window->GetFocusedControl());
+        Key(YKeyCodes::Tab);
+    }
+    ASSERT_EQ(window->GetFocusedControl(), ring.front()) << "the focus ring does not close";
+    EXPECT_GT(ring.size(), 10u);
+    for (YControl* control : ring) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->tabStop && control->IsEnabled() && control->IsShown())
+            << control->GetId().ToStdUtf8();
+        EXPECT_NE(control->GetId().ToStdUtf8(), "right") << "a control without a tab stop took the focus";
+    }
+
+    // Buttons, boxes, texts.
+    Click(Centre(*Find(*window, "switch")));
+    EXPECT_TRUE(Get<YButton>(*window, "switch")->IsChecked());
+    Click(At(*Find(*window, "agree"), 6, Find(*window, "agree")->height / 2));
+    EXPECT_EQ(Get<YCheckBox>(*window, "agree")->GetCheckState(), 1);
+    Click(Centre(*Find(*window, "name")));
+    SelectAll();
+    Type("Ada L.");
+    EXPECT_EQ(Get<YEdit>(*window, "name")->GetText().ToStdUtf8(), "Ada L.");
+    Click(Centre(*Find(*window, "notes")));
+    SelectAll();
+    Type("one\ntwo");
+    EXPECT_EQ(Get<YEdit>(*window, "notes")->GetText().ToStdUtf8(), "one\ntwo");
+
+    // A tracker dragged to its far end; a tab chosen by a click and by an arrow key.
+    YControl& tracker = *Find(*window, "int");
+    Drag(At(tracker, 2, tracker.height / 2), At(tracker, tracker.width + 200, tracker.height / 2));
+    EXPECT_EQ(Get<YControlValue>(*window, "int")->GetValue()->GetText().ToStdUtf8(), "10");
+    auto& pages = *Get<YTabSet>(*window, "pages");
+    const YRect files = pages.GetTabRectangle(2);
+    Click(At(pages, (files.left + files.right) / 2, (files.top + files.bottom) / 2));
+    EXPECT_EQ(pages.GetSelected(), 2);
+    Key(YKeyCodes::Right);
+    EXPECT_EQ(pages.GetSelected(), 3);
+
+    // The wheel over a scroll bar, a splitter's divider dragged.
+    auto& scroll = *Get<YScrollBar>(*window, "hscroll");
+    const int32_t position = scroll.GetPosition();
+    display.TurnWheel(-WHEEL_DELTA, Centre(scroll));
+    Settle();
+    EXPECT_NE(scroll.GetPosition(), position);
+    auto& split = *Get<YSplitter>(*window, "split");
+    const double share = split.GetColumnSizes()[0].size;
+    for (int32_t x = 0; x < split.width; ++x) {
+        if (split.HitTestDividers(x, split.height / 2, false).column == 0) {
+            Drag(At(split, x, split.height / 2), At(split, x - 40, split.height / 2));
+            break;
+        }
+    }
+    EXPECT_LT(split.GetColumnSizes()[0].size, share);
+
+    // A double click on a collapsable panel's caption collapses it.
+    YControl& basics = *Find(*window, "basics");
+    Click(At(basics, basics.width / 3, 6));
+    Click(At(basics, basics.width / 3, 6));
+    EXPECT_TRUE(basics.collapsed);
+}
+
+// A worker sets the progress bar a thousand times while the window takes input and paints.
+using KitchenSinkThreads = KitchenSink;
+
+TEST_F(KitchenSinkThreads, AWorkerSettingTheProgressBarDuringInputEndsAtItsLastValue)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    auto& progress = *Get<YProgressBar>(*window, "progress");
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 1; i <= 1000; ++i) {
+            progress.SetPosition(i % 100);
+        }
+        progress.SetPosition(73);
+        done = true;
+    });
+    Click(Centre(*Find(*window, "name")));
+    while (!done) {
+        Type("ab");
+        Capture(*window);
+    }
+    worker.join();
+    Settle();
+    EXPECT_EQ(progress.GetPosition(), 73);
+    EXPECT_EQ(progress.GetRelativeCurrentPosition(), 0.73);
 }
 
 } // namespace
