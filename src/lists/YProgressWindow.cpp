@@ -255,17 +255,22 @@ void YProgressWindow::UpdateStatistics()
     const double p = std::fabs(b - 1) < Tiny ? a : std::clamp((a - b) / (1 - b), 0.0, 1.0);
     const uint64_t now = NowSeconds();
     const int64_t elapsed = now > m_startTime ? static_cast<int64_t>(now - m_startTime) : 0;
-    YString estimated;
-    YString remaining;
-    if (p > 1e-8) {
-        const auto total = static_cast<int64_t>(static_cast<double>(elapsed) / p);
-        estimated = YTimeSpanToText(total);
-        remaining = YTimeSpanToText(total - elapsed);
+    const int64_t total = p > 1e-8 ? static_cast<int64_t>(static_cast<double>(elapsed) / p) : -1;
+    if (elapsed != m_shownElapsed || total != m_shownTotal) {
+        m_shownElapsed = elapsed;
+        m_shownTotal = total;
+        YString estimated;
+        YString remaining;
+        if (total >= 0) {
+            estimated = YTimeSpanToText(total);
+            remaining = YTimeSpanToText(total - elapsed);
+        }
+        YFormatter text(Translated(ListsTexts::Statistics));
+        text << YTimeSpanToText(elapsed) << estimated << remaining;
+        m_statistics->SetContent(YContent::FromText(text.ToString(), Wrapping));
     }
-    YFormatter text(Translated(ListsTexts::Statistics));
-    text << YTimeSpanToText(elapsed) << estimated << remaining;
-    m_statistics->SetContent(YContent::FromText(text.ToString(), Wrapping));
-    if (!customStatistics.IsEmpty()) {
+    if (!customStatistics.IsEmpty() && customStatistics != m_shownCustomStatistics) {
+        m_shownCustomStatistics = customStatistics;
         m_customStatistics->SetContent(YContent::FromText(customStatistics, Wrapping));
     }
 }

@@ -82,4 +82,9 @@ private:
     uint64_t m_startTime = 0;
     double m_baseFraction = 0;
     uint64_t m_lastRepaint = 0;
+    // What the statistics show now, so that a report that changes none of their numbers does not
+    // format them again; a total of -1 stands for no estimate.
+    int64_t m_shownElapsed = -1;
+    int64_t m_shownTotal = -1;
+    YString m_shownCustomStatistics;
 };
