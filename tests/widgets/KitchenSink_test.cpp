@@ -17,6 +17,7 @@
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
 #include "core/YException.h"
+#include "lists/YListBox.h"
 #include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
@@ -171,6 +172,8 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"editor", [](YControl* c) { return dynamic_cast<YColorEditor*>(c) != nullptr; }},
         {"colour", [](YControl* c) { return dynamic_cast<YColorSelectButton*>(c) != nullptr; }},
         {"direction", [](YControl* c) { return dynamic_cast<YVector2DEditor*>(c) != nullptr; }},
+        {"list", [](YControl* c) { return dynamic_cast<YListBox*>(c) != nullptr; }},
+        {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
