@@ -46,6 +46,8 @@ public:
     // An outside variable becomes the colour in use; a carried colour is stored into the colour in
     // use; an empty reference goes back to the button's own colour.
     void SetColor(const YValueRef<YColor>& reference);
+    // The style colour lookup of every control stays callable beside the own colour.
+    using YControl::GetColor;
     YColor GetColor();
     bool IsColorSet();
 

@@ -36,6 +36,8 @@ public:
     YColorEditorField(YControl* parent, const YString& id);
     ~YColorEditorField() override;
 
+    // The style colour lookup of every control stays callable beside the own colour.
+    using YControl::GetColor;
     YColor GetColor();
     // Black keeps the hue and the saturation, a grey keeps the hue.
     void SetColor(YColor color);
@@ -88,6 +90,8 @@ public:
     YColorEditor(YControl* parent, const YString& id, const YValueRef<YColor>& reference);
     ~YColorEditor() override;
 
+    // The style colour lookup of every control stays callable beside the own colour.
+    using YControl::GetColor;
     // The colour of the four channel values.
     YColor GetColor();
     // Takes the reference as a colour button does; the values, the trackers, the hex text and, when
