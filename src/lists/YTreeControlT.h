@@ -65,6 +65,8 @@ public:
             m_checkBoxSize = style->GetMetric(static_cast<int32_t>(YStyleMetric::TreeItemCheckBoxSize));
         }
         controlType = static_cast<int32_t>(YControlType::TreeControl);
+        // Rows show their own selection; the control as a whole never looks pressed.
+        pressedLook = false;
         m_scrollBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
         m_scrollBar->OnNotify.Connect(this, &YTreeControlT::OnScrollBarChanged);
         (new YLayoutRight(this))->AddControl(m_scrollBar);

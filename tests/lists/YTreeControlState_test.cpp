@@ -350,3 +350,14 @@ TEST_F(TreeXml, LoadingAgainReplacesTheOwnedRoot)
     tree.LoadFromXml(element);
     EXPECT_EQ(Marks(tree.GetRootItem()), "second+");
 }
+
+TEST_F(TreeXml, APressedTreeDoesNotLookPressed)
+{
+    YTreeControl& tree = Load("<treecontrol/>");
+    Open();
+    tree.leftPressed = true;
+    uint8_t state = 0;
+    tree.GetDrawState(state);
+    EXPECT_EQ(state & 8, 0);
+    EXPECT_EQ(state & 1, 1);
+}
