@@ -23,4 +23,13 @@ constexpr const char* HeaderTemplate = "<left><l1><cred>{0}</left><p>";
 // Characters the markup reader takes as delimiters inside a tag, so never part of an element name.
 constexpr const char* MarkupCharacters = "<>\"/!=?";
 
+// A control's description for help pages: its help text, the name and description of its kind,
+// and one sub-item per usage line, the input to use marked between <control> and </control>.
+constexpr const char* DescriptionInfo = "info";
+constexpr const char* DescriptionName = "controlname";
+constexpr const char* DescriptionText = "control";
+constexpr const char* DescriptionUsage = "controlitem";
+// Between the parts of a help text: an empty justified paragraph, a paragraph break in rich text.
+constexpr const char* HelpTextSeparator = "<justify><s/></justify>";
+
 } // namespace ControlsTexts

@@ -217,6 +217,13 @@ public:
     bool IsShown() const noexcept;
     // Clears the help-button bit when neither the control nor what it holds offers help.
     void CheckHelpAvailable();
+    // The rich help text of the control and its subtree: the help of its visible caption buttons,
+    // then each visible child in the help texts, by its own help text when it has help of its own,
+    // else by the "info" of its description; each part after a separator. Empty without help details.
+    YString BuildHelpText();
+    // The ids from the top-level window down to the control joined by "_", empty ones left out; a
+    // maximum length of 0 or more cuts each id to that many characters.
+    YString GetQualifiedName(int32_t maximumLength);
     // Routes an input event through the subtree: mouse events to the control under the pointer or
     // down the capture path, keys down the focus path, children before their parents; what no
     // control handled goes to the shortcuts, the registered controls and context help. No lock.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "controls/ControlsTexts.h"
 #include "controls/YControl.h"
 #include "controls/YLayout.h"
 #include "styles/YStyle.h"
@@ -27,7 +28,7 @@ void YControl::Describe(YXmlItem& item)
 {
     const YString help = GetHelp();
     if (!help.IsEmpty()) {
-        item.SetAttribute("info", help);
+        item.SetAttribute(ControlsTexts::DescriptionInfo, help);
     }
 }
 
