@@ -23,6 +23,8 @@ public:
     void OnDropDownClosed(int32_t chosen);
     YButton* GetMenuButton() const noexcept { return m_menuButton; }
 
+    // The edit's lines first, then its own kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     // The edit's attributes, then "items" with one "item" per entry, each with its required "text".
     // A missing "text" throws before the entries change; the element itself is never changed.
     void LoadFromXml(YXmlItem& item) override;

@@ -118,6 +118,8 @@ public:
     void SaveState(YXmlItem& item) override;
     void LoadState(YXmlItem& item) override;
     void Paint(YDrawer& drawer) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;

@@ -66,6 +66,8 @@ public:
     void UpdateGeometry() override;
     void Paint(YDrawer& drawer) override;
     bool OnEvent(YSystemEvent& event) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
 
     // Posted at every left press, whether it hit a key or not.

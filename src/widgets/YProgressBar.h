@@ -28,6 +28,8 @@ public:
     static int32_t ToPercent(double relative) noexcept;
 
     void GetAdaptDirections(uint8_t& directions) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
     void Paint(YDrawer& drawer) override;
     void LoadFromXml(YXmlItem& item) override;

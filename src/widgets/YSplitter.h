@@ -63,6 +63,8 @@ public:
     void Paint(YDrawer& drawer) override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override { return true; }
     void SaveState(YXmlItem& item) override;
     void LoadState(YXmlItem& item) override;

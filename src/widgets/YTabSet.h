@@ -43,6 +43,8 @@ public:
     void Paint(YDrawer& drawer) override;
     // Shows the selected tab's page, hides the others and keeps the selected tab in view.
     void Actualise() override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override { return true; }
     // The selected page's shortcuts work while the focus is on the tab set.
     bool PreviewEvent(YControl* child, YSystemEvent& event) override;

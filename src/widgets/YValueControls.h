@@ -56,6 +56,9 @@ public:
              YValue* secondValue = nullptr, bool ownsSecondValue = false);
 
     void GetAdaptDirections(uint8_t& directions) override { directions = 1; }
+    // A tracker with two values describes itself as an interval tracker; the entry lines only
+    // where typing is allowed.
+    void Describe(YXmlItem& item) override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
 
@@ -73,6 +76,8 @@ class YRotator : public YDraggedValueControl
 public:
     YRotator(YControl* parent, const YString& id, YValue* value, bool ownsValue);
 
+    // A knob, for the knob as well; the entry line only where typing is allowed.
+    void Describe(YXmlItem& item) override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
 
@@ -115,6 +120,8 @@ public:
     YValueButton(YControl* parent, const YString& id, YValue* value, bool ownsValue);
 
     void GetAdaptDirections(uint8_t& directions) override { directions = 1; }
+    // The entry line only where typing is allowed.
+    void Describe(YXmlItem& item) override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;
 };
@@ -125,6 +132,7 @@ public:
     YSwitcher(YControl* parent, const YString& id, YValue* value, bool ownsValue);
 
     void GetAdaptDirections(uint8_t& directions) override { directions = 1; }
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override { return true; }
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;

@@ -39,6 +39,8 @@ public:
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     void Paint(YDrawer& drawer) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
     bool OnEvent(YSystemEvent& event) override;
     void SaveState(YXmlItem& item) override;

@@ -31,6 +31,8 @@ public:
     // The common attributes, "vertical" (missing: vertical), "mmin", "mmax", "minpagesize",
     // "pagesize" and "position"; then the bar and all three buttons.
     void LoadFromXml(YXmlItem& item) override;
+    // Its kind, description and usage lines for help pages.
+    void Describe(YXmlItem& item) override;
     bool ProvidesOwnHelp() override;
     // "mmin", "mmax", "pos" and "pagesize": the range and the visible part, with twelve digits.
     void SaveState(YXmlItem& item) override;
