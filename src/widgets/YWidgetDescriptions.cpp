@@ -40,7 +40,7 @@ void YComboEdit::Describe(YXmlItem& item)
 
 void YSwitcher::Describe(YXmlItem& item)
 {
-    YControl::Describe(item);
+    YControlValue::Describe(item);
     YControlDescriber description(*this, item);
     description.SetKind(T::SwitcherName, T::SwitcherDescription);
     description.AddUsages({T::SwitcherUsageMenu, T::SwitcherUsageStep});
@@ -48,7 +48,7 @@ void YSwitcher::Describe(YXmlItem& item)
 
 void YTracker::Describe(YXmlItem& item)
 {
-    YControl::Describe(item);
+    YDraggedValueControl::Describe(item);
     YControlDescriber description(*this, item);
     const bool entry = HasFlag(EntryAllowed);
     if (GetSecondValue() == nullptr) {
@@ -74,7 +74,7 @@ void YTracker::Describe(YXmlItem& item)
 
 void YRotator::Describe(YXmlItem& item)
 {
-    YControl::Describe(item);
+    YDraggedValueControl::Describe(item);
     YControlDescriber description(*this, item);
     description.SetKind(T::KnobName, T::KnobDescription);
     description.AddUsages({T::ValueUsageDrag, T::ValueUsageDefault, T::ValueUsageFine, T::ValueUsageEnds,
@@ -86,7 +86,7 @@ void YRotator::Describe(YXmlItem& item)
 
 void YValueButton::Describe(YXmlItem& item)
 {
-    YControl::Describe(item);
+    YDraggedValueControl::Describe(item);
     YControlDescriber description(*this, item);
     description.SetKind(T::ValueButtonName, T::ValueButtonDescription);
     description.AddUsages({T::ValueUsageDrag, T::ValueUsageDefault, T::ValueUsageFine, T::ValueUsageEnds});
@@ -114,7 +114,7 @@ void YTabSet::Describe(YXmlItem& item)
 
 void YSplitter::Describe(YXmlItem& item)
 {
-    YControl::Describe(item);
+    YPanel::Describe(item);
     YControlDescriber description(*this, item);
     description.SetKind(T::SplitterName, T::SplitterDescription);
     description.AddUsages({T::SplitterUsageSeparator, T::SplitterUsageCrossing});
