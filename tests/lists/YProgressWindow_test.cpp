@@ -245,4 +245,51 @@ TEST_F(ProgressWindowTest, CancelAsksAndOnlyYesMakesTheNextReportThrow)
     }
 }
 
+TEST_F(ProgressWindowTest, CancelIsAskedWhileAnotherWindowIsOpen)
+{
+    guitest::TestWindow other("Other");
+    other.Show(nullptr);
+    Settle();
+    struct Case
+    {
+        const char* name;
+        bool ownedByTheOther;
+        int32_t button; // of the question
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"no owner, answered No", false, 1, false},
+        {"no owner, answered Yes", false, 0, true},
+        {"owned by the other window, answered No", true, 1, false},
+    };
+    for (const Case& c : cases) {
+        display.AdvanceClock(1000);
+        // Each window is made where the one before it was, and goes without being closed.
+        auto window = std::make_unique<YProgressWindow>(YContent::FromText(YString("Working"), OneLine),
+                                                        c.ownedByTheOther ? &other : nullptr, 0, 100, 0, true,
+                                                        1, YString("Copying"));
+        window->throwOnCancel = false;
+        window->ShowAndUpdate();
+        Settle();
+        // While the question is open: what blocks the other window and what lies above the progress.
+        YControl* blocking = &other;
+        YControl* above = nullptr;
+        YControl* question = nullptr;
+        Steps({{"the question", Shown<YMessageDialogWindow>(), [&] {
+                    question = Find<YMessageDialogWindow>();
+                    blocking = other.GetBlockingWindow();
+                    above = window->FindTopOwnedWindow();
+                    Click(Find<YMessageDialogWindow>()->GetButton(c.button));
+                }}});
+        Click(window->GetCancelButton());
+        Settle();
+        EXPECT_EQ(window->cancelled, c.cancelled) << c.name;
+        ASSERT_NE(question, nullptr) << c.name;
+        EXPECT_EQ(above, question) << c.name;
+        EXPECT_EQ(blocking, c.ownedByTheOther ? question : nullptr) << c.name;
+        EXPECT_EQ(other.FindTopOwnedWindow(), c.ownedByTheOther ? window.get() : nullptr) << c.name;
+        EXPECT_NO_THROW(window->SetProgress(50, 0)) << c.name;
+    }
+}
+
 } // namespace
