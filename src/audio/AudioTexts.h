@@ -42,6 +42,23 @@ constexpr const char* FreeCurvaturePercent = "{0}% x {1}%";
 constexpr const char* RepetitionOne[5] = {"1 stair", "1 pulse", "1 tooth", "1 triangle", "1 wave"};
 constexpr const char* RepetitionMany[5] = {" stairs", " pulses", " teeth", " triangles", " waves"};
 
+// The graph editor's description, through YTranslate with an empty context.
+constexpr const char* GraphEditorName = "Graph editor";
+constexpr const char* GraphEditorDescription = "Graph editor will show and edit one or more graphs.";
+constexpr const char* GraphEditorZoomersUsage =
+    "<control>Zoomers</control> below and on the right control zoom and position of the view.";
+constexpr const char* GraphEditorWheelUsage =
+    "<control>Mouse wheel</control> zooms in or out. Alternatively you can zoom in using <control>Alt + "
+    "right button double click</control> and out using <control>Alt + left button double click</control>. "
+    "You can also use keyboard <control>numbers 0 to 9</control> to quickly set zoom level.";
+constexpr const char* GraphEditorRectangleUsage =
+    "<control>Drag a rectangle using the left mouse button while "
+    "holding Alt</control> zooms into the selected rectangle if "
+    "possible.";
+constexpr const char* GraphEditorScrollUsage =
+    "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll the view. This "
+    "is not possible when zoomed all the way out.";
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).

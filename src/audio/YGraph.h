@@ -16,6 +16,9 @@ class YXmlItem;
 class YGraph : public YObject
 {
 public:
+    // The editor's child that paints a graph with its own layer (audio/YGraphEditor.h).
+    class YOverlayPainter;
+
     static constexpr uint32_t Interactive = 1u << 0;
     static constexpr uint32_t Visible = 1u << 1;
     static constexpr uint32_t OwnLayer = 1u << 2;

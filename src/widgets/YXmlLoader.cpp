@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "audio/YGraphEditor.h"
 #include "controls/YContent.h"
 #include "controls/YLayout.h"
 #include "controls/YLayoutCorner.h"
@@ -236,6 +237,8 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YTreeControl>("treecontrol",
                                       [](YControl* parent) { return new YTreeControl(parent, YString()); });
+        RegisterControl<YGraphEditor>("grapheditor",
+                                      [](YControl* parent) { return new YGraphEditor(parent, YString()); });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

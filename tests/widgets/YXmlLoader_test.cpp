@@ -310,7 +310,7 @@ const ElementName ElementNames[] = {
     {"colorselectbutton", true},
     {"filelistbox", false},
     {"fileselector", false},
-    {"grapheditor", false},
+    {"grapheditor", true},
     {"signalgeneratoreditor", false},
     {"vector2deditor", true},
 };
