@@ -245,7 +245,8 @@ TEST_F(KitchenSink, FirstPaint)
     }
     Neutral(*window);
     EXPECT_EQ(window->width, 1280);
-    EXPECT_EQ(window->height, 800);
+    // Taller than its 800 pixels: the graph editor's zoomers need their room.
+    EXPECT_EQ(window->height, 922);
     ExpectPicture(*window, "widgets/kitchensink.png");
 }
 
