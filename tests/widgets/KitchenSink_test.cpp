@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "audio/YGraphEditor.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
@@ -172,6 +173,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"editor", [](YControl* c) { return dynamic_cast<YColorEditor*>(c) != nullptr; }},
         {"colour", [](YControl* c) { return dynamic_cast<YColorSelectButton*>(c) != nullptr; }},
         {"direction", [](YControl* c) { return dynamic_cast<YVector2DEditor*>(c) != nullptr; }},
+        {"graph", [](YControl* c) { return dynamic_cast<YGraphEditor*>(c) != nullptr; }},
         {"list", [](YControl* c) { return dynamic_cast<YListBox*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
