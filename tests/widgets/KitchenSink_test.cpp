@@ -176,7 +176,6 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"graph", [](YControl* c) { return dynamic_cast<YGraphEditor*>(c) != nullptr; }},
         {"list", [](YControl* c) { return dynamic_cast<YListBox*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
-        {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);
