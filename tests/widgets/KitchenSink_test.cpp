@@ -246,8 +246,7 @@ TEST_F(KitchenSink, FirstPaint)
     }
     Neutral(*window);
     EXPECT_EQ(window->width, 1280);
-    // Taller than its 800 pixels: the graph editor's zoomers need their room.
-    EXPECT_EQ(window->height, 922);
+    EXPECT_EQ(window->height, 800);
     ExpectPicture(*window, "widgets/kitchensink.png");
 }
 
