@@ -22,6 +22,7 @@
 #include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
+#include "widgets/LoaderValueTypes.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
@@ -199,37 +200,8 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
     EXPECT_EQ(Get<YControlValue>(*window, "int")->GetValue()->GetText().ToStdUtf8(), "5");
     EXPECT_NE(Get<YControlValue>(*window, "range")->GetSecondValue(), nullptr);
     EXPECT_EQ(Get<YSplitter>(*window, "split")->GetColumnSizes().size(), 2u);
-    // Every value type name makes a value.
-    for (const char* id : {"int",
-                           "int32",
-                           "int64",
-                           "int16",
-                           "float",
-                           "double",
-                           "stepdouble",
-                           "percents",
-                           "frequency",
-                           "frequencylog",
-                           "frequencylinear",
-                           "volume",
-                           "panorama",
-                           "pitch",
-                           "timems",
-                           "signalgeneratorshape",
-                           "stdicon",
-                           "stdbitmap",
-                           "stdcursor",
-                           "stdfont",
-                           "stdcolor",
-                           "horizontalobjectlayout",
-                           "verticalobjectlayout",
-                           "language",
-                           "country",
-                           "threadpriority",
-                           "controltype",
-                           "captiontype",
-                           "modalvalue",
-                           "checkboxstate"}) {
+    // Every value type name makes a value; the fixture names each value control after its type.
+    for (const char* id : loadertest::ValueTypeNames) {
         auto* control = Get<YControlValue>(*window, id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_NE(control->GetValue(), nullptr) << id;

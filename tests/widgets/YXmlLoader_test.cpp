@@ -15,6 +15,7 @@
 #include "controls/YStatic.h"
 #include "core/YException.h"
 #include "io/StreamTestSupport.h"
+#include "widgets/LoaderValueTypes.h"
 #include "widgets/YButton.h"
 #include "widgets/YXmlLoader.h"
 #include "xml/XmlTestSupport.h"
@@ -316,37 +317,7 @@ const ElementName ElementNames[] = {
 };
 static_assert(std::size(ElementNames) == 41);
 
-const char* const ValueNames[] = {"int",
-                                  "int32",
-                                  "int64",
-                                  "int16",
-                                  "float",
-                                  "double",
-                                  "stepdouble",
-                                  "percents",
-                                  "signalgeneratorshape",
-                                  "frequency",
-                                  "frequencylog",
-                                  "frequencylinear",
-                                  "volume",
-                                  "panorama",
-                                  "pitch",
-                                  "timems",
-                                  "stdicon",
-                                  "stdbitmap",
-                                  "stdcursor",
-                                  "stdfont",
-                                  "stdcolor",
-                                  "horizontalobjectlayout",
-                                  "verticalobjectlayout",
-                                  "language",
-                                  "country",
-                                  "threadpriority",
-                                  "controltype",
-                                  "captiontype",
-                                  "modalvalue",
-                                  "checkboxstate"};
-static_assert(std::size(ValueNames) == 30);
+using loadertest::ValueTypeNames;
 
 } // namespace
 
@@ -360,7 +331,7 @@ TEST_F(XmlLoaderTest, TheVocabularyIsExactlyTheElementAndValueTables)
     }
     EXPECT_EQ(YControl::YXmlLoader::GetElementCount(), registered) << "no name outside the table";
 
-    for (const char* name : ValueNames) {
+    for (const char* name : ValueTypeNames) {
         YXmlItem element("value");
         element.SetAttribute("type", name);
         EXPECT_NE(YControl::YXmlLoader::CreateValue(element), nullptr) << name;
