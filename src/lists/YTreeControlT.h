@@ -750,6 +750,8 @@ protected:
         }
         return false;
     }
+    // The control's own change notice stays callable beside the tree's events.
+    using YControl::PostNotify;
     bool PostNotify(YEvent<YOnNotifyParams>& event)
     {
         YEventProcessor& processor = YGlobalEventProcessor();
