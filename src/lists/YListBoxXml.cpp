@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/ControlsTexts.h"
+#include "controls/YControlDescriber.h"
 #include "core/YTranslate.h"
 #include "lists/ListsTexts.h"
 #include "lists/YListBox.h"
@@ -25,16 +27,6 @@ bool ReadNumber(YXmlItem& item, const char* name, int32_t& value)
                                                      std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max()));
     return true;
-}
-
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
-void AddControlItem(YXmlItem& item, const char* text)
-{
-    item.AddSubItem(new YXmlItem(YString("controlitem")))->text = Translated(text);
 }
 
 // Sets or clears the item flag by the low byte of the attribute's value.
@@ -162,22 +154,22 @@ void YListBoxBase::LoadState(YXmlItem& item)
 
 void YListBoxBase::Describe(YXmlItem& item)
 {
-    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     YControl::Describe(item);
+    YControlDescriber describer(*this, item);
     const bool multiple = HasListFlag(MultipleSelection);
-    item.SetAttribute("controlname",
-                      Translated(multiple ? ListsTexts::MultiSelectionListBoxName : ListsTexts::ListBoxName));
-    AddControlItem(item, ListsTexts::ListBoxClick);
+    // A list names its kind without a description of it.
+    item.SetAttribute(
+        ControlsTexts::DescriptionName,
+        YTranslate(YString(multiple ? ListsTexts::MultiSelectionListBoxName : ListsTexts::ListBoxName),
+                   YString::Empty));
+    describer.AddUsage(ListsTexts::ListBoxClick);
     if (HasListFlag(ItemMovable)) {
-        AddControlItem(item, ListsTexts::ListBoxDrag);
+        describer.AddUsage(ListsTexts::ListBoxDrag);
     }
-    AddControlItem(item, ListsTexts::ListBoxWheel);
-    AddControlItem(item, ListsTexts::ListBoxArrows);
-    AddControlItem(item, ListsTexts::ListBoxSpace);
-    AddControlItem(item, ListsTexts::ListBoxHomeEnd);
+    describer.AddUsages({ListsTexts::ListBoxWheel, ListsTexts::ListBoxArrows, ListsTexts::ListBoxSpace,
+                         ListsTexts::ListBoxHomeEnd});
     if (multiple) {
-        AddControlItem(item, ListsTexts::ListBoxCtrlClick);
-        AddControlItem(item, ListsTexts::ListBoxShiftClick);
+        describer.AddUsages({ListsTexts::ListBoxCtrlClick, ListsTexts::ListBoxShiftClick});
     }
 }
 
