@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "audio/AudioTexts.h"
+#include "controls/YControlDescriber.h"
 #include "controls/YLayoutCorner.h"
-#include "core/YTranslate.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YZoomer.h"
 #include "windowing/YDrawer.h"
@@ -277,21 +277,14 @@ bool YGraphEditor::ProvidesOwnHelp()
 void YGraphEditor::Describe(YXmlItem& item)
 {
     YControl::Describe(item);
-    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    const auto translated = [](const char* text) { return YTranslate(YString(text), YString::Empty); };
-    const auto addItem = [&](const char* text) {
-        YXmlItem* line = item.AddSubItem(new YXmlItem(YString("controlitem")));
-        line->text = translated(text);
-    };
-    item.SetAttribute("controlname", translated(AudioTexts::GraphEditorName));
-    item.SetAttribute("control", translated(AudioTexts::GraphEditorDescription));
+    YControlDescriber describer(*this, item);
+    describer.SetKind(AudioTexts::GraphEditorName, AudioTexts::GraphEditorDescription);
     if (HasAnyFlag(ZoomX | ZoomY)) {
-        addItem(AudioTexts::GraphEditorZoomersUsage);
+        describer.AddUsage(AudioTexts::GraphEditorZoomersUsage);
     }
     if (HasFlags(ZoomX | ZoomY)) {
-        addItem(AudioTexts::GraphEditorWheelUsage);
-        addItem(AudioTexts::GraphEditorRectangleUsage);
-        addItem(AudioTexts::GraphEditorScrollUsage);
+        describer.AddUsages({AudioTexts::GraphEditorWheelUsage, AudioTexts::GraphEditorRectangleUsage,
+                             AudioTexts::GraphEditorScrollUsage});
     }
     for (YGraph* graph : m_graphs) {
         graph->DescribeUsage(item);
