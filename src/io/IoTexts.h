@@ -88,6 +88,10 @@ constexpr const char* PathRefused = "The path \"{0}\" cannot be walked, moved or
 constexpr const char* CouldNotCreateFileLink = "Could not create file link at \"{0}\" to \"{1}\".";
 constexpr const char* CouldNotExecuteFile = "Could not execute file \"{0}\".";
 constexpr const char* InternetShortcutHeader = "[InternetShortcut]";
+// Our own text, an information message: run as root with no invoking user to hand it to, a
+// document or address is not opened ("{0}" is what would have been opened).
+constexpr const char* NotOpenedAsAdministrator =
+    "{0} was not opened because the installer runs with administrator rights.";
 // Where the report of an unexpected exception names the file operations.
 constexpr const char* MovePlace = "YFile::Move";
 constexpr const char* InstallationLookupPlace = "YFile::GetSoftwareInstallationPath";

@@ -190,6 +190,8 @@ public:
 
     // Opens a document, folder or address with the desktop's default program ("xdg-open"); the
     // result is the opener's exit code with wait, else 0; -1 when the opener could not start.
+    // Run as root it starts as the user who called sudo (SUDO_UID, SUDO_GID) or pkexec
+    // (PKEXEC_UID); with no such user nothing opens and an information message shows the target.
     using DocumentOpener =
         std::function<int32_t(const YString& target, const YString& workingFolder, bool wait)>;
     // Tests put a recorder in place; empty restores the desktop's opener.

@@ -1,19 +1,28 @@
 // Starting programs with an argument vector (no shell ever reads them) and opening documents and
 // web addresses with the desktop's opener.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/CoreTexts.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
+#include "io/YMessageService.h"
 
 extern char** environ;
 
@@ -23,7 +32,8 @@ std::mutex openerLock;
 YFile::DocumentOpener customOpener;
 
 // posix_spawnp's error number, or 0 with the child's id in pid.
-int Spawn(const std::string& file, const std::vector<std::string>& arguments, const std::string& folder, pid_t& pid)
+int Spawn(const std::string& file, const std::vector<std::string>& arguments, const std::string& folder,
+          pid_t& pid)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(file.c_str()));
@@ -56,10 +66,186 @@ int32_t WaitFor(pid_t pid)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+// The user who started the program through sudo or pkexec. Run as root, the desktop's opener is
+// started as this user: a browser or viewer must never run with administrator rights.
+struct InvokingUser
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    std::string home;
+};
+
+// An id written as plain decimal digits; the all-ones id means "none" and is refused.
+bool ParseId(const char* text, unsigned long long& value)
+{
+    constexpr unsigned long long Largest = 0xFFFFFFFEull;
+    if (text == nullptr || *text == 0) {
+        return false;
+    }
+    value = 0;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long long>(*c - '0');
+        if (value > Largest) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A user other than root that exists; without a group text the user's own group.
+bool LookUpUser(const char* userText, const char* groupText, bool ownGroup, InvokingUser& user)
+{
+    unsigned long long uid = 0;
+    unsigned long long gid = 0;
+    if (!ParseId(userText, uid) || uid == 0 || (!ownGroup && !ParseId(groupText, gid))) {
+        return false;
+    }
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    int error = 0;
+    while ((error = getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found)) ==
+               ERANGE &&
+           buffer.size() < (1u << 24)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || found == nullptr) {
+        return false;
+    }
+    user.uid = static_cast<uid_t>(uid);
+    user.gid = ownGroup ? entry.pw_gid : static_cast<gid_t>(gid);
+    user.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    user.groups.assign(32, 0);
+    int count = static_cast<int>(user.groups.size());
+    while (getgrouplist(entry.pw_name, user.gid, user.groups.data(), &count) < 0) {
+        const size_t wanted = std::max(static_cast<size_t>(count), user.groups.size() * 2);
+        if (wanted > 65536) {
+            return false;
+        }
+        user.groups.assign(wanted, 0);
+        count = static_cast<int>(wanted);
+    }
+    user.groups.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool FindInvokingUser(InvokingUser& user)
+{
+    return LookUpUser(std::getenv("SUDO_UID"), std::getenv("SUDO_GID"), false, user) ||
+           LookUpUser(std::getenv("PKEXEC_UID"), nullptr, true, user);
+}
+
+// The first file of this name in an absolute folder of PATH that may be run; empty when none.
+// Relative entries are skipped: run as root, the current folder must not choose the program.
+std::string FindOnPath(const char* name)
+{
+    const char* value = std::getenv("PATH");
+    const std::string folders = value != nullptr ? value : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && folder[0] == '/') {
+            const std::string candidate = folder + "/" + name;
+            struct stat info;
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Like Spawn, but the child becomes the user first (groups, then group, then user, so that none
+// of root's rights is left), gets the user's HOME and then changes folder as that user. The
+// child's error number comes back through a pipe that closes on a successful start.
+int SpawnAsUser(const InvokingUser& user, const std::string& program,
+                const std::vector<std::string>& arguments, const std::string& folder, pid_t& pid)
+{
+    // Everything is prepared before the fork: the child may only make system calls.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const std::string home = "HOME=" + user.home;
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "HOME=", 5) != 0) {
+            environment.push_back(*entry);
+        }
+    }
+    environment.push_back(const_cast<char*>(home.c_str()));
+    environment.push_back(nullptr);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return errno;
+    }
+    pid = fork();
+    if (pid < 0) {
+        const int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return error;
+    }
+    if (pid == 0) {
+        int error = 0;
+        if (setgroups(user.groups.size(), user.groups.data()) != 0 || setgid(user.gid) != 0 ||
+            setuid(user.uid) != 0 || (!folder.empty() && chdir(folder.c_str()) != 0)) {
+            error = errno;
+        } else {
+            execve(program.c_str(), argv.data(), environment.data());
+            error = errno;
+        }
+        if (write(report[1], &error, sizeof error) < 0) {
+            error = 0;
+        }
+        _exit(127);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got != 0) {
+        WaitFor(pid);
+        return error != 0 ? error : ECHILD;
+    }
+    return 0;
+}
+
 int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool wait)
 {
     pid_t pid = 0;
-    if (Spawn("xdg-open", {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
+    if (!YFile::IsRunningAsRoot()) {
+        if (Spawn("xdg-open", {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
+            return -1;
+        }
+        return wait ? WaitFor(pid) : 0;
+    }
+    InvokingUser user;
+    if (!FindInvokingUser(user)) {
+        // Nobody to hand it to: the address is shown instead, and whatever asked goes on.
+        YFormatter message(YTranslate(IoTexts::NotOpenedAsAdministrator, YString()));
+        message << target;
+        YMessageService::ShowInformation(message.ToString());
+        return 0;
+    }
+    const std::string opener = FindOnPath("xdg-open");
+    if (opener.empty() ||
+        SpawnAsUser(user, opener, {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
         return -1;
     }
     return wait ? WaitFor(pid) : 0;
@@ -78,7 +264,8 @@ int32_t OpenDocument(const YString& target, const YString& workingFolder, bool w
 bool HasScheme(const YString& address, const char* scheme)
 {
     const YString prefix = YString::ConcatLiteral(scheme, YString(":"));
-    return address.GetLength() > prefix.GetLength() && YString::CompareNoCase(address.Mid(0, prefix.GetLength()), prefix) == 0;
+    return address.GetLength() > prefix.GetLength() &&
+           YString::CompareNoCase(address.Mid(0, prefix.GetLength()), prefix) == 0;
 }
 
 } // namespace
@@ -96,7 +283,8 @@ void YFile::SetDocumentOpener(DocumentOpener opener)
     customOpener = std::move(opener);
 }
 
-int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder, bool wait)
+int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
+                       bool wait)
 {
     std::vector<std::string> words;
     if (arguments != nullptr) {

@@ -12,6 +12,7 @@
 #include "controls/YContent.h"
 #include "installer_ui/YInfoSetupPage.h"
 #include "io/YFile.h"
+#include "io/YMessageService.h"
 #include "widgets/YCheckBox.h"
 #include "xml/YXmlItem.h"
 
@@ -245,6 +246,34 @@ TEST_F(InfoPageTest, TheUpdateOfferStartsUncheckedAtZero)
             EXPECT_EQ(success->GetChoices()[0].second, update);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using wizardtest::WizardTest;
+
+// Run as root with nobody to hand an address to, the desktop's opener shows it instead; the page
+// goes on to its next step without an error box.
+TEST_F(WizardTest, RunAsRootAnAddressWithNobodyToOpenItForIsShownAndTheStepsGoOn)
+{
+    YFile::ResetRootDecision(0);
+    for (const char* name : {"SUDO_UID", "SUDO_GID", "PKEXEC_UID"})
+        sandbox.Unset(name);
+    YScriptedResponder responder;
+    YMessageResponderScope scope(responder);
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"",
+             "<onstart><execute destination=\"http://127.0.0.1/news\"/><info title=\"Hello\"/></onstart>");
+    YSetupWindow window(container);
+    const std::vector<YMessageRequest> requests = responder.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, YMessageKind::Information);
+    EXPECT_EQ(S(requests[0].text),
+              "http://127.0.0.1/news was not opened because the installer runs with administrator rights.");
+    EXPECT_EQ(CurrentId(window), "onstart");
+    EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr);
 }
 
 } // namespace
