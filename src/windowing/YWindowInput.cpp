@@ -97,7 +97,11 @@ intptr_t YWindowSystemBase::InputMessage(YWindowHandle handle, YControl* window,
     case WM_CHAR:
         return KeyMessage(handle, window, id, wParam, lParam, YSystemEvent::Character);
     case WM_SETFOCUS:
-        window->Activate();
+        // The message is posted, so the focus may have moved on since: a window that took it back
+        // here would pass it to and fro with the window that holds it now.
+        if (GetForegroundWindow() == handle) {
+            window->Activate();
+        }
         if (window->IsAccessible()) {
             DispatchWindowFocus(window, true, nullptr);
         }

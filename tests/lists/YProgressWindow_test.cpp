@@ -258,9 +258,12 @@ TEST_F(ProgressWindowTest, CancelIsAskedWhileAnotherWindowIsOpen)
         bool cancelled;
     };
     const Case cases[] = {
+        {"owned by the other window, answered No", true, 1, false},
         {"no owner, answered No", false, 1, false},
         {"no owner, answered Yes", false, 0, true},
-        {"owned by the other window, answered No", true, 1, false},
+        {"owned by the other window, answered Yes", true, 0, true},
+        {"owned by the other window, answered No again", true, 1, false},
+        {"no owner after an owned one, answered Yes", false, 0, true},
     };
     for (const Case& c : cases) {
         display.AdvanceClock(1000);

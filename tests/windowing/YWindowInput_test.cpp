@@ -486,6 +486,35 @@ TEST_F(WindowInputTest, AModalPopupLosingTheFocusToAMixerStaysActive)
     EXPECT_TRUE(window.Of(YSystemEvent::WindowFocus)[1].gained);
 }
 
+TEST_F(WindowInputTest, AFocusThatMovedOnBeforeItsMessageIsNotTakenBack)
+{
+    // Focus messages are posted: when the focus moves twice before they are read, the first
+    // window hears of a focus it no longer holds.
+    struct Case
+    {
+        const char* name;
+        int moves; // alternating first, second, first, ...
+    } cases[] = {
+        {"moved on once", 2},
+        {"moved on twice", 3},
+        {"back and forth", 4},
+    };
+    for (const Case& c : cases) {
+        InputWindow first(c.name);
+        InputWindow second(c.name);
+        Open(first);
+        Open(second);
+        for (int i = 0; i < c.moves; ++i) {
+            display.MoveFocus(Handle(i % 2 == 0 ? &first : &second));
+        }
+        EXPECT_TRUE(display.RunUntilIdle(1000)) << c.name << ": the windows pass the focus to and fro";
+        InputWindow& last = c.moves % 2 == 1 ? first : second;
+        EXPECT_EQ(display.GetFocus(), Handle(&last)) << c.name;
+        EXPECT_TRUE(last.windowActive) << c.name;
+        EXPECT_FALSE((&last == &first ? second : first).windowActive) << c.name;
+    }
+}
+
 TEST_F(WindowInputTest, SizingKeepsTheLeftAndTopEdgesAndClampsOneAboveTheBounds)
 {
     InputWindow window("sizing");
