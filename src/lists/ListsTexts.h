@@ -63,4 +63,16 @@ constexpr const char* ListBoxCtrlClick = "<control>Click with Ctrl</control> swi
 constexpr const char* ListBoxShiftClick =
     "<control>Click with Shift</control> selects all items from the clicked one to the selected one.";
 
+// The tree's help description: its name and usage lines in their order.
+constexpr const char* TreeControlName = "Tree-control";
+constexpr const char* TreeClick = ListBoxClick;
+constexpr const char* TreeMove =
+    "<control>Mouse-wheel</control>, <control>up</control> and <control>down</control> "
+    "arrow keys, <control>page-up</control> and <control>page-down</control> move the "
+    "selection.";
+constexpr const char* TreeEnter = "<control>Enter</control> opens/closes selected item.";
+constexpr const char* TreeSpace = "<control>Space</control> checks or unchecks selected item.";
+constexpr const char* TreeHomeEnd =
+    "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.";
+
 } // namespace ListsTexts

@@ -8,13 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ControlsTexts.h"
 #include "controls/YContent.h"
 #include "controls/YControl.h"
+#include "controls/YControlDescriber.h"
 #include "controls/YLayoutSide.h"
 #include "core/YERWLock.h"
 #include "core/YEnumNames.h"
 #include "core/YList.h"
 #include "core/YString.h"
+#include "core/YTranslate.h"
+#include "lists/ListsTexts.h"
 #include "styles/YStyle.h"
 #include "widgets/YScrollBar.h"
 #include "windowing/YDrawer.h"
@@ -693,6 +697,16 @@ public:
         default:
             return YControl::OnEvent(event);
         }
+    }
+    // Every tree writes the same name and usage lines.
+    void Describe(YXmlItem& item) override
+    {
+        YControl::Describe(item);
+        YControlDescriber describer(*this, item);
+        item.SetAttribute(ControlsTexts::DescriptionName,
+                          YTranslate(YString(ListsTexts::TreeControlName), YString::Empty));
+        describer.AddUsages({ListsTexts::TreeClick, ListsTexts::TreeMove, ListsTexts::TreeEnter,
+                             ListsTexts::TreeSpace, ListsTexts::TreeHomeEnd});
     }
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override
     {

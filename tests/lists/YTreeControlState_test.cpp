@@ -361,3 +361,27 @@ TEST_F(TreeXml, APressedTreeDoesNotLookPressed)
     EXPECT_EQ(state & 8, 0);
     EXPECT_EQ(state & 1, 1);
 }
+
+TEST_F(TreeXml, DescribesItsKindAndUsageForEveryInstance)
+{
+    using namespace ListsTexts;
+    YTreeControl& tree =
+        Load("<treecontrol showroot=\"0\" itemchecks=\"1\"><item text=\"r\"/></treecontrol>");
+    tree.SetHelp(YString("Pick a folder."));
+    YXmlItem item("doc");
+    tree.Describe(item);
+    EXPECT_EQ(item.GetAttribute("info", YString()), YString("Pick a folder."));
+    EXPECT_EQ(item.GetAttribute("controlname", YString()), YString("Tree-control"));
+    EXPECT_FALSE(item.HasAttribute("control"));
+    const std::vector<std::string> lines{TreeClick, TreeMove, TreeEnter, TreeSpace, TreeHomeEnd};
+    ASSERT_EQ(item.GetSubItemCount(), static_cast<int32_t>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const YXmlItem* line = item.GetSubItem(static_cast<int32_t>(i));
+        EXPECT_EQ(line->name, YString("controlitem")) << i;
+        EXPECT_EQ(line->text.ToStdUtf8(), lines[i]) << i;
+    }
+    // The first line is the list box's, word for word.
+    EXPECT_EQ(lines[0].rfind(
+                  "<control>Left mouse button</control> selects an item. If you click on a check-box", 0),
+              0u);
+}

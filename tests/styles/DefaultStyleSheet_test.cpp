@@ -17,6 +17,7 @@
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "lists/YListBox.h"
+#include "lists/YTreeControl.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
@@ -164,6 +165,24 @@ void AddList(Cell& cell)
     cell.Later([&list] { list.SetSelected(1, false); });
 }
 
+// A folder holding a checked and a grayed file above a closed folder, the root hidden.
+void AddTree(Cell& cell)
+{
+    auto& tree = cell.Add<YTreeControl>(0, 0, 160, 76, "tree");
+    tree.SetTreeFlag(YTreeControl::ShowRoot, false);
+    tree.SetTreeFlag(YTreeControl::ItemChecks, true);
+    tree.CreateRootItem();
+    YTreeControlItem* root = tree.GetRootItem();
+    YTreeControlItem* drums = root->AddChild(new YTreeControlItem(YString("Drums")));
+    YTreeControlItem* kick = drums->AddChild(new YTreeControlItem(YString("kick.wav")));
+    kick->flags |= 1;
+    drums->AddChild(new YTreeControlItem(YString("snare.wav")))->flags |= 2;
+    YTreeControlItem* bass = root->AddChild(new YTreeControlItem(YString("Bass")));
+    bass->flags &= ~YTreeItemFlags::Open;
+    bass->AddChild(new YTreeControlItem(YString("di.wav")));
+    cell.Later([&tree, kick] { tree.SetSelectedItem(kick, false); });
+}
+
 // Four panes, the left column narrower.
 void AddSplitter(Cell& cell)
 {
@@ -270,6 +289,7 @@ const Row Rows[] = {
     {"value button", 22,
      [](Cell& c) { c.Add<YValueButton>(0, 0, 110, 22, "value", Value<YValueTimeMS>(1.5, 0, 10), true); }},
     {"list box", 66, AddList},
+    {"tree", 76, AddTree},
     {"selector", 26,
      [](Cell& c) {
          c.Add<YSelector>(0, 0, 180, 26, "selector", new YValueEnum<YModalValue>(YValueRef<int32_t>(3)),
