@@ -80,6 +80,12 @@ constexpr const char* LicenceFallbackEncoding = "windows-1252";
 constexpr const char* ConfigurationHeader = "Click the type of setup you prefer, then click Next.";
 constexpr const char* ConfigurationLabel = "<b>{0}</b><justify>{1}";
 constexpr const char* No64BitSystem = "This configuration does not support 32-bit operating system.";
+// The components page: its header through YTranslate, the ids of its list and boxes (the box's
+// number follows), and the markup of a component ("{0}" the name, "{1}" the description).
+constexpr const char* ComponentsHeader = "Select components you want to install, then click Next.";
+constexpr const char* ComponentListId = "componentpanel";
+constexpr const char* ComponentBoxId = "CheckBox";
+constexpr const char* ComponentLabel = "<b>{0}</b><justify>{1}";
 // The installation page's header, through YTranslate.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
 
@@ -99,5 +105,7 @@ constexpr const char* WaitAttribute = "wait";
 constexpr const char* AgreeTextAttribute = "agreetext";
 constexpr const char* SetupAttribute = "setup";
 constexpr const char* X64Attribute = "x64";
+constexpr const char* RequiredAttribute = "required";
+constexpr const char* ConfigurationsAttribute = "configurations";
 
 } // namespace InstallerUiTexts

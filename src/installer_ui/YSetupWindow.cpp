@@ -17,6 +17,7 @@
 #include "installer/RunModeTexts.h"
 #include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YComponentSetupPage.h"
 #include "installer_ui/YConfigurationSetupPage.h"
 #include "installer_ui/YInfoSetupPage.h"
 #include "installer_ui/YLicenceSetupPage.h"
@@ -305,6 +306,9 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
     }
     if (place == T::ConfigurationPage) {
         return new YConfigurationSetupPage(this, YString(id));
+    }
+    if (place == T::ComponentsPage) {
+        return new YComponentSetupPage(this, YString(id));
     }
     if (place == T::SuccessPage) {
         const bool updateOffer = GetDefinition().HasAttribute(YString(R::UpdateAddressAttribute));

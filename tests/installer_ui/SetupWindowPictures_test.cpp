@@ -122,6 +122,26 @@ TEST_F(InfoPagePicture, TheConfigurations)
         0, "installer_ui/configuration_page.png");
 }
 
+TEST_F(InfoPagePicture, TheComponentsAsCheckBoxes)
+{
+    ExpectPage("<files name=\"Instrument\" required=\"1\"/>"
+               "<files name=\"Presets\">Two hundred sounds, from soft pads to sharp leads.</files>"
+               "<files name=\"Manual\" configurations=\"\">The manual as a printable document.</files>"
+               "<files name=\"Plug-ins\">The instrument as a plug-in for other hosts.</files>",
+               0, "installer_ui/components_boxes.png");
+}
+
+TEST_F(InfoPagePicture, TheComponentsAsAList)
+{
+    std::string body;
+    for (int i = 1; i <= 10; ++i) {
+        body += "<files name=\"Sound bank " + std::to_string(i) + "\"" +
+                (i % 3 == 0 ? " configurations=\"\"" : "") + ">Sixteen sounds of the bank number " +
+                std::to_string(i) + ".</files>";
+    }
+    ExpectPage(body, 0, "installer_ui/components_list.png");
+}
+
 TEST_F(InfoPagePicture, TheSuccessPageWithAStepBoxAndTheUpdateOffer)
 {
     ExpectPage("<onsuccess><info type=\"success\"/><execute destination=\"{temp}/readme.txt\">Show the "

@@ -181,6 +181,20 @@ protected:
         return window.GetCurrentPage() != nullptr ? S(window.GetCurrentPage()->GetId()) : "";
     }
 
+    // The window's first page of the type, null when none.
+    template <class T> static T* PageOf(YSetupWindow& window)
+    {
+        for (YSetupPage* page : window.GetPages())
+            if (auto* found = dynamic_cast<T*>(page))
+                return found;
+        return nullptr;
+    }
+    // Whether the shown wizard is on the page of the id.
+    std::function<bool()> OnPage(const char* id)
+    {
+        return [this, id] { return Wizard() != nullptr && CurrentId(*Wizard()) == id; };
+    }
+
     // The shown wizard, null when none.
     YSetupWindow* Wizard() { return Find<YSetupWindow>(); }
     // The text of the open box, empty when none.

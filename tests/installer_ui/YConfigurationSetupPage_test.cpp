@@ -26,14 +26,7 @@ protected:
 
     static YConfigurationSetupPage* Page(YSetupWindow& window)
     {
-        for (YSetupPage* page : window.GetPages())
-            if (auto* found = dynamic_cast<YConfigurationSetupPage*>(page))
-                return found;
-        return nullptr;
-    }
-    std::function<bool()> OnPage(const char* id)
-    {
-        return [this, id] { return Wizard() != nullptr && CurrentId(*Wizard()) == id; };
+        return PageOf<YConfigurationSetupPage>(window);
     }
 
     bool system64 = false;
