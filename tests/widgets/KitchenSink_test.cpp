@@ -5,9 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -18,10 +16,13 @@
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
 #include "core/YException.h"
+#include "io/YMessageService.h"
+#include "lists/YEditTextDialog.h"
 #include "lists/YListBox.h"
 #include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
+#include "widgets/KitchenSinkWindow.h"
 #include "widgets/LoaderValueTypes.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
@@ -43,14 +44,6 @@
 
 namespace {
 
-std::string ReadFixture()
-{
-    std::ifstream in(std::string(Y_FIXTURES_DIR) + "/windows/kitchensink.xml", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Made before the windows module, so that the window-state folder lies in the sandbox.
 struct SandboxFirst
 {
@@ -64,25 +57,18 @@ protected:
     {
         YControl::ResetAutomaticIds();
         module.name = "KitchenSinkTests";
-        EXPECT_TRUE(xmltest::Parse(document, ReadFixture()));
+        EXPECT_TRUE(xmltest::Parse(document, kitchensink::ReadFixture()));
     }
     ~KitchenSink() override { YControl::YXmlLoader::Clear(); }
 
-    std::unique_ptr<YWindow> Build()
-    {
-        auto window = std::make_unique<YWindow>(nullptr, YString(), "Kitchen sink", 1);
-        window->LoadFromXml(document);
-        // The window system gives a top-level window its first rectangle; its state file may move it.
-        window->SetWindowRectangle(YRect{0, 0, 1279, 799});
-        return window;
-    }
+    std::unique_ptr<YWindow> Build() { return kitchensink::Build(document); }
     static YControl* Find(YControl& window, const char* id)
     {
         return walktest::FindById(window, YString(id));
     }
     template <typename T> static T* Get(YControl& window, const char* id)
     {
-        return dynamic_cast<T*>(Find(window, id));
+        return kitchensink::Get<T>(window, id);
     }
 
     // The state no comparison may depend on: the pointer outside, the focus on the first button,
@@ -90,10 +76,7 @@ protected:
     void Neutral(YControl& window)
     {
         display.MovePointer(YPoint{1500, 1000});
-        Get<YButton>(window, "okbutton")->SetFocus();
-        for (const char* id : {"name", "notes"}) {
-            Get<YEdit>(window, id)->SetSelection(0, 0);
-        }
+        kitchensink::Neutralize(window);
         Settle();
     }
 
@@ -356,6 +339,132 @@ TEST_F(KitchenSink, InjectedInputReachesEveryKindOfControl)
     Click(At(basics, basics.width / 3, 6));
     Click(At(basics, basics.width / 3, 6));
     EXPECT_TRUE(basics.collapsed);
+}
+
+// The window dragged by its caption and by its right border, as a person moves and sizes it: it
+// follows the pointer, lays its content out again at the new width and stops at its minimal width.
+TEST_F(KitchenSink, TheWindowMovesByItsCaptionAndResizesByItsBorder)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    ASSERT_EQ(system->GetRectangle(window.get()), (YRect{0, 0, 1279, 799}));
+
+    Drag(YPoint{400, 8}, YPoint{430, 48});
+    EXPECT_FALSE(window->moving);
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 1309, 839}));
+
+    // The right border, found as the window finds it.
+    const auto grabRightBorder = [&] {
+        for (int32_t x = window->width - 1; x > window->width - 20; --x) {
+            uint8_t edges = 0;
+            window->HitTestBorder(edges, x, window->height / 2);
+            if (edges == 2) {
+                return At(*window, x, window->height / 2);
+            }
+        }
+        ADD_FAILURE() << "no right border";
+        return At(*window, window->width - 1, window->height / 2);
+    };
+    YControl& values = *Find(*window, "values");
+    YControl& pages = *Find(*window, "pages");
+    const int32_t valuesGap = window->width - (values.originX + values.width);
+    const int32_t pagesWidth = pages.width;
+
+    // About 100 pixels wider, the window ending at the pointer: the right panel keeps to the right
+    // edge, the middle takes the width.
+    YPoint grab = grabRightBorder();
+    const int32_t wider = grab.x + 100 - 30;
+    Drag(grab, YPoint{grab.x + 100, grab.y});
+    EXPECT_EQ(window->dragEdges, 0);
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + wider - 1, 839}));
+    EXPECT_EQ(window->width, wider);
+    EXPECT_EQ(window->width - (values.originX + values.width), valuesGap);
+    EXPECT_EQ(pages.width, pagesWidth + wider - 1280);
+
+    // Far narrower than its content allows: the minimal width stops it, the left edge stays.
+    grab = grabRightBorder();
+    Drag(grab, YPoint{grab.x - 600, grab.y});
+    EXPECT_GT(window->minimalWidth, wider - 600);
+    EXPECT_EQ(window->width, window->minimalWidth);
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + window->minimalWidth - 1, 839}));
+    EXPECT_EQ(window->width - (values.originX + values.width), valuesGap);
+}
+
+// Value controls driven as a person drives them: a knob dragged upwards with the pointer put back
+// at the grab point, a tracker's value typed into its entry window, and the combo edit's drop-down
+// answered through the message service's scripted responder.
+TEST_F(KitchenSink, KnobDragsValueEntriesAndTheDropDownChangeTheirControls)
+{
+    YScriptedResponder responder;
+    YMessageResponderScope answering(responder);
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    Neutral(*window);
+
+    auto& knob = *Get<YKnob>(*window, "frequency");
+    const double before = knob.GetValue()->GetNormalized();
+    // The knob is drawn at the control's left, its value text to the right.
+    const YPoint grab = At(knob, knob.height / 2, knob.height / 2);
+    display.ClearCallLog();
+    display.PressButton(YOffscreenDisplay::Button::Left, grab);
+    Settle();
+    EXPECT_TRUE(knob.IsDragging());
+    display.MovePointer(YPoint{grab.x, grab.y - 10});
+    Settle();
+    EXPECT_EQ(display.GetPointerPosition(), grab) << "the pointer is put back";
+    display.ReleaseButton(YOffscreenDisplay::Button::Left, grab);
+    Settle();
+    EXPECT_FALSE(knob.IsDragging());
+    EXPECT_GT(knob.GetValue()->GetNormalized(), before);
+
+    // The value field of a tracker opens its entry window; the typed value replaces the old one.
+    auto& tracker = *Get<YTracker>(*window, "float");
+    YRect field;
+    style->GetTrackerValueButtonRectangle(field, &tracker);
+    Click(At(tracker, (field.left + field.right) / 2, (field.top + field.bottom) / 2));
+    YEditTextDialog* entry = tracker.GetEntryDialog();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->IsWindowVisible());
+    SelectAll();
+    Type("0.75\n");
+    EXPECT_FALSE(entry->IsWindowVisible());
+    EXPECT_EQ(tracker.GetValue()->GetText().ToStdUtf8(), "0.7500");
+    // The window active again takes no input until its input deadline passed.
+    display.AdvanceClock(YWindows::InputTimeout);
+    Settle();
+
+    // The drop-down by its button and by the Down key; a dismissal keeps the text.
+    auto& combo = *Get<YComboEdit>(*window, "rate");
+    ASSERT_NE(Find(combo, "Menu"), nullptr) << "the drop-down button";
+    struct Step
+    {
+        const char* name;
+        bool byKey;
+        int choice; // -1: dismissed
+        const char* text;
+    } steps[] = {
+        {"the button, third entry", false, 2, "48000 Hz"},
+        {"the Down key, first entry", true, 0, "22050 Hz"},
+        {"the button, dismissed", false, -1, "22050 Hz"},
+    };
+    for (const Step& step : steps) {
+        const size_t requests = responder.GetRequests().size();
+        if (step.choice < 0) {
+            responder.QueueCancel();
+        } else {
+            responder.QueueChoice(step.choice);
+        }
+        if (step.byKey) {
+            Click(At(combo, 10, combo.height / 2));
+            Key(YKeyCodes::Down);
+        } else {
+            Click(Centre(*Find(combo, "Menu")));
+        }
+        ASSERT_EQ(responder.GetRequests().size(), requests + 1) << step.name;
+        EXPECT_EQ(responder.GetRequests().back().type, YMessageRequestType::Menu) << step.name;
+        EXPECT_EQ(responder.GetRequests().back().rows.size(), 3u) << step.name;
+        EXPECT_EQ(combo.GetText().ToStdUtf8(), step.text) << step.name;
+    }
 }
 
 // A worker sets the progress bar a thousand times while the window takes input and paints.
