@@ -59,6 +59,33 @@ constexpr const char* GraphEditorScrollUsage =
     "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll the view. This "
     "is not possible when zoomed all the way out.";
 
+// The envelope graph's usage lines, through YTranslate with an empty context.
+constexpr const char* EnvelopeGraphUsage[6] = {
+    "<control>Left mouse button</control> can be used to select points. If there is a <i>point</i>, you can "
+    "move it (or the entire selection) by dragging it. If there is a <i>curvature circle</i>, you can setup "
+    "tension by dragging it. If there is a <i>line</i>, you can drag both edge points of it. If there is a "
+    "<i>smoothing controller</i>, you can drag its size. Hold <control>Shift</control> to drag more "
+    "accurately. Hold <control>Ctrl</control> to create a new point and remove any points above or below.",
+    "<control>Left mouse button double click</control> can be used to create a new point. If there is a "
+    "<i>point</i>, it will be removed instead. If there is a <i>curvature circle</i>, zero tension will be "
+    "set. If there is a <i>smoothing controller</i>, zero size will be set.",
+    "<control>Right mouse button</control> shows a context menu relevant to object under the cursor or the "
+    "entire selection. Hold <control>Ctrl</control> to create or remove any points above or below.",
+    "<control>Middle mouse button</control> drag creates a new point and removes any points above or below. "
+    "It "
+    "is equal to holding Ctrl and dragging using left mouse button.",
+    "<control>Mouse wheel</control> over a point modifies its smoothing controller. If the point is "
+    "selected, "
+    "the entire selection is modified.",
+    "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all selected points.",
+};
+// The envelope graph's value label while dragging: the rubber band's corners ("{0}, {1}" the start's
+// x and y texts, "{2}, {3}" the end's) and a dragged segment's two points.
+constexpr const char* EnvelopeBandStatus = "{0}, {1}\n{2}, {3}";
+constexpr const char* EnvelopeSegmentStatus = "A = {0}\nB = {1}";
+// The axis divisions popup: the entry that removes the divisions.
+constexpr const char* AxisDivisionsDisable = "Disable";
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).
