@@ -493,7 +493,7 @@ void YEnvelopeGraph::LoadState(YXmlItem& item)
 
 void YEnvelopeGraph::PointIdentity::Remember(const YEnvelopePoint* point)
 {
-    address = point;
+    address = reinterpret_cast<uintptr_t>(point);
     if (point != nullptr) {
         record = *point;
     }
@@ -501,11 +501,11 @@ void YEnvelopeGraph::PointIdentity::Remember(const YEnvelopePoint* point)
 
 int32_t YEnvelopeGraph::PointIdentity::Find(const YEnvelope& shown) const
 {
-    if (address == nullptr) {
+    if (address == 0) {
         return -1;
     }
     for (int32_t i = 0; i < shown.points.GetCount(); ++i) {
-        if (static_cast<const void*>(shown.points[i]) == address) {
+        if (reinterpret_cast<uintptr_t>(shown.points[i]) == address) {
             return SameRecord(*shown.points[i], record) ? i : -1;
         }
     }

@@ -173,10 +173,11 @@ public:
 
 private:
     // A dragged point found again by its address in the current list and its unchanged record;
-    // a point deleted meanwhile (or replaced by a new one at the same address) is not found.
+    // a point deleted meanwhile (or another one made at the same address) is not found.
     struct PointIdentity
     {
-        const void* address = nullptr;
+        // Kept as a number: the point may be gone, and is then never looked at through it.
+        uintptr_t address = 0;
         YEnvelopePoint record;
 
         void Remember(const YEnvelopePoint* point);

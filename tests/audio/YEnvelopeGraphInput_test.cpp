@@ -567,6 +567,34 @@ TEST_F(EnvelopeEditing, TheRightReleaseHandsTheMenuItsTargetsAndKind)
     EXPECT_TRUE(g_menuCalls.empty()) << "Shift: no menu";
 }
 
+TEST_F(EnvelopeEditing, WithoutImmediateNotificationADragOrAStrokePostsOnceWhenItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        Button button;
+        YPoint from;
+        YPoint to;
+    };
+    OpenWith({{0.0, 0.5, End}, {0.5, 0.5}, {1.0, 0.5, End}});
+    graph.SetFlags(YEnvelopeGraph::NotifyImmediately, false);
+    const YPoint point = At(0.5, 0.5);
+    const Case cases[] = {
+        {"a point drag", Button::Left, point, YPoint{point.x + 40, point.y - 30}},
+        {"a middle-button stroke", Button::Middle, At(0.2, 0.8), At(0.3, 0.8)},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Posts();
+        Press(c.button, c.from);
+        Glide(c.from, c.to, 10);
+        EXPECT_EQ(Posts(), before) << c.name << ": nothing posted while it lasts";
+        EXPECT_TRUE(graph.HasFlags(YEnvelopeGraph::ChangePending)) << c.name;
+        Release(c.button, c.to);
+        EXPECT_EQ(Posts(), before + 1) << c.name;
+        EXPECT_FALSE(graph.HasFlags(YEnvelopeGraph::ChangePending)) << c.name;
+    }
+}
+
 TEST_F(EnvelopeEditing, ADragWhosePointIsErasedMeanwhileEnds)
 {
     OpenWith({{0.0, 0.5, End}, {0.5, 0.5}, {1.0, 0.5, End}});
