@@ -17,6 +17,7 @@
 #include "core/YERWLock.h"
 #include "lists/YMenu.h"
 #include "support/DefaultStyleWindowTest.h"
+#include "widgets/YZoomer.h"
 #include "windowing/YKeyCodes.h"
 #include "windowing/YMessage.h"
 
@@ -438,6 +439,31 @@ TEST_F(EnvelopeEditing, TheWheelOverASmoothingBarChangesItsPointOrTheSelection)
             EXPECT_EQ(Point(i).SmoothX1, Point(i).SmoothX2) << c.name << ", point " << i;
         }
         EXPECT_EQ(editor->viewMaxX - editor->viewMinX, 1.0) << c.name << ": the editor did not zoom";
+    }
+}
+
+TEST_F(EnvelopeEditing, TheWheelInDrawingModeOrAwayFromABarIsLeftToTheEditor)
+{
+    struct Case
+    {
+        const char* name;
+        bool drawing;
+        double x, y;
+    };
+    const Case cases[] = {{"drawing mode over a bar", true, 0.5, 0.5},
+                          {"away from every bar", false, 0.5, 0.9}};
+    OpenWith({{0.0, 0.5, End}, {0.5, 0.5, Plain, 1, 0.0, 0.2, 0.2}, {1.0, 0.5, End}});
+    for (const Case& c : cases) {
+        Envelope().DrawingMode = c.drawing;
+        editor->GetZoomerX()->SetAll(0.0, 1.0, 0.0, 1.0, false);
+        editor->OnZoomChanged();
+        Flush();
+        const YPoint where = At(c.x, c.y);
+        display.MovePointer(Screen(where));
+        display.TurnWheel(120, Screen(where));
+        Flush();
+        EXPECT_EQ(Point(1).SmoothX1, 0.2) << c.name;
+        EXPECT_LT(editor->viewMaxX - editor->viewMinX, 1.0) << c.name << ": the editor zoomed in";
     }
 }
 
