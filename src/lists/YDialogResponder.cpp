@@ -4,8 +4,11 @@
 #include "controls/YContent.h"
 #include "controls/YTextLayout.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
+#include "windowing/YWindowSystem.h"
+#include "windowing/YWindows.h"
 
 namespace {
 
@@ -48,7 +51,20 @@ bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder)
 
 int YDialogResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
 {
-    return m_fallback.ChooseMenuItem(rows, columns);
+    YMenu menu(nullptr, YString());
+    for (const YMessageMenuRow& row : rows) {
+        auto* item = new YMenuItem(row.text, row.icon != 0 ? row.icon : YMenuItem::NoIcon, row.value);
+        item->SetEnabled(row.enabled);
+        menu.AddItem(item);
+    }
+    if (columns > 0) {
+        menu.SetColumnCount(columns);
+    }
+    // The asking window gets the focus back when the menu ends.
+    YWindows* windows = YGetWindows();
+    YWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    YControl* owner = system != nullptr ? system->GetForegroundControl() : nullptr;
+    return menu.ShowModal(owner) == YMenuBase::ResultChosen ? menu.GetChosenValue() : YMenuDismissed;
 }
 
 bool YDialogResponder::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,

@@ -1,6 +1,6 @@
 // The message service's forms as the framework's own windows, for runs with a window system: the
-// boxes for messages and questions, the text prompt, the progress window. Forms that have no window
-// of their own yet (folder, file and popup-menu choices) go to the responder given.
+// boxes for messages and questions, the text prompt, the popup-menu choice, the progress window.
+// Forms that have no window of their own yet (folder and file choices) go to the responder given.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,7 @@ public:
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
     bool ChooseFolder(const YString& caption, YString& folder) override;
+    // A modal popup menu of the rows at the pointer, owned by the foreground window.
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                     const YFileFilterList& filters, YString& path) override;

@@ -55,6 +55,8 @@ void YMenuBase::SetUpMenuWindow()
     list.moveToScreenCenter = false;
     list.autoSaveState = false;
     list.enableSaveState = false;
+    // Moving the pointer into a menu of the chain activates it, so a submenu takes the keys.
+    list.takesActivatingClicks = true;
     list.closeOnDeactivation = true;
     list.SetCaptionFlags(1);
     list.ApplyDefaultSize();
@@ -237,9 +239,9 @@ void YMenuBase::End(int32_t result)
     SetOpenSubmenu(nullptr, 0);
     if (m_eventReceiver != nullptr) {
         YSystemEvent ended;
-        ended.type = MenuEnded;
+        ended.type = YSystemEvent::MenuEnded;
         ended.other = &GetMenuList();
-        ended.key = result;
+        ended.value = result;
         m_eventReceiver->DispatchEvent(ended);
         return;
     }
@@ -363,12 +365,6 @@ bool YMenuBase::HandleMenuEvent(YSystemEvent& event)
         }
     case YSystemEvent::KeyUp:
         return IsMenuKey(event.key);
-    case YSystemEvent::MouseMove:
-        // Moving over a menu activates it, so that a submenu takes the keys once the pointer is in it.
-        if (!list.windowActive && list.nativeWindowOpen) {
-            list.Activate();
-        }
-        return false;
     case YSystemEvent::WindowFocus:
         if (!event.gained && list.GetModalResult() == 0 && list.closeOnDeactivation) {
             OnFocusLost(event.other);
@@ -407,6 +403,14 @@ void YMenu::AddSeparator()
     YContent line = YContent::FromSTML(document.release());
     line.Edit().alignment = 1;
     auto* separator = new YMenuItem(line, 0);
-    separator->flags &= static_cast<uint8_t>(~YMenuItem::Enabled);
+    separator->SetEnabled(false);
     AddItem(separator);
+}
+
+int32_t YMenu::ChosenValueOnClose(const YOnNotifyParams& params, YMenu* menu)
+{
+    if (menu == nullptr || params.sender != static_cast<YControl*>(menu)) {
+        return NothingChosen;
+    }
+    return menu->GetChosenValue();
 }

@@ -19,9 +19,6 @@ public:
     // The results a menu ends with.
     static constexpr int32_t ResultChosen = 1;
     static constexpr int32_t ResultCancelled = 2;
-    // The input event type sent to the event receiver when the chain ends: "other" holds the ending
-    // menu, "key" the result.
-    static constexpr int32_t MenuEnded = 21;
     // The chosen value while nothing was chosen.
     static constexpr int32_t NothingChosen = -1;
 
@@ -65,7 +62,7 @@ public:
     // current owner and style.
     void PlaceAtCursor(YControl* owner);
     // Opens the menu modelessly at a screen point for a menu bar, which receives the keys the menu
-    // does not use and MenuEnded.
+    // does not use and YSystemEvent::MenuEnded.
     void OpenAt(int32_t x, int32_t y, YControl* owner, YControl* eventReceiver);
 
     // Pixels added to the mark icon's width to form the submenu mark column.
@@ -175,4 +172,8 @@ public:
     void LoadFromXml(YXmlItem& item) override;
     // A disabled row of value 0 that shows a horizontal line.
     void AddSeparator();
+
+    // For a handler of a menu's close notice: the menu's chosen value when the notice comes from it,
+    // else -1 (the notice of a menu that closes because it is replaced or deleted).
+    static int32_t ChosenValueOnClose(const YOnNotifyParams& params, YMenu* menu);
 };

@@ -51,6 +51,11 @@ public:
     void SetSubmenu(YMenu* submenu, bool owned);
     YMenu* GetSubmenu() const noexcept { return m_submenu; }
     bool IsEnabled() const noexcept { return (flags & Enabled) != 0; }
+    // A disabled item can be neither chosen nor made current by the mouse.
+    void SetEnabled(bool enabled) noexcept
+    {
+        flags = static_cast<uint8_t>(enabled ? (flags | Enabled) : (flags & ~Enabled));
+    }
 
     int32_t value;
     // Posted with the item as sender when the item is chosen.

@@ -28,6 +28,8 @@ constexpr const char* MenuCopy = "Copy";
 constexpr const char* MenuPaste = "Paste";
 constexpr const char* MenuCut = "Cut";
 constexpr const char* MenuClear = "Clear";
+// The identifier of the tab set's menu of all tabs.
+constexpr const char* TabSetMenuId = "YTabSetContextMenu";
 
 // Identifiers of the buttons of a button row.
 constexpr const char* OkButtonId = "okbutton";

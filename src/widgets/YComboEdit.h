@@ -1,6 +1,6 @@
 // A single-line edit with a drop-down list of suggested texts, opened by its "Menu" button or by Up
-// and Down; choosing an entry puts its text into the edit. Until the popup menus exist the drop-down
-// is the message service's popup-menu choice over the entries' texts.
+// and Down; choosing an entry puts its text into the edit. Until it has a drop-down menu of its own
+// the drop-down is the message service's popup-menu choice over the entries' texts.
 #pragma once
 
 #include <vector>
@@ -10,6 +10,9 @@
 class YComboEdit : public YEdit
 {
 public:
+    // A row of the drop-down (lists/YComboEditMenu.h).
+    class MenuItem;
+
     YComboEdit(YControl* parent, const YString& id, const YString& text);
     ~YComboEdit() override;
 

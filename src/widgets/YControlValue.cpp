@@ -8,8 +8,8 @@
 #include "controls/YLayoutSide.h"
 #include "controls/YTextLayout.h"
 #include "core/YTranslate.h"
-#include "io/YMessageService.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
@@ -90,6 +90,7 @@ YControlValue::YControlValue(YControl* parent, const YString& id, YValue* value,
 
 YControlValue::~YControlValue()
 {
+    m_choiceMenu.reset();
     m_entryDialog.reset();
     DeleteOwnedValues();
 }
@@ -347,19 +348,27 @@ void YControlValue::ShowChoiceMenu()
 
 void YControlValue::ShowPlainChoice(int32_t count)
 {
-    std::vector<YMessageMenuRow> rows;
-    int32_t columns = 0;
+    auto menu = std::make_unique<YMenu>(nullptr, YString());
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         for (int32_t i = 0; i < count; ++i) {
-            YMessageMenuRow row;
-            row.text = m_value->GetIndexText(i);
-            row.value = i;
-            rows.push_back(row);
+            const YContent step =
+                YContent::FromText(m_value->GetIndexText(i), static_cast<uint8_t>(YValue::ContentTextFlags));
+            menu->AddItem(new YMenuItem(step, i));
         }
-        columns = std::max(m_value->GetMenuColumnCount(), 0);
+        const int32_t columns = m_value->GetMenuColumnCount();
+        if (columns > 0) {
+            menu->SetColumnCount(columns);
+        }
     }
-    ChooseStep(YMessageService::ChooseMenuItem(rows, columns));
+    menu->OnClose.Connect(this, &YControlValue::OnChoiceMenuClosed);
+    m_choiceMenu = std::move(menu);
+    m_choiceMenu->Show(this);
+}
+
+void YControlValue::OnChoiceMenuClosed(YOnNotifyParams& params)
+{
+    ChooseStep(YMenu::ChosenValueOnClose(params, m_choiceMenu.get()));
 }
 
 void YControlValue::ShowGroupedChoice(int32_t count, const std::vector<YString>& words)

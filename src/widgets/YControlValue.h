@@ -11,6 +11,7 @@
 #include "styles/YStyledControlQueries.h"
 
 class YEditTextDialog;
+class YMenu;
 class YValue;
 struct YOnStringParams;
 
@@ -59,9 +60,11 @@ public:
     void OnSecondValueEntered(YOnStringParams& params);
     // The last entry window, null when none was opened.
     YEditTextDialog* GetEntryDialog() const noexcept { return m_entryDialog.get(); }
-    // The value's steps as a popup choice, or as a window of buttons in columns when many steps
-    // share their first words.
+    // The value's steps as a popup menu at the pointer (replacing the previous one; its close takes
+    // the chosen step), or as a modal window of buttons in columns when many steps share their first
+    // words.
     void ShowChoiceMenu();
+    YMenu* GetChoiceMenu() const noexcept { return m_choiceMenu.get(); }
 
     // What the style draws: the values' places in their ranges (0 without a value); no value field.
     double GetNormalizedValue() override;
@@ -95,6 +98,7 @@ protected:
 private:
     void DeleteOwnedValues() noexcept;
     void ShowPlainChoice(int32_t count);
+    void OnChoiceMenuClosed(YOnNotifyParams& params);
     void ShowGroupedChoice(int32_t count, const std::vector<YString>& words);
 
     // Takes the entered text into the value and announces the change.
@@ -104,6 +108,7 @@ private:
     YValue* m_secondValue = nullptr;
     uint8_t m_valueBarAlpha = 0;
     std::unique_ptr<YEditTextDialog> m_entryDialog;
+    std::unique_ptr<YMenu> m_choiceMenu;
 };
 
 // The index of the discrete step nearest to the value's normalised position (half rounds up).

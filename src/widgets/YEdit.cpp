@@ -12,6 +12,7 @@
 #include "core/YTranslate.h"
 #include "io/YClipboard.h"
 #include "io/YMessageService.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YKeyboardControl.h"
@@ -589,24 +590,31 @@ void YEdit::Paste()
 
 void YEdit::ShowContextMenu()
 {
-    std::vector<YMessageMenuRow> rows;
+    auto menu = std::make_unique<YMenu>(nullptr, YString());
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         const bool selection = HasSelection();
         const bool masked = m_showChar != 0 && !HasMode(MultiLine);
         const bool writable = !HasMode(ReadOnly);
-        const auto row = [](const char* text, YStdIcon icon, int32_t value, bool enabled) {
-            return YMessageMenuRow{YTranslate(YString(text), YString()), static_cast<int>(icon), value,
-                                   enabled};
+        const auto add = [&menu](const char* text, YStdIcon icon, int32_t value, bool enabled) {
+            auto* item =
+                new YMenuItem(YTranslate(YString(text), YString()), static_cast<int32_t>(icon), value);
+            item->SetEnabled(enabled);
+            menu->AddItem(item);
         };
-        rows.push_back(row(WidgetsTexts::MenuCopy, YStdIcon::ClipboardCopy, MenuCopy, selection && !masked));
-        rows.push_back(row(WidgetsTexts::MenuPaste, YStdIcon::ClipboardPaste, MenuPaste, writable));
-        rows.push_back(
-            row(WidgetsTexts::MenuCut, YStdIcon::Delete, MenuCut, writable && selection && !masked));
-        rows.push_back(
-            row(WidgetsTexts::MenuClear, YStdIcon::Cancel, MenuClear, writable && !m_text.IsEmpty()));
+        add(WidgetsTexts::MenuCopy, YStdIcon::ClipboardCopy, MenuCopy, selection && !masked);
+        add(WidgetsTexts::MenuPaste, YStdIcon::ClipboardPaste, MenuPaste, writable);
+        add(WidgetsTexts::MenuCut, YStdIcon::Delete, MenuCut, writable && selection && !masked);
+        add(WidgetsTexts::MenuClear, YStdIcon::Cancel, MenuClear, writable && !m_text.IsEmpty());
     }
-    OnMenuItem(YMessageService::ChooseMenuItem(rows));
+    menu->OnClose.Connect(this, &YEdit::OnContextMenuClosed);
+    m_contextMenu = std::move(menu);
+    m_contextMenu->Show(this);
+}
+
+void YEdit::OnContextMenuClosed(YOnNotifyParams& params)
+{
+    OnMenuItem(YMenu::ChosenValueOnClose(params, m_contextMenu.get()));
 }
 
 void YEdit::OnMenuItem(int32_t value)

@@ -15,6 +15,7 @@ class Interface;
 }
 class YButton;
 class YKeyboardControl;
+class YMenu;
 class YScrollBar;
 
 class YEdit : public YControl
@@ -83,9 +84,11 @@ public:
     // Clipboard and menu. Copy and Cut are refused while a show character masks the text.
     bool Copy();
     void Paste();
-    // Asks for the context menu's choice through the message service and acts on it.
+    // Shows a new context menu at the pointer, replacing the previous one; its close acts on the
+    // chosen value.
     void ShowContextMenu();
     void OnMenuItem(int32_t value);
+    YMenu* GetContextMenu() const noexcept { return m_contextMenu.get(); }
     // An on-screen keyboard inside the dialog, typing into this edit; the dialog owns it.
     YControl* CreateKeyboard(YControl* dialog);
     // A keyboard window over the edit with a copy of it to type into; closing it brings the text
@@ -132,6 +135,7 @@ private:
     void OnScrollBarChanged(YOnNotifyParams& params);
     void OnKeyboardButton(YOnClickParams& params);
     void OnKeyboardClosed(YOnNotifyParams& params);
+    void OnContextMenuClosed(YOnNotifyParams& params);
     bool OnKeyDown(YSystemEvent& event);
     bool OnKeyUp(YSystemEvent& event);
     bool OnMouse(YSystemEvent& event);
@@ -168,6 +172,7 @@ private:
     std::unique_ptr<YAlphaMask> m_keyIcon;
     YButton* m_keyboardButton = nullptr;
     YEdit* m_keyboardEdit = nullptr;
+    std::unique_ptr<YMenu> m_contextMenu;
     // Last, so that the keyboard window goes first while the edit is still whole.
     std::unique_ptr<YKeyboardControl> m_keyboardWindow;
 };

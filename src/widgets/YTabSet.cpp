@@ -9,7 +9,7 @@
 #include "controls/YLayoutSide.h"
 #include "controls/YTextLayout.h"
 #include "core/YException.h"
-#include "io/YMessageService.h"
+#include "lists/YMenu.h"
 #include "styles/YStyle.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
@@ -504,18 +504,21 @@ YStdCursor YTabSet::GetCursorType(int32_t pointX, int32_t pointY, YCursor*& curs
 
 void YTabSet::ShowContextMenu()
 {
-    std::vector<YMessageMenuRow> rows;
+    auto menu = std::make_unique<YMenu>(nullptr, YString(WidgetsTexts::TabSetMenuId));
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         for (int32_t i = 0; i < TabCountUnlocked(); ++i) {
-            const YContent& content = m_tabs[static_cast<size_t>(i)]->content;
-            YMessageMenuRow row;
-            row.text = content.IsNull() ? YString() : content.GetText();
-            row.value = i;
-            rows.push_back(row);
+            menu->AddItem(new YMenuItem(m_tabs[static_cast<size_t>(i)]->content, i));
         }
     }
-    OnMenuSelected(YMessageService::ChooseMenuItem(rows));
+    menu->OnClose.Connect(this, &YTabSet::OnContextMenuClosed);
+    m_contextMenu = std::move(menu);
+    m_contextMenu->Show(this);
+}
+
+void YTabSet::OnContextMenuClosed(YOnNotifyParams& params)
+{
+    OnMenuSelected(YMenu::ChosenValueOnClose(params, m_contextMenu.get()));
 }
 
 void YTabSet::OnMenuSelected(int32_t chosen)

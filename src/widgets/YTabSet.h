@@ -13,6 +13,7 @@
 #include "windowing/YEvent.h"
 #include "xml/YValueRef.h"
 
+class YMenu;
 class YRepeaterButton;
 
 class YTabSet : public YControl
@@ -57,8 +58,9 @@ public:
 
     // The content into the content rectangle, in the tab's draw state.
     virtual void DrawTab(YDrawer& drawer, int32_t index, const YRect& contentRect, uint8_t state);
-    // A menu of every tab; the chosen one is selected.
+    // A new menu of every tab at the pointer, replacing the previous one; the chosen tab is selected.
     virtual void ShowContextMenu();
+    YMenu* GetContextMenu() const noexcept { return m_contextMenu.get(); }
 
     // Width 0 measures the content. The tab set owns the record.
     Tab* AddTab(const YContent& content, YControl* page, int32_t width);
@@ -111,6 +113,7 @@ private:
     void UpdateHover(int32_t x, int32_t y);
     void OnLeftDown(int32_t x, int32_t y);
     void SelectNeighbour(int32_t direction);
+    void OnContextMenuClosed(YOnNotifyParams& params);
 
     std::vector<std::unique_ptr<Tab>> m_tabs;
     int32_t m_ownSelected = 0;
@@ -121,4 +124,5 @@ private:
     int32_t m_actualiseDepth = 0;
     YRepeaterButton* m_down = nullptr;
     YRepeaterButton* m_up = nullptr;
+    std::unique_ptr<YMenu> m_contextMenu;
 };

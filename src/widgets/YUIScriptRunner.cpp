@@ -653,6 +653,9 @@ bool YUIScriptRunner::ChooseFolder(const YString& caption, YString& folder)
 
 int YUIScriptRunner::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
 {
+    if (m_previousResponder != nullptr) {
+        return m_previousResponder->ChooseMenuItem(rows, columns);
+    }
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     TakeAnswer(false);
     const int value = m_forms.ChooseMenuItem(rows, columns);

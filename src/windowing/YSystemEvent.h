@@ -30,6 +30,8 @@ struct YSystemEvent
     static constexpr int32_t WindowFocus = 18;
     static constexpr int32_t CollapseChanged = 19;
     static constexpr int32_t Hidden = 20;
+    // A popup menu's chain ended: "other" holds its first menu, "value" the result.
+    static constexpr int32_t MenuEnded = 21;
 
     // Modifier bits.
     static constexpr uint8_t LeftButton = 0x01;
@@ -49,6 +51,7 @@ struct YSystemEvent
     int32_t wheelDelta = 0;    // 120 per notch
     bool gained = false;       // window focus: gained or lost
     YControl* other = nullptr; // window focus: the framework window on the other side, or none
+    int32_t value = 0;         // menu ended: 1 chosen, 2 cancelled
 
     // The wheel delta in notches: truncated toward zero from 120 on, else its sign.
     int32_t GetWheelSteps() const noexcept;

@@ -1,17 +1,21 @@
 // The message service's forms shown by the framework's windows: the boxes by kind under their
-// captions, the prompt, the progress window with a confirmed Cancel, and the forms that still go
-// to the responder behind.
+// captions, the prompt, the progress window with a confirmed Cancel, the popup-menu choice as a real
+// menu, and the forms that still go to the responder behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "DialogTestSupport.h"
 #include "controls/YStatic.h"
 #include "io/IoTexts.h"
 #include "io/YMessageService.h"
 #include "lists/ListsTexts.h"
+#include "lists/MenuTestSupport.h"
 #include "lists/YDialogResponder.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
 #include "widgets/YButton.h"
@@ -117,18 +121,59 @@ TEST_F(DialogResponderTest, ProgressShowsTheWindowAndAConfirmedCancelAnswersFals
     EXPECT_TRUE(YMessageService::ReportProgress(0, 1, 1, YString())) << "no window: nothing to cancel";
 }
 
-TEST_F(DialogResponderTest, ChoicesWithoutAWindowGoToTheResponderBehind)
+TEST_F(DialogResponderTest, APopupChoiceIsAnsweredThroughARealMenu)
+{
+    const std::vector<YMessageMenuRow> rows = {
+        {YString("First"), 0, 10, true}, {YString("Off"), 0, 20, false}, {YString("Last"), 0, 30, true}};
+    const auto escape = [this] {
+        display.PressKey(K::Escape);
+        display.ReleaseKey(K::Escape);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(YMenu&)> act;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the last row clicked", [this](YMenu& menu) { menutest::ClickItem(display, menu, 2); }, 30},
+        {"Escape", [escape](YMenu&) { escape(); }, YMenuDismissed},
+        {"a disabled row clicked, then Escape",
+         [this, escape](YMenu& menu) {
+             menutest::ClickItem(display, menu, 1);
+             escape();
+         },
+         YMenuDismissed},
+    };
+    for (const Case& c : cases) {
+        int32_t columns = 0;
+        std::vector<bool> enabled;
+        Steps({{"the menu", Shown<YMenu>(), [&] {
+                    YMenu& menu = *Find<YMenu>();
+                    columns = menu.GetColumnCount();
+                    for (int32_t i = 0; i < menu.GetItemCount(); ++i) {
+                        enabled.push_back(menu.GetItem(i)->IsEnabled());
+                    }
+                    c.act(menu);
+                }}});
+        display.MovePointer(YPoint{200, 200});
+        EXPECT_EQ(YMessageService::ChooseMenuItem(rows, 2), c.answer) << c.name;
+        EXPECT_EQ(columns, 2) << c.name;
+        EXPECT_EQ(enabled, (std::vector<bool>{true, false, true})) << c.name;
+        EXPECT_EQ(Find<YMenu>(), nullptr) << c.name;
+    }
+    EXPECT_TRUE(fallback.GetRequests().empty()) << "the responder behind is not asked";
+}
+
+TEST_F(DialogResponderTest, FolderChoicesGoToTheResponderBehind)
 {
     fallback.QueueText(YString("/srv"));
     YString folder("/home");
     EXPECT_TRUE(YMessageService::ChooseFolder(YString("Folder"), folder));
     EXPECT_EQ(folder.ToStdUtf8(), "/srv");
-    fallback.QueueChoice(2);
-    EXPECT_EQ(YMessageService::ChooseMenuItem({{YString("a"), 0, 1, true}, {YString("b"), 0, 2, true}}), 2);
     const auto requests = fallback.GetRequests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].type, YMessageRequestType::Folder);
-    EXPECT_EQ(requests[1].type, YMessageRequestType::Menu);
 }
 
 } // namespace

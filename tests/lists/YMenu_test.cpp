@@ -11,6 +11,8 @@
 #include "controls/StaticTestSupport.h"
 #include "controls/YControlContent.h"
 #include "lists/DialogTestSupport.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YComboEditMenu.h"
 #include "lists/YMenu.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
@@ -75,8 +77,9 @@ public:
     explicit Receiver(YControl* parent) : YControl(parent, YString("receiver")) {}
     bool OnEvent(YSystemEvent& event) override
     {
-        if (event.type == YMenuBase::MenuEnded) {
-            ended.push_back(event.key);
+        if (event.type == YSystemEvent::MenuEnded) {
+            ended.push_back(event.value);
+            endedMenus.push_back(event.other);
             return true;
         }
         if (event.type == YSystemEvent::KeyDown) {
@@ -86,6 +89,7 @@ public:
         return false;
     }
     std::vector<int32_t> ended;
+    std::vector<YControl*> endedMenus;
     std::vector<int32_t> keys;
 };
 
@@ -114,7 +118,7 @@ protected:
         return *menu;
     }
     // Opens the menu modelessly at a point away from the screen's corner.
-    void Open(YMenu& opened)
+    template <class Menu> void Open(Menu& opened)
     {
         display.AdvanceClock(YWindows::InputTimeout);
         display.MovePointer(YPoint{100, 100});
@@ -132,27 +136,14 @@ protected:
         DialogTest::Key(key, character);
         Settle();
     }
-    // The centre of the item on the screen.
-    static YPoint ItemPoint(YMenuBase& shown, int32_t index)
-    {
-        YListBoxBase& list = shown.GetMenuList();
-        const YRect rect = list.GetItemRectangle(index);
-        return YPoint{list.x + list.originX + (rect.left + rect.right) / 2,
-                      list.y + list.originY + (rect.top + rect.bottom) / 2};
-    }
     void Hover(YMenuBase& shown, int32_t index)
     {
-        display.MovePointer(ItemPoint(shown, index));
+        display.MovePointer(menutest::ItemPoint(shown, index));
         Settle();
     }
-    // A left click on the item, once the input pause after a hide is over.
     void ClickItem(YMenuBase& shown, int32_t index)
     {
-        display.AdvanceClock(YWindows::InputTimeout);
-        const YPoint point = ItemPoint(shown, index);
-        display.MovePointer(point);
-        display.PressButton(YOffscreenDisplay::Button::Left, point);
-        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+        menutest::ClickItem(display, shown, index);
         Settle();
     }
     static bool IsOpen(YMenuBase& shown) { return shown.GetMenuList().IsWindowVisible(); }
@@ -241,13 +232,20 @@ TEST_F(MenuTest, OnlyMenusWithSubmenusReserveTheMarkColumn)
     EXPECT_EQ(markedWidth - plainWidth, icon->GetWidth() + 12);
 }
 
-// Disabled: the modal run does not end under the injected keys yet.
-TEST_F(MenuTest, DISABLED_ShowModalAnswersWhetherAValueWasChosen)
+TEST_F(MenuTest, ShowModalAnswersWhetherAValueWasChosen)
 {
+    // The menu's owner, and another window of the program away from where the menu opens (the owner
+    // itself takes no input while a window of its own is open).
+    auto owner = std::make_unique<statictest::TestWindow>(100, 50);
+    owner->Show(nullptr);
+    auto other = std::make_unique<statictest::TestWindow>(100, 50);
+    other->SetWindowPosition(YPoint{400, 300});
+    other->Show(nullptr);
+    Settle();
     using Action = std::function<void()>;
     const auto key = [this](int32_t code) { return Action([this, code] { DialogTest::Key(code); }); };
     const Action outside = [this] {
-        const YPoint far{1000, 900};
+        const YPoint far{420, 320};
         display.MovePointer(far);
         display.PressButton(YOffscreenDisplay::Button::Left, far);
         display.ReleaseButton(YOffscreenDisplay::Button::Left, far);
@@ -269,7 +267,14 @@ TEST_F(MenuTest, DISABLED_ShowModalAnswersWhetherAValueWasChosen)
         {"Down twice and Space", {key(K::Down), key(K::Down), key(K::Space)}, 1, 2, {2}},
         {"value -1 answers as if nothing was chosen", {key(K::End), key(K::Return)}, 2, -1, {-1}},
         {"Enter on a submenu's item opens it, Right enters it",
-         {key(K::Down), key(K::Return), key(K::Right), key(K::Down), key(K::Return)},
+         {key(K::Down), key(K::Right), key(K::Left), key(K::Return), key(K::Right), key(K::Down),
+          key(K::Return)},
+         1,
+         11,
+         {11}},
+        {"Space on a submenu's item opens it",
+         {key(K::Down), key(K::Right), key(K::Left), key(K::Space), key(K::Right), key(K::Down),
+          key(K::Space)},
          1,
          11,
          {11}},
@@ -284,17 +289,21 @@ TEST_F(MenuTest, DISABLED_ShowModalAnswersWhetherAValueWasChosen)
         YMenu& shown = TwoLevels();
         shown.GetItem(3)->value = -1;
         journal.chosen.clear();
+        // Every action finds the menu still open: nothing else ended it.
+        bool openForEachAction = true;
         std::vector<YStepEngine::Step> list;
         list.push_back({"open", [&shown] { return shown.IsWindowVisible(); }, nullptr});
         for (const Action& action : c.actions) {
-            list.push_back({"act", nullptr, [this, action] {
+            list.push_back({"act", nullptr, [this, action, &shown, &openForEachAction] {
+                                openForEachAction = openForEachAction && shown.IsWindowVisible();
                                 display.AdvanceClock(YWindows::InputTimeout);
                                 action();
                             }});
         }
         Steps(list);
         display.MovePointer(YPoint{100, 100});
-        EXPECT_EQ(shown.ShowModal(YControl::KeepOwner()), c.result) << c.name;
+        EXPECT_EQ(shown.ShowModal(owner.get()), c.result) << c.name;
+        EXPECT_TRUE(openForEachAction) << c.name;
         Settle();
         EXPECT_EQ(shown.GetChosenValue(), c.value) << c.name;
         EXPECT_EQ(journal.chosen, c.chosen) << c.name;
@@ -322,9 +331,17 @@ TEST_F(MenuTest, HoveringOpensAndClosesSubmenusAndAReleaseChooses)
     Hover(shown, 2);
     EXPECT_FALSE(IsOpen(*Sub(shown))) << "hovering Three closes it";
     Hover(shown, 1);
+    EXPECT_TRUE(shown.windowActive) << "opening a submenu leaves the parent active";
     Hover(*Sub(shown), 0);
     EXPECT_TRUE(IsOpen(*Sub(shown))) << "moving into the submenu keeps the chain";
     EXPECT_TRUE(IsOpen(shown));
+    EXPECT_TRUE(Sub(shown)->windowActive) << "moving into the submenu activates it";
+    Key(K::Down);
+    EXPECT_EQ(Sub(shown)->GetCurrentIndex(), 1) << "the submenu takes the keys";
+    Hover(shown, 1);
+    EXPECT_TRUE(shown.windowActive) << "moving back activates the parent";
+    EXPECT_TRUE(IsOpen(*Sub(shown)));
+    Hover(*Sub(shown), 0);
     ClickItem(*Sub(shown), 0);
     EXPECT_EQ(shown.GetChosenValue(), 10);
     EXPECT_FALSE(IsOpen(shown));
@@ -337,7 +354,7 @@ TEST_F(MenuTest, SeparatorsAndDisabledItemsAreNeverChosen)
     menu->AddItem(new YMenuItem(YString("First"), YMenuItem::NoIcon, 1));
     menu->AddSeparator();
     auto* disabled = new YMenuItem(YString("Disabled"), YMenuItem::NoIcon, 3);
-    disabled->flags &= static_cast<uint8_t>(~YMenuItem::Enabled);
+    disabled->SetEnabled(false);
     menu->AddItem(disabled);
     menu->AddItem(new YMenuItem(YString("Last"), YMenuItem::NoIcon, 4));
     const YMenuItem* separator = menu->GetItem(1);
@@ -377,6 +394,7 @@ TEST_F(MenuTest, AMenuBarReceivesTheUnusedKeysAndTheEndAndDecidesOnFocusChanges)
     EXPECT_TRUE(IsOpen(*Sub(shown)));
     Key(K::Return);
     EXPECT_EQ(receiver->ended, (std::vector<int32_t>{1}));
+    EXPECT_EQ(receiver->endedMenus, (std::vector<YControl*>{&shown})) << "the root ends the chain";
     EXPECT_EQ(shown.GetChosenValue(), 10);
     EXPECT_FALSE(IsOpen(*Sub(shown))) << "the chain below the root closes";
     EXPECT_TRUE(IsOpen(shown)) << "the root stays for the menu bar to close";
@@ -425,6 +443,28 @@ TEST_F(MenuTest, ABitmapItemLeavesTheCallersBitmapAlive)
         EXPECT_EQ(shown.GetItem(0)->value, 7);
     }
     EXPECT_EQ(bitmap->GetWidth(), 8);
+}
+
+TEST_F(MenuTest, ComboEditRowsAreSingleLineTextsOfValueZeroKnownByTheirText)
+{
+    YMenuT<YComboEdit::MenuItem> dropDown(nullptr, YString());
+    for (const char* text : {"red", "green", "blue"}) {
+        dropDown.AddItem(new YComboEdit::MenuItem(YString(text)));
+    }
+    const YComboEdit::MenuItem* green = dropDown.GetItem(1);
+    EXPECT_EQ(green->value, 0);
+    EXPECT_EQ(green->GetText().ToStdUtf8(), "green");
+    const YContent content = green->GetContent(nullptr, 0);
+    EXPECT_EQ(content->text.ToStdUtf8(), "green");
+    EXPECT_EQ(content->textFormat, 0x18) << "one line, centred vertically";
+    EXPECT_EQ(dropDown.FindItemByText(YString("BLUE")), 2);
+
+    Open(dropDown);
+    Key(K::Down);
+    Key(K::Return);
+    EXPECT_EQ(dropDown.GetChosenItem(), green);
+    EXPECT_EQ(dropDown.GetChosenValue(), 0) << "value 0 counts as chosen";
+    EXPECT_FALSE(IsOpen(dropDown));
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YControlValue.h"
@@ -50,6 +52,9 @@ public:
     {
         return YString::FromUtf8(m_words[static_cast<size_t>(index)] + " " + std::to_string(index));
     }
+    int32_t GetMenuColumnCount() const override { return columns; }
+
+    int32_t columns = 0;
 
 private:
     std::vector<std::string> m_words;
@@ -235,29 +240,43 @@ TEST_F(ControlValueTest, ASecondEntryReplacesTheFirstWindow)
 TEST_F(ControlValueTest, NineteenStepsGiveThePlainChoiceWithTheirTexts)
 {
     auto* value = new WordSteps(Repeated("Sine", 19));
+    value->columns = 3;
     YControlValue control(&window, "shape", value, true);
     notices.Watch(control);
-    responder.QueueChoice(7);
+    window.Show(nullptr);
+    Settle();
     control.ShowChoiceMenu();
     Settle();
-    const auto requests = responder.GetRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    ASSERT_EQ(requests[0].type, YMessageRequestType::Menu);
-    ASSERT_EQ(requests[0].rows.size(), 19u);
-    EXPECT_EQ(requests[0].rows[18].text.ToStdUtf8(), "Sine 18");
-    EXPECT_EQ(requests[0].rows[18].value, 18);
+    YMenu* menu = control.GetChoiceMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsWindowVisible());
+    ASSERT_EQ(menu->GetItemCount(), 19);
+    EXPECT_EQ(menu->GetColumnCount(), 3) << "the value's column count";
+    EXPECT_EQ(menu->GetItem(18)->GetContent(nullptr, 0).GetText().ToStdUtf8(), "Sine 18");
+    EXPECT_EQ(menu->GetItem(18)->value, 18);
+    menutest::ClickItem(display, *menu, 7);
+    Settle();
+    EXPECT_FALSE(menu->IsWindowVisible());
     EXPECT_EQ(value->GetValue(), 7);
     EXPECT_EQ(notices.count, 1);
 
-    responder.QueueCancel();
     control.ShowChoiceMenu();
     Settle();
+    ASSERT_NE(control.GetChoiceMenu(), nullptr);
+    EXPECT_TRUE(control.GetChoiceMenu()->IsWindowVisible());
+    display.PressKey(YKeyCodes::Escape);
+    display.ReleaseKey(YKeyCodes::Escape);
+    Settle();
+    EXPECT_FALSE(control.GetChoiceMenu()->IsWindowVisible());
     EXPECT_EQ(value->GetValue(), 7) << "dismissed";
     EXPECT_EQ(notices.count, 1);
 
+    YMenu* last = control.GetChoiceMenu();
     control.derivedFlags &= static_cast<uint8_t>(~YControlValue::ChoiceMenuAllowed);
     control.ShowChoiceMenu();
-    EXPECT_EQ(responder.GetRequests().size(), 2u) << "forbidden by the window";
+    EXPECT_EQ(control.GetChoiceMenu(), last) << "forbidden by the window";
+    EXPECT_FALSE(last->IsWindowVisible());
+    EXPECT_TRUE(responder.GetRequests().empty()) << "no message-service form";
 }
 
 TEST_F(ControlValueTest, TheGroupWordIsTheLeadingWordOfATextStartingWithALetter)
@@ -347,7 +366,7 @@ TEST_F(GroupedChoiceTest, TwentyStepsSharingWordsOpenAWindowWithAColumnPerGroup)
         EXPECT_EQ(value->GetValue(), run.expected) << run.choose;
         EXPECT_EQ(notices.count, run.notices) << run.choose;
     }
-    EXPECT_TRUE(responder.GetRequests().empty()) << "no popup choice";
+    EXPECT_EQ(control->GetChoiceMenu(), nullptr) << "no plain menu";
 }
 
 TEST_F(ControlValueTest, TwentyStepsWithoutARunOfFiveGiveThePlainChoice)
@@ -358,11 +377,21 @@ TEST_F(ControlValueTest, TwentyStepsWithoutARunOfFiveGiveThePlainChoice)
             words.push_back(word);
         }
     }
-    YControlValue control(&window, "shape", new WordSteps(words), true);
-    responder.QueueCancel();
+    auto* value = new WordSteps(words);
+    value->SetIndex(4);
+    YControlValue control(&window, "shape", value, true);
+    notices.Watch(control);
     control.ShowChoiceMenu();
-    ASSERT_EQ(responder.GetRequests().size(), 1u);
-    EXPECT_EQ(responder.GetRequests()[0].rows.size(), 20u);
+    ASSERT_NE(control.GetChoiceMenu(), nullptr);
+    EXPECT_EQ(control.GetChoiceMenu()->GetItemCount(), 20);
+    EXPECT_EQ(control.GetChoiceMenu()->GetColumnCount(), 1);
+    // A second menu replaces the open one, whose closing chooses nothing; the control then goes
+    // with its menu still open.
+    control.ShowChoiceMenu();
+    Settle();
+    EXPECT_TRUE(control.GetChoiceMenu()->IsWindowVisible());
+    EXPECT_EQ(value->GetValue(), 4);
+    EXPECT_EQ(notices.count, 0);
 }
 
 TEST_F(ControlValueTest, ValuesComeFromTheValueAndMaxValueElements)

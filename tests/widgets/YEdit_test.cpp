@@ -1,6 +1,6 @@
 // Edits driven by injected input: the line table and its wrapping, the caret and the selection,
 // typing and pasting against the maximum length, the show character, horizontal scrolling, word
-// selection, and the context menu answered through the scripted responder.
+// selection, and the context menu driven by clicks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "io/YClipboard.h"
 #include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
@@ -70,6 +72,20 @@ protected:
         display.PressButton(YOffscreenDisplay::Button::Right, point);
         display.ReleaseButton(YOffscreenDisplay::Button::Right, point);
         Settle();
+    }
+    // Opens the context menu at the point and clicks the row of the value (rows are in value order).
+    void ChooseFromMenu(YEdit& edit, const YPoint& at, int32_t value)
+    {
+        // Past the pause after the last menu was hidden, which swallows clicks.
+        display.AdvanceClock(YWindows::InputTimeout);
+        RightClick(at);
+        ASSERT_TRUE(MenuOpen(edit));
+        menutest::ClickItem(display, *edit.GetContextMenu(), value);
+        Settle();
+    }
+    static bool MenuOpen(YEdit& edit)
+    {
+        return edit.GetContextMenu() != nullptr && edit.GetContextMenu()->IsWindowVisible();
     }
     static std::string Utf8(const YString& text) { return text.ToStdUtf8(); }
 };
@@ -254,12 +270,13 @@ TEST_F(EditTest, AShowCharacterMasksASingleLineAndNeverReachesTheClipboard)
     EXPECT_FALSE(password.Copy());
     EXPECT_EQ(Utf8(YClipboard::GetText()), "clipboard");
 
-    YScriptedResponder responder;
-    YMessageResponderScope scope(responder);
-    responder.QueueChoice(YEdit::MenuCut);
-    RightClick(Screen(password, 5, 5));
+    ChooseFromMenu(password, Screen(password, 5, 5), YEdit::MenuCut);
+    EXPECT_TRUE(MenuOpen(password)) << "Cut is disabled while the text is masked";
     EXPECT_EQ(Utf8(password.GetText()), "secret");
     EXPECT_EQ(Utf8(YClipboard::GetText()), "clipboard");
+    Stroke(YKeyCodes::Escape);
+    EXPECT_FALSE(MenuOpen(password));
+    EXPECT_EQ(Utf8(password.GetText()), "secret");
 }
 
 TEST_F(EditTest, TheContextMenuOffersItsRowsByTheEditsState)
@@ -287,21 +304,23 @@ TEST_F(EditTest, TheContextMenuOffersItsRowsByTheEditsState)
         if (c.selectAll) {
             StrokeWith(KeyControl, 'A');
         }
-        YScriptedResponder responder;
-        YMessageResponderScope scope(responder);
-        responder.QueueChoice(YMenuDismissed);
         RightClick(Screen(edit, 60, 10));
-        const std::vector<YMessageRequest> requests = responder.GetRequests();
-        ASSERT_EQ(requests.size(), 1u) << c.name;
-        const std::vector<YMessageMenuRow>& rows = requests[0].rows;
-        ASSERT_EQ(rows.size(), 4u) << c.name;
+        YMenu* menu = edit.GetContextMenu();
+        ASSERT_NE(menu, nullptr) << c.name;
+        EXPECT_TRUE(menu->IsWindowVisible()) << c.name;
+        ASSERT_EQ(menu->GetItemCount(), 4) << c.name;
         const char* texts[] = {WidgetsTexts::MenuCopy, WidgetsTexts::MenuPaste, WidgetsTexts::MenuCut,
                                WidgetsTexts::MenuClear};
-        for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].text, YString(texts[i])) << c.name;
-            EXPECT_EQ(rows[i].value, static_cast<int>(i)) << c.name;
-            EXPECT_EQ(rows[i].enabled, c.enabled[i]) << c.name << " " << texts[i];
+        for (int32_t i = 0; i < 4; ++i) {
+            const YMenuItem* item = menu->GetItem(i);
+            const std::string markup = Utf8(item->GetContent(nullptr, 0)->GetMarkup());
+            EXPECT_NE(markup.find(texts[i]), std::string::npos) << c.name << ": " << markup;
+            EXPECT_EQ(item->value, i) << c.name;
+            EXPECT_EQ(item->IsEnabled(), c.enabled[static_cast<size_t>(i)]) << c.name << " " << texts[i];
         }
+        Stroke(YKeyCodes::Escape);
+        EXPECT_FALSE(menu->IsWindowVisible()) << c.name;
+        EXPECT_EQ(menu->GetChosenValue(), YMenuBase::NothingChosen) << c.name;
         EXPECT_EQ(Utf8(edit.GetText()), c.text) << c.name;
     }
 }
@@ -314,18 +333,18 @@ TEST_F(EditTest, CutPutsTheSelectionOnTheClipboardAndPasteBringsItBack)
     Focus(edit);
     edit.SetCursorPosition(5);
     edit.SetSelection(0, 5);
-    YScriptedResponder responder;
-    YMessageResponderScope scope(responder);
-    responder.QueueChoice(YEdit::MenuCut);
-    RightClick(Screen(edit, 60, 10));
+    ChooseFromMenu(edit, Screen(edit, 60, 10), YEdit::MenuCut);
     EXPECT_EQ(Utf8(edit.GetText()), " world");
     EXPECT_EQ(Utf8(YClipboard::GetText()), "hello");
+    EXPECT_FALSE(MenuOpen(edit));
     edit.SetCursorPosition(0);
-    responder.QueueChoice(YEdit::MenuPaste);
-    RightClick(Screen(edit, 60, 10));
+    ChooseFromMenu(edit, Screen(edit, 60, 10), YEdit::MenuPaste);
     EXPECT_EQ(Utf8(edit.GetText()), "hello world");
-    responder.QueueChoice(YEdit::MenuClear);
-    RightClick(Screen(edit, 60, 10));
+    edit.SetSelection(0, 5);
+    ChooseFromMenu(edit, Screen(edit, 60, 10), YEdit::MenuCopy);
+    EXPECT_EQ(Utf8(edit.GetText()), "hello world");
+    EXPECT_EQ(Utf8(YClipboard::GetText()), "hello");
+    ChooseFromMenu(edit, Screen(edit, 60, 10), YEdit::MenuClear);
     EXPECT_EQ(Utf8(edit.GetText()), "");
 }
 
@@ -501,18 +520,17 @@ TEST_F(EditTest, AClipboardThatFailsShowsAnErrorAndLeavesTheEditAsItWas)
         edit.SetSelection(0, 4);
         YScriptedResponder responder;
         YMessageResponderScope scope(responder);
-        responder.QueueChoice(c.choice);
         clipboard->RefuseOpen(c.refuseOpen);
         clipboard->RefuseSet(c.refuseSet);
-        RightClick(Screen(edit, 60, 10));
+        ChooseFromMenu(edit, Screen(edit, 60, 10), c.choice);
         clipboard->RefuseOpen(false);
         clipboard->RefuseSet(false);
         EXPECT_EQ(Utf8(edit.GetText()), "keep this") << c.name;
         EXPECT_TRUE(edit.HasSelection()) << c.name;
         const std::vector<YMessageRequest> requests = responder.GetRequests();
-        ASSERT_EQ(requests.size(), 2u) << c.name;
-        EXPECT_EQ(requests[1].type, YMessageRequestType::Message) << c.name;
-        EXPECT_EQ(requests[1].kind, YMessageKind::Error) << c.name;
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].type, YMessageRequestType::Message) << c.name;
+        EXPECT_EQ(requests[0].kind, YMessageKind::Error) << c.name;
     }
 }
 

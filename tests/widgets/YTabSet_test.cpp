@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YTabSet.h"
@@ -334,8 +336,8 @@ TEST_F(TabSetTest, TheMenuOfAllTabsSelectsTheChosenOne)
     {
         const char* name;
         bool fitAll;
-        int answer; // -1: dismissed
-        bool asked;
+        int32_t chosen; // -1: dismissed by Escape
+        bool shown;
         int32_t selected;
         int notices;
     };
@@ -346,24 +348,31 @@ TEST_F(TabSetTest, TheMenuOfAllTabsSelectsTheChosenOne)
         {"all tabs fitted: no menu", true, 2, false, 0, 0},
     };
     for (const Case& c : cases) {
-        YScriptedResponder answers;
-        YMessageResponderScope answering(answers);
-        answers.QueueChoice(c.answer);
         TestWindow host(320, 60);
         YTabSet* tabs = MakeTabs(host, 300, {40, 60, 50}, c.fitAll);
         Open(host);
         const int before = notices.count;
         ClickButton(Button::Right, Screen(*tabs, 30, 5));
-        const std::vector<YMessageRequest> requests = answers.GetRequests();
-        ASSERT_EQ(requests.size(), c.asked ? 1u : 0u) << c.name;
-        if (c.asked) {
-            ASSERT_EQ(requests[0].rows.size(), 3u) << c.name;
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(requests[0].rows[static_cast<size_t>(i)].text.ToStdUtf8(),
+        YMenu* menu = tabs->GetContextMenu();
+        ASSERT_EQ(menu != nullptr, c.shown) << c.name;
+        if (menu != nullptr) {
+            EXPECT_TRUE(menu->IsWindowVisible()) << c.name;
+            EXPECT_EQ(menu->GetId().ToStdUtf8(), "YTabSetContextMenu") << c.name;
+            ASSERT_EQ(menu->GetItemCount(), 3) << c.name;
+            for (int32_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(menu->GetItem(i)->GetContent(nullptr, 0).GetText().ToStdUtf8(),
                           "Tab " + std::to_string(i))
                     << c.name;
-                EXPECT_EQ(requests[0].rows[static_cast<size_t>(i)].value, i) << c.name;
+                EXPECT_EQ(menu->GetItem(i)->value, i) << c.name;
             }
+            if (c.chosen >= 0) {
+                menutest::ClickItem(display, *menu, c.chosen);
+            } else {
+                display.PressKey(YKeyCodes::Escape);
+                display.ReleaseKey(YKeyCodes::Escape);
+            }
+            Settle();
+            EXPECT_FALSE(menu->IsWindowVisible()) << c.name;
         }
         EXPECT_EQ(tabs->GetSelected(), c.selected) << c.name;
         EXPECT_EQ(notices.count - before, c.notices) << c.name;

@@ -10,7 +10,9 @@
 
 #include "controls/StaticTestSupport.h"
 #include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -373,11 +375,16 @@ TEST_F(ValueControlsTest, AValueButtonOffersAChoiceUpToNineteenSteps)
         host.Show(nullptr);
         display.AdvanceClock(YWindows::InputTimeout);
         Settle();
-        if (test.menu) {
-            scripted.QueueChoice(5);
-        }
         Click(Button::Left, Centre(*button));
-        EXPECT_EQ(scripted.GetRequests().size(), test.menu ? 1u : 0u) << test.name;
+        YMenu* menu = button->GetChoiceMenu();
+        ASSERT_EQ(menu != nullptr, test.menu) << test.name;
+        if (menu != nullptr) {
+            ASSERT_TRUE(menu->IsWindowVisible()) << test.name;
+            EXPECT_EQ(menu->GetItemCount(), 19) << test.name;
+            menutest::ClickItem(display, *menu, 5);
+            Settle();
+        }
+        EXPECT_TRUE(scripted.GetRequests().empty()) << test.name;
         EXPECT_EQ(value->GetValue(), test.menu ? 5 : 2) << test.name;
         if (test.menu) {
             continue;
@@ -430,9 +437,13 @@ TEST_F(ValueControlsTest, ASwitcherWithStepsOpensTheChoiceOnReturn)
     Place(*switcher, 10, 10, 120, 24);
     Open();
     switcher->SetFocus();
-    responder.QueueChoice(3);
     Stroke(KeyReturn);
-    ASSERT_EQ(responder.GetRequests().size(), 1u);
+    YMenu* menu = switcher->GetChoiceMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsWindowVisible());
+    Stroke(KeyEnd);
+    Stroke(KeyReturn);
+    EXPECT_FALSE(menu->IsWindowVisible());
     EXPECT_EQ(value->GetValue(), 3);
     Stroke(KeyUp);
     EXPECT_EQ(value->GetValue(), 3) << "already at the top";
