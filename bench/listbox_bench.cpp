@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFont.h"
 #include "BenchSmall.h"
 #include "controls/YSTML.h"
 #include "lists/YListBox.h"
@@ -46,16 +47,6 @@ std::u16string ItemText(int32_t i)
     return std::u16string(text.begin(), text.end());
 }
 
-std::unique_ptr<YFont> LoadFont()
-{
-    YFontDescriptor descriptor;
-    descriptor.SetPath(YString::FromUtf8(std::string(Y_ASSETS_DIR) + "/fonts/DejaVuSans.ttf"));
-    auto font = std::make_unique<YFont>();
-    font->LoadFromFile(descriptor);
-    font->SetSize(12, 0);
-    return font;
-}
-
 // A component-like row: its name in bold and a description that wraps.
 class RowItem : public YSTMLListBoxItem<0>
 {
@@ -82,7 +73,7 @@ public:
     ListWindow()
     {
         auto ownStyle = std::make_unique<guitest::BaseTestStyle>();
-        ownStyle->fonts[static_cast<size_t>(YStdFont::Normal)] = LoadFont();
+        ownStyle->fonts[static_cast<size_t>(YStdFont::Normal)] = LoadBenchFont(12);
         ownStyle->metrics[static_cast<size_t>(YStyleMetric::DefaultListBoxItemHeight)] = 18;
         ownStyle->metrics[static_cast<size_t>(YStyleMetric::ListBoxItemCheckBoxSize)] = 12;
         ownStyle->metrics[static_cast<size_t>(YStyleMetric::AlphaEnabled)] = 255;
@@ -276,7 +267,7 @@ void BM_RowsTextOutFloor(benchmark::State& state)
 {
     auto window = RowWindow(static_cast<int32_t>(state.range(0)));
     const int32_t rows = window->list->GetVisibleCount();
-    std::unique_ptr<YFont> font = LoadFont();
+    std::unique_ptr<YFont> font = LoadBenchFont(12);
     YBitmap bitmap;
     bitmap.Create(ListWidth, ListHeight, false);
     YDrawerToYBitmap drawer(&bitmap);
