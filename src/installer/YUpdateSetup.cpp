@@ -54,7 +54,9 @@ YString YSetupApplication::FindInstallation(const YString& productName)
         YString folder;
         // An empty choice names no folder; taking it as Cancel keeps the question from repeating
         // forever where nobody can answer (console without input).
-        if (!YMessageService::ChooseFolder(YString(T::SelectInstallationTitle), folder) || folder.IsEmpty())
+        if (!YMessageService::ChooseFolder(YString(T::SelectInstallationTitle), folder,
+                                           YString(RunModeTexts::SelectInstallationId)) ||
+            folder.IsEmpty())
             Cancel();
         folder = YFile::NormalizePath(folder);
         if (YFile::IsInstallationFolder(folder))

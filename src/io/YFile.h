@@ -213,7 +213,9 @@ public:
         Open,
         Unlink,
         Rename,
-        RemoveDirectory
+        RemoveDirectory,
+        // Opening a folder to list it: a failure throws as for a folder that cannot be reached.
+        List
     };
     // Asked before each such call with its path (the source of a rename); a non-zero answer is
     // the error number the call then fails with. Empty: no faults.

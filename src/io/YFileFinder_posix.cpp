@@ -58,6 +58,9 @@ YFileFinder::YFileFinder(const YString& path, bool includeFolders, bool includeF
         }
         return;
     }
+    if (const int injected = YFile::InjectedFault(YFile::FaultPoint::List, path)) {
+        ThrowNotAccessible(path, injected);
+    }
     const std::string name = path.ToStdUtf8();
     if (!YFile::IsDriveReady(path)) {
         const int error = FolderError(name);

@@ -187,9 +187,9 @@ bool YMessageService::PromptText(const YString& caption, const YString& prompt, 
     return Current().PromptText(caption, prompt, text);
 }
 
-bool YMessageService::ChooseFolder(const YString& caption, YString& folder)
+bool YMessageService::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
 {
-    return Current().ChooseFolder(caption, folder);
+    return Current().ChooseFolder(caption, folder, identifier);
 }
 
 int YMessageService::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
@@ -279,7 +279,7 @@ bool YConsoleResponder::PromptText(const YString& caption, const YString& prompt
     return true;
 }
 
-bool YConsoleResponder::ChooseFolder(const YString& caption, YString& folder)
+bool YConsoleResponder::ChooseFolder(const YString& caption, YString& folder, const YString&)
 {
     return PromptText(caption, YString(), folder);
 }
@@ -476,7 +476,9 @@ std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
                Escape(request.text) + tab + std::to_string(request.answer);
     case YMessageRequestType::Prompt:
     case YMessageRequestType::Folder:
-        return std::string(request.type == YMessageRequestType::Prompt ? "prompt" : "folder") + tab +
+        return std::string(request.type == YMessageRequestType::Prompt ? "prompt\t" : "folder\t") +
+               (request.type == YMessageRequestType::Folder ? Escape(request.identifier) + tab
+                                                            : std::string()) +
                Escape(request.caption) + tab + Escape(request.text) + tab + Escape(request.result) + tab +
                std::to_string(request.answer);
     case YMessageRequestType::Menu: {
@@ -527,11 +529,12 @@ int YScriptedResponder::ShowMessage(YMessageKind kind, const YString& caption, c
 }
 
 bool YScriptedResponder::AnswerText(YMessageRequestType type, const YString& caption, const YString& text,
-                                    YString& result)
+                                    YString& result, const YString& identifier)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     YMessageRequest request;
     request.type = type;
+    request.identifier = identifier;
     request.caption = caption;
     request.text = text;
     Answer answer;
@@ -559,10 +562,10 @@ bool YScriptedResponder::PromptText(const YString& caption, const YString& promp
     return accepted;
 }
 
-bool YScriptedResponder::ChooseFolder(const YString& caption, YString& folder)
+bool YScriptedResponder::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
 {
     YString result = folder;
-    const bool accepted = AnswerText(YMessageRequestType::Folder, caption, folder, result);
+    const bool accepted = AnswerText(YMessageRequestType::Folder, caption, folder, result, identifier);
     if (accepted)
         folder = result;
     return accepted;

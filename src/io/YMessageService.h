@@ -53,8 +53,9 @@ public:
                             int defaultAnswer) = 0;
     // Shows the text for editing; true with the edited text, false when cancelled.
     virtual bool PromptText(const YString& caption, const YString& prompt, YString& text) = 0;
-    // Starts from the folder given; true with the chosen folder, false when cancelled.
-    virtual bool ChooseFolder(const YString& caption, YString& folder) = 0;
+    // Starts from the folder given; true with the chosen folder, false when cancelled. The
+    // identifier names the place where a dialog keeps its state (may be empty).
+    virtual bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) = 0;
     // The chosen enabled row's value; YMenuDismissed when dismissed. Columns: 0 for none.
     virtual int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) = 0;
     // True with the chosen path; false (path untouched) when none was chosen. The identifier names
@@ -86,7 +87,7 @@ void ShowInformation(const YString& text, const YString& caption = YString());
 // True for Yes.
 bool AskQuestion(const YString& text, const YString& caption = YString(), int defaultAnswer = YAnswerNo);
 bool PromptText(const YString& caption, const YString& prompt, YString& text);
-bool ChooseFolder(const YString& caption, YString& folder);
+bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier = YString());
 int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns = 0);
 bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                 const YFileFilterList& filters, YString& path);
@@ -127,7 +128,7 @@ public:
     int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
-    bool ChooseFolder(const YString& caption, YString& folder) override;
+    bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) override;
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                     const YFileFilterList& filters, YString& path) override;
@@ -166,7 +167,7 @@ struct YMessageRequest
     YString text;       // message text; prompt: the prompt; folder: the start folder; progress: its text;
                         // file: the filters as "name|ext;ext|name|ext"
     YString result;     // prompt, folder and file: the text given back
-    YString identifier; // file: the dialog's identifier
+    YString identifier; // folder and file: the dialog's identifier
     int answer = 0;     // the answer code; progress reports: Ok, or Cancel when cancelled; menu: the value
     int level = 0;      // progress begin: the level count; progress: the level; menu: the column count
     double position = 0, range = 0;
@@ -189,7 +190,7 @@ struct YMessageRequest
 // written as \\, \t, \r, \n):
 //   message <kind> <caption> <text> <answer>        kind: information, warning, error, question
 //   prompt <caption> <prompt> <result> <answer>
-//   folder <caption> <start folder> <result> <answer>
+//   folder <identifier> <caption> <start folder> <result> <answer>
 //   menu <columns> <answer> <row>...                row: <value>:<1 enabled, 0 not>:<text>
 //   file-open|file-save <identifier> <caption> <filters> <result> <answer>
 //   progress-begin <caption> <levels>
@@ -232,7 +233,7 @@ public:
     int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
-    bool ChooseFolder(const YString& caption, YString& folder) override;
+    bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) override;
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                     const YFileFilterList& filters, YString& path) override;
@@ -246,7 +247,8 @@ public:
 
 private:
     bool TakeAnswer(Answer& answer);
-    bool AnswerText(YMessageRequestType type, const YString& caption, const YString& text, YString& result);
+    bool AnswerText(YMessageRequestType type, const YString& caption, const YString& text, YString& result,
+                    const YString& identifier = YString());
     void Record(const YMessageRequest& request);
     // Appends one line to the log file, never through a link at its name.
     static void AppendLogLine(const std::string& path, const std::string& line);

@@ -75,4 +75,25 @@ constexpr const char* TreeSpace = "<control>Space</control> checks or unchecks s
 constexpr const char* TreeHomeEnd =
     "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.";
 
+// The folder tree, its commands and the folder dialog.
+constexpr const char* DirectoryRoot = "Root";
+constexpr const char* DirectorySettingsFile = ".dirsettings";
+constexpr const char* CreateId = "create";
+constexpr const char* RenameId = "rename";
+constexpr const char* DeleteId = "delete";
+constexpr const char* DrivesId = "Drives";
+constexpr const char* CreateCaption = "Create";
+constexpr const char* RenameCaption = "Rename";
+constexpr const char* DeleteCaption = "Delete";
+constexpr const char* DrivesCaption = "Drives";
+constexpr const char* PlaceDocuments = "Documents";
+constexpr const char* PlaceHome = "Home";
+constexpr const char* PlaceDesktop = "Desktop";
+constexpr const char* NewDirectoryPrompt = "Enter new directory name";
+constexpr const char* RenameDirectoryPrompt = "Rename directory \"{0}\" to";
+constexpr const char* DeleteDirectoryQuestion =
+    "Are you sure you want to delete directory \"{0}\" and all subdirectories?";
+constexpr const char* DirectoryTreeId = "tree";
+constexpr const char* CustomAreaId = "custom";
+
 } // namespace ListsTexts

@@ -3,6 +3,9 @@
 
 #include "controls/YContent.h"
 #include "controls/YTextLayout.h"
+#include "core/YEnumNames.h"
+#include "lists/YDirectoryDialog.h"
+#include "lists/YDirectoryTree.h"
 #include "lists/YEditTextDialog.h"
 #include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
@@ -44,9 +47,18 @@ bool YDialogResponder::PromptText(const YString& caption, const YString& prompt,
     return YAskForText(OneLineText(prompt), text, true, nullptr, caption, nullptr, false);
 }
 
-bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder)
+bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
 {
-    return m_fallback.ChooseFolder(caption, folder);
+    YCursorOverrideGuard cursor;
+    YDirectoryDialog dialog(identifier, caption, YString(), true);
+    if (!folder.IsEmpty()) {
+        dialog.GetTree()->SelectPath(folder, false);
+    }
+    if (dialog.ShowModal(nullptr) != static_cast<int32_t>(YModalValue::Ok)) {
+        return false;
+    }
+    folder = dialog.GetDirectory();
+    return true;
 }
 
 int YDialogResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)

@@ -1,6 +1,6 @@
 // The message service's forms as the framework's own windows, for runs with a window system: the
-// boxes for messages and questions, the text prompt, the popup-menu choice, the progress window.
-// Forms that have no window of their own yet (folder and file choices) go to the responder given.
+// boxes for messages and questions, the text prompt, the folder dialog, the popup-menu choice, the
+// progress window. File choices, which have no window of their own yet, go to the responder given.
 #pragma once
 
 #include <memory>
@@ -23,7 +23,8 @@ public:
     int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
-    bool ChooseFolder(const YString& caption, YString& folder) override;
+    // A modal folder dialog over the whole computer under the identifier, the given folder selected.
+    bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) override;
     // A modal popup menu of the rows at the pointer, owned by the foreground window.
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,

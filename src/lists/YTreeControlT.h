@@ -146,6 +146,7 @@ public:
         if (m_root == nullptr || HasTreeFlag(ShowRoot)) {
             return m_root;
         }
+        PrepareChildren(m_root);
         return HasChildren(m_root) ? m_root->children[0] : nullptr;
     }
     // The first item when none is stored; the default is stored with the lock taken for writing.
@@ -167,6 +168,9 @@ public:
         if (item == nullptr) {
             return nullptr;
         }
+        if (IsOpen(item)) {
+            PrepareChildren(item);
+        }
         if (IsOpen(item) && HasChildren(item)) {
             return item->children[0];
         }
@@ -187,7 +191,7 @@ public:
             return item->parent == HiddenRoot() ? nullptr : item->parent;
         }
         T* walk = item->previousSibling;
-        while (IsOpen(walk) && HasChildren(walk)) {
+        while (IsOpen(walk) && HasExpander(walk) && (PrepareChildren(walk), HasChildren(walk))) {
             walk = walk->children[walk->children.GetCount() - 1];
         }
         return walk;
@@ -279,6 +283,7 @@ public:
         if (item == nullptr || text.IsEmpty()) {
             return -1;
         }
+        PrepareChildren(item);
         const int32_t count = item->children.GetCount();
         for (int32_t i = 0; i < count; ++i) {
             if (YString::CompareNoCase(item->children[i]->GetText(this), text) == 0) {
@@ -404,9 +409,53 @@ public:
         }
         item->flags = static_cast<decltype(item->flags)>(
             item->flags & ~(YTreeItemFlags::CheckStateMask | YTreeItemFlags::Open));
+        PrepareChildren(item);
         for (int32_t i = 0; i < item->children.GetCount(); ++i) {
             ClearItemStates(item->children[i]);
         }
+    }
+    // Takes out an item that is gone elsewhere (its folder deleted, say) and deletes it with its
+    // subtree. A selection in it moves to the item displayed before it; a top item in it is
+    // forgotten. The root goes with the whole tree.
+    void RemoveItem(T* item, bool notify)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (item == nullptr) {
+            return;
+        }
+        if (item == m_root) {
+            m_top = nullptr;
+            SetSelectedItem(nullptr, notify);
+            if (HasTreeFlag(OwnsRoot)) {
+                delete m_root;
+            }
+            m_root = nullptr;
+            Actualise();
+            return;
+        }
+        if (item == m_selected || IsProperAncestor(item, m_selected)) {
+            SetSelectedItem(GetPreviousVisibleItem(item), notify);
+        }
+        if (item == m_top || IsProperAncestor(item, m_top)) {
+            m_top = nullptr;
+        }
+        if (item->previousSibling != nullptr) {
+            item->previousSibling->nextSibling = item->nextSibling;
+        }
+        if (item->nextSibling != nullptr) {
+            item->nextSibling->previousSibling = item->previousSibling;
+        }
+        T* parent = item->parent;
+        if (parent != nullptr) {
+            for (int32_t i = 0; i < parent->children.GetCount(); ++i) {
+                if (parent->children[i] == item) {
+                    parent->children.Remove(i);
+                    break;
+                }
+            }
+        }
+        delete item;
+        Actualise();
     }
     void InvalidateItem(T* item)
     {
@@ -747,6 +796,19 @@ protected:
     virtual void OnItemOpened(T*) {}
     // After an item was closed (a type read on demand drops its children here).
     virtual void OnItemClosed(T*) {}
+    // Before the item's children are looked at (a type read on demand reads them here).
+    virtual void PrepareChildren(T*) {}
+    // The selection and the top item leave the item's subtree for the item itself (the selection
+    // without an event), before the subtree goes.
+    void LeaveSubtree(T* item)
+    {
+        if (IsProperAncestor(item, m_selected)) {
+            m_selected = item;
+        }
+        if (IsProperAncestor(item, m_top)) {
+            m_top = item;
+        }
+    }
 
     static bool HasChildren(const T* item) { return item->children.GetCount() > 0; }
     static bool IsOpen(const T* item) { return (item->flags & YTreeItemFlags::Open) != 0; }
@@ -956,6 +1018,7 @@ template <class T> bool YTreeControlT<T>::SaveItemState(T* item, YXmlItem& eleme
     } else if (!HasTreeFlag(ItemChecks)) {
         return checked;
     }
+    PrepareChildren(item);
     const int32_t count = item->children.GetCount();
     for (int32_t i = 0; i < count; ++i) {
         T* child = item->children[i];
@@ -986,6 +1049,7 @@ template <class T> void YTreeControlT<T>::LoadItemState(T* item, YXmlItem& eleme
     } else {
         item->flags = static_cast<decltype(item->flags)>(item->flags & ~YTreeItemFlags::Open);
     }
+    PrepareChildren(item);
     for (YXmlItem* sub : element.GetSubItems()) {
         if (YString::CompareNoCase(sub->name, YString("item")) != 0) {
             continue;

@@ -642,11 +642,11 @@ bool YUIScriptRunner::PromptText(const YString& caption, const YString& prompt, 
     return accepted;
 }
 
-bool YUIScriptRunner::ChooseFolder(const YString& caption, YString& folder)
+bool YUIScriptRunner::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
 {
     std::lock_guard<std::recursive_mutex> hold(m_formMutex);
     TakeAnswer(false);
-    const bool chosen = m_forms.ChooseFolder(caption, folder);
+    const bool chosen = m_forms.ChooseFolder(caption, folder, identifier);
     WriteForm();
     return chosen;
 }

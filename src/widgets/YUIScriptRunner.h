@@ -77,7 +77,7 @@ private:
     int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
                     int defaultAnswer) override;
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override;
-    bool ChooseFolder(const YString& caption, YString& folder) override;
+    bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) override;
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                     const YFileFilterList& filters, YString& path) override;

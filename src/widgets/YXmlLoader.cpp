@@ -17,6 +17,7 @@
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YList.h"
+#include "lists/YDirectoryTree.h"
 #include "lists/YListBox.h"
 #include "lists/YTreeControl.h"
 #include "widgets/YButton.h"
@@ -237,6 +238,9 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YTreeControl>("treecontrol",
                                       [](YControl* parent) { return new YTreeControl(parent, YString()); });
+        RegisterControl<YDirectoryTreeControl>("directorytree", [](YControl* parent) {
+            return new YDirectoryTreeControl(parent, YString(), YString(), false, true);
+        });
         RegisterControl<YGraphEditor>("grapheditor",
                                       [](YControl* parent) { return new YGraphEditor(parent, YString()); });
     }

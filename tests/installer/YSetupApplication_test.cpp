@@ -282,7 +282,8 @@ TEST_F(UpdateSetup, UserChoosesTheInstallationOrCancels)
     const std::string chosen = Folder("elsewhere/chosen");
     WriteText(chosen + "/" + InstallerTexts::StateFileName, "<state/>");
     const std::string question = std::string("message\tquestion\tQuestion\t") + T::NoInstallationQuestion;
-    const std::string folderLine = std::string("folder\t") + T::SelectInstallationTitle + "\t\t";
+    const std::string folderLine =
+        std::string("folder\t") + T::SelectInstallationId + "\t" + T::SelectInstallationTitle + "\t\t";
     struct Case
     {
         const char* name;

@@ -78,7 +78,7 @@ TEST(YMessageService, ScriptedAnswersComeInOrderThenTheDefault)
     EXPECT_FALSE(responder.PromptText("c", "p", kept));
     EXPECT_EQ(kept, YString("keep"));
     YString folder = "/start";
-    EXPECT_TRUE(responder.ChooseFolder("c", folder));
+    EXPECT_TRUE(responder.ChooseFolder("c", folder, YString()));
     EXPECT_EQ(folder, YString("/chosen"));
     EXPECT_EQ(responder.GetPendingAnswerCount(), 0u);
 
@@ -174,6 +174,7 @@ TEST(YMessageService, LogLinesEscapeTheirTexts)
     end.type = YMessageRequestType::ProgressEnd;
     YMessageRequest folder;
     folder.type = YMessageRequestType::Folder;
+    folder.identifier = "PickDir";
     folder.caption = "Pick";
     folder.text = "/a";
     folder.result = "/b";
@@ -188,7 +189,7 @@ TEST(YMessageService, LogLinesEscapeTheirTexts)
         {&progress, "progress\t1\t2.5\t10\tCopying\t2"},
         {&begin, "progress-begin\tWait\t2"},
         {&end, "progress-end"},
-        {&folder, "folder\tPick\t/a\t/b\t1"},
+        {&folder, "folder\tPickDir\tPick\t/a\t/b\t1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(YScriptedResponder::FormatLogLine(*c.request), c.line);

@@ -1,6 +1,6 @@
 // The message service's forms shown by the framework's windows: the boxes by kind under their
-// captions, the prompt, the progress window with a confirmed Cancel, the popup-menu choice as a real
-// menu, and the forms that still go to the responder behind.
+// captions, the prompt, the progress window with a confirmed Cancel and the popup-menu choice as a
+// real menu.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -163,17 +163,6 @@ TEST_F(DialogResponderTest, APopupChoiceIsAnsweredThroughARealMenu)
         EXPECT_EQ(Find<YMenu>(), nullptr) << c.name;
     }
     EXPECT_TRUE(fallback.GetRequests().empty()) << "the responder behind is not asked";
-}
-
-TEST_F(DialogResponderTest, FolderChoicesGoToTheResponderBehind)
-{
-    fallback.QueueText(YString("/srv"));
-    YString folder("/home");
-    EXPECT_TRUE(YMessageService::ChooseFolder(YString("Folder"), folder));
-    EXPECT_EQ(folder.ToStdUtf8(), "/srv");
-    const auto requests = fallback.GetRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].type, YMessageRequestType::Folder);
 }
 
 } // namespace

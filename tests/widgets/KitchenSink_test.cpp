@@ -16,7 +16,9 @@
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
 #include "core/YException.h"
+#include "io/YIconTheme.h"
 #include "io/YMessageService.h"
+#include "lists/YDirectoryTree.h"
 #include "lists/YEditTextDialog.h"
 #include "lists/YListBox.h"
 #include "lists/YTreeControl.h"
@@ -44,9 +46,16 @@
 
 namespace {
 
-// Made before the windows module, so that the window-state folder lies in the sandbox.
+// Made before the windows module, so that the window-state folder lies in the sandbox. No icon
+// theme of the machine reaches the folder tree's picture.
 struct SandboxFirst
 {
+    SandboxFirst()
+    {
+        sandbox.Set("XDG_DATA_DIRS", sandbox.Temp() + "/no-share");
+        YIconTheme::Reset();
+    }
+    ~SandboxFirst() { YIconTheme::Reset(); }
     SystemSandbox sandbox;
 };
 
@@ -160,6 +169,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"graph", [](YControl* c) { return dynamic_cast<YGraphEditor*>(c) != nullptr; }},
         {"list", [](YControl* c) { return dynamic_cast<YListBox*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
+        {"dirs", [](YControl* c) { return dynamic_cast<YDirectoryTreeControl*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);

@@ -306,7 +306,7 @@ const ElementName ElementNames[] = {
     {"zoomer", true},
     {"splitter", true},
     {"switcher", true},
-    {"directorytree", false},
+    {"directorytree", true},
     {"coloreditor", true},
     {"colorselectbutton", true},
     {"filelistbox", false},

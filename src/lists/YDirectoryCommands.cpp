@@ -1,0 +1,244 @@
+// The folder tree's command buttons: Create, Rename and Delete on the selected folder, and over the
+// whole computer the place buttons and the Drives menu.
+#include <iterator>
+
+#include "controls/YLayoutSide.h"
+#include "core/YCharFilter.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/YFile.h"
+#include "lists/ListsTexts.h"
+#include "lists/YDirectoryTree.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YButton.h"
+
+namespace {
+
+constexpr uint8_t SingleLineText = 0x18;
+// The tag under which a place button keeps its kind.
+constexpr uint32_t PlaceKindTag = 0;
+
+// A place button's folder kind, owned by the button's tag table.
+class PlaceKind : public YObject
+{
+public:
+    explicit PlaceKind(int32_t value) : kind(value) {}
+    int32_t kind;
+};
+
+struct Place
+{
+    const char* id;
+    const char* caption;
+    int32_t kind;
+};
+
+const Place Places[] = {
+    {"0", ListsTexts::DirectoryRoot, YDirectoryTreeControl::PlaceRoot},
+    {"1", ListsTexts::PlaceDocuments, 4},
+    {"2", ListsTexts::PlaceHome, 2},
+    {"3", ListsTexts::PlaceDesktop, 12},
+};
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+YContent Line(const YString& text)
+{
+    return YContent::FromText(text, SingleLineText);
+}
+
+YString Formatted(const char* text, const YString& argument)
+{
+    YFormatter message(Translated(text));
+    message << argument;
+    return message.ToString();
+}
+
+} // namespace
+
+YButton* YDirectoryTreeControl::AddCommandButton(YLayout* layout, const char* id, const char* caption,
+                                                 bool flat)
+{
+    auto* button = new YButton(this, YString(id), Line(Translated(caption)));
+    if (flat) {
+        button->SetControlType(static_cast<int32_t>(YControlType::NoBackground));
+    }
+    button->tabStop = false;
+    layout->AddControl(button);
+    return button;
+}
+
+void YDirectoryTreeControl::AddCommandButtons(YLayout* layout, bool flat)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (layout == nullptr) {
+        layout = new YLayoutBottom(this);
+    }
+    AddCommandButton(layout, ListsTexts::CreateId, ListsTexts::CreateCaption, flat)
+        ->OnClick.Connect(this, &YDirectoryTreeControl::OnCreateDirectory);
+    AddCommandButton(layout, ListsTexts::RenameId, ListsTexts::RenameCaption, flat)
+        ->OnClick.Connect(this, &YDirectoryTreeControl::OnRenameDirectory);
+    AddCommandButton(layout, ListsTexts::DeleteId, ListsTexts::DeleteCaption, flat)
+        ->OnClick.Connect(this, &YDirectoryTreeControl::OnDeleteDirectory);
+    if (!GetRootPath().IsEmpty()) {
+        return;
+    }
+    auto* places = new YLayoutBottom(this);
+    for (const Place& place : Places) {
+        YButton* button = AddCommandButton(places, place.id, place.caption, flat);
+        button->tags.Set(PlaceKindTag, YOwnedRef::KindOwned, new PlaceKind(place.kind));
+        button->OnClick.Connect(this, &YDirectoryTreeControl::OnPlaceButton);
+    }
+    AddCommandButton(places, ListsTexts::DrivesId, ListsTexts::DrivesCaption, flat)
+        ->OnClick.Connect(this, &YDirectoryTreeControl::OnDrives);
+}
+
+void YDirectoryTreeControl::ShowFailure(const YString& message)
+{
+    YShowError(Line(message), this, YString());
+}
+
+void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
+{
+    YDirectoryTreeDynamic* current = GetSelectedItem();
+    if (current == nullptr) {
+        return;
+    }
+    YString name;
+    if (!YAskForText(Line(Translated(ListsTexts::NewDirectoryPrompt)), name, true, this, YString(),
+                     &YCharFilter::All, false)) {
+        return;
+    }
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    name.Trim();
+    const YString base = GetCurrentItemPath();
+    YString path = base;
+    try {
+        // Nested names make every level; "..", absolute names and control characters are refused.
+        if (!name.IsEmpty()) {
+            path = YFile::SafeJoin(base, name);
+            YFile::CreatePath(path);
+        }
+    } catch (const YException& failure) {
+        ShowFailure(failure.GetMessage());
+    }
+    LeaveSubtree(current);
+    current->DropChildren();
+    current->nodeState = 0;
+    SelectPath(path, true);
+    Actualise();
+}
+
+void YDirectoryTreeControl::OnRenameDirectory(YOnClickParams&)
+{
+    YDirectoryTreeDynamic* current = GetSelectedItem();
+    if (current == nullptr) {
+        return;
+    }
+    const YString oldName = current->name;
+    YString name = oldName;
+    if (!YAskForText(Line(Formatted(ListsTexts::RenameDirectoryPrompt, oldName)), name, true, this, YString(),
+                     &YCharFilter::All, false)) {
+        return;
+    }
+    name.Trim();
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    // The node may have gone while the prompt was open.
+    if (GetSelectedItem() != current) {
+        return;
+    }
+    const YString oldPath = GetItemPath(current);
+    try {
+        // One name only; an existing folder of that name is never replaced.
+        const YString newPath =
+            YFile::SafeJoin(YFile::GetDirectoryPart(oldPath), name, YFile::NameSeparators::None);
+        YFile::Rename(oldPath, newPath);
+        current->name = name;
+        InvalidateItem(current);
+    } catch (const YException& failure) {
+        ShowFailure(failure.GetMessage());
+    }
+}
+
+void YDirectoryTreeControl::OnDeleteDirectory(YOnClickParams&)
+{
+    YDirectoryTreeDynamic* current = GetSelectedItem();
+    if (current == nullptr) {
+        return;
+    }
+    if (!YAskQuestion(Line(Formatted(ListsTexts::DeleteDirectoryQuestion, current->name)), this, true,
+                      YString())) {
+        return;
+    }
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (GetSelectedItem() != current) {
+        return;
+    }
+    try {
+        // Never follows a link, and refuses "/", the whole computer and the home folder.
+        YFile::DeleteTree(current->GetPath(), false);
+    } catch (const YException& failure) {
+        ShowFailure(failure.GetMessage());
+        return;
+    }
+    RemoveItem(current, true);
+    Actualise();
+    PostNotify(OnSelectionChanged);
+}
+
+void YDirectoryTreeControl::OnPlaceButton(YOnClickParams& params)
+{
+    auto* button = dynamic_cast<YControl*>(params.sender);
+    const auto* place =
+        button != nullptr ? dynamic_cast<const PlaceKind*>(button->tags.Get(PlaceKindTag)) : nullptr;
+    if (place == nullptr) {
+        return;
+    }
+    YString path;
+    if (place->kind >= 0) {
+        try {
+            path = YFile::GetSystemPath(place->kind);
+        } catch (const YException& failure) {
+            ShowFailure(failure.GetMessage());
+            return;
+        }
+    }
+    SetRootPath(path, true);
+}
+
+void YDirectoryTreeControl::OnDrives(YOnClickParams&)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_drives.Clear();
+    YFile::GetLogicalDrives(m_drives);
+    delete m_driveMenu;
+    m_driveMenu = new YMenu(this, YString());
+    m_driveIcons.clear();
+    for (int32_t i = 0; i < m_drives.GetCount(); ++i) {
+        m_driveIcons.push_back(std::make_unique<YBitmap>());
+        YFile::GetFileIcon(m_drives[i], *m_driveIcons.back(), YDirectoryTreeDynamic::IconSize);
+        m_driveMenu->AddItem(new YMenuItem(m_drives[i], m_driveIcons.back().get(), i));
+    }
+    m_driveMenu->OnClose.Connect(this, &YDirectoryTreeControl::OnDriveChosen);
+    m_driveMenu->Show(this);
+}
+
+void YDirectoryTreeControl::OnDriveChosen(YOnNotifyParams&)
+{
+    if (m_driveMenu != nullptr && m_driveMenu->GetChosenItem() != nullptr) {
+        ChooseDrive(m_driveMenu->GetChosenValue());
+    }
+}
+
+void YDirectoryTreeControl::ChooseDrive(int32_t index)
+{
+    if (index >= 0 && index < m_drives.GetCount()) {
+        SetRootPath(m_drives[index], true);
+    }
+}

@@ -1,0 +1,397 @@
+// The folder dialog driven by injected clicks and keys: OK and Cancel, the Create, Rename and Delete
+// commands with their prompts, refusals and error boxes, the place buttons and the Drives menu, the
+// message service's folder choice, and the dialog's picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DialogTestSupport.h"
+#include "controls/YStatic.h"
+#include "io/YFile.h"
+#include "io/YIconTheme.h"
+#include "io/YMessageService.h"
+#include "lists/ListsTexts.h"
+#include "lists/YDialogResponder.h"
+#include "lists/YDirectoryDialog.h"
+#include "lists/YDirectoryTree.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMenu.h"
+#include "lists/YMessageDialogWindow.h"
+#include "support/DrawingTestSupport.h"
+#include "widgets/YButton.h"
+#include "widgets/YEdit.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YFontEngine.h"
+#include "windowing/YKeyCodes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialogtest::DialogTest;
+namespace K = YKeyCodes;
+
+constexpr int32_t Chosen = 1;
+constexpr int32_t Cancelled = 2;
+
+class DirectoryDialogTest : public DialogTest
+{
+protected:
+    DirectoryDialogTest()
+    {
+        // No icon theme: the pictures hold nothing the machine happens to have installed.
+        sandbox.Set("XDG_DATA_DIRS", sandbox.Temp() + "/no-share");
+        YIconTheme::Reset();
+        disk = fs::path(sandbox.Temp()) / "disk";
+        for (const char* folder :
+             {"Audio/Loops", "Audio/Takes", "Projects/Demo", "Projects/Live", "Presets"}) {
+            fs::create_directories(disk / folder);
+        }
+    }
+
+    ~DirectoryDialogTest() override { YIconTheme::Reset(); }
+
+    std::string Disk() const { return disk.string(); }
+    static YString Path(const std::string& path) { return YString::FromUtf8(path); }
+    static YControl* Child(YControl* parent, const char* id)
+    {
+        for (YControl* child : parent->GetChildren()) {
+            if (child->GetId().ToStdUtf8() == id) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    static std::string Selected(YDirectoryTreeControl* tree)
+    {
+        return tree->GetCurrentItemPath().ToStdUtf8();
+    }
+    // Answers the open text prompt with the text and Enter.
+    void Answer(const std::string& text)
+    {
+        YEditTextDialog* prompt = Find<YEditTextDialog>();
+        prompt->GetEditor()->SetText(YString::FromUtf8(text));
+        Key(K::Return, u'\r');
+    }
+    // The open error box's text, then closes it.
+    std::string TakeError()
+    {
+        YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+        const std::string text = box->GetInfo()->GetContent()->text.ToStdUtf8();
+        Click(box->GetButton(0));
+        return text;
+    }
+    // Clicks the tree's command button and, inside the modal loop it may open, runs the steps.
+    void Command(YDirectoryDialog& dialog, const char* id) { Click(Child(dialog.GetTree(), id)); }
+    std::function<bool()> Idle()
+    {
+        return
+            [this] { return Find<YEditTextDialog>() == nullptr && Find<YMessageDialogWindow>() == nullptr; };
+    }
+
+    fs::path disk;
+};
+
+TEST_F(DirectoryDialogTest, OkGivesTheSelectedFolderAndCancelTwo)
+{
+    struct Case
+    {
+        const char* name;
+        bool ok;
+        int32_t result;
+    };
+    for (const Case& c : {Case{"OK", true, Chosen}, Case{"Cancel", false, Cancelled}}) {
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+        dialog.GetTree()->SelectPath(Path(Disk() + "/Projects/Live"), false);
+        Steps({{"shown", Shown<YDirectoryDialog>(),
+                [&] { Click(c.ok ? dialog.GetButtons().first : dialog.GetButtons().second); }}});
+        EXPECT_EQ(dialog.ShowModal(nullptr), c.result) << c.name;
+        EXPECT_EQ(dialog.GetDirectory().ToStdUtf8(), Disk() + "/Projects/Live") << c.name;
+        // A root folder shows the three commands alone.
+        EXPECT_NE(Child(dialog.GetTree(), ListsTexts::CreateId), nullptr);
+        EXPECT_EQ(Child(dialog.GetTree(), "0"), nullptr) << "no place buttons below a folder";
+        EXPECT_EQ(Child(dialog.GetTree(), ListsTexts::DrivesId), nullptr);
+    }
+}
+
+TEST_F(DirectoryDialogTest, CreateMakesNestedFoldersAndRefusesNamesLeavingTheFolder)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        bool refused;
+        std::string selected; // below the disk
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {"blanks only: the current folder again", "   ", false, "/Audio", {}},
+        {"one name, trimmed", "  Stems ", false, "/Audio/Stems", {"Audio/Stems"}},
+        {"nested names make every level", "Mix/Final", false, "/Audio/Mix/Final", {"Audio/Mix/Final"}},
+        {"a parent step", "../Outside", true, "/Audio", {}},
+        {"an absolute name", "/abs", true, "/Audio", {}},
+        {"a control character", "bad\tname", true, "/Audio", {}},
+    };
+    for (const Case& c : cases) {
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+        YDirectoryTreeControl* tree = dialog.GetTree();
+        tree->SelectPath(Path(Disk() + "/Audio"), false);
+        std::string error;
+        std::vector<YStepEngine::Step> steps{
+            {"create", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::CreateId); }},
+            {"named", Shown<YEditTextDialog>(), [&] { Answer(c.typed); }}};
+        if (c.refused) {
+            steps.push_back({"refused", Shown<YMessageDialogWindow>(), [&] { error = TakeError(); }});
+        }
+        steps.push_back({"done", Idle(), [&] { Click(dialog.GetButtons().second); }});
+        Steps(steps);
+        dialog.ShowModal(nullptr);
+        EXPECT_EQ(Selected(tree), Disk() + c.selected) << c.name;
+        for (const std::string& made : c.made) {
+            EXPECT_TRUE(fs::is_directory(disk / made)) << c.name << ": " << made;
+        }
+        EXPECT_EQ(!error.empty(), c.refused) << c.name << ": " << error;
+        EXPECT_FALSE(fs::exists(disk / "Outside")) << c.name;
+        EXPECT_FALSE(fs::exists("/abs")) << c.name;
+    }
+}
+
+TEST_F(DirectoryDialogTest, RenameTakesOneNewNameAndNeverReplacesAFolder)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        bool refused;
+        const char* selectedName;
+    };
+    const Case cases[] = {
+        {"a new name", "Recordings", false, "Recordings"},
+        {"the name of an existing folder", "Projects", true, "Audio"},
+        {"a nested name", "x/y", true, "Audio"},
+        {"a parent step", "..", true, "Audio"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(disk / "Recordings");
+        fs::create_directories(disk / "Audio/Loops");
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+        YDirectoryTreeControl* tree = dialog.GetTree();
+        tree->SelectPath(Path(Disk() + "/Audio"), false);
+        std::string prompt;
+        std::string error;
+        std::vector<YStepEngine::Step> steps{
+            {"rename", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::RenameId); }},
+            {"named", Shown<YEditTextDialog>(), [&] {
+                 prompt = Find<YEditTextDialog>()->GetInfo()->GetContent()->text.ToStdUtf8();
+                 Answer(c.typed);
+             }}};
+        if (c.refused) {
+            steps.push_back({"refused", Shown<YMessageDialogWindow>(), [&] { error = TakeError(); }});
+        }
+        steps.push_back({"done", Idle(), [&] { Click(dialog.GetButtons().second); }});
+        Steps(steps);
+        dialog.ShowModal(nullptr);
+        EXPECT_EQ(prompt, "Rename directory \"Audio\" to") << c.name;
+        EXPECT_EQ(tree->GetSelectedItem()->name.ToStdUtf8(), c.selectedName) << c.name;
+        EXPECT_EQ(!error.empty(), c.refused) << c.name << ": " << error;
+        EXPECT_EQ(fs::is_directory(disk / "Audio/Loops"), c.refused) << c.name;
+        EXPECT_TRUE(fs::is_directory(disk / "Projects/Demo")) << c.name << ": the other folder is whole";
+        if (!c.refused) {
+            EXPECT_TRUE(fs::is_directory(disk / "Recordings/Loops")) << c.name;
+            EXPECT_EQ(Selected(tree), Disk() + "/Recordings") << c.name;
+        }
+    }
+}
+
+TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
+{
+    const fs::path outside = fs::path(sandbox.Temp()) / "outside";
+    fs::create_directories(outside / "keep");
+    fs::create_directory_symlink(outside, disk / "Projects/Live/link");
+    struct Case
+    {
+        const char* name;
+        bool yes;
+        std::string root;     // the dialog's root
+        std::string selected; // the folder to delete
+        bool refused;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"No changes nothing", false, Disk(), Disk() + "/Projects", false, false},
+        {"Yes removes the tree", true, Disk(), Disk() + "/Projects", false, true},
+        {"the home folder is refused", true, sandbox.Home(), sandbox.Home(), true, false},
+    };
+    for (const Case& c : cases) {
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(c.root), true);
+        YDirectoryTreeControl* tree = dialog.GetTree();
+        tree->SelectPath(Path(c.selected), false);
+        std::string question;
+        std::string error;
+        std::vector<YStepEngine::Step> steps{
+            {"delete", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::DeleteId); }},
+            {"asked", Shown<YMessageDialogWindow>(), [&] {
+                 YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                 question = box->GetInfo()->GetContent()->text.ToStdUtf8();
+                 Click(box->GetButton(c.yes ? 0 : 1));
+             }}};
+        if (c.refused) {
+            steps.push_back({"refused",
+                             [this, &question] {
+                                 YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                                 return box != nullptr &&
+                                        box->GetInfo()->GetContent()->text.ToStdUtf8() != question;
+                             },
+                             [&] { error = TakeError(); }});
+        }
+        steps.push_back({"done", Idle(), [&] { Click(dialog.GetButtons().second); }});
+        Steps(steps);
+        dialog.ShowModal(nullptr);
+        // The root's name is its path.
+        const std::string name = c.selected == c.root ? c.root : fs::path(c.selected).filename().string();
+        EXPECT_EQ(question,
+                  "Are you sure you want to delete directory \"" + name + "\" and all subdirectories?")
+            << c.name;
+        EXPECT_EQ(fs::exists(c.selected), !c.gone) << c.name;
+        EXPECT_EQ(!error.empty(), c.refused) << c.name << ": " << error;
+        EXPECT_TRUE(fs::is_directory(outside / "keep")) << c.name << ": the link's target survives";
+        if (c.gone) {
+            EXPECT_EQ(tree->FindNode(YString("Projects"), false), nullptr) << c.name;
+            EXPECT_EQ(Selected(tree), Disk() + "/Presets") << c.name << ": the row before it";
+        } else {
+            EXPECT_EQ(Selected(tree), c.selected) << c.name;
+        }
+    }
+}
+
+TEST_F(DirectoryDialogTest, CommandsWithoutASelectionDoNothing)
+{
+    YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+    YDirectoryTreeControl* tree = dialog.GetTree();
+    tree->RemoveItem(tree->GetRootItem(), false);
+    YOnClickParams click;
+    tree->OnCreateDirectory(click);
+    tree->OnRenameDirectory(click);
+    tree->OnDeleteDirectory(click);
+    EXPECT_EQ(Find<YEditTextDialog>(), nullptr);
+    EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr);
+    EXPECT_TRUE(fs::is_directory(disk / "Audio"));
+}
+
+TEST_F(DirectoryDialogTest, PlaceButtonsAndTheDrivesMenuChangeTheRoot)
+{
+    YDirectoryDialog dialog(YString(), YString("Choose"), YString(), true);
+    YDirectoryTreeControl* tree = dialog.GetTree();
+    ASSERT_EQ(tree->GetRootPath().ToStdUtf8(), "");
+    struct Case
+    {
+        const char* id;
+        std::string root;
+    };
+    const std::vector<Case> cases{
+        {"2", YFile::GetSystemPath(2).ToStdUtf8()},
+        {"1", YFile::GetSystemPath(4).ToStdUtf8()},
+        {"3", YFile::GetSystemPath(12).ToStdUtf8()},
+        {"0", ""},
+    };
+    std::vector<std::string> roots;
+    std::vector<std::string> captions;
+    std::vector<std::string> driveRows;
+    std::vector<YStepEngine::Step> steps;
+    for (const Case& c : cases) {
+        steps.push_back({c.id, Shown<YDirectoryDialog>(), [&, c] {
+                             auto* button = static_cast<YButton*>(Child(tree, c.id));
+                             captions.push_back(button->GetContent()->text.ToStdUtf8());
+                             Click(button);
+                         }});
+        steps.push_back({std::string(c.id) + " done",
+                         [&, c] { return tree->GetRootPath().ToStdUtf8() == c.root; },
+                         [&] { roots.push_back(tree->GetRootPath().ToStdUtf8()); }});
+    }
+    steps.push_back({"home again", nullptr, [&] { Click(Child(tree, "2")); }});
+    steps.push_back({"drives", [&] { return !tree->GetRootPath().IsEmpty(); },
+                     [&] { Click(Child(tree, ListsTexts::DrivesId)); }});
+    steps.push_back({"menu", Shown<YMenu>(), [&] {
+                         YMenu* menu = Find<YMenu>();
+                         for (int32_t i = 0; i < menu->GetItemCount(); ++i) {
+                             driveRows.push_back(std::to_string(menu->GetItem(i)->value) + " " +
+                                                 tree->GetDrives()[i].ToStdUtf8());
+                         }
+                         Click(menu);
+                     }});
+    steps.push_back({"chosen", [&] { return tree->GetRootPath().ToStdUtf8() == "/"; },
+                     [&] { Click(dialog.GetButtons().second); }});
+    Steps(steps);
+    dialog.ShowModal(nullptr);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Home", "Documents", "Desktop", "Root"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{cases[0].root, cases[1].root, cases[2].root, ""}));
+    EXPECT_EQ(driveRows, std::vector<std::string>{"0 /"});
+    EXPECT_EQ(tree->GetDrives().GetCount(), 1);
+    EXPECT_EQ(tree->GetRootPath().ToStdUtf8(), "/");
+    EXPECT_EQ(tree->GetRootItem()->GetContent(tree, 0)->text.ToStdUtf8(), "Root");
+}
+
+TEST_F(DirectoryDialogTest, TheMessageServiceChoosesAFolderWithTheDialog)
+{
+    YScriptedResponder fallback;
+    YDialogResponder dialogs(fallback);
+    YMessageResponderScope scope(dialogs);
+    struct Case
+    {
+        const char* name;
+        bool ok;
+        std::string start;
+        bool answer;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"OK on the start folder", true, Disk() + "/Audio/Takes", true, Disk() + "/Audio/Takes"},
+        {"Cancel keeps the folder", false, Disk() + "/Presets", false, Disk() + "/Presets"},
+    };
+    for (const Case& c : cases) {
+        std::string identifier;
+        std::string caption;
+        Steps({{"shown", Shown<YDirectoryDialog>(), [&] {
+                    YDirectoryDialog* dialog = Find<YDirectoryDialog>();
+                    identifier = dialog->GetId().ToStdUtf8();
+                    caption = dialog->GetCaption().ToStdUtf8();
+                    Click(c.ok ? dialog->GetButtons().first : dialog->GetButtons().second);
+                }}});
+        YString folder = Path(c.start);
+        EXPECT_EQ(YMessageService::ChooseFolder(YString("Pick a folder"), folder, YString("PickId")),
+                  c.answer)
+            << c.name;
+        EXPECT_EQ(folder.ToStdUtf8(), c.folder) << c.name;
+        EXPECT_EQ(identifier, "PickId") << c.name;
+        EXPECT_EQ(caption, "Pick a folder") << c.name;
+    }
+    EXPECT_TRUE(fallback.GetRequests().empty()) << "nothing went to the responder behind";
+}
+
+TEST_F(DirectoryDialogTest, Picture)
+{
+    // One folder icon for everything below the disk, so the picture holds no theme's icons.
+    YBitmap icon(16, 16, false);
+    icon.Fill(YColor::FromRGBA(230, 180, 60));
+    icon.SavePNGFile(Path(Disk() + "/.directoryicon"));
+    std::ofstream(disk / "Projects/.dirsettings") << "<dirsettings font=\"bold\"/>";
+    YDirectoryDialog dialog(YString(), YString("Select installation path"), Path(Disk()), true);
+    dialog.GetTree()->SelectPath(Path(Disk() + "/Audio/Takes"), false);
+    if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
+        GTEST_SKIP() << "the picture's text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+    }
+    YBitmap picture;
+    bool captured = false;
+    Steps({{"shown", Shown<YDirectoryDialog>(), [&] {
+                display.MovePointer(YPoint{0, 0});
+                captured = system->CaptureWindowImage(&dialog, picture);
+                RequestClose(&dialog);
+            }}});
+    dialog.ShowModal(nullptr);
+    ASSERT_TRUE(captured);
+    drawingtest::ExpectGolden(picture, "lists/directory_dialog.png");
+}
+
+} // namespace
