@@ -229,11 +229,9 @@ void YDirectoryTreeControl::OnDrives(YOnClickParams&)
     m_driveMenu->Show(this);
 }
 
-void YDirectoryTreeControl::OnDriveChosen(YOnNotifyParams&)
+void YDirectoryTreeControl::OnDriveChosen(YOnNotifyParams& params)
 {
-    if (m_driveMenu != nullptr && m_driveMenu->GetChosenItem() != nullptr) {
-        ChooseDrive(m_driveMenu->GetChosenValue());
-    }
+    ChooseDrive(YMenu::ChosenValueOnClose(params, m_driveMenu));
 }
 
 void YDirectoryTreeControl::ChooseDrive(int32_t index)
