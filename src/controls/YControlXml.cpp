@@ -1,5 +1,6 @@
 // Loading controls from XML: the attributes common to every control, applied in their order, and the
 // sub-elements built through the loader's registry.
+#include "controls/YLayoutLimits.h"
 #include "widgets/YXmlLoader.h"
 #include "xml/YXmlItem.h"
 
@@ -19,9 +20,12 @@ void ReadFlag(YXmlItem& item, const char* name, bool& field)
     }
 }
 
+// A length in pixels (positions, sizes, ratios and borders), within the layouts' range.
 void ReadNumber(YXmlItem& item, const char* name, int32_t& field)
 {
-    field = ReadInt(item, name, field);
+    if (item.HasAttribute(name)) {
+        field = YLayoutLimits::Length(item.GetCachedAttribute().ToInt64());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/YControl.h"
+#include "controls/YLayoutLimits.h"
 #include "core/CoreTexts.h"
 #include "core/YException.h"
 #include "styles/YStyle.h"
@@ -25,13 +26,13 @@ YLayout::~YLayout()
 void YLayout::LoadFromXml(YXmlItem& element)
 {
     if (element.HasAttribute("layoutspace")) {
-        m_layoutSpace = static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+        m_layoutSpace = YLayoutLimits::Length(element.GetCachedAttribute().ToInt64());
     }
     if (element.HasAttribute("deflayoutborderx")) {
-        m_defaultBorderX = static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+        m_defaultBorderX = YLayoutLimits::Length(element.GetCachedAttribute().ToInt64());
     }
     if (element.HasAttribute("deflayoutbordery")) {
-        m_defaultBorderY = static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+        m_defaultBorderY = YLayoutLimits::Length(element.GetCachedAttribute().ToInt64());
     }
 }
 

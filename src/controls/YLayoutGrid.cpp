@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/YControl.h"
+#include "controls/YLayoutLimits.h"
 #include "core/CoreTexts.h"
 #include "core/YException.h"
 #include "xml/YXmlItem.h"
@@ -14,9 +15,10 @@ int32_t ClampColumns(int64_t count) noexcept
     return static_cast<int32_t>(std::clamp<int64_t>(count, 1, YLayoutGrid::MaxColumns));
 }
 
+// Row counts and spans.
 int32_t ReadInt(YXmlItem& element)
 {
-    return static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+    return YLayoutLimits::Count(element.GetCachedAttribute().ToInt64());
 }
 
 [[noreturn]] void ThrowOutOfRange()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ControlsTexts.h"
+#include "controls/YLayoutLimits.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -25,7 +26,7 @@ void YLayoutOccupyBorder::LoadFromXml(YXmlItem& element)
     } borders[] = {{"x1", m_left}, {"y1", m_top}, {"x2", m_right}, {"y2", m_bottom}};
     for (const auto& border : borders) {
         if (element.HasAttribute(border.name)) {
-            border.border = static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+            border.border = YLayoutLimits::Length(element.GetCachedAttribute().ToInt64());
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "controls/ControlsTexts.h"
 #include "controls/YControl.h"
+#include "controls/YLayoutLimits.h"
 #include "core/YException.h"
 #include "styles/YStyle.h"
 #include "xml/YXmlItem.h"
@@ -11,7 +12,7 @@
 void YLayoutSideBase::LoadChildAttributes(YControl* control, YXmlItem& element)
 {
     if (element.HasAttribute("space")) {
-        control->layoutWord = static_cast<int32_t>(element.GetCachedAttribute().ToInt64());
+        control->layoutWord = YLayoutLimits::Length(element.GetCachedAttribute().ToInt64());
     }
 }
 

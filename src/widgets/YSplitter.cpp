@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/YLayoutLimits.h"
 #include "styles/YStyle.h"
 #include "xml/YXmlItem.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // Stored shares beyond this are not pixels of any screen.
 constexpr double LargestStoredShare = 1e9;
+// Rows and columns a definition may ask for: every cell is visited at each layout and paint.
+constexpr int32_t LargestLineCount = 64;
 
 int32_t Saturate(int64_t value) noexcept
 {
@@ -463,7 +466,8 @@ void YSplitter::LoadFromXml(YXmlItem& item)
             item.GetCachedAttribute().ToInt64() != 0 ? YControlType::Control : YControlType::NoBackground);
     }
     const auto count = [&item](const char* name) {
-        return Saturate(item.GetAttribute(YString(name), YString("1")).ToInt64());
+        return std::min(YLayoutLimits::Count(item.GetAttribute(YString(name), YString("1")).ToInt64()),
+                        LargestLineCount);
     };
     const int32_t columns = count("columns");
     const int32_t rows = count("rows");
