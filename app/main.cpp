@@ -1,6 +1,7 @@
 // The setup program: records its built-in resources and hands over to the entry point.
 #include "core/YException.h"
 #include "installer/YSetupApplication.h"
+#include "installer_ui/YProgramInstallerWindows.h"
 #include "io/YBuiltinResources.h"
 #include "io/YEntryPoint.h"
 
@@ -19,5 +20,7 @@ void YCreateModuleInstance()
 int main(int argc, char** argv)
 {
     YRegisterBuiltinResources();
+    static YProgramInstallerWindows windows;
+    YInstallerWindows::Set(&windows);
     return YEntryPoint(argc, argv, YCreateModuleInstance);
 }

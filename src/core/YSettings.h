@@ -39,6 +39,13 @@ constexpr int32_t NameLookupTimeoutMilliseconds = 15000;
 
 // The maker's web site, as the uninstall entry of an installation names it.
 constexpr const char* MakerWebAddress = "http://www.olvenworks.example";
+// The update server of installations whose state names none ("host" or "host:port"); a build
+// for release may pass its own as a compile definition.
+#ifdef Y_UPDATE_HOST
+constexpr const char* DefaultUpdateHost = Y_UPDATE_HOST;
+#else
+constexpr const char* DefaultUpdateHost = "updates.olvenworks.example";
+#endif
 
 // The feedback note of the uninstaller: the host of the maker's note form ("host" or
 // "host:port") and the multiplier of its check value (year times multiplier). The form must

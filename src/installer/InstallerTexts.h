@@ -96,6 +96,8 @@ constexpr const char* OpLeave = "leave";
 
 // The installation state file, in the main installation folder, and its encoding.
 constexpr const char* StateFileName = "setup.state";
+// Our own: run as root, a state that others than root may change is not used ("{0}" its folder).
+constexpr const char* UntrustedState = "The installation state in \"{0}\" may be changed by other users.";
 constexpr const char* StateEncoding = "utf-8";
 
 // Preset installation: the part of a path that marks a preset file, the backup suffix, the old

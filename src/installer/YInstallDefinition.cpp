@@ -1,7 +1,11 @@
 // The install definition's value rules and the installation state file.
 #include "installer/YInstallDefinition.h"
 
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YUninstallThread.h"
 #include "io/YFile.h"
 #include "xml/YXmlItem.h"
 
@@ -37,4 +41,14 @@ void YInstallDefinition::SaveState(const YXmlItem& root, const YString& folder)
 void YInstallDefinition::LoadState(const YString& folder, YXmlItem& root)
 {
     root.LoadFromFile(GetStatePath(folder));
+}
+
+void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
+{
+    if (!YUninstallThread::IsTrustedState(folder)) {
+        YFormatter message(YTranslate(YString(InstallerTexts::UntrustedState), YString::Empty));
+        message << folder;
+        throw YException(YString::Empty, message.ToString(), 0);
+    }
+    LoadState(folder, root);
 }

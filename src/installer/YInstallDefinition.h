@@ -27,4 +27,7 @@ public:
     static void SaveState(const YXmlItem& root, const YString& folder);
     // Replaces the tree with the state saved in the folder; throws what reading the file throws.
     static void LoadState(const YString& folder, YXmlItem& root);
+    // The same for the update manager and the uninstaller: run as root, a state or folder that
+    // others than root may write is refused (UntrustedState) before it is read.
+    static void LoadTrustedState(const YString& folder, YXmlItem& root);
 };

@@ -273,7 +273,13 @@ bool YSetupApplication::CheckSetupData()
 void YSetupApplication::RunInstalledCopy()
 {
     if (IsArgument(T::UpdateWord)) {
-        YRunUpdateInstaller();
+        try {
+            YRunUpdateInstaller();
+        } catch (const YException& failure) {
+            // The update manager's own failure (no server, a bad index, no usable state), not a
+            // damaged installer.
+            YMessageService::ShowError(failure.GetMessage());
+        }
         return;
     }
     if (IsArgument(T::UpdateSetupWord) ||

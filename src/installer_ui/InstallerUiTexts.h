@@ -108,4 +108,79 @@ constexpr const char* X64Attribute = "x64";
 constexpr const char* RequiredAttribute = "required";
 constexpr const char* ConfigurationsAttribute = "configurations";
 
+// The update manager. Texts a user sees pass through YTranslate with an empty context unless
+// marked as used as they stand.
+constexpr const char* UpdateWindowId = "updateinstaller";
+constexpr const char* UpdateWindowCaption = "Update installer";
+constexpr const char* UpdateHeaderSuffix = " update manager";
+constexpr const char* ProcessId = "Process";
+constexpr const char* InstallText = "Install";
+constexpr const char* DownloadAndInstallText = "Download and install";
+constexpr const char* SettingsPanelId = "settings";
+constexpr const char* ProcessingPanelId = "processing";
+constexpr const char* UpdateInfoId = "info";
+constexpr const char* FileInfoId = "fileinfo";
+constexpr const char* TotalProgressId = "totalprogress";
+constexpr const char* FileProgressId = "opprogress";
+constexpr const char* UpdatesListId = "UpdatesListBox";
+constexpr const char* PackagesListId = "PackagesListBox";
+// Used as they stand.
+constexpr const char* AvailableUpdates = "Available updates";
+constexpr const char* AvailablePackages = "Available packages";
+constexpr const char* ProcessingFiles = "Processing files...";
+constexpr const char* TotalProgress = "Total progress";
+constexpr const char* FileProgress = "File progress";
+constexpr const char* PackageIntroduction =
+    "<justify>You are going to install a package with following information:<p><p>";
+constexpr const char* UpdateIntroduction =
+    "<justify>You are going to install an update with following information:<p><p>";
+// Used as it stands ("{0}" the name, "{1}" the description).
+constexpr const char* UpdateDescription = "<b>{0}</b><p><p>{1}";
+constexpr const char* ReinstallQuestion =
+    "<b>The update has already been installed. Do you want to reinstall it anyway?</b><p><p>Reinstalling "
+    "existing update may help if you experience problems or if you accidentally destroyed the software "
+    "files. However note that this may be dangerous, so it is always adviced to use the newest installer "
+    "instead.";
+constexpr const char* UpdatesInstalled = "Updates has been successfuly installed.";
+constexpr const char* TerminateQuestion = "Are you sure you want to terminate the installation?";
+constexpr const char* TerminateNotice = "Program will terminate as soon as current update is installed.";
+constexpr const char* CloseQuestion = "Are you sure you want to close the application?";
+constexpr const char* StateNotFound =
+    "Software definition file has not been found. Please reinstall the application.";
+constexpr const char* NoAutomaticUpdates = "Sorry. This software does not support automatic updates.";
+constexpr const char* NothingOffered = "No updates or packages are available at the moment.";
+// "{0}" the maker's web address.
+constexpr const char* NoUpdateServer = "Could not connect to the update server. The computer probably does "
+                                       "not have internet access. Please check {0} for potential updates.";
+constexpr const char* DownloadFailed = "Could not download a file from the update server.";
+constexpr const char* IndexUnreadable = "Could not connect the server. Please try again later.";
+constexpr const char* NotDownloadedCorrectly = "The update has not been downloaded correctly. Please try again.";
+// "{0}" the item's name; the first is markup.
+constexpr const char* InstallingStep = "<b>Installing {0}...";
+constexpr const char* DownloadingFile = "Downloading {0}...";
+// Our own: installing a package comes with a later build; until then nothing is reported as
+// installed that was not.
+constexpr const char* PackageInstallationNotAvailable = "Installing updates is not available yet.";
+// Our own: the update manager's window cannot open without a window system.
+constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
+// Used as they stand: a row of a list ("{0}" size, "{1}" time, "{2}" name, "{3}" description),
+// and the summary, which passes YTranslate.
+constexpr const char* UpdateRow = "<tr><td valign=center width=140><center>{0}<center><i>{1}</i></td><td>"
+                                  "<justify><b>{2}</b></justify>{3}</td></tr>";
+constexpr const char* UpdateSummary =
+    "<tr><td><p>Number of updates: {0}<p>Size: {1}</td><td><p>Number of packages: {2} of {3}<p>Size: "
+    "{4}</td><td valign=center><p><b>To download: <cred>{5}</cred></b>";
+// The requests to the update server: the path of the default host ("{0}" the product id, encoded)
+// and the queries.
+constexpr const char* DefaultUpdatePath = "/downloadupdate/?name={0}&";
+constexpr const char* IndexQuery = "op=getindex";
+constexpr const char* UpdateQuery = "op=getupdate&updatename=";
+// The state's and the index's names.
+constexpr const char* UpdateElement = "update";
+constexpr const char* PackageElement = "package";
+constexpr const char* PackageAttribute = "package";
+constexpr const char* SizeAttribute = "size";
+constexpr const char* TimeAttribute = "time";
+constexpr const char* FileNameAttribute = "filename";
+
 } // namespace InstallerUiTexts

@@ -15,8 +15,10 @@
 #include "InstallerTestSupport.h"
 #include "installer/DownloaderTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "io/YSfx.h"
+#include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "widgets/YUIScript.h"
@@ -287,7 +289,7 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
          false,
          true,
          {"UpDate"},
-         {Information(T::UpdateManagerNotAvailable)}},
+         {Error(InstallerUiTexts::UpdateManagerNeedsDisplay)}},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -322,7 +324,7 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
          "updatesetup",
          {"update"},
          false,
-         {Information(T::UpdateManagerNotAvailable)}},
+         {Error(InstallerUiTexts::UpdateManagerNeedsDisplay)}},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -341,6 +343,51 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
                 << c.name;
         }
     }
+}
+
+TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitEndsIt)
+{
+    updatetest::FakeUpdateServer server;
+    server.SetIndex(updatetest::Ok("<index><update name=\"Fix\" size=\"10\" time=\"2014-01-01 00:00:00\" "
+                                   "filename=\"fix.ypk\"/></index>"));
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" +
+                                           server.HostPort() + "/demo\" time=\"2013-01-01 00:00:00\"/>");
+    const std::vector<std::string> script = {
+        "wait \"updateinstaller\"",       "advance 100",       "expect \"updateinstaller/Process\" enabled",
+        "click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
+        "click \"Question/Button1\""};
+    const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), script);
+    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
+    EXPECT_EQ(server.Targets(), std::vector<std::string>{"/demo/?op=getindex"});
+}
+
+TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnectionMessage)
+{
+    uint16_t port = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        port = closed.Port();
+    }
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder +
+                                           "\" updateaddress=\"127.0.0.1:" + std::to_string(port) + "\"/>");
+    std::string message = InstallerUiTexts::NoUpdateServer;
+    message.replace(message.find("{0}"), 3, "http://www.olvenworks.example");
+    const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), {"answer ok"});
+    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(message)}))
+        << walk.run.errors;
+    // A state without its main folder gives the update manager's own message too.
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const WalkResult noState = Walk(program, {"update"}, sandbox.Path(), {"answer ok"});
+    EXPECT_EQ(
+        noState.transcript,
+        (std::vector<std::string>{"line 1: answer ok", "form: " + Error(InstallerUiTexts::StateNotFound)}))
+        << noState.run.errors;
 }
 
 TEST_F(SetupProgramModes, UpdateThatWasNotInstalledLeavesTheSetupProgramAsItWas)

@@ -1,0 +1,340 @@
+// The update manager's window: building it in either mode, the runners, Process and Exit, the
+// processing thread and the end of the processing.
+#include "installer_ui/YUpdateInstallerWindow.h"
+
+#include "controls/YLayoutGrid.h"
+#include "controls/YLayoutSide.h"
+#include "controls/YLayoutSwitch.h"
+#include "controls/YPanel.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/CoreTexts.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "io/YFile.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YButton.h"
+#include "widgets/YLabeledControls.h"
+#include "widgets/YProgressBar.h"
+#include "windowing/YEventProcessor.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+constexpr uint8_t Wrapping = YTextLayout::CenterV;
+constexpr int32_t SettingsMinimalHeight = 200;
+constexpr int32_t ClientMinimalWidth = 400;
+constexpr int32_t DescriptionMinimalWidth = 600;
+constexpr int32_t FinishPollMilliseconds = 100;
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+YContent Line(const YString& text)
+{
+    return YContent::FromText(text, OneLine);
+}
+
+YContent Markup(const YString& markup)
+{
+    YContent content;
+    content.Edit().SetSTML(markup);
+    return content;
+}
+
+} // namespace
+
+YUpdateInstallerWindow::YProcessingThread::~YProcessingThread()
+{
+    // The window's members outlive the work: the thread is joined here, never cut off.
+    RequestStop();
+    Wait(-1);
+}
+
+int32_t YUpdateInstallerWindow::YProcessingThread::Run()
+{
+    return window != nullptr ? window->ProcessAll() : 0;
+}
+
+YUpdateInstallerWindow::YUpdateInstallerWindow(YXmlItem* definition)
+    : YWindow(nullptr, YString(T::UpdateWindowId), Translated(T::UpdateWindowCaption), 1),
+      m_definition(definition)
+{
+    autoSaveState = false;
+    closeOnEscape = false;
+    LoadInstallationState();
+    const YString name = m_state.GetRequiredAttribute(YString(I::NameAttribute));
+    AddGradientHeader(Line(YString::Concat(name, Translated(T::UpdateHeaderSuffix))));
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    BuildButtons();
+    m_switch = new YLayoutSwitch(this);
+    m_settingsPanel = new YContainer(this, YString(T::SettingsPanelId));
+    m_settingsPanel->minimalClientHeight = SettingsMinimalHeight;
+    m_processingPanel = new YContainer(this, YString(T::ProcessingPanelId));
+    m_switch->AddControl(m_settingsPanel);
+    m_switch->AddControl(m_processingPanel);
+    BuildSettings();
+    auto* client = new YPanel(this, YString(T::UpdateInfoId), false);
+    client->minimalClientWidth = ClientMinimalWidth;
+    SetClientControl(client);
+    BuildProcessing();
+    m_switch->Select(m_settingsPanel, true);
+    ReadInstalledTime();
+}
+
+YUpdateInstallerWindow::~YUpdateInstallerWindow() = default;
+
+void YUpdateInstallerWindow::LoadInstallationState()
+{
+    try {
+        YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
+        m_mainPath = m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+    } catch (const YException&) {
+        throw YException(YString::Empty, Translated(T::StateNotFound), 0);
+    }
+}
+
+void YUpdateInstallerWindow::BuildButtons()
+{
+    auto* bottom = new YLayoutBottom(this);
+    const YString processText = Translated(IsListMode() ? T::DownloadAndInstallText : T::InstallText);
+    m_processButton =
+        new YButton(this, YString(T::ProcessId), Line(processText), this, &YUpdateInstallerWindow::OnProcess);
+    m_processButton->MakeDefault();
+    m_processButton->SetFont(static_cast<int32_t>(YStdFont::Large1));
+    bottom->AddControl(m_processButton);
+    m_exitButton = new YButton(this, YString(T::ExitId), Line(Translated(T::ExitText)), this,
+                               &YUpdateInstallerWindow::OnExit);
+    m_exitButton->SetFont(static_cast<int32_t>(YStdFont::Large1));
+    bottom->AddControl(m_exitButton);
+}
+
+void YUpdateInstallerWindow::BuildSettings()
+{
+    if (!IsListMode()) {
+        const bool package = YInstallDefinition::IsOn(*m_definition, T::PackageAttribute, false);
+        YString markup = Translated(package ? T::PackageIntroduction : T::UpdateIntroduction);
+        markup.Append((YFormatter(YString(T::UpdateDescription))
+                       << m_definition->GetAttribute(YString(I::NameAttribute), YString())
+                       << m_definition->text)
+                          .ToString());
+        auto* description =
+            new YStaticMultiLine(m_settingsPanel, YString(T::UpdateInfoId), YString(), Wrapping);
+        description->SetContent(Markup(markup));
+        description->layoutRatioX = 100;
+        description->layoutRatioY = 100;
+        description->minimalClientWidth = DescriptionMinimalWidth;
+        description->plastic = true;
+        m_settingsPanel->SetClientControl(description);
+        return;
+    }
+    auto* column = new YLayoutVertical(m_settingsPanel);
+    auto* updatesLabel = new YStatic(m_settingsPanel, YString(), Line(YString(T::AvailableUpdates)), false);
+    updatesLabel->layoutRatioY = 0;
+    column->AddControl(updatesLabel);
+    m_updatesList = new ListBoxType(m_settingsPanel, YString(T::UpdatesListId), m_offeredUpdates);
+    column->AddControl(m_updatesList);
+    column->AddControl(new YSpacer(m_settingsPanel, YString(), YWindowSize{8, 8}));
+    auto* packagesLabel = new YStatic(m_settingsPanel, YString(), Line(YString(T::AvailablePackages)), false);
+    packagesLabel->layoutRatioY = 0;
+    column->AddControl(packagesLabel);
+    m_packagesList = new ListBoxType(m_settingsPanel, YString(T::PackagesListId), m_offeredPackages);
+    m_packagesList->SetListFlag(YListBoxBase::ItemChecks, true);
+    m_packagesList->OnItemCheckChanged.Connect(this, &YUpdateInstallerWindow::OnPackageCheckChanged);
+    column->AddControl(m_packagesList);
+    m_summary = new YStaticMultiLine(m_settingsPanel, YString(T::UpdateInfoId), YString(), 8);
+    m_summary->layoutRatioY = 0;
+    column->AddControl(m_summary);
+    UpdateSummary();
+}
+
+void YUpdateInstallerWindow::BuildProcessing()
+{
+    m_stepText = new YStaticMultiLine(m_processingPanel, YString(T::UpdateInfoId),
+                                      Translated(T::ProcessingFiles), OneLine);
+    m_stepText->SetFont(static_cast<int32_t>(YStdFont::Bold));
+    m_stepText->plastic = true;
+    (new YLayoutTop(m_processingPanel))->AddControl(m_stepText);
+    new YLayoutGrid(m_processingPanel, 2);
+    m_totalBar = new YProgressBar(m_processingPanel, YString(T::TotalProgressId), 0, 100);
+    YAddLabeledControl(m_processingPanel, Line(Translated(T::TotalProgress)), m_totalBar);
+    m_fileInfo =
+        new YStatic(m_processingPanel, YString(T::FileInfoId), Line(Translated(T::ProcessingFiles)), false);
+    YAddLabeledControl(m_processingPanel, Line(YString()), m_fileInfo);
+    m_fileBar = new YProgressBar(m_processingPanel, YString(T::FileProgressId), 0, 100);
+    YAddLabeledControl(m_processingPanel, Line(Translated(T::FileProgress)), m_fileBar);
+}
+
+void YUpdateInstallerWindow::ReadInstalledTime()
+{
+    try {
+        m_installedTime.FromText(m_state.GetRequiredAttribute(YString(T::TimeAttribute)));
+    } catch (const YException&) {
+        // No usable time: every update counts as newer.
+        m_installedTime = YDateTime(0);
+    }
+}
+
+void YUpdateInstallerWindow::RunListMode()
+{
+    OpenWindow();
+    RequestIndex();
+    if (!m_offeredUpdates.empty() || !m_offeredPackages.empty()) {
+        RunModally();
+    }
+}
+
+int32_t YUpdateInstallerWindow::RunSetupMode(YStream& archive)
+{
+    m_archive = &archive;
+    return RunModally();
+}
+
+int32_t YUpdateInstallerWindow::RunModally()
+{
+    int32_t result = ShowModal(nullptr);
+    // A close by the system ends a modal run at once, also while the processing runs, whose thread
+    // works on this window: that close is an Exit, and the window stays until the processing ends.
+    while (m_thread.HasSystemThread() && !m_finished) {
+        YOnClickParams params;
+        OnExit(params);
+        result = ShowModal(nullptr);
+    }
+    return result;
+}
+
+bool YUpdateInstallerWindow::InstallPackage(YXmlItem&, YStream&)
+{
+    throw YException(YString::Empty, Translated(T::PackageInstallationNotAvailable), 0);
+}
+
+void YUpdateInstallerWindow::OnProcess(YOnClickParams&)
+{
+    if (m_thread.HasSystemThread()) {
+        return;
+    }
+    m_switch->Select(m_processingPanel, true);
+    m_processButton->SetEnabled(false);
+    if (!IsListMode()) {
+        m_exitButton->SetEnabled(false);
+        if (!IsUpdateUsable(*m_definition)) {
+            Close(2);
+            return;
+        }
+    }
+    m_thread.window = this;
+    m_thread.SetEventProcessor(&YGlobalEventProcessor());
+    m_thread.GetFinishEvent().Connect(this, &YUpdateInstallerWindow::OnProcessingFinished);
+    m_thread.Start();
+    // The finish event is posted without waking the loop: a message now and then lets the loop
+    // run it soon after the thread ends.
+    StartTimer(FinishPollMilliseconds);
+}
+
+void YUpdateInstallerWindow::OnTimer() {}
+
+bool YUpdateInstallerWindow::IsUpdateUsable(YXmlItem& item)
+{
+    try {
+        if (YInstallDefinition::IsOn(item, T::PackageAttribute, false)) {
+            return true;
+        }
+        YDateTime time;
+        time.FromText(item.GetRequiredAttribute(YString(T::TimeAttribute)));
+        if (time.ToMicroseconds() > m_installedTime.ToMicroseconds()) {
+            return true;
+        }
+        return YAskQuestion(Markup(Translated(T::ReinstallQuestion)), nullptr, false, YString());
+    } catch (const YException&) {
+        return true;
+    } catch (...) {
+        YReportUnexpectedException(YString("YUpdateInstallerWindow::IsUpdateUsable"));
+        return true;
+    }
+}
+
+int32_t YUpdateInstallerWindow::ProcessAll()
+{
+    try {
+        if (!IsListMode()) {
+            if (m_archive != nullptr) {
+                InstallPackage(*m_definition, *m_archive);
+            }
+            return 0;
+        }
+        m_totalBar->SetRange(0, m_itemsToProcess.load(), 0);
+        for (YXmlItem* update : m_offeredUpdates) {
+            if (m_thread.IsStopRequested()) {
+                return 0;
+            }
+            if (DownloadAndInstall(*update)) {
+                return 1;
+            }
+        }
+        for (size_t i = 0; i < m_offeredPackages.size(); ++i) {
+            if (m_thread.IsStopRequested()) {
+                return 0;
+            }
+            if (!m_packagesList->IsRowChecked(static_cast<int32_t>(i))) {
+                continue;
+            }
+            if (DownloadAndInstall(*m_offeredPackages[i])) {
+                return 1;
+            }
+        }
+    } catch (const YException& failure) {
+        m_errorText = failure.GetMessage();
+    } catch (...) {
+        // Anything else still ends with the error box, never with the success box.
+        m_errorText =
+            (YFormatter(YString(CoreTexts::SystemException)) << YString("YUpdateInstallerWindow::ProcessAll"))
+                .ToString();
+    }
+    return 0;
+}
+
+void YUpdateInstallerWindow::OnProcessingFinished(YOnThreadNotifyParams&)
+{
+    m_finished = true;
+    StopTimer();
+    if (!m_errorText.IsEmpty()) {
+        YShowError(Line(m_errorText), this, YString());
+    } else {
+        YShowInformation(Line(Translated(T::UpdatesInstalled)), this, YString());
+    }
+    Close(1);
+}
+
+void YUpdateInstallerWindow::OnExit(YOnClickParams&)
+{
+    if (m_thread.HasSystemThread()) {
+        if (YAskQuestion(Line(Translated(T::TerminateQuestion)), this, false, YString())) {
+            m_thread.RequestStop();
+            YShowInformation(Line(Translated(T::TerminateNotice)), this, YString());
+        }
+        return;
+    }
+    if (YAskQuestion(Line(Translated(T::CloseQuestion)), this, false, YString())) {
+        Close(1);
+    }
+}
+
+bool YUpdateInstallerWindow::QueryClose()
+{
+    if (!m_thread.HasSystemThread() || m_finished) {
+        return YWindow::QueryClose();
+    }
+    YOnClickParams params;
+    OnExit(params);
+    return false;
+}

@@ -1,0 +1,171 @@
+// The update manager's window. In list mode it asks the installation's update server what is new,
+// lists the updates newer than the installation and the packages not installed yet with their
+// summary, and downloads and installs the updates and the checked packages one after the other
+// on its processing thread. In update-setup mode it describes the update that the running
+// installer carries and installs it from the installer's own archive. Either way it works on
+// "setup.state" in the current folder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "controls/YWindow.h"
+#include "core/YDateTime.h"
+#include "core/YString.h"
+#include "core/YThread.h"
+#include "lists/YListBox.h"
+#include "xml/YXmlItem.h"
+
+class YButton;
+class YContainer;
+class YLayoutSwitch;
+class YProgressBar;
+class YStatic;
+class YStaticMultiLine;
+class YStream;
+
+class YUpdateInstallerWindow : public YWindow
+{
+public:
+    // A list of offered items, one row each: size and date on the left, name and description
+    // on the right.
+    class ListBoxType : public YListBox
+    {
+    public:
+        // The offered items are the window's list, not owned.
+        ListBoxType(YControl* parent, const YString& id, const std::vector<YXmlItem*>& offered);
+
+        // Builds every row afresh from the offered items, unchecked, then lays the list out.
+        // Throws the item's YException for a row without "name", "size" or a readable "time".
+        void Rebuild();
+        // Whether the row is checked, read under the window's read lock; false outside the rows.
+        bool IsRowChecked(int32_t index);
+
+    private:
+        const std::vector<YXmlItem*>& m_offered;
+    };
+
+    // The processing thread: runs the window's ProcessAll.
+    class YProcessingThread : public YThread
+    {
+    public:
+        ~YProcessingThread() override;
+        int32_t Run() override;
+
+        YUpdateInstallerWindow* window = nullptr;
+    };
+
+    // Null: list mode. The definition is not owned. Throws StateNotFound when "setup.state" in the
+    // current folder is missing, unreadable, without "mainpath" or, run as root, open to others.
+    explicit YUpdateInstallerWindow(YXmlItem* definition);
+    ~YUpdateInstallerWindow() override;
+
+    // List mode: opens the window, asks the server and runs the window modally when something is
+    // offered. Failures of the exchange leave it.
+    void RunListMode();
+    // Update-setup mode: the modal run that installs from the archive (not owned); the result.
+    int32_t RunSetupMode(YStream& archive);
+
+    // The server address, the index and the offered items; closes the window with a box when the
+    // installation has no server or nothing is offered. Throws on transfer and format failures.
+    void RequestIndex();
+    // One GET of the request path and the query on the server; the body goes to the output.
+    void Download(const YString& query, YStream& output, YProgressBar* bar);
+    // Downloads the item into memory and installs it; true when the installer must exit.
+    bool DownloadAndInstall(YXmlItem& item);
+    // Installs one item from its container stream into the installation; true when the installer
+    // must exit afterwards. This build cannot install yet and says so.
+    virtual bool InstallPackage(YXmlItem& item, YStream& stream);
+    // Whether the update may be installed: packages and newer updates may; an older one when the
+    // user wants it reinstalled.
+    bool IsUpdateUsable(YXmlItem& item);
+    // The processing thread's work: 1 when an item asked the installer to exit, else 0.
+    int32_t ProcessAll();
+    // Counts, sizes and the Process button from the offered items and the checked packages.
+    void UpdateSummary();
+
+    void OnProcess(YOnClickParams& params);
+    void OnExit(YOnClickParams& params);
+    void OnPackageCheckChanged(YOnItemParams<YListBoxItem*>& params);
+    void OnProcessingFinished(YOnThreadNotifyParams& params);
+    // While the processing runs the window stays open: closing it asks as Exit does.
+    bool QueryClose() override;
+    // Only wakes the loop while the processing runs.
+    void OnTimer() override;
+
+    // Tests: the host asked when the state names no update server; empty restores the built-in one.
+    static void SetDefaultUpdateHost(const YString& host);
+    static YString GetDefaultUpdateHost();
+
+    bool IsListMode() const noexcept { return m_definition == nullptr; }
+    const YString& GetServerHost() const noexcept { return m_serverHost; }
+    uint16_t GetServerPort() const noexcept { return m_serverPort; }
+    const YString& GetRequestPath() const noexcept { return m_requestPath; }
+    const std::vector<YXmlItem*>& GetOfferedUpdates() const noexcept { return m_offeredUpdates; }
+    const std::vector<YXmlItem*>& GetOfferedPackages() const noexcept { return m_offeredPackages; }
+    int32_t GetItemsToProcess() const noexcept { return m_itemsToProcess.load(); }
+    YXmlItem& GetState() noexcept { return m_state; }
+    const YString& GetMainPath() const noexcept { return m_mainPath; }
+    const YDateTime& GetInstalledTime() const noexcept { return m_installedTime; }
+    YButton* GetProcessButton() const noexcept { return m_processButton; }
+    YButton* GetExitButton() const noexcept { return m_exitButton; }
+    YContainer* GetSettingsPanel() const noexcept { return m_settingsPanel; }
+    YContainer* GetProcessingPanel() const noexcept { return m_processingPanel; }
+    YStaticMultiLine* GetSummary() const noexcept { return m_summary; }
+    YStaticMultiLine* GetStepText() const noexcept { return m_stepText; }
+    YStatic* GetFileInfo() const noexcept { return m_fileInfo; }
+    YProgressBar* GetTotalBar() const noexcept { return m_totalBar; }
+    YProgressBar* GetFileBar() const noexcept { return m_fileBar; }
+    ListBoxType* GetUpdatesList() const noexcept { return m_updatesList; }
+    ListBoxType* GetPackagesList() const noexcept { return m_packagesList; }
+    YProcessingThread& GetProcessingThread() noexcept { return m_thread; }
+    // The summary's markup as last set.
+    const YString& GetSummaryText() const noexcept { return m_summaryText; }
+
+private:
+    // The modal run; it ends only once a started processing has ended.
+    int32_t RunModally();
+    void LoadInstallationState();
+    void BuildButtons();
+    void BuildSettings();
+    void BuildProcessing();
+    void ReadInstalledTime();
+    // False (after the box) when the state names no server.
+    bool FindServerAddress();
+    void ChooseOffers();
+    bool IsInstalledPackage(const YString& time) const;
+
+    YButton* m_processButton = nullptr;
+    YButton* m_exitButton = nullptr;
+    YLayoutSwitch* m_switch = nullptr;
+    YContainer* m_settingsPanel = nullptr;
+    YContainer* m_processingPanel = nullptr;
+    YStaticMultiLine* m_summary = nullptr;
+    YStaticMultiLine* m_stepText = nullptr;
+    YStatic* m_fileInfo = nullptr;
+    YProgressBar* m_totalBar = nullptr;
+    YProgressBar* m_fileBar = nullptr;
+    ListBoxType* m_updatesList = nullptr;
+    ListBoxType* m_packagesList = nullptr;
+    YString m_mainPath;
+    YXmlItem m_state;
+    YDateTime m_installedTime;
+    YXmlItem m_index;
+    YString m_serverHost;
+    uint16_t m_serverPort = 80;
+    YString m_requestPath;
+    std::vector<YXmlItem*> m_offeredUpdates;
+    std::vector<YXmlItem*> m_offeredPackages;
+    // Read by the processing thread as it starts.
+    std::atomic<int32_t> m_itemsToProcess{0};
+    YXmlItem* m_definition = nullptr;
+    YStream* m_archive = nullptr;
+    // Written by the processing thread, read after its finish event.
+    YString m_errorText;
+    YString m_summaryText;
+    // Set when the processing's end is handled.
+    bool m_finished = false;
+    // Last, so that it is stopped and joined before the members it uses go.
+    YProcessingThread m_thread;
+};

@@ -1,0 +1,223 @@
+// The update manager's exchange with its server: the server address from the installation state,
+// the index and the choice of offered items, and the downloads with their caps and progress.
+#include <mutex>
+#include <vector>
+
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YSettings.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/RunModeTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YUpdateInstallerWindow.h"
+#include "io/IoTexts.h"
+#include "io/YFile.h"
+#include "io/YHTTPStream.h"
+#include "io/YMemoryStream.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YProgressBar.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+constexpr int32_t RedirectBudget = 5;
+constexpr int32_t BlockBytes = 1024;
+constexpr int32_t WholeText = 0x7FFFFFFF;
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+YString Filled(const YString& pattern, const YString& argument)
+{
+    return (YFormatter(pattern) << argument).ToString();
+}
+
+[[noreturn]] void Fail(const YString& message)
+{
+    throw YException(YString::Empty, message, 0);
+}
+
+std::mutex& HostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+YString& ChosenHost()
+{
+    static YString host;
+    return host;
+}
+
+} // namespace
+
+void YUpdateInstallerWindow::SetDefaultUpdateHost(const YString& host)
+{
+    std::lock_guard<std::mutex> guard(HostLock());
+    ChosenHost() = host;
+}
+
+YString YUpdateInstallerWindow::GetDefaultUpdateHost()
+{
+    std::lock_guard<std::mutex> guard(HostLock());
+    return ChosenHost().IsEmpty() ? YString(YSettings::DefaultUpdateHost) : ChosenHost();
+}
+
+bool YUpdateInstallerWindow::FindServerAddress()
+{
+    YString address;
+    try {
+        if (m_state.HasAttribute(YString(RunModeTexts::UpdateAddressAttribute))) {
+            address = m_state.GetAttribute(YString(RunModeTexts::UpdateAddressAttribute), YString());
+            const int32_t slash = address.Find(u'/');
+            m_requestPath = slash >= 0 ? address.Mid(slash, WholeText) : YString();
+            if (slash >= 0) {
+                address = address.Mid(0, slash);
+            }
+            if (m_requestPath.IsEmpty() || m_requestPath[m_requestPath.GetLength() - 1] != u'/') {
+                m_requestPath.Append("/");
+            }
+            m_requestPath.Append("?");
+        } else {
+            const YString id = m_state.GetRequiredAttribute(YString(I::IdAttribute));
+            address = GetDefaultUpdateHost();
+            // The id goes into the query encoded, so that it cannot add fields of its own.
+            m_requestPath = Filled(YString(T::DefaultUpdatePath), YHTTPStream::EncodeFormValue(id));
+        }
+    } catch (const YException&) {
+        YShowError(YContent::FromText(Translated(T::NoAutomaticUpdates), OneLine), this, YString());
+        SetModalResult(1);
+        Close(1);
+        return false;
+    }
+    // "host" or "host:port"; without a port the server listens on 80.
+    YString ignoredPath;
+    YSplitUrl(address, m_serverHost, ignoredPath, m_serverPort);
+    return true;
+}
+
+void YUpdateInstallerWindow::RequestIndex()
+{
+    if (!FindServerAddress()) {
+        return;
+    }
+    YMemoryStream reply;
+    Download(YString(T::IndexQuery), reply, nullptr);
+    reply.Seek(0, YStream::FromStart);
+    try {
+        if (!m_index.LoadFromStream(reply)) {
+            Fail(Translated(T::IndexUnreadable));
+        }
+    } catch (const YException&) {
+        Fail(Translated(T::IndexUnreadable));
+    }
+    ChooseOffers();
+    if (m_offeredUpdates.empty() && m_offeredPackages.empty()) {
+        YShowInformation(YContent::FromText(Translated(T::NothingOffered), OneLine), this, YString());
+        SetModalResult(1);
+        Close(1);
+        return;
+    }
+    m_updatesList->Rebuild();
+    m_packagesList->Rebuild();
+    UpdateSummary();
+}
+
+void YUpdateInstallerWindow::ChooseOffers()
+{
+    m_offeredUpdates.clear();
+    m_offeredPackages.clear();
+    YXmlItemIterator items(&m_index, YString(T::UpdateElement));
+    while (YXmlItem* item = items.Next()) {
+        const YString timeText = item->GetRequiredAttribute(YString(T::TimeAttribute));
+        YDateTime time;
+        time.FromText(timeText);
+        if (YInstallDefinition::IsOn(*item, T::PackageAttribute, false)) {
+            // A package is known by its time text alone.
+            if (!IsInstalledPackage(timeText)) {
+                m_offeredPackages.push_back(item);
+            }
+        } else if (time.ToMicroseconds() > m_installedTime.ToMicroseconds()) {
+            m_offeredUpdates.push_back(item);
+        }
+    }
+}
+
+bool YUpdateInstallerWindow::IsInstalledPackage(const YString& time) const
+{
+    for (int32_t i = 0; i < m_state.GetSubItemCount(); ++i) {
+        const YXmlItem* installed = m_state.GetSubItem(i);
+        if (!(installed->name == YString(T::PackageElement))) {
+            continue;
+        }
+        if (YString::CompareNoCase(installed->GetRequiredAttribute(YString(T::TimeAttribute)), time) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YProgressBar* bar)
+{
+    YHTTPStream http;
+    if (bar != nullptr) {
+        bar->SetRange(0, 100, 0);
+    }
+    try {
+        http.OpenGet(m_serverHost, YString::Concat(m_requestPath, query), nullptr, m_serverPort);
+    } catch (const YException&) {
+        Fail(Filled(Translated(T::NoUpdateServer), YString(YSettings::MakerWebAddress)));
+    }
+    if (!http.Request(RedirectBudget)) {
+        Fail(Translated(T::DownloadFailed));
+    }
+    const int64_t size = http.GetSize();
+    // A body announced above the cap is refused before any of it is read.
+    if (size > http.GetBodyLimit()) {
+        Fail(Filled(YTranslate(YString(IoTexts::ReplyBodyTooLarge), YString::Empty),
+                    YString::FromInt64(http.GetBodyLimit())));
+    }
+    std::vector<uint8_t> block(BlockBytes);
+    int64_t received = 0;
+    for (;;) {
+        const int32_t count = http.Read(block.data(), BlockBytes);
+        if (count <= 0) {
+            break;
+        }
+        output.Write(block.data(), count);
+        received += count;
+        if (bar != nullptr) {
+            bar->SetRange(0, static_cast<double>(size), static_cast<double>(received));
+        }
+    }
+    http.Close();
+    // A connection that ended early leaves a body that is not the one announced.
+    if (size > 0 && received < size) {
+        Fail(Translated(T::NotDownloadedCorrectly));
+    }
+}
+
+bool YUpdateInstallerWindow::DownloadAndInstall(YXmlItem& item)
+{
+    const YString name = item.GetRequiredAttribute(YString(I::NameAttribute));
+    YContent step;
+    step.Edit().SetSTML(Filled(Translated(T::InstallingStep), name));
+    m_stepText->SetContent(step);
+    m_fileInfo->SetContent(YContent::FromText(Filled(Translated(T::DownloadingFile), name), OneLine));
+    const YString updateName =
+        YFile::GetFileNameWithoutExtension(item.GetRequiredAttribute(YString(T::FileNameAttribute)));
+    YMemoryStream package;
+    // The name goes into the query encoded, so that it cannot add fields of its own.
+    Download(YString::Concat(YString(T::UpdateQuery), YHTTPStream::EncodeFormValue(updateName)), package,
+             m_fileBar);
+    return InstallPackage(item, package);
+}

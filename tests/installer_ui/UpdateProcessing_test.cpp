@@ -1,0 +1,210 @@
+// The update manager's processing thread: the updates and the checked packages downloaded in order
+// and handed over with their bytes, the end with the success or the error box, an item that asks
+// the installer to exit, and Exit before and during the processing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UpdateTestSupport.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "widgets/YButton.h"
+#include "widgets/YProgressBar.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+using updatetest::Index;
+using updatetest::Installed;
+using updatetest::ReadText;
+using updatetest::RecordingUpdateWindow;
+using updatetest::UpdateTest;
+
+class UpdateProcessingThreads : public UpdateTest
+{
+protected:
+    // An index of two updates and three packages, each served as the bytes of a packed container
+    // (the packages told apart by a trailing mark).
+    void ServeOffers()
+    {
+        WriteServedState();
+        Pack("name=\"Update\"", "<files enabled=\"1\"/>", {{"readme.txt", "new"}});
+        container = ReadText(payload->Path());
+        server.SetIndex(updatetest::Ok(Index({
+            updatetest::Item("Alpha", "2014-01-01 00:00:00"),
+            "<update name=\"Beta\" size=\"20\" time=\"2014-02-01 00:00:00\" filename=\"beta\"/>",
+            "<update name=\"Gamma\" size=\"30\" time=\"2014-03-01 00:00:00\" package=\"1\" "
+            "filename=\"dir/gamma.tar.gz\"/>",
+            "<update name=\"Delta\" size=\"40\" time=\"2014-04-01 00:00:00\" package=\"1\" "
+            "filename=\"delta pack.ypk\"/>",
+            "<update name=\"Epsilon\" size=\"50\" time=\"2014-05-01 00:00:00\" package=\"1\" "
+            "filename=\"epsilon.ypk\"/>",
+        })));
+        for (const char* name : {"Alpha", "beta", "gamma.tar", "delta pack", "epsilon"})
+            server.SetPackage(name, updatetest::Ok(container + name));
+    }
+
+    // Runs the list mode: once offered, the packages' rows of the indexes are checked and Process is
+    // clicked; then the boxes are answered as the steps say.
+    void Process(RecordingUpdateWindow& window, std::vector<int32_t> checked,
+                 std::vector<YStepEngine::Step> after)
+    {
+        std::vector<YStepEngine::Step> steps;
+        steps.push_back(When(
+            "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+            [&window, checked] {
+                for (int32_t row : checked)
+                    window.GetPackagesList()->ToggleItemCheck(row, true);
+            }));
+        steps.push_back(When(
+            "checked",
+            [&window, checked] {
+                return window.GetItemsToProcess() ==
+                       static_cast<int32_t>(window.GetOfferedUpdates().size() + checked.size());
+            },
+            [this, &window] { Click(window.GetProcessButton()); }));
+        for (YStepEngine::Step& step : after)
+            steps.push_back(std::move(step));
+        Steps(std::move(steps));
+        window.RunListMode();
+    }
+
+    std::vector<std::string> Downloads() const
+    {
+        std::vector<std::string> targets = server.Targets();
+        targets.erase(targets.begin()); // the index
+        return targets;
+    }
+
+    std::string container;
+};
+
+TEST_F(UpdateProcessingThreads, UpdatesThenCheckedPackagesAreDownloadedInOrderAndHandedOver)
+{
+    ServeOffers();
+    RecordingUpdateWindow window;
+    Process(window, {2, 1}, {Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(Downloads(),
+              (std::vector<std::string>{"/?op=getupdate&updatename=Alpha", "/?op=getupdate&updatename=beta",
+                                        "/?op=getupdate&updatename=delta%20pack",
+                                        "/?op=getupdate&updatename=epsilon"}));
+    EXPECT_EQ(window.GetInstalled(), (std::vector<Installed>{{"Alpha", container + "Alpha"},
+                                                             {"Beta", container + "beta"},
+                                                             {"Delta", container + "delta pack"},
+                                                             {"Epsilon", container + "epsilon"}}));
+    EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_FALSE(window.GetProcessButton()->IsEnabled());
+    // The file bar followed the last download to its end.
+    const std::string last = container + "epsilon";
+    EXPECT_EQ(window.GetFileBar()->GetMaximum(), static_cast<double>(last.size()));
+    EXPECT_EQ(window.GetFileBar()->GetPosition(), static_cast<double>(last.size()));
+    EXPECT_EQ(window.GetTotalBar()->GetMaximum(), 4.0);
+}
+
+TEST_F(UpdateProcessingThreads, AFailedItemEndsTheProcessingWithItsMessage)
+{
+    struct Case
+    {
+        const char* name;
+        std::string failOn;  // the stand-in throws for this item
+        std::string missing; // the server does not have this one
+        std::string message;
+        std::vector<std::string> installed;
+    };
+    const Case cases[] = {
+        {"the second update fails", "Beta", "", "The package could not be installed.", {"Alpha", "Beta"}},
+        {"a package is not on the server", "", "gamma.tar", T::DownloadFailed, {"Alpha", "Beta"}},
+    };
+    for (const Case& c : cases) {
+        ServeOffers();
+        if (!c.missing.empty())
+            server.SetPackage(c.missing, updatetest::Status(404));
+        RecordingUpdateWindow window;
+        window.failOn = c.failOn;
+        boxes.clear();
+        Process(window, {0, 1}, {Answer(c.message, 0)});
+        std::vector<std::string> installed;
+        for (const Installed& item : window.GetInstalled())
+            installed.push_back(item.name);
+        EXPECT_EQ(installed, c.installed) << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(window.GetModalResult(), 1) << c.name;
+    }
+}
+
+TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessing)
+{
+    ServeOffers();
+    RecordingUpdateWindow window;
+    window.restartOn = "Beta";
+    Process(window, {0}, {Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(window.InstalledCount(), 2u);
+    EXPECT_EQ(window.GetProcessingThread().GetExitCode(), 1);
+}
+
+TEST_F(UpdateProcessingThreads, WithoutThePackageStepTheProgramSaysSoInTheErrorBox)
+{
+    ServeOffers();
+    YUpdateInstallerWindow window(nullptr);
+    Steps({When(
+               "offered", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
+               [&] { Click(window.GetProcessButton()); }),
+           Answer(T::PackageInstallationNotAvailable, 0)});
+    window.RunListMode();
+    EXPECT_EQ(boxes, std::vector<std::string>{T::PackageInstallationNotAvailable});
+    EXPECT_EQ(Downloads(), std::vector<std::string>{"/?op=getupdate&updatename=Alpha"});
+}
+
+TEST_F(UpdateProcessingThreads, ExitDuringTheProcessingStopsAfterTheCurrentItem)
+{
+    ServeOffers();
+    RecordingUpdateWindow window;
+    window.blockOn = "Alpha";
+    Process(window, {0},
+            {When(
+                 "the first item is being installed", [&] { return window.InstalledCount() == 1; },
+                 [&] { Click(window.GetExitButton()); }),
+             Answer(T::TerminateQuestion, 1),
+             When("asked again", NoBox(), [&] { Click(window.GetExitButton()); }),
+             Answer(T::TerminateQuestion, 0), Answer(T::TerminateNotice, 0),
+             When("released", NoBox(), [&] { window.Release(); }), Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(window.InstalledCount(), 1u);
+    EXPECT_EQ(Downloads().size(), 1u);
+    EXPECT_EQ(boxes, (std::vector<std::string>{T::TerminateQuestion, T::TerminateQuestion, T::TerminateNotice,
+                                               T::UpdatesInstalled}));
+    EXPECT_EQ(window.GetModalResult(), 1);
+}
+
+TEST_F(UpdateProcessingThreads, ClosingTheWindowDuringTheProcessingAsksAsExitDoes)
+{
+    ServeOffers();
+    RecordingUpdateWindow window;
+    window.blockOn = "Alpha";
+    Process(window, {},
+            {When(
+                 "the first item is being installed", [&] { return window.InstalledCount() == 1; },
+                 [&] { RequestClose(&window); }),
+             Answer(T::TerminateQuestion, 0), Answer(T::TerminateNotice, 0),
+             When("released", NoBox(), [&] { window.Release(); }), Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(window.InstalledCount(), 1u);
+    EXPECT_EQ(window.GetModalResult(), 1);
+}
+
+TEST_F(UpdateProcessingThreads, ExitBeforeTheProcessingAsksToClose)
+{
+    ServeOffers();
+    RecordingUpdateWindow window;
+    Steps({When(
+               "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+               [&] { Click(window.GetExitButton()); }),
+           Answer(T::CloseQuestion, 1), When("still open", NoBox(), [&] { Click(window.GetExitButton()); }),
+           Answer(T::CloseQuestion, 0)});
+    window.RunListMode();
+    EXPECT_EQ(boxes, (std::vector<std::string>{T::CloseQuestion, T::CloseQuestion}));
+    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_EQ(window.InstalledCount(), 0u);
+    EXPECT_EQ(server.Targets().size(), 1u);
+}
+
+} // namespace

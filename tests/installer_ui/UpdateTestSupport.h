@@ -1,0 +1,256 @@
+// The fixture of the update manager's tests: an installation folder in the sandbox as the current
+// folder with its "setup.state", the fake update server as the default update host, a window whose
+// package installation records what it is handed (and on request blocks, fails or asks for a
+// restart), and steps that answer the message boxes by their texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "core/YException.h"
+#include "installer/InstallerTestSupport.h"
+#include "installer_ui/YUpdateInstallerWindow.h"
+#include "io/YFile.h"
+#include "io/YStream.h"
+#include "support/FakeUpdateServer.h"
+#include "windowing/YMessageCore.h"
+
+namespace updatetest {
+
+using installtest::ReadText;
+using installtest::S;
+using installtest::WriteText;
+using installtest::Y;
+
+// What the recording window was handed: the item's name and the downloaded bytes.
+struct Installed
+{
+    std::string name;
+    std::string bytes;
+    bool operator==(const Installed&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Installed& installed)
+{
+    return out << installed.name << " (" << installed.bytes.size() << " bytes)";
+}
+
+class RecordingUpdateWindow : public YUpdateInstallerWindow
+{
+public:
+    explicit RecordingUpdateWindow(YXmlItem* definition = nullptr) : YUpdateInstallerWindow(definition) {}
+    ~RecordingUpdateWindow() override
+    {
+        // The thread calls this object's InstallPackage: it ends before this part goes.
+        GetProcessingThread().RequestStop();
+        Release();
+        GetProcessingThread().Wait(-1);
+    }
+
+    bool InstallPackage(YXmlItem& item, YStream& stream) override
+    {
+        Installed installed;
+        installed.name = S(item.GetAttribute(Y("name"), YString()));
+        stream.Seek(0, YStream::FromStart);
+        std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+        if (!bytes.empty())
+            stream.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+        installed.bytes = bytes;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_installed.push_back(installed);
+        m_changed.notify_all();
+        if (installed.name == blockOn)
+            m_changed.wait(lock, [this] { return m_released; });
+        if (installed.name == failOn)
+            throw YException(YString(), Y("The package could not be installed."), 0);
+        return installed.name == restartOn;
+    }
+
+    std::vector<Installed> GetInstalled() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_installed;
+    }
+    size_t InstalledCount() const { return GetInstalled().size(); }
+    // Lets a blocked installation go on.
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    // The item (by name) whose installation blocks until Release, fails, or asks for a restart.
+    std::string blockOn;
+    std::string failOn;
+    std::string restartOn;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Installed> m_installed;
+    bool m_released = false;
+};
+
+// An "update" element of an index: name, size, time, file name and the rest as written.
+inline std::string Item(const std::string& name, const std::string& time, const std::string& more = "",
+                        const std::string& description = "")
+{
+    return "<update name=\"" + name + "\" size=\"1000\" time=\"" + time + "\" filename=\"" + name +
+           ".ypk\" " + more + ">" + description + "</update>";
+}
+
+inline std::string Index(const std::vector<std::string>& items)
+{
+    std::string index = "<index>";
+    for (const std::string& item : items)
+        index += item;
+    return index + "</index>";
+}
+
+// Keeps the offscreen display's virtual clock where it is while it lives: the clock moves only when
+// every thread with a message queue waits, and this one's thread never does. Steps that wait for
+// the processing thread's real work so never time out in virtual time at once.
+class ClockHold
+{
+public:
+    explicit ClockHold(YMessageCore& core) : m_core(core)
+    {
+        std::promise<void> started;
+        m_thread = std::thread([this, &started] {
+            YMessage message;
+            m_core.PeekMessage(message, 0);
+            started.set_value();
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_released; });
+            lock.unlock();
+            m_core.ReleaseThreadQueue();
+        });
+        started.get_future().wait();
+    }
+    ~ClockHold()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ClockHold(const ClockHold&) = delete;
+    ClockHold& operator=(const ClockHold&) = delete;
+
+private:
+    YMessageCore& m_core;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+class UpdateTest : public wizardtest::WizardTest
+{
+protected:
+    UpdateTest()
+    {
+        folder = sandbox.Path() + "/installation";
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+        m_previousFolder = YFile::GetCurrentDirectory();
+        YFile::SetCurrentDirectory(Y(folder));
+        YUpdateInstallerWindow::SetDefaultUpdateHost(Y(server.HostPort()));
+    }
+    ~UpdateTest() override
+    {
+        YUpdateInstallerWindow::SetDefaultUpdateHost(YString());
+        YFile::SetCurrentDirectory(m_previousFolder);
+    }
+
+    // "setup.state" of the product "Demo" with the root's further attributes and its body.
+    void WriteState(const std::string& attributes, const std::string& body = "")
+    {
+        WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder + "\" " +
+                                               attributes + ">" + body + "</install>");
+    }
+    // The state naming the fake server, installed at the time.
+    void WriteServedState(const std::string& time = "2013-09-16 07:05:03", const std::string& body = "")
+    {
+        WriteState("updateaddress=\"" + server.HostPort() + "\" time=\"" + time + "\"", body);
+    }
+
+    // A step that waits for the message box with the text and clicks its button (0 the first);
+    // the texts seen are kept in order.
+    YStepEngine::Step Answer(const std::string& text, int32_t button)
+    {
+        return {"the box \"" + text + "\"", [this, text] { return ShownBox() == text; },
+                [this, button] {
+                    boxes.push_back(ShownBox());
+                    Click(Find<YMessageDialogWindow>()->GetButton(button));
+                },
+                WorkLimit};
+    }
+    // The text of the open box, or its markup; empty when none is open.
+    std::string ShownBox()
+    {
+        YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+        if (box == nullptr)
+            return "";
+        const YContent content = box->GetInfo()->GetContent();
+        const std::string markup = S(content->GetMarkup());
+        return markup.empty() ? S(content.GetText()) : markup;
+    }
+    // Virtual milliseconds a step may wait: the processing thread's real work goes on while the
+    // window's timer moves the virtual clock.
+    static constexpr uint32_t WorkLimit = 600000;
+    // No message box is open.
+    std::function<bool()> NoBox()
+    {
+        return [this] { return Find<YMessageDialogWindow>() == nullptr; };
+    }
+    // A step that waits for the condition and runs the action.
+    static YStepEngine::Step When(
+        const std::string& name, std::function<bool()> condition, std::function<void()> action = [] {})
+    {
+        return {name, std::move(condition), std::move(action), WorkLimit};
+    }
+
+    // The names of the offered items.
+    static std::vector<std::string> Names(const std::vector<YXmlItem*>& items)
+    {
+        std::vector<std::string> names;
+        for (const YXmlItem* item : items)
+            names.push_back(S(item->GetAttribute(Y("name"), YString())));
+        return names;
+    }
+
+    // The message that the call throws; empty when it does not throw.
+    template <class F> static std::string Failure(F call)
+    {
+        try {
+            call();
+        } catch (const YException& failure) {
+            return S(failure.GetMessage());
+        }
+        return "";
+    }
+
+    FakeUpdateServer server;
+    std::string folder;
+    std::vector<std::string> boxes;
+
+private:
+    YString m_previousFolder;
+};
+
+} // namespace updatetest
