@@ -86,6 +86,22 @@ constexpr const char* ComponentsHeader = "Select components you want to install,
 constexpr const char* ComponentListId = "componentpanel";
 constexpr const char* ComponentBoxId = "CheckBox";
 constexpr const char* ComponentLabel = "<b>{0}</b><justify>{1}";
+// The directories page: its header, the Browse button and the refusal of an empty folder ("{0}"
+// the row's name) through YTranslate, the ends of its rows' ids and the remembered folders' file.
+constexpr const char* DirectoriesHeader = "Specify installation directories, then click Next.";
+constexpr const char* BrowseText = "Browse";
+constexpr const char* EmptyDirectory = "Please specify a folder for \"{0}\".";
+constexpr const char* LabelIdSuffix = "label";
+constexpr const char* BrowseIdSuffix = "browse";
+constexpr const char* InfoIdSuffix = "info";
+constexpr const char* DefaultPathsFile = "DefaultPaths.xml";
+constexpr const char* DefaultPathsElement = "DefaultPaths";
+constexpr const char* PathElement = "Path";
+constexpr const char* DestinationId = "destination";
+constexpr const char* InstallationNameAttribute = "installationname";
+constexpr const char* DefaultAttribute = "default";
+constexpr const char* StoreDefaultsAttribute = "StoreSystemDefaults";
+constexpr const char* Store64Suffix = "64";
 // The installation page's header, through YTranslate.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
 

@@ -19,6 +19,7 @@
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YComponentSetupPage.h"
 #include "installer_ui/YConfigurationSetupPage.h"
+#include "installer_ui/YDirectorySetupPage.h"
 #include "installer_ui/YInfoSetupPage.h"
 #include "installer_ui/YLicenceSetupPage.h"
 #include "installer_ui/YSetupPage.h"
@@ -309,6 +310,9 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
     }
     if (place == T::ComponentsPage) {
         return new YComponentSetupPage(this, YString(id));
+    }
+    if (place == T::DirectoriesPage) {
+        return new YDirectorySetupPage(this, YString(id));
     }
     if (place == T::SuccessPage) {
         const bool updateOffer = GetDefinition().HasAttribute(YString(R::UpdateAddressAttribute));

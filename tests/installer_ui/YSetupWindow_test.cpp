@@ -120,9 +120,10 @@ TEST_F(SetupWindowTest, PlacesOfPagesNotThereYetAreLeftOutAndAPlainPageInstalls)
         body += wizardtest::OptionalElement(place);
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", body);
     YSetupWindow window(container);
-    EXPECT_EQ(PageIds(window), (std::vector<std::string>{"onstart", "licence", "configuration", "components",
-                                                         "processing", "onsuccess", "onabort", "onerror"}));
-    auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[4]);
+    EXPECT_EQ(PageIds(window),
+              (std::vector<std::string>{"onstart", "licence", "configuration", "components", "directories",
+                                        "processing", "onsuccess", "onabort", "onerror"}));
+    auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[5]);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(S(page->GetHeader()->GetContent()->GetMarkup()),
               "<left><l1><cred>Setup is now installing the software, please wait.</left><p>");

@@ -1,0 +1,237 @@
+// The directories page: its rows, the proposals, the rows in use and the remembered folders.
+#include "installer_ui/YDirectorySetupPage.h"
+
+#include "controls/YLayoutGrid.h"
+#include "controls/YLayoutSide.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YSetupWindow.h"
+#include "io/YFile.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YButton.h"
+#include "widgets/YEdit.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+constexpr int32_t EditMinimalWidth = 300;
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+bool IsSet(const YXmlItem& item, const char* name, const char* fallback)
+{
+    return item.GetAttribute(YString(name), YString(fallback)).ToInt64(10) != 0;
+}
+
+// Whether the item is enabled and its destination names the macro.
+bool UsesMacro(const YXmlItem& item, const YString& macro)
+{
+    return IsSet(item, I::EnabledAttribute, "0") &&
+           item.GetRequiredAttribute(YString(I::DestinationAttribute)).FindNoCase(macro) >= 0;
+}
+
+} // namespace
+
+YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id) : YSetupPage(window, id)
+{
+    auto* header = new YStaticHeader(this, YString(T::HeaderPageId), Translated(T::DirectoriesHeader));
+    (new YLayoutTop(this))->AddControl(header);
+    auto* grid = new YLayoutGrid(this, 3);
+    YXmlItemIterator directories(&window->GetDefinition(), YString(I::DirectoryElement));
+    while (YXmlItem* element = directories.Next()) {
+        if (!IsSet(*element, I::WindowsAttribute, "1")) {
+            continue;
+        }
+        const YString rowId = element->GetRequiredAttribute(YString(I::IdAttribute));
+        auto* label = new YStatic(
+            this, YString::Concat(rowId, YString(T::LabelIdSuffix)),
+            YContent::FromText(element->GetRequiredAttribute(YString(I::NameAttribute)), OneLine), true);
+        label->SetFont(static_cast<int32_t>(YStdFont::Bold));
+        auto* edit = new YEdit(this, rowId, YString(), false);
+        edit->minimalClientWidth = EditMinimalWidth;
+        auto* browse = new YButton(this, YString::Concat(rowId, YString(T::BrowseIdSuffix)),
+                                   YContent::FromText(Translated(T::BrowseText), OneLine));
+        browse->layoutRatioX = 0;
+        auto* info = new YStaticMultiLine(this, YString::Concat(rowId, YString(T::InfoIdSuffix)), YString(),
+                                          YTextLayout::CenterV);
+        YContent description;
+        description.Edit().SetSTML(YString::Concat(YString("<i>"), element->text));
+        info->SetContent(description);
+        info->plastic = true;
+        grid->AddControl(label);
+        grid->AddControl(edit);
+        grid->AddControl(browse);
+        grid->SkipCell();
+        grid->AddControl(info);
+        grid->SetHorizontalSpan(info, 2, true);
+        m_rows.push_back({element, edit, browse});
+    }
+}
+
+YDirectorySetupPage::~YDirectorySetupPage() = default;
+
+bool YDirectorySetupPage::Activate(int32_t)
+{
+    LoadDirectories();
+    return EnableUsedDirectories();
+}
+
+YString YDirectorySetupPage::GetDefaultPathsFile()
+{
+    return YFile::Combine(YFile::GetSystemPath(1), YString(T::DefaultPathsFile));
+}
+
+YString YDirectorySetupPage::StoreKey(const YXmlItem& element) const
+{
+    const YString id = element.GetRequiredAttribute(YString(I::IdAttribute));
+    return GetSetupWindow().GetPathMacros().IsX64() ? YString::Concat(id, YString(T::Store64Suffix)) : id;
+}
+
+YString YDirectorySetupPage::ExpandedDefault(const YString& text) const
+{
+    return YFile::NormalizePath(GetSetupWindow().ExpandPathMacros(text));
+}
+
+void YDirectorySetupPage::LoadDirectories()
+{
+    GetSetupWindow().CreatePathMacros();
+    YXmlItem remembered;
+    try {
+        remembered.LoadFromFile(GetDefaultPathsFile());
+    } catch (const YException&) {
+        remembered.ClearSubItems();
+    }
+    for (const Row& row : m_rows) {
+        row.edit->SetText(Proposal(*row.element, remembered));
+    }
+}
+
+YString YDirectorySetupPage::Proposal(const YXmlItem& element, YXmlItem& remembered) const
+{
+    if (YString::CompareNoCase(element.GetAttribute(YString(I::IdAttribute), YString()),
+                               YString(T::DestinationId)) == 0) {
+        try {
+            YXmlItem& root = GetSetupWindow().GetDefinition();
+            const YString name = root.GetRequiredAttribute(YString(I::NameAttribute));
+            return YFile::GetSoftwareInstallationPath(
+                root.GetAttribute(YString(T::InstallationNameAttribute), name));
+        } catch (const YException&) {
+        }
+    } else if (IsSet(element, T::StoreDefaultsAttribute, "0")) {
+        const YXmlItem* path = remembered.FindSubItemByAttribute(YString(T::PathElement),
+                                                                 YString(I::IdAttribute), StoreKey(element));
+        // An empty text would count as an existing folder.
+        if (path != nullptr && !path->text.IsEmpty() && YFile::DirectoryExists(path->text)) {
+            return path->text;
+        }
+    }
+    const YString fallback = ExpandedDefault(element.GetRequiredAttribute(YString(T::DefaultAttribute)));
+    if (YFile::Exists(fallback)) {
+        return fallback;
+    }
+    std::vector<YString> alternatives;
+    for (const YXmlItem* child : element.GetSubItems()) {
+        if (child->name == YString(T::DefaultAttribute)) {
+            alternatives.push_back(ExpandedDefault(child->text));
+        }
+    }
+    for (const YString& alternative : alternatives) {
+        if (YFile::Exists(alternative)) {
+            return alternative;
+        }
+    }
+    if (!YFile::Exists(YFile::GetDirectoryPart(fallback))) {
+        for (const YString& alternative : alternatives) {
+            if (YFile::Exists(YFile::GetDirectoryPart(alternative))) {
+                return alternative;
+            }
+        }
+    }
+    return fallback;
+}
+
+bool YDirectorySetupPage::IsInUse(const YXmlItem& element) const
+{
+    const YString macro =
+        (YFormatter(YString("{{{0}}}")) << element.GetRequiredAttribute(YString(I::IdAttribute))).ToString();
+    YXmlItemIterator groups(&GetSetupWindow().GetDefinition(), YString(I::FilesElement));
+    while (const YXmlItem* group = groups.Next()) {
+        if (UsesMacro(*group, macro)) {
+            return true;
+        }
+        for (const YXmlItem* copy : group->GetSubItems()) {
+            if (copy->name == YString(I::CopyElement) && UsesMacro(*copy, macro)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool YDirectorySetupPage::EnableUsedDirectories()
+{
+    bool anyInUse = false;
+    for (const Row& row : m_rows) {
+        const bool inUse = IsInUse(*row.element);
+        row.edit->SetEnabled(inUse);
+        row.browse->SetEnabled(inUse);
+        anyInUse = anyInUse || inUse;
+    }
+    return !anyInUse;
+}
+
+bool YDirectorySetupPage::OnNext()
+{
+    std::vector<YString> folders;
+    for (const Row& row : m_rows) {
+        folders.push_back(YFile::NormalizePath(row.edit->GetText()));
+        // An empty folder would make its macro vanish and put the files under the root folder.
+        if (folders.back().IsEmpty() && IsInUse(*row.element)) {
+            const YString message = (YFormatter(Translated(T::EmptyDirectory))
+                                     << row.element->GetRequiredAttribute(YString(I::NameAttribute)))
+                                        .ToString();
+            YShowError(YContent::FromText(message, OneLine), this, YString());
+            row.edit->SetFocus();
+            throw YException(YString(), YString(), 0);
+        }
+    }
+    YXmlItem store{YString(T::DefaultPathsElement)};
+    const YString file = GetDefaultPathsFile();
+    try {
+        store.LoadFromFile(file);
+    } catch (const YException&) {
+        store.ClearSubItems();
+        store.name = YString(T::DefaultPathsElement);
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        YXmlItem& element = *m_rows[i].element;
+        element.SetAttribute(YString(I::PathAttribute), folders[i]);
+        if (IsSet(element, T::StoreDefaultsAttribute, "0")) {
+            store
+                .GetOrAddSubItemByAttribute(YString(T::PathElement), YString(I::IdAttribute),
+                                            StoreKey(element))
+                ->text = folders[i];
+        }
+    }
+    try {
+        // A user's first installation finds no user data folder yet.
+        YFile::CreatePath(YFile::GetDirectoryPart(file));
+        store.SaveToFile(file, true, YString("utf-8"));
+    } catch (const YException&) {
+        // Remembering is a convenience; the installation goes on without it.
+    }
+    return true;
+}

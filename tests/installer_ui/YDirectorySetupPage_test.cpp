@@ -1,0 +1,330 @@
+// The directories page: the folders it proposes (an existing installation, remembered folders,
+// defaults tried against the disk), the rows in use, and Next writing "path" and DefaultPaths.xml.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "installer_ui/YDirectorySetupPage.h"
+#include "io/YFile.h"
+#include "widgets/YEdit.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using wizardtest::S;
+using wizardtest::WizardTest;
+using wizardtest::Y;
+
+class DirectoryPageTest : public WizardTest
+{
+protected:
+    std::string At(const std::string& relative) const { return sandbox.Path() + "/" + relative; }
+    void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(At(relative)); }
+    static std::string PathsFile() { return S(YDirectorySetupPage::GetDefaultPathsFile()); }
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The text of the remembered folder of the key, "(none)" without one.
+    static std::string Remembered(const std::string& key)
+    {
+        YXmlItem store;
+        store.LoadFromFile(YDirectorySetupPage::GetDefaultPathsFile());
+        const YXmlItem* path = store.FindSubItemByAttribute(Y("Path"), Y("id"), Y(key));
+        return path != nullptr ? S(path->text) : "(none)";
+    }
+    static YDirectorySetupPage& Page(YSetupWindow& window)
+    {
+        YDirectorySetupPage* page = PageOf<YDirectorySetupPage>(window);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static std::vector<std::string> Texts(const YDirectorySetupPage& page)
+    {
+        std::vector<std::string> texts;
+        for (const auto& row : page.GetRows())
+            texts.push_back(S(row.edit->GetText()));
+        return texts;
+    }
+};
+
+TEST_F(DirectoryPageTest, ProposesRememberedThenDefaultThenAlternatives)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> folders; // made in the sandbox first
+        std::string remembered;           // DefaultPaths.xml, empty: none
+        std::string directory;            // attributes and content of the "directory", "@" the sandbox
+        std::string expected;             // "@" the sandbox
+    };
+    const Case cases[] = {
+        {"the default exists", {"apps/Product"}, "", "default=\"@/apps/Product\"", "@/apps/Product"},
+        {"the default is proposed when nothing exists but its parent",
+         {"apps"},
+         "",
+         "default=\"@/apps/Product\"><default>@/alt/Product</default></directory",
+         "@/apps/Product"},
+        {"the first existing alternative",
+         {"alt2/Product", "alt3/Product"},
+         "",
+         "default=\"@/apps/Product\"><default>@/alt1/Product</default><default>@/alt2/Product</default>"
+         "<default>@/alt3/Product</default></directory",
+         "@/alt2/Product"},
+        {"the first alternative with an existing parent",
+         {"alt2", "alt3"},
+         "",
+         "default=\"@/apps/Product\"><default>@/alt1/Product</default><default>@/alt2/Product</default>"
+         "<default>@/alt3/Product</default></directory",
+         "@/alt2/Product"},
+        {"no parent anywhere keeps the default",
+         {},
+         "",
+         "default=\"@/apps/Product\"><default>@/alt1/Product</default></directory",
+         "@/apps/Product"},
+        {"the default is normalised", {}, "", "default=\"@/apps/Product/\"", "@/apps/Product"},
+        {"a remembered existing folder",
+         {"mine", "apps/Product"},
+         "<DefaultPaths><Path id=\"DATA\">@/mine</Path></DefaultPaths>",
+         "StoreSystemDefaults=\"1\" default=\"@/apps/Product\"",
+         "@/mine"},
+        {"a remembered folder that vanished",
+         {"apps/Product"},
+         "<DefaultPaths><Path id=\"data\">@/gone</Path></DefaultPaths>",
+         "StoreSystemDefaults=\"1\" default=\"@/apps/Product\"",
+         "@/apps/Product"},
+        {"a remembered empty folder",
+         {"apps/Product"},
+         "<DefaultPaths><Path id=\"data\"></Path></DefaultPaths>",
+         "StoreSystemDefaults=\"1\" default=\"@/apps/Product\"",
+         "@/apps/Product"},
+        {"remembered but not marked",
+         {"mine", "apps/Product"},
+         "<DefaultPaths><Path id=\"data\">@/mine</Path></DefaultPaths>",
+         "default=\"@/apps/Product\"",
+         "@/apps/Product"},
+        {"a malformed store is ignored",
+         {"apps/Product"},
+         "<DefaultPaths><Path",
+         "StoreSystemDefaults=\"1\" default=\"@/apps/Product\"",
+         "@/apps/Product"},
+        {"another directory's macro stays unexpanded",
+         {},
+         "",
+         "default=\"@/{other}/Product\"",
+         "@/{other}/Product"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(At("apps"));
+        for (const char* folder : {"alt1", "alt2", "alt3", "mine", "gone"})
+            std::filesystem::remove_all(At(folder));
+        std::filesystem::remove(PathsFile());
+        for (const std::string& folder : c.folders)
+            MakeFolder(folder);
+        auto sandboxed = [&](std::string text) {
+            for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+                text.replace(at, 1, sandbox.Path());
+            return text;
+        };
+        if (!c.remembered.empty())
+            WriteFile(PathsFile(), sandboxed(c.remembered));
+        std::string directory = "<directory id=\"data\" name=\"Data\" " + sandboxed(c.directory);
+        if (directory.back() != 'y')
+            directory += "/";
+        directory += ">";
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"Core\" enabled=\"1\" destination=\"{data}\"/>" + directory +
+                                     "<directory id=\"other\" name=\"Other\" "
+                                     "default=\"/x\"/>"));
+        YDirectorySetupPage& page = Page(window);
+        EXPECT_FALSE(page.Activate(YSetupPage::Forward));
+        EXPECT_EQ(Texts(page).at(0), sandboxed(c.expected));
+    }
+}
+
+TEST_F(DirectoryPageTest, DestinationProposesTheExistingInstallation)
+{
+    struct Case
+    {
+        const char* name;
+        std::string rootAttributes;
+        std::string installed; // folder with a "setup.state" below the maker's folder, empty: none
+        std::string expected;  // below the maker's folder, or "@" the sandbox
+    };
+    const Case cases[] = {
+        {"installed under its name", "name=\"Product\"", "Product", "Product"},
+        {"installed under the installation name", "name=\"Product\" installationname=\"Suite\"", "Suite",
+         "Suite"},
+        {"not installed", "name=\"Product\"", "", "@/apps/Product"},
+        {"installed under the name but looked up by installation name",
+         "name=\"Product\" installationname=\"Suite\"", "Product", "@/apps/Product"},
+    };
+    const std::string maker = S(YFile::Combine(YFile::GetSystemPath(5), Y("Olvenworks")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(maker);
+        if (!c.installed.empty())
+            WriteFile(maker + "/" + c.installed + "/setup.state", "<state/>");
+        YSetupWindow window(
+            Pack(c.rootAttributes, "<files name=\"Core\" enabled=\"1\" destination=\"{destination}\"/>"
+                                   "<directory id=\"Destination\" name=\"Program\" default=\"" +
+                                       sandbox.Path() + "/apps/Product\"/>"));
+        YDirectorySetupPage& page = Page(window);
+        page.Activate(YSetupPage::Forward);
+        const std::string expected =
+            c.expected[0] == '@' ? sandbox.Path() + c.expected.substr(1) : maker + "/" + c.expected;
+        EXPECT_EQ(Texts(page).at(0), expected);
+    }
+}
+
+TEST_F(DirectoryPageTest, RowsInUseFollowTheEnabledGroupsAndCopies)
+{
+    struct Case
+    {
+        const char* name;
+        std::string files;
+        std::vector<bool> enabled; // per row: data, docs
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"an enabled group", "<files name=\"A\" on=\"1\" destination=\"{DATA}/x\"/>", {true, false}, false},
+        {"a disabled group", "<files name=\"A\" on=\"0\" destination=\"{data}\"/>", {false, false}, true},
+        {"a copy under a disabled group",
+         "<files name=\"A\" on=\"0\" destination=\"{data}\"><copy on=\"1\" "
+         "destination=\"{docs}/d\"/></files>",
+         {false, true},
+         false},
+        {"a disabled copy",
+         "<files name=\"A\" destination=\"{data}\"><copy destination=\"{docs}\"/></files>",
+         {false, false},
+         true},
+        {"both",
+         "<files name=\"A\" on=\"1\" destination=\"{data}\"/><files name=\"B\" on=\"1\" "
+         "destination=\"{docs}\"/>",
+         {true, true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YSetupWindow window(
+            Pack("name=\"Product\"", c.files + "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"
+                                               "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"
+                                               "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\"/>"));
+        // The components page's choices, made here: "on" becomes "enabled".
+        YList<YXmlItem*> items;
+        window.GetDefinition().FindDescendants(Y("files"), items);
+        window.GetDefinition().FindDescendants(Y("copy"), items);
+        for (int32_t i = 0; i < items.GetCount(); ++i)
+            items[i]->SetAttribute(Y("enabled"), items[i]->GetAttribute(Y("on"), Y("0")));
+        YDirectorySetupPage& page = Page(window);
+        ASSERT_EQ(page.GetRows().size(), 2u);
+        EXPECT_EQ(page.Activate(YSetupPage::Forward), c.skipped);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(page.GetRows()[i].edit->enabled, c.enabled[i]) << i;
+            EXPECT_EQ(page.GetRows()[i].browse->enabled, c.enabled[i]) << i;
+        }
+    }
+}
+
+TEST_F(DirectoryPageTest, NextWritesPathsAndRemembersMarkedFoldersPerArchitecture)
+{
+    WriteFile(PathsFile(),
+              "<?xml version=\"1.0\"?><DefaultPaths><Keep a=\"1\">kept</Keep>"
+              "<Path id=\"other\">/somewhere</Path><Path id=\"DATA\">/old32</Path></DefaultPaths>");
+    for (const bool x64 : {false, true}) {
+        SCOPED_TRACE(x64 ? "64-bit" : "32-bit");
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                 "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
+                                 "default=\"/d\"/>"
+                                 "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"));
+        window.GetPathMacros().SetX64(x64);
+        YDirectorySetupPage& page = Page(window);
+        page.Activate(YSetupPage::Forward);
+        const std::string chosen = At(x64 ? "new64" : "new32");
+        page.GetRows()[0].edit->SetText(Y(chosen + "/"));
+        page.GetRows()[1].edit->SetText(Y(""));
+        EXPECT_TRUE(page.OnNext());
+        const std::vector<YXmlItem*> elements = {page.GetRows()[0].element, page.GetRows()[1].element};
+        EXPECT_EQ(S(elements[0]->GetAttribute(Y("path"), Y("(none)"))), chosen);
+        // An unused row may stay empty.
+        EXPECT_EQ(S(elements[1]->GetAttribute(Y("path"), Y("(none)"))), "");
+        EXPECT_EQ(Remembered("other"), "/somewhere");
+        EXPECT_EQ(Remembered("docs"), "(none)");
+    }
+    EXPECT_EQ(Remembered("data"), At("new32"));
+    EXPECT_EQ(Remembered("data64"), At("new64"));
+    EXPECT_NE(ReadFile(PathsFile()).find("<Keep a=\"1\">kept</Keep>"), std::string::npos);
+}
+
+TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
+{
+    std::filesystem::remove(PathsFile());
+    YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" destination=\"/elsewhere\"/>"
+                                                 "<directory id=\"data\" name=\"Data\" default=\"" +
+                                                     sandbox.Path() + "/d\"/>"));
+    YDirectorySetupPage& page = Page(window);
+    // No group uses the folder: the directories page is skipped.
+    Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"on the processing page", OnPage("processing"), [&] { RequestClose(&window); }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(S(page.GetRows()[0].element->GetAttribute(Y("path"), Y("(none)"))), At("d"));
+    EXPECT_EQ(ReadFile(PathsFile()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DefaultPaths/>\n");
+}
+
+TEST_F(DirectoryPageTest, GoingBackAndForthReplacesTypedFolders)
+{
+    YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"));
+    YDirectorySetupPage& page = Page(window);
+    for (const int32_t direction : {YSetupPage::Forward, YSetupPage::Backward}) {
+        page.GetRows()[0].edit->SetText(Y("/typed"));
+        page.Activate(direction);
+        EXPECT_EQ(Texts(page).at(0), "/d") << direction;
+    }
+}
+
+TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)
+{
+    YSetupWindow window(Pack("name=\"Product\"",
+                             "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
+                             "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
+                             "default=\"/d\"/>"));
+    YDirectorySetupPage& page = Page(window);
+    std::filesystem::remove(PathsFile());
+    std::string box;
+    Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"on the page", OnPage("directories"),
+            [&] {
+                page.GetRows()[0].edit->SetText(Y("  "));
+                page.GetRows()[0].edit->SetText(Y(""));
+                Click(window.GetNextButton());
+            }},
+           {"the refusal", Shown<YMessageDialogWindow>(),
+            [&] {
+                box = BoxText();
+                Click(Find<YMessageDialogWindow>()->GetButton(0));
+            }},
+           {"still on the page", [&] { return Find<YMessageDialogWindow>() == nullptr; },
+            [&] {
+                EXPECT_EQ(CurrentId(window), "directories");
+                RequestClose(&window);
+            }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(box, "Please specify a folder for \"Data\".");
+    EXPECT_FALSE(page.GetRows()[0].element->HasAttribute(Y("path")));
+    EXPECT_FALSE(std::filesystem::exists(PathsFile()));
+}
+
+} // namespace
