@@ -156,55 +156,90 @@ YMessageResponder* YMessageService::SetResponder(YMessageResponder* responder)
     return installedResponder.exchange(responder);
 }
 
-int YMessageService::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
-                                 int defaultAnswer)
+namespace {
+
+thread_local const YMessageOwner* formOwner = nullptr;
+
+// The owner of the forms asked on this thread while it lives.
+class FormOwnerScope
 {
+public:
+    explicit FormOwnerScope(const YMessageOwner& owner) : m_previous(formOwner) { formOwner = &owner; }
+    ~FormOwnerScope() { formOwner = m_previous; }
+    FormOwnerScope(const FormOwnerScope&) = delete;
+    FormOwnerScope& operator=(const FormOwnerScope&) = delete;
+
+private:
+    const YMessageOwner* m_previous;
+};
+
+} // namespace
+
+const YMessageOwner& YMessageService::GetFormOwner()
+{
+    static const YMessageOwner none;
+    return formOwner != nullptr ? *formOwner : none;
+}
+
+int YMessageService::ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
+                                 int defaultAnswer, const YMessageOwner& owner)
+{
+    FormOwnerScope scope(owner);
     return Current().ShowMessage(kind, CaptionOr(caption, DefaultCaption(kind)), text, defaultAnswer);
 }
 
-void YMessageService::ShowError(const YString& text, const YString& caption)
+void YMessageService::ShowError(const YString& text, const YString& caption, const YMessageOwner& owner)
 {
-    ShowMessage(YMessageKind::Error, caption, text, YAnswerOk);
+    ShowMessage(YMessageKind::Error, caption, text, YAnswerOk, owner);
 }
 
-void YMessageService::ShowWarning(const YString& text, const YString& caption)
+void YMessageService::ShowWarning(const YString& text, const YString& caption, const YMessageOwner& owner)
 {
-    ShowMessage(YMessageKind::Warning, caption, text, YAnswerOk);
+    ShowMessage(YMessageKind::Warning, caption, text, YAnswerOk, owner);
 }
 
-void YMessageService::ShowInformation(const YString& text, const YString& caption)
+void YMessageService::ShowInformation(const YString& text, const YString& caption, const YMessageOwner& owner)
 {
-    ShowMessage(YMessageKind::Information, caption, text, YAnswerOk);
+    ShowMessage(YMessageKind::Information, caption, text, YAnswerOk, owner);
 }
 
-bool YMessageService::AskQuestion(const YString& text, const YString& caption, int defaultAnswer)
+bool YMessageService::AskQuestion(const YString& text, const YString& caption, int defaultAnswer,
+                                  const YMessageOwner& owner)
 {
-    return ShowMessage(YMessageKind::Question, caption, text, defaultAnswer) == YAnswerYes;
+    return ShowMessage(YMessageKind::Question, caption, text, defaultAnswer, owner) == YAnswerYes;
 }
 
-bool YMessageService::PromptText(const YString& caption, const YString& prompt, YString& text)
+bool YMessageService::PromptText(const YString& caption, const YString& prompt, YString& text,
+                                 const YMessageOwner& owner)
 {
+    FormOwnerScope scope(owner);
     return Current().PromptText(caption, prompt, text);
 }
 
-bool YMessageService::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
+bool YMessageService::ChooseFolder(const YString& caption, YString& folder, const YString& identifier,
+                                   const YMessageOwner& owner)
 {
+    FormOwnerScope scope(owner);
     return Current().ChooseFolder(caption, folder, identifier);
 }
 
-int YMessageService::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns)
+int YMessageService::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns,
+                                    const YMessageOwner& owner)
 {
+    FormOwnerScope scope(owner);
     return Current().ChooseMenuItem(rows, columns);
 }
 
 bool YMessageService::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
-                                 const YFileFilterList& filters, YString& path)
+                                 const YFileFilterList& filters, YString& path, const YMessageOwner& owner)
 {
+    FormOwnerScope scope(owner);
     return Current().ChooseFile(mode, identifier, caption, filters, path);
 }
 
-void YMessageService::BeginProgress(const YString& caption, int levels)
+void YMessageService::BeginProgress(const YString& caption, int levels, const YMessageOwner& owner)
 {
+    FormOwnerScope scope(owner);
     Current().BeginProgress(CaptionOr(caption, IoTexts::CaptionProgress), levels);
 }
 
@@ -467,7 +502,10 @@ bool YScriptedResponder::TakeAnswer(Answer& answer)
     return true;
 }
 
-std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
+namespace {
+
+// The fields of a request's log line, without the owner.
+std::string LogFields(const YMessageRequest& request)
 {
     const std::string tab = "\t";
     switch (request.type) {
@@ -503,8 +541,22 @@ std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
     return "progress-end";
 }
 
-void YScriptedResponder::Record(const YMessageRequest& request)
+} // namespace
+
+std::string YScriptedResponder::FormatLogLine(const YMessageRequest& request)
 {
+    std::string line = LogFields(request);
+    if (!request.owner.IsEmpty()) {
+        line += "\towner=" + Escape(request.owner);
+    }
+    return line;
+}
+
+void YScriptedResponder::Record(YMessageRequest request)
+{
+    if (request.type != YMessageRequestType::Progress && request.type != YMessageRequestType::ProgressEnd) {
+        request.owner = YMessageService::GetFormOwner().name;
+    }
     m_requests.push_back(request);
     if (m_logPath.empty())
         return;

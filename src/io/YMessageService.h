@@ -36,6 +36,16 @@ struct YMessageMenuRow
     bool enabled = true;
 };
 
+class YControl;
+
+// The window that a form belongs to; a null window is the calling thread's active framework window.
+// Only the framework's dialogs look at the window; logs record the name.
+struct YMessageOwner
+{
+    YControl* window = nullptr;
+    YString name;
+};
+
 enum class YFileChoiceMode
 {
     Open,
@@ -78,22 +88,32 @@ YMessageResponder& Current();
 // Installs a responder (nullptr: the default again); gives the previous one (nullptr if default).
 YMessageResponder* SetResponder(YMessageResponder* responder);
 
-// Forwarders to the current responder; an empty caption becomes the kind's default caption.
-int ShowMessage(YMessageKind kind, const YString& caption, const YString& text,
-                int defaultAnswer = YAnswerOk);
-void ShowError(const YString& text, const YString& caption = YString());
-void ShowWarning(const YString& text, const YString& caption = YString());
-void ShowInformation(const YString& text, const YString& caption = YString());
+// Forwarders to the current responder; an empty caption becomes the kind's default caption. The owner
+// named is the form's owner for the call (GetFormOwner).
+int ShowMessage(YMessageKind kind, const YString& caption, const YString& text, int defaultAnswer = YAnswerOk,
+                const YMessageOwner& owner = {});
+void ShowError(const YString& text, const YString& caption = YString(), const YMessageOwner& owner = {});
+void ShowWarning(const YString& text, const YString& caption = YString(), const YMessageOwner& owner = {});
+void ShowInformation(const YString& text, const YString& caption = YString(),
+                     const YMessageOwner& owner = {});
 // True for Yes.
-bool AskQuestion(const YString& text, const YString& caption = YString(), int defaultAnswer = YAnswerNo);
-bool PromptText(const YString& caption, const YString& prompt, YString& text);
-bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier = YString());
-int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns = 0);
+bool AskQuestion(const YString& text, const YString& caption = YString(), int defaultAnswer = YAnswerNo,
+                 const YMessageOwner& owner = {});
+bool PromptText(const YString& caption, const YString& prompt, YString& text,
+                const YMessageOwner& owner = {});
+bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier = YString(),
+                  const YMessageOwner& owner = {});
+int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns = 0,
+                   const YMessageOwner& owner = {});
 bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
-                const YFileFilterList& filters, YString& path);
-void BeginProgress(const YString& caption, int levels);
+                const YFileFilterList& filters, YString& path, const YMessageOwner& owner = {});
+void BeginProgress(const YString& caption, int levels, const YMessageOwner& owner = {});
 bool ReportProgress(int level, double position, double range, const YString& text);
 void EndProgress();
+
+// While a forwarder's call runs on this thread: the owner it was given (nothing named: an empty one).
+// Responders read it here, so that one that hands a form on hands its owner on too.
+const YMessageOwner& GetFormOwner();
 
 } // namespace YMessageService
 
@@ -172,6 +192,7 @@ struct YMessageRequest
     int level = 0;      // progress begin: the level count; progress: the level; menu: the column count
     double position = 0, range = 0;
     std::vector<YMessageMenuRow> rows; // menu
+    YString owner;                     // the name of the owner the caller named; empty when none
 };
 
 // Answers from a queue and records every request. With the queue empty it gives the default
@@ -196,6 +217,7 @@ struct YMessageRequest
 //   progress-begin <caption> <levels>
 //   progress <level> <position> <range> <text> <answer>
 //   progress-end
+// A form whose caller named an owner ends its line with one more field: owner=<name>.
 class YScriptedResponder : public YMessageResponder
 {
 public:
@@ -249,7 +271,7 @@ private:
     bool TakeAnswer(Answer& answer);
     bool AnswerText(YMessageRequestType type, const YString& caption, const YString& text, YString& result,
                     const YString& identifier = YString());
-    void Record(const YMessageRequest& request);
+    void Record(YMessageRequest request);
     // Appends one line to the log file, never through a link at its name.
     static void AppendLogLine(const std::string& path, const std::string& line);
 

@@ -1,6 +1,8 @@
 // The message service's forms through the framework's dialogs.
 #include "lists/YDialogResponder.h"
 
+#include <thread>
+
 #include "controls/YContent.h"
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
@@ -11,6 +13,7 @@
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
 #include "windowing/YWindowSystem.h"
+#include "windowing/YWindowSystemBase.h"
 #include "windowing/YWindows.h"
 
 namespace {
@@ -18,6 +21,25 @@ namespace {
 YContent OneLineText(const YString& text)
 {
     return YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV);
+}
+
+// The foreground framework window when this thread is the one that runs it.
+YControl* ActiveWindowOfThisThread()
+{
+    YWindows* windows = YGetWindows();
+    auto* system =
+        windows != nullptr ? dynamic_cast<YWindowSystemBase*>(windows->GetWindowSystem()) : nullptr;
+    if (system == nullptr || system->GetGuiThread() != std::this_thread::get_id()) {
+        return nullptr;
+    }
+    return system->GetForegroundControl();
+}
+
+// A box's or prompt's owner: the one the caller named, else the active window.
+YControl* FormOwner()
+{
+    YControl* named = YMessageService::GetFormOwner().window;
+    return named != nullptr ? named : ActiveWindowOfThisThread();
 }
 
 } // namespace
@@ -31,20 +53,20 @@ int YDialogResponder::ShowMessage(YMessageKind kind, const YString& caption, con
 {
     switch (kind) {
     case YMessageKind::Question:
-        return YAskQuestion(OneLineText(text), nullptr, defaultAnswer == YAnswerYes, caption) ? YAnswerYes
-                                                                                              : YAnswerNo;
+        return YAskQuestion(OneLineText(text), FormOwner(), defaultAnswer == YAnswerYes, caption) ? YAnswerYes
+                                                                                                  : YAnswerNo;
     case YMessageKind::Information:
-        YShowInformation(OneLineText(text), nullptr, caption);
+        YShowInformation(OneLineText(text), FormOwner(), caption);
         return YAnswerOk;
     default:
-        YShowError(OneLineText(text), nullptr, caption);
+        YShowError(OneLineText(text), FormOwner(), caption);
         return YAnswerOk;
     }
 }
 
 bool YDialogResponder::PromptText(const YString& caption, const YString& prompt, YString& text)
 {
-    return YAskForText(OneLineText(prompt), text, true, nullptr, caption, nullptr, false);
+    return YAskForText(OneLineText(prompt), text, true, FormOwner(), caption, nullptr, false);
 }
 
 bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder, const YString& identifier)
@@ -54,7 +76,7 @@ bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder, con
     if (!folder.IsEmpty()) {
         dialog.GetTree()->SelectPath(folder, false);
     }
-    if (dialog.ShowModal(nullptr) != static_cast<int32_t>(YModalValue::Ok)) {
+    if (dialog.ShowModal(YMessageService::GetFormOwner().window) != static_cast<int32_t>(YModalValue::Ok)) {
         return false;
     }
     folder = dialog.GetDirectory();
@@ -73,9 +95,12 @@ int YDialogResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, i
         menu.SetColumnCount(columns);
     }
     // The asking window gets the focus back when the menu ends.
-    YWindows* windows = YGetWindows();
-    YWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
-    YControl* owner = system != nullptr ? system->GetForegroundControl() : nullptr;
+    YControl* owner = YMessageService::GetFormOwner().window;
+    if (owner == nullptr) {
+        YWindows* windows = YGetWindows();
+        YWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+        owner = system != nullptr ? system->GetForegroundControl() : nullptr;
+    }
     return menu.ShowModal(owner) == YMenuBase::ResultChosen ? menu.GetChosenValue() : YMenuDismissed;
 }
 
@@ -88,8 +113,8 @@ bool YDialogResponder::ChooseFile(YFileChoiceMode mode, const YString& identifie
 void YDialogResponder::BeginProgress(const YString& caption, int levels)
 {
     EndProgress();
-    m_progress =
-        std::make_unique<YProgressWindow>(OneLineText(YString()), nullptr, 0, 1, 0, true, levels, caption);
+    m_progress = std::make_unique<YProgressWindow>(
+        OneLineText(YString()), YMessageService::GetFormOwner().window, 0, 1, 0, true, levels, caption);
     // Reports answer false once Cancel is confirmed; nothing is thrown at the caller.
     m_progress->throwOnCancel = false;
     m_progress->ShowAndUpdate();

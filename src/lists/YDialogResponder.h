@@ -1,6 +1,9 @@
 // The message service's forms as the framework's own windows, for runs with a window system: the
 // boxes for messages and questions, the text prompt, the folder dialog, the popup-menu choice, the
-// progress window. File choices, which have no window of their own yet, go to the responder given.
+// progress window. File choices, which have no window of their own yet, go to the responder given. A
+// box or prompt belongs to the owner its caller named, else to this thread's active framework window;
+// the popup menu to the owner named, else the foreground window; the progress window and the folder
+// dialog only to an owner named.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/YFormOwner.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "core/YTranslate.h"
@@ -54,7 +55,7 @@ bool YGetPresetCaption(YXmlItem& preset, YString& caption)
     return true;
 }
 
-bool YAskPresetName(YXmlItem& preset, int32_t index, YControl* /*owner*/, bool silent)
+bool YAskPresetName(YXmlItem& preset, int32_t index, YControl* owner, bool silent)
 {
     if (silent)
         return true;
@@ -62,7 +63,7 @@ bool YAskPresetName(YXmlItem& preset, int32_t index, YControl* /*owner*/, bool s
     YString name = YString::Concat(YTranslate(PresetTexts::ProposedPresetName, YString::Empty),
                                    YString::FromInt64(static_cast<int64_t>(index) + 1));
     for (;;) {
-        if (!YMessageService::PromptText(YString(), prompt, name))
+        if (!YMessageService::PromptText(YString(), prompt, name, YFormOwner(owner)))
             return false;
         if (!name.IsEmpty())
             break;

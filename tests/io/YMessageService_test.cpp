@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "io/IoTexts.h"
 #include "support/SystemSandbox.h"
@@ -193,6 +194,61 @@ TEST(YMessageService, LogLinesEscapeTheirTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(YScriptedResponder::FormatLogLine(*c.request), c.line);
+}
+
+TEST(YMessageService, TheOwnerNamedIsTheFormsForItsCallAndTheLogRecordsIt)
+{
+    YScriptedResponder scripted;
+    YMessageResponderScope scope(scripted);
+    const YMessageOwner presets{nullptr, YString("presets")};
+    scripted.QueueAnswer(YAnswerYes);
+    EXPECT_TRUE(YMessageService::AskQuestion(YString("Overwrite?"), YString(), YAnswerNo, presets));
+    YString name("a");
+    YMessageService::PromptText(YString("Name"), YString("Name:"), name, presets);
+    YMessageService::BeginProgress(YString("Wait"), 1, presets);
+    YMessageService::ReportProgress(0, 1, 2, YString("Half"));
+    YMessageService::EndProgress();
+    YMessageService::ShowInformation(YString("Done."));
+    EXPECT_TRUE(YMessageService::GetFormOwner().name.IsEmpty()) << "the owner ends with its call";
+
+    struct Case
+    {
+        const char* line;
+    };
+    const Case cases[] = {
+        {"message\tquestion\tQuestion\tOverwrite?\t3\towner=presets"},
+        {"prompt\tName\tName:\ta\t1\towner=presets"},
+        {"progress-begin\tWait\t1\towner=presets"},
+        {"progress\t0\t1\t2\tHalf\t1"},
+        {"progress-end"},
+        {"message\tinformation\tInformation\tDone.\t1"},
+    };
+    const std::vector<YMessageRequest> requests = scripted.GetRequests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(YScriptedResponder::FormatLogLine(requests[i]), cases[i].line);
+}
+
+TEST(YMessageService, AFormAskedWhileAnotherRunsHasItsOwnOwner)
+{
+    // A responder that, while answering the outer form, asks one more without an owner.
+    class Nesting : public YScriptedResponder
+    {
+    public:
+        int ShowMessage(YMessageKind kind, const YString& caption, const YString& text, int answer) override
+        {
+            seen.push_back(YMessageService::GetFormOwner().name.ToStdUtf8());
+            if (seen.size() == 1) {
+                YMessageService::ShowError(YString("Inner"));
+                seen.push_back(YMessageService::GetFormOwner().name.ToStdUtf8());
+            }
+            return YScriptedResponder::ShowMessage(kind, caption, text, answer);
+        }
+        std::vector<std::string> seen;
+    } nesting;
+    YMessageResponderScope scope(nesting);
+    YMessageService::ShowWarning(YString("Outer"), YString(), YMessageOwner{nullptr, YString("main")});
+    EXPECT_EQ(nesting.seen, (std::vector<std::string>{"main", "", "main"}));
 }
 
 TEST(YMessageService, ScriptFileFeedsAnswersAndRequestsAreLogged)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "controls/YFormOwner.h"
 #include "controls/YStatic.h"
 #include "io/IoTexts.h"
 #include "io/YMessageService.h"
@@ -18,6 +19,7 @@
 #include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
+#include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
@@ -119,6 +121,75 @@ TEST_F(DialogResponderTest, ProgressShowsTheWindowAndAConfirmedCancelAnswersFals
     YMessageService::EndProgress();
     EXPECT_EQ(dialogs.GetProgressWindow(), nullptr);
     EXPECT_TRUE(YMessageService::ReportProgress(0, 1, 1, YString())) << "no window: nothing to cancel";
+}
+
+TEST_F(DialogResponderTest, ABoxOrPromptBelongsToTheOwnerNamedElseToTheActiveWindow)
+{
+    guitest::TestWindow presets("Presets");
+    guitest::TestWindow main("Main");
+    presets.Show(nullptr);
+    main.Show(nullptr);
+    display.RunUntilIdle();
+    ASSERT_EQ(system->GetForegroundControl(), &main);
+    struct Case
+    {
+        const char* name;
+        bool named; // for the preset window
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"a question owned by the preset window", true, false},
+        {"a question without an owner", false, false},
+        {"a prompt owned by the preset window", true, true},
+        {"a prompt without an owner", false, true},
+    };
+    for (const Case& c : cases) {
+        YControl* expected = c.named ? static_cast<YControl*>(&presets) : &main;
+        YControl* other = c.named ? static_cast<YControl*>(&main) : &presets;
+        YControl* owner = nullptr;
+        YControl* blocking = nullptr;
+        YControl* blockingOther = &presets;
+        YControl* form = nullptr;
+        Steps({{"the form",
+                [&] {
+                    form = c.prompt ? static_cast<YControl*>(Find<YEditTextDialog>())
+                                    : Find<YMessageDialogWindow>();
+                    return form != nullptr;
+                },
+                [&] {
+                    owner = form->GetOwner();
+                    blocking = expected->GetBlockingWindow();
+                    blockingOther = other->GetBlockingWindow();
+                    RequestClose(form);
+                }}});
+        const YMessageOwner named = c.named ? YFormOwner(&presets) : YMessageOwner{};
+        if (c.prompt) {
+            YString text("mine");
+            EXPECT_FALSE(YMessageService::PromptText(YString("Name"), YString("Name:"), text, named))
+                << c.name;
+        } else {
+            EXPECT_FALSE(YMessageService::AskQuestion(YString("Overwrite?"), YString(), YAnswerYes, named))
+                << c.name;
+        }
+        display.RunUntilIdle();
+        EXPECT_EQ(owner, expected) << c.name;
+        EXPECT_EQ(blocking, form) << c.name << ": the owner waits for the form";
+        EXPECT_EQ(blockingOther, nullptr) << c.name << ": the other window does not";
+        EXPECT_EQ(system->GetForegroundControl(), expected) << c.name << ": the owner is active again";
+        main.Activate();
+        display.RunUntilIdle();
+    }
+    EXPECT_EQ(YFormOwner(&presets).name.ToStdUtf8(), "Presets")
+        << "a window goes by its caption";
+
+    YMessageService::BeginProgress(YString("Saving"), 1, YFormOwner(&presets));
+    ASSERT_NE(dialogs.GetProgressWindow(), nullptr);
+    EXPECT_EQ(dialogs.GetProgressWindow()->GetOwner(), &presets);
+    YMessageService::EndProgress();
+    YMessageService::BeginProgress(YString("Saving"), 1);
+    EXPECT_EQ(dialogs.GetProgressWindow()->GetOwner(), nullptr)
+        << "a progress window has an owner only when named";
+    YMessageService::EndProgress();
 }
 
 TEST_F(DialogResponderTest, APopupChoiceIsAnsweredThroughARealMenu)

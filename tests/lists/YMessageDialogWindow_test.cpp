@@ -14,7 +14,9 @@
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
+#include "io/YMessageService.h"
 #include "lists/ListsTexts.h"
+#include "lists/YDialogResponder.h"
 #include "lists/YMessageDialogWindow.h"
 #include "styles/YTexturedStyle.h"
 #include "support/WindowSystemTestSupport.h"
@@ -319,6 +321,39 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionIsAnsweredWhileTheGuiThreadKeepsPaint
     main.StopTimer();
     EXPECT_FALSE(answer.load()) << "closed by the system: No";
     EXPECT_GE(paintsWhileOpen, 3);
+}
+
+TEST_F(WorkerQuestionTest, AWorkersQuestionThroughTheServiceIsNotOwnedByTheGuiThreadsWindow)
+{
+    YScriptedResponder fallback;
+    YDialogResponder dialogs(fallback);
+    YMessageResponderScope scope(dialogs);
+    guitest::TestWindow main("Main");
+    main.Show(nullptr);
+    display.RunUntilIdle();
+    ASSERT_EQ(system->GetForegroundControl(), &main);
+
+    const std::thread::id gui = std::this_thread::get_id();
+    std::promise<std::thread::id> started;
+    std::atomic<bool> answer{true};
+    std::thread worker([&] {
+        started.set_value(std::this_thread::get_id());
+        answer = YMessageService::AskQuestion(YString("Try again?"));
+        Core().PostQuit(gui, 0);
+    });
+    const std::thread::id workerId = started.get_future().get();
+    YControl* owner = &main;
+    YControl* blocking = &main;
+    steps.AddSteps(workerId, "worker", {{"the worker's box", Shown<YMessageDialogWindow>(), [&] {
+                                             owner = Find<YMessageDialogWindow>()->GetOwner();
+                                             blocking = main.GetBlockingWindow();
+                                             RequestClose(Find<YMessageDialogWindow>());
+                                         }}});
+    guitest::RunLoop(Core());
+    worker.join();
+    EXPECT_FALSE(answer.load());
+    EXPECT_EQ(owner, nullptr) << "another thread's window is no owner of a worker's box";
+    EXPECT_EQ(blocking, nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/YControl.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "io/FileSystemTestSupport.h"
@@ -465,6 +466,26 @@ TEST_F(PresetManagerTest, EmptyNameIsAskedAgainWithAnEmptyText)
     manager.StoreNewPreset();
     EXPECT_EQ(Prompts().size(), asked + 2);
     EXPECT_EQ(ReadText(FilePath()), before);
+}
+
+TEST_F(PresetManagerTest, TheNamePromptBelongsToTheOwnerGiven)
+{
+    YControl presets(nullptr, "presetwindow");
+    struct Case
+    {
+        const char* name;
+        YControl* owner;
+        const char* recorded;
+    };
+    const Case cases[] = {{"the preset window", &presets, "presetwindow"}, {"no owner", nullptr, ""}};
+    for (const Case& c : cases) {
+        const size_t asked = Prompts().size();
+        YXmlItem preset(PresetTexts::PresetElement);
+        responder.QueueText("Warm");
+        ASSERT_TRUE(YAskPresetName(preset, 0, c.owner, false)) << c.name;
+        ASSERT_EQ(Prompts().size(), asked + 1) << c.name;
+        EXPECT_EQ(S(Prompts().back().owner), c.recorded) << c.name;
+    }
 }
 
 TEST_F(PresetManagerTest, UnreadableFileIsSetAsideBeforeTheWrite)
