@@ -22,6 +22,10 @@
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "widgets/YUIScript.h"
+#include "windowing/YBitmap.h"
+
+// Xlib after our headers: its macros would reach them.
+#include "support/X11Walk.h"
 
 namespace {
 
@@ -567,6 +571,78 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestionInItsBo
         const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
         EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << "\n" << walk.run.errors;
         EXPECT_EQ(walk.transcript.size(), c.script.size()) << c.name << "\n" << walk.run.errors;
+    }
+}
+
+TEST_F(SetupProgramModes, XvfbWalkAnswersTheQuestionAndThePromptByKeysAsTheOffscreenWalkDoes)
+{
+    Y_REQUIRE_X11();
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string program = CopySetup(Folder("bin") + "/setup");
+    const std::string work = Folder("work");
+    WriteText(work + "/x.bin", std::string(100000, 'w'));
+    const std::string digest = Md5Sum(work + "/x.bin");
+    const std::string product = Folder("product");
+    const std::string damaged = CopySetup(product + "/setup");
+    PackSetupData(product, Product);
+    WriteText(product + "/setup.dat.md5", ReadText(product + "/setup.dat.md5").substr(0, 32) + " \n");
+    // Each shot is a static end state: the pointer parked, no caret (Tab takes the focus from the
+    // prompt's edit to OK), the progress window gone.
+    struct Case
+    {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string folder;
+        std::vector<std::string> script;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the prompt, confirmed",
+         program,
+         {"md5", "x.bin"},
+         work,
+         {"wait \"Generate MD5\"", "key tab", "park", "shot \"Generate MD5\" \"form.png\"", "key enter"},
+         0},
+        {"the question, No by Enter",
+         damaged,
+         {},
+         sandbox.Path(),
+         {"wait \"Question\"", "park", "shot \"Question\" \"form.png\"", "key enter"},
+         255},
+        {"the question, Yes by Tab and Enter",
+         damaged,
+         {},
+         sandbox.Path(),
+         {"wait \"Question\"", "key tab", "park", "shot \"Question\" \"form.png\"", "key enter",
+          "wait \"Information\"", "key enter"},
+         0},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run;
+        run.program = c.program;
+        run.arguments = c.arguments;
+        run.folder = c.folder;
+        fs::remove(work + "/x.bin.md5");
+        const WalkResult offscreen = RunWalk(sandbox, run, c.script);
+        ASSERT_EQ(offscreen.run.exitCode, c.exitCode) << c.name << "\n" << offscreen.run.errors;
+        ASSERT_EQ(offscreen.shots.count("form.png"), 1u) << c.name;
+        YBitmap rendered;
+        rendered.LoadPNGFile(YString::FromUtf8(offscreen.shots.at("form.png").string()));
+
+        fs::remove(work + "/x.bin.md5");
+        X11WalkPlayer player;
+        player.expectedShots.emplace("form.png", rendered);
+        const WalkResult x11 = player.Run(sandbox, run, c.script);
+        EXPECT_EQ(x11.run.exitCode, c.exitCode) << c.name << "\n" << x11.run.errors;
+        ASSERT_EQ(x11.shots.count("form.png"), 1u) << c.name;
+        YBitmap captured;
+        captured.LoadPNGFile(YString::FromUtf8(x11.shots.at("form.png").string()));
+        EXPECT_TRUE(SamePixels(captured, rendered))
+            << c.name << ": the capture differs from the offscreen rendering";
+        if (c.program == program) {
+            EXPECT_EQ(ReadText(work + "/x.bin.md5"), digest + "\n") << c.name;
+        }
     }
 }
 
