@@ -26,6 +26,8 @@
 
 // Xlib after our headers: its macros would reach them.
 #include "support/X11Walk.h"
+// Xlib defines Always as a number, which would hide the loopback server's answer of that name.
+#undef Always
 
 namespace {
 
