@@ -11,20 +11,14 @@
 #include <string>
 
 #include "BenchSmall.h"
+#include "TreeBenchWindow.h"
 #include "lists/YDirectoryTree.h"
-#include "support/BaseTestStyle.h"
-#include "windowing/YEventProcessor.h"
-#include "windowing/YWindowSystemOffscreen.h"
-#include "windowing/YWindows.h"
-#include "windowing/YWindowsModule.h"
 #include "xml/YXmlItem.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t TreeWidth = 400;
-constexpr int32_t TreeHeight = 600;
 constexpr int32_t Depth = 10;
 
 int32_t FolderCount()
@@ -69,43 +63,16 @@ Fixture& Folders()
     return fixture;
 }
 
-// An offscreen window with one folder tree filling most of it.
-class TreeWindow
+// An offscreen window with one folder tree below the given root.
+class TreeWindow : public TreeBenchWindow<YDirectoryTreeControl>
 {
 public:
     explicit TreeWindow(const std::string& rootPath)
+        : TreeBenchWindow([&](YControl* parent) {
+              return new YDirectoryTreeControl(parent, "tree", YString::FromUtf8(rootPath), false, true);
+          })
     {
-        auto ownStyle = std::make_unique<guitest::BaseTestStyle>();
-        ownStyle->metrics[static_cast<size_t>(YStyleMetric::DefaultTreeItemHeight)] = 18;
-        ownStyle->metrics[static_cast<size_t>(YStyleMetric::TreeItemCheckBoxSize)] = 12;
-        auto ownSystem = std::make_unique<YWindowSystemOffscreen>();
-        system = ownSystem.get();
-        module.CreateWindows(std::move(ownStyle), std::move(ownSystem));
-        window = std::make_unique<YControl>(nullptr, "window");
-        window->CreateTopLevelWindow(nullptr, "window", 1, YPoint{10, 10},
-                                     YWindowSize{TreeWidth + 20, TreeHeight + 20}, 0);
-        window->moveToScreenCenter = false;
-        window->autoDetectMinimalSize = false;
-        tree = new YDirectoryTreeControl(window.get(), "tree", YString::FromUtf8(rootPath), false, true);
-        tree->x = 10;
-        tree->y = 10;
-        tree->width = TreeWidth;
-        tree->height = TreeHeight;
-        tree->followsMinimalSize = false;
-        window->Show(nullptr);
-        system->ProcessPendingMessages();
     }
-    ~TreeWindow()
-    {
-        YGlobalEventProcessor().Clear();
-        window.reset();
-        module.DeleteWindows();
-    }
-
-    YWindowsModule module;
-    YWindowSystemOffscreen* system = nullptr;
-    std::unique_ptr<YControl> window;
-    YDirectoryTreeControl* tree = nullptr;
 };
 
 void BM_DirectoryTreeOpenWideFolder(benchmark::State& state)

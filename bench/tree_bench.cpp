@@ -8,21 +8,16 @@
 #include <string>
 
 #include "BenchSmall.h"
+#include "TreeBenchWindow.h"
 #include "lists/YTreeControl.h"
-#include "support/BaseTestStyle.h"
 #include "widgets/YScrollBar.h"
-#include "windowing/YEventProcessor.h"
-#include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
-#include "windowing/YWindowsModule.h"
 
 namespace {
 
 constexpr int32_t KeyPageDown = 34;
 constexpr int32_t KeyEnd = 35;
 constexpr int32_t KeyHome = 36;
-constexpr int32_t TreeWidth = 400;
-constexpr int32_t TreeHeight = 600;
 constexpr int32_t ItemsPerFolder = 99;
 
 int32_t FolderCount()
@@ -43,39 +38,18 @@ YTreeControlItem* BuildItems()
     return root;
 }
 
-// An offscreen window with one tree filling most of it.
-class TreeWindow
+// An offscreen window with one tree showing the items under its hidden root.
+class TreeWindow : public TreeBenchWindow<YTreeControl>
 {
 public:
     TreeWindow()
+        : TreeBenchWindow([](YControl* parent) {
+              auto* tree = new YTreeControl(parent, "tree");
+              tree->SetTreeFlag(YTreeControl::ShowRoot, false);
+              tree->SetRootItem(BuildItems());
+              return tree;
+          })
     {
-        auto ownStyle = std::make_unique<guitest::BaseTestStyle>();
-        ownStyle->metrics[static_cast<size_t>(YStyleMetric::DefaultTreeItemHeight)] = 18;
-        ownStyle->metrics[static_cast<size_t>(YStyleMetric::TreeItemCheckBoxSize)] = 12;
-        auto ownSystem = std::make_unique<YWindowSystemOffscreen>();
-        system = ownSystem.get();
-        module.CreateWindows(std::move(ownStyle), std::move(ownSystem));
-        window = std::make_unique<YControl>(nullptr, "window");
-        window->CreateTopLevelWindow(nullptr, "window", 1, YPoint{10, 10},
-                                     YWindowSize{TreeWidth + 20, TreeHeight + 20}, 0);
-        window->moveToScreenCenter = false;
-        window->autoDetectMinimalSize = false;
-        tree = new YTreeControl(window.get(), "tree");
-        tree->x = 10;
-        tree->y = 10;
-        tree->width = TreeWidth;
-        tree->height = TreeHeight;
-        tree->followsMinimalSize = false;
-        tree->SetTreeFlag(YTreeControl::ShowRoot, false);
-        tree->SetRootItem(BuildItems());
-        window->Show(nullptr);
-        system->ProcessPendingMessages();
-    }
-    ~TreeWindow()
-    {
-        YGlobalEventProcessor().Clear();
-        window.reset();
-        module.DeleteWindows();
     }
     void Key(int32_t key)
     {
@@ -84,11 +58,6 @@ public:
         event.key = key;
         tree->OnEvent(event);
     }
-
-    YWindowsModule module;
-    YWindowSystemOffscreen* system = nullptr;
-    std::unique_ptr<YControl> window;
-    YTreeControl* tree = nullptr;
 };
 
 void BM_TreeEndAndHome(benchmark::State& state)
