@@ -10,15 +10,13 @@
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
 
-template <class Tree>
-class TreeBenchWindow
+template <class Tree> class TreeBenchWindow
 {
 public:
     static constexpr int32_t TreeWidth = 400;
     static constexpr int32_t TreeHeight = 600;
 
-    template <class MakeTree>
-    explicit TreeBenchWindow(MakeTree makeTree)
+    template <class MakeTree> explicit TreeBenchWindow(MakeTree makeTree)
     {
         auto ownStyle = std::make_unique<guitest::BaseTestStyle>();
         ownStyle->metrics[static_cast<size_t>(YStyleMetric::DefaultTreeItemHeight)] = 18;
