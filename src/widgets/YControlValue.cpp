@@ -126,13 +126,14 @@ void YControlValue::LoadFromXml(YXmlItem& item)
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     YControlContent::LoadFromXml(item);
     DeleteOwnedValues();
+    // Owned from the start: a second value that fails to load must not leak the first.
+    SetFlag(OwnsValue | OwnsSecondValue, true);
     if (YXmlItem* element = item.FindSubItem(WidgetsTexts::ValueElement)) {
         m_value = YControl::YXmlLoader::CreateValue(*element).release();
     }
     if (YXmlItem* element = item.FindSubItem(WidgetsTexts::MaxValueElement)) {
         m_secondValue = YControl::YXmlLoader::CreateValue(*element).release();
     }
-    SetFlag(OwnsValue | OwnsSecondValue, true);
     Actualise();
 }
 
