@@ -25,11 +25,14 @@
 #include "windowing/YWindowSystem.h"
 
 class YBitmap;
+class YCaptionButton;
 class YCursor;
+class YDocumentationTypes;
 class YDrawer;
 class YFont;
 class YLayout;
 class YRenderer;
+class YStream;
 class YStyle;
 class YXmlItem;
 
@@ -83,10 +86,11 @@ public:
     // Slots 15 to 19: help and notification.
     virtual void Describe(YXmlItem& item);
     virtual bool ProvidesOwnHelp();
-    // A control passes the call to its window; a window hands it to the context-help hook.
+    // A control passes the call to its window; a window hands it to the context-help hook when
+    // one is set, else to the context help of the global windows object (none outside a run).
     virtual void ShowContextHelp(int32_t flag, YControl* target);
-    // Where a window's context help goes until the help window exists: (window, flag, control).
-    // Empty by default, so context help shows nothing; gives the previous hook.
+    // Takes a window's context help in place of the help window, for tests: (window, flag,
+    // control). Empty by default; gives the previous hook.
     using ContextHelpHook = std::function<void(YControl* window, int32_t flag, YControl* target)>;
     static ContextHelpHook SetContextHelpHook(ContextHelpHook hook);
     // Posts OnNotify to the global event processor.
@@ -217,6 +221,21 @@ public:
     bool IsShown() const noexcept;
     // Clears the help-button bit when neither the control nor what it holds offers help.
     void CheckHelpAvailable();
+    // Documentation pages (lists/YDocumentation.cpp). The page of the control and its shown
+    // descendants, with pictures in "images" beside it; errors are shown, not raised.
+    void ExportDocumentation(const YString& pagePath);
+    // The control's sections, then its shown children's; the capture is of its window.
+    void WriteDocumentation(YStream& page, const YBitmap& capture, const YString& imagesFolder,
+                            YDocumentationTypes& types);
+    // The control's picture cut from the capture into the folder under a free name; the file name,
+    // empty for an empty capture.
+    YString RenderDocumentationImage(const YBitmap& capture, const YString& folder);
+    // A picture of one of this control's caption buttons; the file name.
+    YString RenderCaptionButtonImage(const YCaptionButton& button, const YBitmap& capture,
+                                     const YString& folder);
+    // The window's picture as the next free numbered PNG file in the module's data folder; errors
+    // are shown, not raised.
+    void SaveScreenshot();
     // The rich help text of the control and its subtree: the help of its visible caption buttons,
     // then each visible child in the help texts, by its own help text when it has help of its own,
     // else by the "info" of its description; each part after a separator. Empty without help details.
@@ -307,6 +326,11 @@ public:
     void LoadWindowStateFile();
     // Handlers of the style's caption buttons.
     void OnCloseButton(YOnClickParams& params);
+    // The help button (lists/YContextHelp.cpp): the control's context help; with Ctrl, Alt and
+    // Shift held, its documentation page into a file the user chooses. The other mouse buttons
+    // take a screenshot of its window with the three held, else do nothing.
+    void OnHelpButtonClicked(YOnClickParams& params);
+    void OnHelpButtonMiddleClicked(YOnClickParams& params);
     void OnCollapseButton(YOnClickParams& params);
     void OnMinimizeButton(YOnClickParams& params);
     void OnMaximizeButton(YOnClickParams& params);

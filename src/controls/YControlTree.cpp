@@ -10,6 +10,7 @@
 #include "windowing/YEventProcessor.h"
 #include "windowing/YRenderer.h"
 #include "windowing/YWindowSystem.h"
+#include "windowing/YWindows.h"
 #include "xml/YXmlItem.h"
 
 // Slots.
@@ -62,8 +63,11 @@ void YControl::ShowContextHelp(int32_t flag, YControl* target)
         std::lock_guard<std::mutex> guard(contextHelpMutex);
         hook = contextHelpHook;
     }
-    if (hook)
+    if (hook) {
         hook(this, flag, target);
+    } else if (YWindows* windows = YGetWindows()) {
+        windows->ShowContextHelp(flag, target);
+    }
 }
 
 void YControl::PostNotify()

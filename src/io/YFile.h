@@ -182,6 +182,9 @@ public:
     // Throws "Could not execute file "{0}"." when neither works.
     static int32_t Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
                            bool wait);
+    // Opens a document or folder with the document opener, as Execute does with what is no
+    // program, without waiting. Throws "Could not execute file "{0}"." when the opener cannot start.
+    static void OpenDocument(const YString& path);
     // A regular file that this user may run.
     static bool IsProgramFile(const YString& path);
     // Opens an http, https or mailto address with the document opener; an address without ':'

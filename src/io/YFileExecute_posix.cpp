@@ -251,7 +251,7 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
     return wait ? WaitFor(pid) : 0;
 }
 
-int32_t OpenDocument(const YString& target, const YString& workingFolder, bool wait)
+int32_t RunDocumentOpener(const YString& target, const YString& workingFolder, bool wait)
 {
     YFile::DocumentOpener opener;
     {
@@ -301,11 +301,18 @@ int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, con
     if (!Exists(file) && file.Find(u':') < 0) {
         ThrowFileError(IoTexts::CouldNotExecuteFile, file, YString(), error);
     }
-    const int32_t opened = OpenDocument(file, workingFolder, wait);
+    const int32_t opened = RunDocumentOpener(file, workingFolder, wait);
     if (opened != -1) {
         return opened;
     }
     ThrowFileError(IoTexts::CouldNotExecuteFile, file, YString(), error);
+}
+
+void YFile::OpenDocument(const YString& path)
+{
+    if (RunDocumentOpener(path, YString(), false) == -1) {
+        ThrowFileError(IoTexts::CouldNotExecuteFile, path, YString(), 0);
+    }
 }
 
 void YFile::ExecuteWWW(const YString& address)
@@ -323,7 +330,7 @@ void YFile::ExecuteWWW(const YString& address)
         return;
     }
     try {
-        OpenDocument(target, YString(), false);
+        RunDocumentOpener(target, YString(), false);
     } catch (const YException&) {
     } catch (...) {
         YReportUnexpectedException(YString("YFile::ExecuteWWW"));

@@ -192,12 +192,20 @@ YString YModule::GetGlobalDataPath()
 YString YModule::LoadDocumentation(const YString& documentName) const
 {
     try {
-        const YString file = YFile::Combine(YFile::Combine(GetGlobalDataPath(), documentationFolder),
-                                            YString::Concat(documentName, ".txt"));
-        if (!YFile::Exists(file))
-            return YString();
-        YStdFileStream stream(file, YStdFileStream::OpenRead);
-        return stream.ReadAllText(true);
+        const YString fileName = YString::Concat(documentName, ".txt");
+        const YString file = YFile::Combine(YFile::Combine(GetGlobalDataPath(), documentationFolder), fileName);
+        if (YFile::Exists(file)) {
+            YStdFileStream stream(file, YStdFileStream::OpenRead);
+            return stream.ReadAllText(true);
+        }
+        // Without a file of its own the program's resources may carry the text.
+        for (int32_t i = 0; i < resources.GetCount(); ++i) {
+            YResource& resource = resources.GetResource(i);
+            if (YString::CompareNoCase(resource.GetName(), fileName) == 0) {
+                return resource.OpenContent().ReadAllText(false);
+            }
+        }
+        return YString();
     } catch (const YException&) {
     } catch (...) {
         YReportUnexpectedException("YModule::LoadDocumentation");

@@ -96,4 +96,135 @@ constexpr const char* DeleteDirectoryQuestion =
 constexpr const char* DirectoryTreeId = "tree";
 constexpr const char* CustomAreaId = "custom";
 
+// Context help. The help markup's tags become rich-text formatting through these tag sets, joined
+// in this order in front of every help text.
+constexpr const char* HelpTagSets[] = {
+    "<tagset name=\"name\"><b><cred></tagset>",     "<tagset name=\"shortcut\"><p><cgreen></tagset>",
+    "<tagset name=\"shortcutnop\"><cgreen></tagset>", "<tagset name=\"control\"><cgreen></tagset>",
+    "<tagset name=\"value\"><cgreen></tagset>",      "<tagset name=\"reference\"><cred><i></tagset>",
+    "<tagset name=\"symbol\"><cgreen></tagset>",     "<tagset name=\"example\"><i></tagset>",
+    "<tagset name=\"range\"><cgreen></tagset>",
+};
+constexpr const char* HelpHintStart = "<p/><p><i><cgreen>";
+constexpr const char* HelpHint =
+    "Move mouse cursor on a control and press F1 to get detailed info about it. If the F1 key is captured by "
+    "another application, try using Ctrl+F1, Shift+F1 or another combination.";
+constexpr const char* HelpHintEnd = "</cgreen></i></p>";
+constexpr const char* HelpHeadingStart = "<center invert=1 singleline=1><l2>";
+constexpr const char* HelpHeadingEnd = "</l2></center>";
+constexpr const char* ControlMeaning = "Control meaning";
+constexpr const char* GeneralControlUsage = "General control usage";
+constexpr const char* HelpSectionBreak = "<p/>";
+constexpr const char* UsageStart = "<tr><td><justify></justify>";
+constexpr const char* UsageLine = "<li>{0}</li>";
+constexpr const char* UsageEnd = "</td></tr>";
+constexpr const char* NoHelp = "Sorry, no help is defined for this control.";
+constexpr const char* HelpViewerId = "help";
+// The help viewer is at least this wide (unscaled client width).
+constexpr int HelpViewerMinimalWidth = 400;
+constexpr const char* GenerateId = "Generate";
+constexpr const char* ViewInWebBrowser = "View in web browser";
+constexpr const char* ViewInWebBrowserHelp =
+    "<name>View in web browser button</name> generates the documentation as HTML and opens it in your web "
+    "browser. This has a few advantages. First you can control the layout, font sizes etc., the same way you "
+    "are used to in your browser. Second, you can browse it offline, thus without having the software open, "
+    "on your mobile for instance.";
+// Where "View in web browser" writes: this folder beside the program's data folder, a folder per
+// page named after the control, and the page in it.
+constexpr const char* DocumentationsFolder = "Documentations";
+constexpr const char* DocumentationPageSuffix = "_documentation.htm";
+// The page name when the control's id cannot name a folder.
+constexpr const char* FallbackPageName = "page";
+// Left out of page and screenshot names wherever it stands.
+constexpr const char* MakerNamePrefix = "Olvenworks ";
+// The help button with Ctrl, Alt and Shift held.
+constexpr const char* GenerateDocumentationId = "generatedocumentation";
+constexpr const char* GenerateDocumentation = "Generate documentation";
+constexpr const char* HtmFiles = "HTM files";
+constexpr const char* HtmExtension = "htm";
+
+// Documentation pages.
+constexpr const char* PageDoctype = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">";
+// The page declares the encoding it is written in.
+constexpr const char* PageXmlAndHtml =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">";
+constexpr const char* PageStyleSheet = "<link rel=\"stylesheet\" href=\"styles.css\" type=\"text/css\" />";
+// The program's documentation texts framing every page.
+constexpr const char* DocumentationTags = "DTAGS";
+constexpr const char* DocumentationBegin = "DBEGIN";
+constexpr const char* DocumentationEnd = "DEND";
+// Insert files of the program's data folder, copied into every page when they exist.
+constexpr const char* InsertIntro = "GENDOC_INTRO.txt";
+constexpr const char* InsertNumbered = "GENDOC_{0}.txt";
+constexpr int NumberedInsertCount = 9;
+constexpr const char* InsertOutro = "GENDOC_OUTRO.txt";
+constexpr const char* ControlSpecificationHeading = "<br /><h1>Control specification</h1><br />";
+constexpr const char* ControlSpecificationIntroduction =
+    "<p>Here we will discuss the general properties of all application controls. As a most important rule "
+    "you should note, that you can always use any question mark button or F1 key with mouse cursor at a "
+    "specified control to get detailed information about what it does and how to use it. If the F1 key does "
+    "not work, it is possible that some other application is using it, so please try holding Ctrl, Alt, "
+    "Shift or any combination.</p>";
+constexpr const char* ImagesFolder = "images";
+constexpr const char* ControlsFolder = "controls";
+// Lists the pictures an export wrote into its folder, so that the next export removes only those.
+constexpr const char* PictureManifest = ".documentation-pictures";
+constexpr const char* PictureExtension = ".png";
+constexpr int MaxPictureNumber = 999;
+// Each id of a picture's name is cut to this length, and the whole name so that the folder and the
+// name stay within the longer one.
+constexpr int PictureNamePartLength = 56;
+constexpr int MaxPicturePathLength = 250;
+constexpr const char* PictureStart = "<img src=\"images/";
+constexpr const char* PictureEnd = "\" />";
+constexpr const char* NameTagOpen = "<name>";
+constexpr const char* NameTagClose = "</name>";
+// A picture of the control in a title; in a help text it reads as this word.
+constexpr const char* IconTag = "<img icon";
+constexpr const char* IconWord = "the";
+// A frame with a larger side below this gets a small heading with an inline picture.
+constexpr int MinimalHeadingExtent = 8;
+// Screenshots are numbered 00 to this.
+constexpr int MaxScreenshotNumber = 99;
+// The help markup's tags and their XHTML, replaced in this order.
+struct MarkupPair
+{
+    const char* markup;
+    const char* html;
+};
+constexpr MarkupPair HelpMarkupToHtml[] = {
+    {"<name>", "<span class=\"name\">"},
+    {"</name>", "</span>"},
+    {"<shortcut>", "<span class=\"shortcut\">"},
+    {"</shortcut>", "</span>"},
+    {"<shortcutnop>", "<span class=\"shortcutnop\">"},
+    {"</shortcutnop>", "</span>"},
+    {"<control>", "<span class=\"control\">"},
+    {"</control>", "</span>"},
+    {"<value>", "<span class=\"value\">"},
+    {"</value>", "</span>"},
+    {"<range>", "<span class=\"range\">"},
+    {"</range>", "</span>"},
+    {"<reference>", "<span class=\"reference\">"},
+    {"</reference>", "</span>"},
+    {"<symbol>", "<span class=\"symbol\">"},
+    {"</symbol>", "</span>"},
+    {"<example>", "<span class=\"example\">"},
+    {"</example>", "</span>"},
+    {"<cred>", "<span class=\"cred\">"},
+    {"</cred>", "</span>"},
+    {"<cblue>", "<span class=\"cblue\">"},
+    {"</cblue>", "</span>"},
+    {"<cgreen>", "<span class=\"cgreen\">"},
+    {"</cgreen>", "</span>"},
+    {"<p>", "<br />"},
+    {"</p>", ""},
+    {"<l1>", "<h2>"},
+    {"</l1>", "</h2>"},
+    {"<l2>", "<h1>"},
+    {"</l2>", "</h1>"},
+    {"<l3>", "<h1>"},
+    {"</l3>", "</h1>"},
+};
+
 } // namespace ListsTexts

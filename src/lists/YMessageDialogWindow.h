@@ -53,8 +53,9 @@ public:
     YCursorOverrideGuard(const YCursorOverrideGuard&) = delete;
     YCursorOverrideGuard& operator=(const YCursorOverrideGuard&) = delete;
 
-private:
+    // The foreground window of ours shows the cursor it should now.
     static void RefreshForeground();
 
+private:
     int32_t m_saved = -1;
 };

@@ -6,7 +6,6 @@
 #include "core/YERWLock.h"
 #include "styles/YCaptionButton.h"
 #include "widgets/YButton.h"
-#include "windowing/YSystemEvent.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ bool IsOwnWindow(const YControl* control)
 {
     return control->GetParent() == nullptr && control->GetWindow() == control;
 }
-
-constexpr uint8_t AllHelpModifiers = YSystemEvent::Control | YSystemEvent::Alt | YSystemEvent::Shift;
 
 } // namespace
 
@@ -180,8 +177,9 @@ void YTexturedStyle::ControlCaptionInstance::SetButton(YButton*& slot, bool show
             slot->OnRightClick.Connect(m_control, &YControl::OnCollapseButton);
             break;
         case Handler::Help:
-            slot->OnClick.Connect(this, &ControlCaptionInstance::OnHelpButton);
-            slot->OnRightClick.Connect(this, &ControlCaptionInstance::OnHelpButtonRightClick);
+            slot->OnClick.Connect(m_control, &YControl::OnHelpButtonClicked);
+            slot->OnRightClick.Connect(m_control, &YControl::OnHelpButtonMiddleClicked);
+            slot->OnMiddleClick.Connect(m_control, &YControl::OnHelpButtonMiddleClicked);
             break;
         case Handler::Own:
             slot->OnClick.Connect(this, &ControlCaptionInstance::OnCaptionButtonClick);
@@ -217,17 +215,6 @@ void YTexturedStyle::ControlCaptionInstance::OnCaptionButtonClick(YOnClickParams
     captionButton->SetState(button->IsChecked() ? 1 : 0);
     captionButton->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, captionButton, 0});
 }
-
-void YTexturedStyle::ControlCaptionInstance::OnHelpButton(YOnClickParams&)
-{
-    // With Ctrl, Alt and Shift held the documentation export runs instead, which this program does
-    // not carry.
-    if ((YControl::GetMouseKeyState() & AllHelpModifiers) != AllHelpModifiers) {
-        m_control->ShowContextHelp(1, m_control);
-    }
-}
-
-void YTexturedStyle::ControlCaptionInstance::OnHelpButtonRightClick(YOnClickParams&) {}
 
 void YTexturedStyle::GetCaptionExtent(YControl* control, YObject*& record, int32_t& height)
 {

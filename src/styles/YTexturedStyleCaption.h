@@ -50,9 +50,6 @@ public:
     void OnPanelDoubleClick(YOnClickParams& params);
     // Copies the button control's state into its caption button and fires the caption button's event.
     void OnCaptionButtonClick(YOnClickParams& params);
-    // Context help for the control, unless Ctrl, Alt and Shift are all held.
-    void OnHelpButton(YOnClickParams& params);
-    void OnHelpButtonRightClick(YOnClickParams& params);
 
     YPanel* GetPanel() const noexcept { return m_panel; }
     YButton* GetStandardButton(Standard which) const noexcept { return m_buttons[which]; }

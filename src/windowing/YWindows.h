@@ -77,6 +77,13 @@ public:
     // is laid out and drawn anew.
     void RefreshStyleWindows(YStyle* style = nullptr);
 
+    // Context help (lists/YContextHelp.cpp), mode 0 from F1 and 1 from the help button: the help
+    // of the control, or of its first ancestor that does not take its parent's help, in the help
+    // viewer, which can open it as a documentation page in the browser.
+    void ShowContextHelp(int32_t mode, YControl* control);
+    // The rich help of the control's shown caption buttons and visible children, in order.
+    YString CollectChildHelp(int32_t mode, YControl* control);
+
     YWindowsModule* GetModule() const noexcept { return m_module; }
     YStyle* GetStyle() const noexcept { return m_style.get(); }
     YWindowSystem* GetWindowSystem() const noexcept { return m_windowSystem.get(); }

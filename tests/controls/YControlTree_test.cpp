@@ -620,7 +620,8 @@ TEST_F(ControlTreeTest, ContextHelpClimbsToTheWindowWhichHandsItToTheHook)
     };
     std::vector<Call> calls;
 
-    grandchild->ShowContextHelp(1, grandchild); // no hook: nothing happens
+    // No hook: the windows object's context help, which F1 over controls without help leaves silent.
+    grandchild->ShowContextHelp(0, grandchild);
 
     YControl::SetContextHelpHook([&calls](YControl* host, int32_t flag, YControl* target) {
         calls.push_back({host, flag, target});
@@ -630,7 +631,7 @@ TEST_F(ControlTreeTest, ContextHelpClimbsToTheWindowWhichHandsItToTheHook)
     window.ShowContextHelp(1, &window);
     const YControl::ContextHelpHook previous = YControl::SetContextHelpHook(nullptr);
     EXPECT_TRUE(static_cast<bool>(previous));
-    grandchild->ShowContextHelp(1, grandchild);
+    grandchild->ShowContextHelp(0, grandchild);
 
     const std::vector<Call> expected = {
         {&window, 1, grandchild}, {&window, 0, grandchild}, {&window, 1, &window}};

@@ -196,3 +196,26 @@ TEST(YFileExecute, WebAddressesOpenOnlyForWebAndMail)
         }
     }
 }
+
+// A file this program wrote opens as a document, whatever its name looks like; an opener that
+// cannot start is an error.
+TEST(YFileLink, ADocumentOpensThroughTheOpenerWithoutWaiting)
+{
+    SystemSandbox sandbox;
+    const std::string page = sandbox.Home() + "/manual:notes.htm";
+    WriteText(page, "<p>page</p>");
+    {
+        RecordingOpener opener;
+        YFile::OpenDocument(Y(page));
+        ASSERT_EQ(opener.calls.size(), 1u);
+        EXPECT_EQ(opener.calls[0].target, page);
+        EXPECT_FALSE(opener.calls[0].wait);
+    }
+    RecordingOpener failing(-1);
+    try {
+        YFile::OpenDocument(Y(page));
+        ADD_FAILURE() << "no error";
+    } catch (const YException& error) {
+        EXPECT_NE(S(error.GetMessage()).find(page), std::string::npos) << S(error.GetMessage());
+    }
+}

@@ -268,6 +268,33 @@ TEST(YModule, DocumentationTextsPresentAndAbsent)
         EXPECT_EQ(module.LoadDocumentation(c.name), YString(c.text)) << c.name;
 }
 
+// The documentation texts of the pages come with the built-in library; a file of the data folder
+// takes their place.
+TEST(YModule, DocumentationTextsFallBackToTheResources)
+{
+    SystemSandbox sandbox;
+    TestModule module;
+    YRegisterBuiltinResources();
+    YMemoryStream builtin;
+    builtin.Attach(YGetBuiltinResourcesAddress(), YGetBuiltinResourcesSize());
+    module.resources.LoadFromMemory(builtin);
+    const auto asset = [](const char* name) {
+        std::ifstream in(std::string(Y_FIXTURES_DIR) + "/../../assets/documentation/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const char* name : {"DTAGS", "DBEGIN", "DEND"}) {
+        const std::string text = asset((std::string(name) + ".txt").c_str());
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_EQ(module.LoadDocumentation(name).ToStdUtf8(), text) << name;
+    }
+    EXPECT_EQ(module.LoadDocumentation("Missing"), YString());
+
+    const std::string folder = sandbox.Home() + "/.local/share/Olvenworks/Data/Doc";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/DEND.txt", std::ios::binary) << "own end";
+    EXPECT_EQ(module.LoadDocumentation("DEND"), YString("own end"));
+}
+
 TEST(YModule, ReleaseDeletesTheGlobalInstance)
 {
     std::vector<int> log;

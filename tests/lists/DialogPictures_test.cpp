@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "DialogTestSupport.h"
 #include "controls/YTextLayout.h"
+#include "controls/YSTML.h"
+#include "lists/YContextHelp.h"
 #include "lists/YEditTextDialog.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
+#include "lists/YViewerWindow.h"
 #include "support/DrawingTestSupport.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YControlValue.h"
@@ -129,6 +133,25 @@ TEST_F(DialogPictureTest, AFrequencyEntryWithThePiano)
     YBitmap picture;
     Capture(dialog, picture);
     drawingtest::ExpectGolden(picture, "lists/frequency_entry_with_piano.png");
+}
+
+TEST_F(DialogPictureTest, TheHelpViewerWithItsBrowserButton)
+{
+    guitest::TestWindow tuner("Tuner");
+    tuner.SetHelp(YString("<name>Tuner</name> shows the pitch of the input. <shortcut>Space</shortcut> holds the "
+                          "display; <value>440 Hz</value> is the <reference>reference</reference> tone."));
+    (new YControl(&tuner, YString("needle")))->SetHelp(YString("<name>Needle</name> leans towards the nearest note."));
+    const YContextHelpText help = YBuildContextHelp(1, &tuner);
+    auto document = std::make_unique<YSTML>();
+    document->Parse(help.text);
+    YBitmap picture;
+    Steps({{"shown", Shown<YViewerWindow>(), [&] {
+                YViewerWindow* viewer = Find<YViewerWindow>();
+                Capture(viewer, picture);
+                RequestClose(viewer);
+            }}});
+    YShowHelpViewerWithBrowserButton(YContent::FromSTML(document.release()), nullptr, YString());
+    drawingtest::ExpectGolden(picture, "lists/help_viewer.png");
 }
 
 } // namespace

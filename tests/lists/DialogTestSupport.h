@@ -14,6 +14,7 @@
 #include "styles/YStyle.h"
 #include "support/OffscreenTestSupport.h"
 #include "support/SystemSandbox.h"
+#include "windowing/YEventProcessor.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
@@ -76,6 +77,19 @@ protected:
         display.ReleaseKey(key);
     }
     void RequestClose(YControl* window) { display.RequestClose(system->GetNativeHandle(window)); }
+    // Messages, then posted events, once the input pause after a hide is over.
+    void Settle()
+    {
+        display.AdvanceClock(YWindows::InputTimeout);
+        display.RunUntilIdle();
+        YGlobalEventProcessor().ExecutePendingEvents();
+    }
+    // Shown with the owner it was made with, then settled.
+    void Open(YControl& window)
+    {
+        window.Show(YControl::KeepOwner());
+        Settle();
+    }
 
     SystemSandbox sandbox;
     YWindowsModule module;

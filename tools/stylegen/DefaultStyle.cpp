@@ -211,10 +211,16 @@ void MakeDefaultStyle(const std::string& definitionPath, DefaultStyleOutput& out
         file.SetHotSpot(YString::FromUtf8(id), cursor.hotX, cursor.hotY);
     }
     output.styleFile = file.Bytes();
-    output.builtinLibrary = MakeBuiltinLibrary(output.styleFile, true);
+    // The documentation texts and the style sheet of the documentation pages travel with it.
+    std::vector<LibraryFile> documentation;
+    for (const char* name : {"DTAGS.txt", "DBEGIN.txt", "DEND.txt", "styles.css"}) {
+        documentation.push_back(LibraryFile{name, ReadBytes(std::string(Y_STYLEGEN_DOCUMENTATION) + "/" + name)});
+    }
+    output.builtinLibrary = MakeBuiltinLibrary(output.styleFile, true, documentation);
 
     output.builtinSource =
-        std::string("// The built-in resource library: its entry \"ystyle\" is the default style.\n") +
+        std::string("// The built-in resource library: its entry \"ystyle\" is the default style, the others the\n"
+                    "// documentation texts and the documentation pages' style sheet.\n") +
         GeneratedNote + "#include \"io/YBuiltinResources.h\"\n";
     AppendArray(output.builtinSource, "YBuiltinResourceImage", output.builtinLibrary);
 

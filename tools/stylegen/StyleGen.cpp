@@ -652,27 +652,36 @@ std::vector<uint8_t> MakeStyleFile(const Options& options)
     return file.Bytes();
 }
 
-std::vector<uint8_t> MakeBuiltinLibrary(const std::vector<uint8_t>& styleFile, bool compressed)
+std::vector<uint8_t> MakeBuiltinLibrary(const std::vector<uint8_t>& styleFile, bool compressed,
+                                        const std::vector<LibraryFile>& files)
 {
     YXmlItem root(YString("solution"));
     YXmlItem& resources = *root.AddSubItem(new YXmlItem(YString("resources")));
-    YXmlItem& element = *resources.AddSubItem(new YXmlItem(YString("resourceystyle")));
-    const std::vector<uint8_t> stored = compressed ? Deflate(styleFile) : styleFile;
-    Set(element, "id", "ystyle");
-    element.SetInt64Attribute(YString("offset"), 0);
-    element.SetInt64Attribute(YString("size"), static_cast<int64_t>(stored.size()));
-    Set(element, "compressed", compressed ? "1" : "0");
+    std::vector<uint8_t> data;
+    const auto add = [&](const char* element, const std::string& id, const std::vector<uint8_t>& bytes) {
+        const std::vector<uint8_t> stored = compressed ? Deflate(bytes) : bytes;
+        YXmlItem& entry = *resources.AddSubItem(new YXmlItem(YString(element)));
+        Set(entry, "id", id);
+        entry.SetInt64Attribute(YString("offset"), static_cast<int64_t>(data.size()));
+        entry.SetInt64Attribute(YString("size"), static_cast<int64_t>(stored.size()));
+        Set(entry, "compressed", compressed ? "1" : "0");
+        data.insert(data.end(), stored.begin(), stored.end());
+    };
+    add("resourceystyle", "ystyle", styleFile);
+    for (const LibraryFile& file : files) {
+        add("resourcefile", file.id, file.bytes);
+    }
 
     YMemoryStream index;
     root.SaveToZLibStream(index, YString("utf-8"));
     YMemoryStream out;
     WriteLittle32(out, 0);
     WriteLittle32(out, static_cast<uint32_t>(index.GetSize()));
-    WriteLittle32(out, static_cast<uint32_t>(stored.size()));
+    WriteLittle32(out, static_cast<uint32_t>(data.size()));
     Append(out, index);
-    out.Write(stored.data(), static_cast<int32_t>(stored.size()));
-    const uint8_t* data = out.GetSharedBlock().GetData();
-    return std::vector<uint8_t>(data, data + out.GetSize());
+    out.Write(data.data(), static_cast<int32_t>(data.size()));
+    const uint8_t* bytes = out.GetSharedBlock().GetData();
+    return std::vector<uint8_t>(bytes, bytes + out.GetSize());
 }
 
 } // namespace stylegen

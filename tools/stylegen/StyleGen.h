@@ -91,7 +91,15 @@ private:
 void BuildDefinition(YXmlItem& root, const Options& options);
 // A style file made from the options alone.
 std::vector<uint8_t> MakeStyleFile(const Options& options = Options());
-// A built-in resource library (root "solution") whose entry "ystyle" holds the style file.
-std::vector<uint8_t> MakeBuiltinLibrary(const std::vector<uint8_t>& styleFile, bool compressed);
+// A file of the built-in library beside the style: its entry id and its bytes.
+struct LibraryFile
+{
+    std::string id;
+    std::vector<uint8_t> bytes;
+};
+// A built-in resource library (root "solution") whose entry "ystyle" holds the style file, followed
+// by the files in their order.
+std::vector<uint8_t> MakeBuiltinLibrary(const std::vector<uint8_t>& styleFile, bool compressed,
+                                        const std::vector<LibraryFile>& files = {});
 
 } // namespace stylegen
