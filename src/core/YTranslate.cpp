@@ -73,3 +73,8 @@ YString YTranslate(const YString& text, const YString& context)
     }
     return translator->Translate(text, context);
 }
+
+YString YTranslate(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}

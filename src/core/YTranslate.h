@@ -70,3 +70,5 @@ YTranslator* YGetTranslator() noexcept;
 void YSetTranslator(YTranslator* translator) noexcept;
 
 YString YTranslate(const YString& text, const YString& context);
+// A fixed text of the program, translated without a context.
+YString YTranslate(const char* text);

@@ -39,11 +39,6 @@ namespace {
 
 constexpr int32_t IntegrityBlock = 1048576;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 // Ends the progress report however the work between ends.
 class ProgressScope
 {
@@ -198,7 +193,7 @@ int32_t YSetupApplication::RunChosenMode()
             result = RunInstaller(hasPayload);
     } catch (const YException&) {
         // Whatever went wrong, the user can do one thing about it.
-        YMessageService::ShowError(Translated(T::InstallerCorrupt));
+        YMessageService::ShowError(YTranslate(T::InstallerCorrupt));
     }
     archive = nullptr;
     payloadStream = nullptr;
@@ -217,7 +212,7 @@ void YSetupApplication::RunChecksumTool()
         YMD5Stream digest(0);
         {
             ProgressScope progress;
-            YMessageService::ReportProgress(0, 0, 1, Translated(T::GeneratingMd5));
+            YMessageService::ReportProgress(0, 0, 1, YTranslate(T::GeneratingMd5));
             source.CopyTo(digest);
             digest.Finish();
         }
@@ -229,7 +224,7 @@ void YSetupApplication::RunChecksumTool()
         checksum.Close();
         YClipboard::SetText(text);
         YString shown = text;
-        YMessageService::PromptText(Translated(T::GenerateMd5), YString(T::ResultingMd5HashIs), shown);
+        YMessageService::PromptText(YTranslate(T::GenerateMd5), YString(T::ResultingMd5HashIs), shown);
     } catch (const YException& failure) {
         YMessageService::ShowError(failure.GetMessage());
     }
@@ -244,7 +239,7 @@ bool YSetupApplication::CheckSetupData()
         const YString expected = file.ReadLine();
         file.Open(YFile::Combine(folder, YString(T::SetupDataName)), YStdFileStream::OpenRead);
         const double size = static_cast<double>(file.GetSize());
-        const YString info = Translated(T::CheckingIntegrity);
+        const YString info = YTranslate(T::CheckingIntegrity);
         YMD5Stream digest(0);
         {
             ProgressScope progress;
@@ -261,7 +256,7 @@ bool YSetupApplication::CheckSetupData()
         }
         digest.Finish();
         if (YString::CompareNoCase(digest.GetDigestText(), expected) != 0)
-            return YMessageService::AskQuestion(Translated(T::CorruptQuestion));
+            return YMessageService::AskQuestion(YTranslate(T::CorruptQuestion));
     } catch (const YException&) {
         // No checksum file, an empty one or no "setup.dat": nothing to check against.
     } catch (...) {
@@ -308,7 +303,7 @@ void YSetupApplication::ReplaceOwnSetupProgram()
         if (attempt < ReplaceAttempts)
             Wait(ReplaceWaitMilliseconds);
     }
-    YFormatter message(Translated(T::SetupProgramNotReplaced));
+    YFormatter message(YTranslate(T::SetupProgramNotReplaced));
     message << target << reason;
     YMessageService::ShowError(message.ToString());
 }
@@ -339,7 +334,7 @@ int32_t YSetupApplication::RunInstaller(bool hasPayload)
             setupDataStream.Open(YFile::Combine(ProgramFolder(), YString(T::SetupDataName)),
                                  YStdFileStream::OpenRead);
         } catch (const YException&) {
-            throw YException(YString::Empty, Translated(T::CannotLoadDefinition), 0);
+            throw YException(YString::Empty, YTranslate(T::CannotLoadDefinition), 0);
         }
         archive = &setupDataStream;
     }

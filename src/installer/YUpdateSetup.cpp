@@ -16,11 +16,6 @@ namespace T = RunModeTexts;
 
 namespace {
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 [[noreturn]] void Cancel()
 {
     throw YException(YString::Empty, YString(T::UpdateCancelled), 0);
@@ -48,7 +43,7 @@ YString YSetupApplication::FindInstallation(const YString& productName)
     } catch (const YException&) {
     }
     // No is a cancel: updating whatever folder the program happens to lie in would be wrong.
-    if (!YMessageService::AskQuestion(Translated(T::NoInstallationQuestion)))
+    if (!YMessageService::AskQuestion(YTranslate(T::NoInstallationQuestion)))
         Cancel();
     for (;;) {
         YString folder;
@@ -61,7 +56,7 @@ YString YSetupApplication::FindInstallation(const YString& productName)
         folder = YFile::NormalizePath(folder);
         if (YFile::IsInstallationFolder(folder))
             return folder;
-        YMessageService::ShowError(Translated(T::NoInstallationInFolder));
+        YMessageService::ShowError(YTranslate(T::NoInstallationInFolder));
     }
 }
 
@@ -75,7 +70,7 @@ void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
         ReplaceSetupProgram(*executable, target);
     } catch (const YException& failure) {
         // The old setup program stays whole; the user learns that it is still the old one.
-        YFormatter message(Translated(T::SetupProgramNotReplaced));
+        YFormatter message(YTranslate(T::SetupProgramNotReplaced));
         message << target << failure.GetMessage();
         YMessageService::ShowError(message.ToString());
     }

@@ -26,11 +26,6 @@ namespace I = InstallerTexts;
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr int32_t EditMinimalWidth = 300;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 bool IsSet(const YXmlItem& item, const char* name, const char* fallback)
 {
     return item.GetAttribute(YString(name), YString(fallback)).ToInt64(10) != 0;
@@ -47,7 +42,7 @@ bool UsesMacro(const YXmlItem& item, const YString& macro)
 
 YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id) : YSetupPage(window, id)
 {
-    auto* header = new YStaticHeader(this, YString(T::HeaderPageId), Translated(T::DirectoriesHeader));
+    auto* header = new YStaticHeader(this, YString(T::HeaderPageId), YTranslate(T::DirectoriesHeader));
     (new YLayoutTop(this))->AddControl(header);
     auto* grid = new YLayoutGrid(this, 3);
     YXmlItemIterator directories(&window->GetDefinition(), YString(I::DirectoryElement));
@@ -63,7 +58,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
         auto* edit = new YEdit(this, rowId, YString(), false);
         edit->minimalClientWidth = EditMinimalWidth;
         auto* browse = new YButton(this, YString::Concat(rowId, YString(T::BrowseIdSuffix)),
-                                   YContent::FromText(Translated(T::BrowseText), OneLine));
+                                   YContent::FromText(YTranslate(T::BrowseText), OneLine));
         browse->layoutRatioX = 0;
         auto* info = new YStaticMultiLine(this, YString::Concat(rowId, YString(T::InfoIdSuffix)), YString(),
                                           YTextLayout::CenterV);
@@ -200,7 +195,7 @@ bool YDirectorySetupPage::OnNext()
         folders.push_back(YFile::NormalizePath(row.edit->GetText()));
         // An empty folder would make its macro vanish and put the files under the root folder.
         if (folders.back().IsEmpty() && IsInUse(*row.element)) {
-            const YString message = (YFormatter(Translated(T::EmptyDirectory))
+            const YString message = (YFormatter(YTranslate(T::EmptyDirectory))
                                      << row.element->GetRequiredAttribute(YString(I::NameAttribute)))
                                         .ToString();
             YShowError(YContent::FromText(message, OneLine), this, YString());

@@ -41,11 +41,6 @@ constexpr int32_t PageMinimalWidth = 400;
 constexpr int32_t WindowMinimalWidth = 750;
 constexpr int32_t WindowMinimalHeight = 400;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YString InstalledProgram(const YString& folder)
 {
     return YFile::Combine(folder, YString(T::InstalledProgram));
@@ -62,7 +57,7 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& container, PageFactory factory
     // Run as root the installation is made for all users, else for the user alone.
     m_adminRights = YFile::IsRunningAsRoot() ? 1 : 0;
     m_productName = root.GetRequiredAttribute(YString(I::NameAttribute));
-    const YString caption = YString::Concat(m_productName, Translated(T::CaptionSuffix));
+    const YString caption = YString::Concat(m_productName, YTranslate(T::CaptionSuffix));
 
     CreateTopLevelWindow(nullptr, caption, 1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
     {
@@ -187,9 +182,9 @@ void YSetupWindow::RemoveEarlierProducts(YXmlItem& root)
         return;
     }
     const YString question =
-        YString::Concat(YString::Concat(YString::Concat(Translated(T::UninstallQuestion), YString("\n\n")),
+        YString::Concat(YString::Concat(YString::Concat(YTranslate(T::UninstallQuestion), YString("\n\n")),
                                         YString::Concat(names.Join(YString("\n")), YString("\n\n"))),
-                        Translated(T::ProceedQuestion));
+                        YTranslate(T::ProceedQuestion));
     if (!YAskQuestion(YContent::FromText(question, OneLine), nullptr, true, YString())) {
         return;
     }
@@ -321,7 +316,7 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
     // The pages of their own join here as they are built; until then a plain page with the
     // installation page's header stands in for it, and the places of the other steps are left out.
     if (place == T::ProcessingPage) {
-        return new YPlainSetupPage(this, YString(id), Translated(T::ProcessingHeader));
+        return new YPlainSetupPage(this, YString(id), YTranslate(T::ProcessingHeader));
     }
     return nullptr;
 }

@@ -35,11 +35,6 @@ constexpr int32_t ClientMinimalWidth = 400;
 constexpr int32_t DescriptionMinimalWidth = 600;
 constexpr int32_t FinishPollMilliseconds = 100;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YContent Line(const YString& text)
 {
     return YContent::FromText(text, OneLine);
@@ -67,14 +62,14 @@ int32_t YUpdateInstallerWindow::YProcessingThread::Run()
 }
 
 YUpdateInstallerWindow::YUpdateInstallerWindow(YXmlItem* definition)
-    : YWindow(nullptr, YString(T::UpdateWindowId), Translated(T::UpdateWindowCaption), 1),
+    : YWindow(nullptr, YString(T::UpdateWindowId), YTranslate(T::UpdateWindowCaption), 1),
       m_definition(definition)
 {
     autoSaveState = false;
     closeOnEscape = false;
     LoadInstallationState();
     const YString name = m_state.GetRequiredAttribute(YString(I::NameAttribute));
-    AddGradientHeader(Line(YString::Concat(name, Translated(T::UpdateHeaderSuffix))));
+    AddGradientHeader(Line(YString::Concat(name, YTranslate(T::UpdateHeaderSuffix))));
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     BuildButtons();
     m_switch = new YLayoutSwitch(this);
@@ -100,20 +95,20 @@ void YUpdateInstallerWindow::LoadInstallationState()
         YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
         m_mainPath = m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
     } catch (const YException&) {
-        throw YException(YString::Empty, Translated(T::StateNotFound), 0);
+        throw YException(YString::Empty, YTranslate(T::StateNotFound), 0);
     }
 }
 
 void YUpdateInstallerWindow::BuildButtons()
 {
     auto* bottom = new YLayoutBottom(this);
-    const YString processText = Translated(IsListMode() ? T::DownloadAndInstallText : T::InstallText);
+    const YString processText = YTranslate(IsListMode() ? T::DownloadAndInstallText : T::InstallText);
     m_processButton =
         new YButton(this, YString(T::ProcessId), Line(processText), this, &YUpdateInstallerWindow::OnProcess);
     m_processButton->MakeDefault();
     m_processButton->SetFont(static_cast<int32_t>(YStdFont::Large1));
     bottom->AddControl(m_processButton);
-    m_exitButton = new YButton(this, YString(T::ExitId), Line(Translated(T::ExitText)), this,
+    m_exitButton = new YButton(this, YString(T::ExitId), Line(YTranslate(T::ExitText)), this,
                                &YUpdateInstallerWindow::OnExit);
     m_exitButton->SetFont(static_cast<int32_t>(YStdFont::Large1));
     bottom->AddControl(m_exitButton);
@@ -123,7 +118,7 @@ void YUpdateInstallerWindow::BuildSettings()
 {
     if (!IsListMode()) {
         const bool package = YInstallDefinition::IsOn(*m_definition, T::PackageAttribute, false);
-        YString markup = Translated(package ? T::PackageIntroduction : T::UpdateIntroduction);
+        YString markup = YTranslate(package ? T::PackageIntroduction : T::UpdateIntroduction);
         markup.Append((YFormatter(YString(T::UpdateDescription))
                        << m_definition->GetAttribute(YString(I::NameAttribute), YString())
                        << m_definition->text)
@@ -161,18 +156,18 @@ void YUpdateInstallerWindow::BuildSettings()
 void YUpdateInstallerWindow::BuildProcessing()
 {
     m_stepText = new YStaticMultiLine(m_processingPanel, YString(T::UpdateInfoId),
-                                      Translated(T::ProcessingFiles), OneLine);
+                                      YTranslate(T::ProcessingFiles), OneLine);
     m_stepText->SetFont(static_cast<int32_t>(YStdFont::Bold));
     m_stepText->plastic = true;
     (new YLayoutTop(m_processingPanel))->AddControl(m_stepText);
     new YLayoutGrid(m_processingPanel, 2);
     m_totalBar = new YProgressBar(m_processingPanel, YString(T::TotalProgressId), 0, 100);
-    YAddLabeledControl(m_processingPanel, Line(Translated(T::TotalProgress)), m_totalBar);
+    YAddLabeledControl(m_processingPanel, Line(YTranslate(T::TotalProgress)), m_totalBar);
     m_fileInfo =
-        new YStatic(m_processingPanel, YString(T::FileInfoId), Line(Translated(T::ProcessingFiles)), false);
+        new YStatic(m_processingPanel, YString(T::FileInfoId), Line(YTranslate(T::ProcessingFiles)), false);
     YAddLabeledControl(m_processingPanel, Line(YString()), m_fileInfo);
     m_fileBar = new YProgressBar(m_processingPanel, YString(T::FileProgressId), 0, 100);
-    YAddLabeledControl(m_processingPanel, Line(Translated(T::FileProgress)), m_fileBar);
+    YAddLabeledControl(m_processingPanel, Line(YTranslate(T::FileProgress)), m_fileBar);
 }
 
 void YUpdateInstallerWindow::ReadInstalledTime()
@@ -215,7 +210,7 @@ int32_t YUpdateInstallerWindow::RunModally()
 
 bool YUpdateInstallerWindow::InstallPackage(YXmlItem&, YStream&)
 {
-    throw YException(YString::Empty, Translated(T::PackageInstallationNotAvailable), 0);
+    throw YException(YString::Empty, YTranslate(T::PackageInstallationNotAvailable), 0);
 }
 
 void YUpdateInstallerWindow::OnProcess(YOnClickParams&)
@@ -254,7 +249,7 @@ bool YUpdateInstallerWindow::IsUpdateUsable(YXmlItem& item)
         if (time.ToMicroseconds() > m_installedTime.ToMicroseconds()) {
             return true;
         }
-        return YAskQuestion(Markup(Translated(T::ReinstallQuestion)), nullptr, false, YString());
+        return YAskQuestion(Markup(YTranslate(T::ReinstallQuestion)), nullptr, false, YString());
     } catch (const YException&) {
         return true;
     } catch (...) {
@@ -310,7 +305,7 @@ void YUpdateInstallerWindow::OnProcessingFinished(YOnThreadNotifyParams&)
     if (!m_errorText.IsEmpty()) {
         YShowError(Line(m_errorText), this, YString());
     } else {
-        YShowInformation(Line(Translated(T::UpdatesInstalled)), this, YString());
+        YShowInformation(Line(YTranslate(T::UpdatesInstalled)), this, YString());
     }
     Close(1);
 }
@@ -318,13 +313,13 @@ void YUpdateInstallerWindow::OnProcessingFinished(YOnThreadNotifyParams&)
 void YUpdateInstallerWindow::OnExit(YOnClickParams&)
 {
     if (m_thread.HasSystemThread()) {
-        if (YAskQuestion(Line(Translated(T::TerminateQuestion)), this, false, YString())) {
+        if (YAskQuestion(Line(YTranslate(T::TerminateQuestion)), this, false, YString())) {
             m_thread.RequestStop();
-            YShowInformation(Line(Translated(T::TerminateNotice)), this, YString());
+            YShowInformation(Line(YTranslate(T::TerminateNotice)), this, YString());
         }
         return;
     }
-    if (YAskQuestion(Line(Translated(T::CloseQuestion)), this, false, YString())) {
+    if (YAskQuestion(Line(YTranslate(T::CloseQuestion)), this, false, YString())) {
         Close(1);
     }
 }

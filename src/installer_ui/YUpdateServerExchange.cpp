@@ -31,11 +31,6 @@ constexpr int32_t RedirectBudget = 5;
 constexpr int32_t BlockBytes = 1024;
 constexpr int32_t WholeText = 0x7FFFFFFF;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YString Filled(const YString& pattern, const YString& argument)
 {
     return (YFormatter(pattern) << argument).ToString();
@@ -94,7 +89,7 @@ bool YUpdateInstallerWindow::FindServerAddress()
             m_requestPath = Filled(YString(T::DefaultUpdatePath), YHTTPStream::EncodeFormValue(id));
         }
     } catch (const YException&) {
-        YShowError(YContent::FromText(Translated(T::NoAutomaticUpdates), OneLine), this, YString());
+        YShowError(YContent::FromText(YTranslate(T::NoAutomaticUpdates), OneLine), this, YString());
         SetModalResult(1);
         Close(1);
         return false;
@@ -115,14 +110,14 @@ void YUpdateInstallerWindow::RequestIndex()
     reply.Seek(0, YStream::FromStart);
     try {
         if (!m_index.LoadFromStream(reply)) {
-            Fail(Translated(T::IndexUnreadable));
+            Fail(YTranslate(T::IndexUnreadable));
         }
     } catch (const YException&) {
-        Fail(Translated(T::IndexUnreadable));
+        Fail(YTranslate(T::IndexUnreadable));
     }
     ChooseOffers();
     if (m_offeredUpdates.empty() && m_offeredPackages.empty()) {
-        YShowInformation(YContent::FromText(Translated(T::NothingOffered), OneLine), this, YString());
+        YShowInformation(YContent::FromText(YTranslate(T::NothingOffered), OneLine), this, YString());
         SetModalResult(1);
         Close(1);
         return;
@@ -175,10 +170,10 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     try {
         http.OpenGet(m_serverHost, YString::Concat(m_requestPath, query), nullptr, m_serverPort);
     } catch (const YException&) {
-        Fail(Filled(Translated(T::NoUpdateServer), YString(YSettings::MakerWebAddress)));
+        Fail(Filled(YTranslate(T::NoUpdateServer), YString(YSettings::MakerWebAddress)));
     }
     if (!http.Request(RedirectBudget)) {
-        Fail(Translated(T::DownloadFailed));
+        Fail(YTranslate(T::DownloadFailed));
     }
     const int64_t size = http.GetSize();
     // A body announced above the cap is refused before any of it is read.
@@ -202,7 +197,7 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     http.Close();
     // A connection that ended early leaves a body that is not the one announced.
     if (size > 0 && received < size) {
-        Fail(Translated(T::NotDownloadedCorrectly));
+        Fail(YTranslate(T::NotDownloadedCorrectly));
     }
 }
 
@@ -210,9 +205,9 @@ bool YUpdateInstallerWindow::DownloadAndInstall(YXmlItem& item)
 {
     const YString name = item.GetRequiredAttribute(YString(I::NameAttribute));
     YContent step;
-    step.Edit().SetSTML(Filled(Translated(T::InstallingStep), name));
+    step.Edit().SetSTML(Filled(YTranslate(T::InstallingStep), name));
     m_stepText->SetContent(step);
-    m_fileInfo->SetContent(YContent::FromText(Filled(Translated(T::DownloadingFile), name), OneLine));
+    m_fileInfo->SetContent(YContent::FromText(Filled(YTranslate(T::DownloadingFile), name), OneLine));
     const YString updateName =
         YFile::GetFileNameWithoutExtension(item.GetRequiredAttribute(YString(T::FileNameAttribute)));
     YMemoryStream package;

@@ -43,11 +43,6 @@ const Place Places[] = {
     {"3", ListsTexts::PlaceDesktop, 12},
 };
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YContent Line(const YString& text)
 {
     return YContent::FromText(text, SingleLineText);
@@ -55,7 +50,7 @@ YContent Line(const YString& text)
 
 YString Formatted(const char* text, const YString& argument)
 {
-    YFormatter message(Translated(text));
+    YFormatter message(YTranslate(text));
     message << argument;
     return message.ToString();
 }
@@ -65,7 +60,7 @@ YString Formatted(const char* text, const YString& argument)
 YButton* YDirectoryTreeControl::AddCommandButton(YLayout* layout, const char* id, const char* caption,
                                                  bool flat)
 {
-    auto* button = new YButton(this, YString(id), Line(Translated(caption)));
+    auto* button = new YButton(this, YString(id), Line(YTranslate(caption)));
     if (flat) {
         button->SetControlType(static_cast<int32_t>(YControlType::NoBackground));
     }
@@ -111,7 +106,7 @@ void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
         return;
     }
     YString name;
-    if (!YAskForText(Line(Translated(ListsTexts::NewDirectoryPrompt)), name, true, this, YString(),
+    if (!YAskForText(Line(YTranslate(ListsTexts::NewDirectoryPrompt)), name, true, this, YString(),
                      &YCharFilter::All, false)) {
         return;
     }

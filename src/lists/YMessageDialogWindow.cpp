@@ -20,19 +20,14 @@ constexpr uint8_t Wrapping = YTextLayout::CenterV;
 // Buttons with text and icon draw the icon at image size class 1.
 constexpr uint8_t ButtonImageFit = 1;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YString TitleOr(const YString& title, const char* fallback)
 {
-    return title.IsEmpty() ? Translated(fallback) : title;
+    return title.IsEmpty() ? YTranslate(fallback) : title;
 }
 
 YContent TextAndIcon(const char* text, YStdIcon icon)
 {
-    YContent content(Translated(text), icon, YContentData::ImageLeft);
+    YContent content(YTranslate(text), icon, YContentData::ImageLeft);
     YContentData& data = content.Edit();
     data.textFormat = OneLine;
     data.imageFit = ButtonImageFit;

@@ -28,11 +28,6 @@ constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr double Tiny = 1e-20;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 bool ValidLevel(int32_t level) noexcept
 {
     return level >= 0 && level < YProgressWindow::MaxLevels;
@@ -59,7 +54,7 @@ YProgressWindow::YProgressWindow(YContent firstLine, YControl* owner, double min
 {
     m_values[0] = value;
     if (title.IsEmpty()) {
-        title = Translated(ListsTexts::WaitPlease);
+        title = YTranslate(ListsTexts::WaitPlease);
     }
     CreateTopLevelWindow(owner, title, 1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
@@ -80,7 +75,7 @@ YProgressWindow::YProgressWindow(YContent firstLine, YControl* owner, double min
     (new YLayoutTop(this))->AddControl(header);
     new YLayoutOccupyBorder(this, 8, 8, 8, 8);
 
-    YContent cancelContent(Translated(ListsTexts::Cancel), YStdIcon::Cancel, YContentData::ImageLeft);
+    YContent cancelContent(YTranslate(ListsTexts::Cancel), YStdIcon::Cancel, YContentData::ImageLeft);
     cancelContent.Edit().textFormat = OneLine;
     cancelContent.Edit().imageFit = 1;
     m_cancel = new YButton(this, YString(ListsTexts::CancelButtonId), cancelContent, this,
@@ -159,7 +154,7 @@ void YProgressWindow::OnTimer()
 void YProgressWindow::CheckCancelled()
 {
     if (cancelled && throwOnCancel) {
-        throw YException(YString(), Translated(ListsTexts::ProcessingCancelled), 0);
+        throw YException(YString(), YTranslate(ListsTexts::ProcessingCancelled), 0);
     }
 }
 
@@ -265,7 +260,7 @@ void YProgressWindow::UpdateStatistics()
             estimated = YTimeSpanToText(total);
             remaining = YTimeSpanToText(total - elapsed);
         }
-        YFormatter text(Translated(ListsTexts::Statistics));
+        YFormatter text(YTranslate(ListsTexts::Statistics));
         text << YTimeSpanToText(elapsed) << estimated << remaining;
         m_statistics->SetContent(YContent::FromText(text.ToString(), Wrapping));
     }
@@ -297,7 +292,7 @@ double YProgressWindow::GetValue(int32_t level) const noexcept
 
 void YProgressWindow::OnCancelClicked(YOnClickParams&)
 {
-    const YContent question = YContent::FromText(Translated(ListsTexts::CancelQuestion), OneLine);
+    const YContent question = YContent::FromText(YTranslate(ListsTexts::CancelQuestion), OneLine);
     if (YAskQuestion(question, this, false, YString())) {
         cancelled = true;
     }

@@ -31,11 +31,6 @@ namespace {
 // Labels and button texts: one line, centred vertically.
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 // The definition attributes that settings and colour changes write, as they stood before a change.
 class DefinitionSettings
 {
@@ -77,7 +72,7 @@ private:
 YFileFilterList DefinitionFilters()
 {
     YFileFilterList filters;
-    filters.Add(new YFileFilter(Translated(StylesTexts::DefinitionFilterName),
+    filters.Add(new YFileFilter(YTranslate(StylesTexts::DefinitionFilterName),
                                 YString(StylesTexts::DefinitionFilterExtension)));
     return filters;
 }
@@ -85,7 +80,7 @@ YFileFilterList DefinitionFilters()
 bool ChooseDefinitionFile(YFileChoiceMode mode, const char* caption, YString& path)
 {
     const YFileFilterList filters = DefinitionFilters();
-    return YMessageService::ChooseFile(mode, YString(StylesTexts::DefinitionDialogId), Translated(caption),
+    return YMessageService::ChooseFile(mode, YString(StylesTexts::DefinitionDialogId), YTranslate(caption),
                                        filters, path);
 }
 
@@ -94,7 +89,7 @@ bool ChooseDefinitionFile(YFileChoiceMode mode, const char* caption, YString& pa
 YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* owner, YBaseStyle* style, bool ownPanel)
     : YControl(nullptr, YString(StylesTexts::ConfigurationId)), m_style(style)
 {
-    CreateTopLevelWindow(owner, Translated(StylesTexts::ConfigurationCaption), 1, YPoint{0, 0},
+    CreateTopLevelWindow(owner, YTranslate(StylesTexts::ConfigurationCaption), 1, YPoint{0, 0},
                          YWindowSize{1, 1}, 0);
     autoSaveState = true;
     saveSubControlState = false;
@@ -108,12 +103,12 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* owner, YBaseStyle* st
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     auto* buttons = new YLayoutClient(this, 0);
     auto* load = new YButton(this, YString(StylesTexts::LoadDefinitionId),
-                             YContent::FromText(Translated(StylesTexts::LoadDefinition), OneLine), this,
+                             YContent::FromText(YTranslate(StylesTexts::LoadDefinition), OneLine), this,
                              &YBaseStyleConfiguration::OnLoadDefinition);
     load->SetHelp(YString(StylesTexts::LoadDefinitionHelp));
     buttons->AddControl(load);
     auto* save = new YButton(this, YString(StylesTexts::SaveDefinitionId),
-                             YContent::FromText(Translated(StylesTexts::SaveDefinition), OneLine), this,
+                             YContent::FromText(YTranslate(StylesTexts::SaveDefinition), OneLine), this,
                              &YBaseStyleConfiguration::OnSaveDefinition);
     save->SetHelp(YString(StylesTexts::SaveDefinitionHelp));
     buttons->AddControl(save);
@@ -147,7 +142,7 @@ void YBaseStyleConfiguration::AddColorButtons(YControl* host)
                                    YString::ConcatLiteral(StylesTexts::MainColorButtonPrefix,
                                                           YString::FromInt(static_cast<int32_t>(i))),
                                    YValueRef<YColor>::Bind(m_style->mainColors[i]));
-        YAddLabeledControl(host, YContent::FromText(Translated(StylesTexts::MainColorNames[i]), OneLine),
+        YAddLabeledControl(host, YContent::FromText(YTranslate(StylesTexts::MainColorNames[i]), OneLine),
                            button);
         button->SetCaption(
             (YFormatter(YString(StylesTexts::MainColorCaption)) << static_cast<int32_t>(i)).ToString(), 2);
@@ -253,7 +248,7 @@ void YBaseStyleConfiguration::ChangeStyle(bool replacesLibrary, const std::funct
 
 void YBaseStyleConfiguration::ShowLoadError()
 {
-    YMessageService::ShowError(Translated(StylesTexts::LoadDefinitionError));
+    YMessageService::ShowError(YTranslate(StylesTexts::LoadDefinitionError));
 }
 
 void YBaseStyleConfiguration::OnLoadDefinition(YOnClickParams&)
@@ -285,7 +280,7 @@ void YBaseStyleConfiguration::OnSaveDefinition(YOnClickParams&)
         m_style->SaveDefinition(file.GetStream());
         file.Commit();
     } catch (const YException&) {
-        YMessageService::ShowError(Translated(StylesTexts::SaveDefinitionError));
+        YMessageService::ShowError(YTranslate(StylesTexts::SaveDefinitionError));
     }
 }
 
@@ -332,14 +327,14 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YControl*, YTexturedSty
 
     auto* warning = new YStaticMultiLine(this, YString(StylesTexts::WarningId), YString(), 0);
     warning->SetContent(
-        YContent::FromSTML(YContentDocument::Parse(Translated(StylesTexts::StyleChangeWarning), false)));
+        YContent::FromSTML(YContentDocument::Parse(YTranslate(StylesTexts::StyleChangeWarning), false)));
     warning->layoutRatioX = 100;
     warning->layoutRatioY = 0;
     warning->plastic = true;
     column->AddControl(warning);
 
     m_styleList = new YListBoxT<YStringListBoxItem>(this, YString(StylesTexts::StyleListId));
-    m_styleList->SetCaption(Translated(StylesTexts::StyleListCaption), 2);
+    m_styleList->SetCaption(YTranslate(StylesTexts::StyleListCaption), 2);
     m_styleList->SetMinimumVisibleRows(8);
     m_styleList->minimalClientWidth = 300;
     FillStyleList(style);
@@ -352,20 +347,20 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YControl*, YTexturedSty
     m_resizeX->SetValue(style->resizeX);
     m_resizeY->SetValue(style->resizeY);
     auto* size = new YPanel(this, YString(StylesTexts::SizePanelId), true);
-    size->SetCaption(Translated(StylesTexts::SizePanelCaption), 2);
+    size->SetCaption(YTranslate(StylesTexts::SizePanelCaption), 2);
     size->layoutRatioY = 0;
     m_resizeXTracker = new YTracker(size, YString(StylesTexts::ResizeXId), m_resizeX, true);
-    YAddLabeledControl(size, YContent::FromText(Translated(StylesTexts::ResizeXLabel), OneLine),
+    YAddLabeledControl(size, YContent::FromText(YTranslate(StylesTexts::ResizeXLabel), OneLine),
                        m_resizeXTracker);
     m_resizeYTracker = new YTracker(size, YString(StylesTexts::ResizeYId), m_resizeY, true);
-    YAddLabeledControl(size, YContent::FromText(Translated(StylesTexts::ResizeYLabel), OneLine),
+    YAddLabeledControl(size, YContent::FromText(YTranslate(StylesTexts::ResizeYLabel), OneLine),
                        m_resizeYTracker);
     m_resizeXTracker->OnNotify.Connect(this, &YTexturedStyleConfiguration::OnApply);
     m_resizeYTracker->OnNotify.Connect(this, &YTexturedStyleConfiguration::OnApply);
     column->AddControl(size);
 
     auto* colors = new YPanel(this, YString(StylesTexts::ColorPanelId), true);
-    colors->SetCaption(Translated(StylesTexts::ColorPanelCaption), 2);
+    colors->SetCaption(YTranslate(StylesTexts::ColorPanelCaption), 2);
     colors->layoutRatioY = 0;
     BindPresets();
     AddColorButtons(colors);

@@ -14,15 +14,10 @@
 
 namespace {
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 [[noreturn]] void ThrowFileError(int32_t error)
 {
-    YString message = Translated(WindowingTexts::InvalidFileContents);
-    message.Append(Translated(error == FT_Err_Unknown_File_Format ? WindowingTexts::UnknownFontFileFormat
+    YString message = YTranslate(WindowingTexts::InvalidFileContents);
+    message.Append(YTranslate(error == FT_Err_Unknown_File_Format ? WindowingTexts::UnknownFontFileFormat
                                                                   : WindowingTexts::InvalidFontFileFormat));
     throw YException(YString::Empty, message, 256);
 }
@@ -194,7 +189,7 @@ void YFont::SetSize(double height, double width)
     const int32_t height64 = metrics != nullptr ? static_cast<int32_t>(metrics->height / 64) : 0;
     const int32_t lineHeight = height64 > ascent + descent ? height64 : ascent + descent;
     if (metrics == nullptr || lineHeight <= 0) {
-        throw YException(YString::Empty, Translated(WindowingTexts::UnableToAcceptFontSize), 0);
+        throw YException(YString::Empty, YTranslate(WindowingTexts::UnableToAcceptFontSize), 0);
     }
     m_ascent = ascent;
     m_descent = descent;
