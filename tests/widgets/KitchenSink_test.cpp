@@ -349,6 +349,11 @@ TEST_F(KitchenSink, InjectedInputReachesEveryKindOfControl)
     Click(At(basics, basics.width / 3, 6));
     Click(At(basics, basics.width / 3, 6));
     EXPECT_TRUE(basics.collapsed);
+
+    // What the steps left on screen: the switch and the box on, the typed texts, the tracker at its
+    // end, the fourth tab, the moved scroll bar and divider, the collapsed panel.
+    Neutral(*window);
+    ExpectPicture(*window, "widgets/kitchensink-after-input.png");
 }
 
 // The window dragged by its caption and by its right border, as a person moves and sizes it: it
