@@ -86,6 +86,80 @@ constexpr const char* EnvelopeSegmentStatus = "A = {0}\nB = {1}";
 // The axis divisions popup: the entry that removes the divisions.
 constexpr const char* AxisDivisionsDisable = "Disable";
 
+// The envelope point menu: its id, captions ("{0}" the number of points), and the ids, captions and
+// help texts of its rows, through YTranslate with an empty context.
+namespace EnvelopeMenu {
+constexpr const char* Id = "EnvelopeMenu";
+constexpr const char* CaptionAll = "Properties of all points";
+constexpr const char* CaptionOne = "Point properties";
+constexpr const char* CaptionSome = "Properties of {0} points";
+
+constexpr const char* DrawingModeId = "DrawingMode";
+constexpr const char* DrawingMode = "Drawing mode";
+constexpr const char* DrawingModeHelp =
+    "Drawing mode hides smoothing and curvatures and lets you draw the shape.";
+constexpr const char* LockedId = "Locked";
+constexpr const char* Locked = "Locked";
+constexpr const char* LockedHelp = "Locked points cannot be moved or changed.";
+constexpr const char* SnapXId = "SnaptogridX";
+constexpr const char* SnapX = "Snap to grid X";
+constexpr const char* SnapYId = "SnaptogridY";
+constexpr const char* SnapY = "Snap to grid Y";
+constexpr const char* SnapHelp = "In snap to grid mode most operations are moved to the nearest grid.";
+constexpr const char* SnapMenuId = "Menu";
+constexpr const char* InsertId = "Insert";
+constexpr const char* Insert = "Insert point";
+constexpr const char* InsertHelp = "Creates a point at mouse position.";
+constexpr const char* StepSequencerId = "StepSequencer";
+constexpr const char* StepSequencer = "Step sequencer";
+constexpr const char* StepSequencerHelp = "Generates the envelope from step sequencer.";
+constexpr const char* DistributeId = "Distribute";
+constexpr const char* Distribute = "Distribute points";
+constexpr const char* DistributeHelp = "Makes all points equally spaced.";
+constexpr const char* RandomizeId = "Randomize";
+constexpr const char* Randomize = "Randomize";
+constexpr const char* RandomizeHelp = "Modifies Y coordinates slightly.";
+constexpr const char* ClearId = "Clear";
+constexpr const char* ClearPoints = "Clear points";
+constexpr const char* ClearPointsHelp = "Deletes all points.";
+constexpr const char* CurvatureId = "Curvature";
+constexpr const char* Curvature = "Curvature";
+constexpr const char* SelectorId = "Value";
+constexpr const char* ClearCurvature = "Clear curvature";
+constexpr const char* ClearCurvatureHelp = "Makes the curvature default value, thus straight line.";
+constexpr const char* SmoothingId = "Smoothing";
+constexpr const char* Smoothing = "Smoothing";
+constexpr const char* LockSidesId = "LockSides";
+constexpr const char* LockSides = "Lock sides";
+constexpr const char* LockSidesHelp = "If enabled smoothing factor will be equal on both sides.";
+constexpr const char* ProportionalId = "Proportional";
+constexpr const char* Proportional = "Proportional";
+constexpr const char* ProportionalHelp =
+    "If enabled the smoothing area size will be defined by the smaller side.";
+constexpr const char* FasterSmoothnessId = "FasterSmoothness";
+constexpr const char* FasterSmoothness = "Faster smoothing";
+constexpr const char* FasterSmoothnessHelp =
+    "Enables slightly faster algorithm, which can however often cause unnecessary curving.";
+constexpr const char* ClearSmoothing = "Clear smoothing";
+constexpr const char* ClearSmoothingHelp = "Makes the smoothing length zero, thus disabled.";
+
+// Where failures other than YException are reported from.
+constexpr const char* ConstructorPlace = "YEnvelopeGraphMenu::YEnvelopeGraphMenu";
+constexpr const char* ExecuteMenuPlace = "YEnvelopeGraphMenu::ExecuteMenu";
+constexpr const char* OnGlobalChangePlace = "YEnvelopeGraphMenu::OnGlobalChange";
+constexpr const char* OnCurvatureChangePlace = "YEnvelopeGraphMenu::OnCurvatureChange";
+constexpr const char* OnSmoothnessCheckChangePlace = "YEnvelopeGraphMenu::OnSmoothnessCheckChange";
+constexpr const char* OnLockChangePlace = "YEnvelopeGraphMenu::OnLockChange";
+constexpr const char* OnLockSidesChangePlace = "YEnvelopeGraphMenu::OnLockSidesChange";
+constexpr const char* OnProportionalChangePlace = "YEnvelopeGraphMenu::OnProportionalChange";
+constexpr const char* OnDistributePlace = "YEnvelopeGraphMenu::OnDistribute";
+constexpr const char* OnRandomizePlace = "YEnvelopeGraphMenu::OnRandomize";
+constexpr const char* OnClearCurvaturePlace = "YEnvelopeGraphMenu::OnClearCurvature";
+constexpr const char* OnClearSmoothingPlace = "YEnvelopeGraphMenu::OnClearSmoothing";
+constexpr const char* OnStepSequencerPlace = "YEnvelopeGraphMenu::OnStepSequencer";
+constexpr const char* OnAxisDivisionsPlace = "YEnvelopeGraphMenu::OnAxisDivisions";
+} // namespace EnvelopeMenu
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).

@@ -130,6 +130,16 @@ void YEnvelope::GetSmoothingEnds(int32_t index, double& left, double& right) con
     right = (1.0 - s2) * point.X + s2 * rangeRight;
 }
 
+int32_t YEnvelope::IndexOf(const YEnvelopePoint* point) const noexcept
+{
+    for (int32_t i = 0; i < points.GetCount(); ++i) {
+        if (points[i] == point) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int32_t YEnvelope::CountSelected() const
 {
     int32_t selected = 0;

@@ -40,6 +40,8 @@ public:
     // Where the smoothing round the point starts and ends.
     void GetSmoothingEnds(int32_t index, double& left, double& right) const;
 
+    // The index of the point in the list by its address; -1 when the list does not hold it.
+    int32_t IndexOf(const YEnvelopePoint* point) const noexcept;
     int32_t CountSelected() const;
     void SelectAll();
     void DeselectAll();

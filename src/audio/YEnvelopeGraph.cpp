@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "audio/AudioTexts.h"
+#include "audio/YEnvelopeGraphMenu.h"
 #include "audio/YGraphEditor.h"
 #include "controls/ControlsTexts.h"
 #include "core/YTranslate.h"
@@ -33,7 +34,7 @@ constexpr double JumpWidth = 0.00001;
 // Pixel positions far outside any screen stay representable.
 constexpr double PixelLimit = 1e9;
 
-YEnvelopeGraph::PointMenuRunner g_pointMenuRunner = nullptr;
+YEnvelopeGraph::PointMenuRunner g_pointMenuRunner = &YEnvelopeGraphMenu::Run;
 
 bool IsLocked(const YEnvelopePoint& point) noexcept
 {

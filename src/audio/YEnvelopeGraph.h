@@ -116,8 +116,8 @@ public:
     bool DeletePointAt(YGraphEditor& editor, int32_t x, int32_t y);
     void RunPointMenu(YGraphEditor& editor, const YPoint& mouse, YList<YEnvelopePoint*>& targets,
                       int32_t kind);
-    // The point menu is brought by its own module; until one is installed the right button
-    // chooses its targets and nothing more. Returns the runner installed before.
+    // The point menu (YEnvelopeGraphMenu unless another runner is installed). Returns the runner
+    // installed before.
     static PointMenuRunner SetPointMenuRunner(PointMenuRunner runner) noexcept;
     // Not fixed in both axes and not locked.
     static bool IsMovable(const YEnvelopePoint& point) noexcept;

@@ -33,16 +33,6 @@ bool IsRemovable(const YEnvelopePoint& point) noexcept
     return !Has(point, YEnvelopePoint::FixedX | YEnvelopePoint::FixedY | YEnvelopePoint::Locked);
 }
 
-int32_t IndexOf(const YEnvelope& shown, const YEnvelopePoint* point) noexcept
-{
-    for (int32_t i = 0; i < shown.points.GetCount(); ++i) {
-        if (shown.points[i] == point) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The shift limited so that the value stays within low..high.
 double LimitShift(double shift, double value, double low, double high) noexcept
 {
@@ -396,7 +386,7 @@ bool YEnvelopeGraph::DragPoints(YGraphEditor& editor, int32_t x, int32_t y, bool
         }
     }
     envelope->Normalize();
-    currentIndex = IndexOf(*envelope, dragged);
+    currentIndex = envelope->IndexOf(dragged);
     if (currentIndex < 0) {
         return false;
     }
@@ -459,8 +449,8 @@ bool YEnvelopeGraph::DragWholeSegment(YGraphEditor& editor, int32_t x, int32_t y
         }
     }
     e.Normalize();
-    const int32_t newLeft = IndexOf(e, a);
-    if (newLeft < 0 || IndexOf(e, b) < 0) {
+    const int32_t newLeft = e.IndexOf(a);
+    if (newLeft < 0 || e.IndexOf(b) < 0) {
         return false;
     }
     currentIndex = newLeft;
@@ -573,10 +563,10 @@ void YEnvelopeGraph::InsertPoint(YGraphEditor& editor, int32_t x, int32_t y, int
     }
     points.Insert(position, point);
     envelope->Normalize();
-    currentIndex = IndexOf(*envelope, point);
+    currentIndex = envelope->IndexOf(point);
     if (currentIndex >= 0) {
         CleanUpStroke(currentIndex, direction);
-        currentIndex = IndexOf(*envelope, point);
+        currentIndex = envelope->IndexOf(point);
     }
     editor.Invalidate();
     if (HasFlags(NotifyImmediately)) {

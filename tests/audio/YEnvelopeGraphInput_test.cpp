@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/EnvelopeEditorTest.h"
 #include "audio/EnvelopeGraphTestSupport.h"
 #include "audio/YEnvelopeGraph.h"
 #include "audio/YGraphEditor.h"
@@ -84,40 +85,16 @@ void RecordMenu(YEnvelopeGraph& graph, YGraphEditor&, const YPoint&, YList<YEnve
     g_menuCalls.push_back(call);
 }
 
-class EnvelopeEditing : public defaultwindowtest::DefaultStyleWindowTest
+class EnvelopeEditing : public envelopetest::EnvelopeEditorTest
 {
 public:
-    EnvelopeEditing() : window(560, 460)
+    EnvelopeEditing()
     {
-        window.SetCaptionType(static_cast<int32_t>(YCaptionType::None));
-        window.SetClientControl(editor);
-        graph.OnChange.Connect(&journal, &envelopetest::ChangeJournal::OnFirst);
-        graph.OnSecondChange.Connect(&journal, &envelopetest::ChangeJournal::OnSecond);
         g_menuCalls.clear();
         m_previousRunner = YEnvelopeGraph::SetPointMenuRunner(&RecordMenu);
     }
     ~EnvelopeEditing() override { YEnvelopeGraph::SetPointMenuRunner(m_previousRunner); }
 
-    void OpenWith(std::initializer_list<PointSpec> points)
-    {
-        envelopetest::SetPoints(Envelope(), points);
-        editor->AddGraph(&graph, false);
-        Open(window);
-        editor->ComputeMinimalSizes();
-        editor->Actualise();
-        editor->SetFocus();
-        Flush();
-        journal.first.clear();
-        journal.second.clear();
-    }
-    void Flush()
-    {
-        Settle();
-        system->ProcessPendingMessages();
-        Settle();
-    }
-    YEnvelope& Envelope() { return *graph.envelope; }
-    YEnvelopePoint& Point(int32_t index) { return *Envelope().points[index]; }
     // The control-relative pixel of an envelope position.
     YPoint At(double x, double y) const
     {
@@ -185,18 +162,6 @@ public:
         display.ReleaseKey(key);
         Flush();
     }
-    size_t Posts()
-    {
-        Settle();
-        EXPECT_EQ(journal.first.size(), journal.second.size()) << "both events go together";
-        return journal.first.size();
-    }
-
-    // Outlives the window, as a member of the window that owns it would.
-    YEnvelopeGraph graph;
-    envelopetest::ChangeJournal journal;
-    defaultwindowtest::Window window;
-    YGraphEditor* editor = new YGraphEditor(&window, "editor");
 
 private:
     YEnvelopeGraph::PointMenuRunner m_previousRunner = nullptr;
