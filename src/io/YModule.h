@@ -44,7 +44,7 @@ public:
     // The per-user data folder shared by every module, created on disk.
     static YString GetGlobalDataPath();
     // The text of the documentation file "<name>.txt" of the global data folder's documentation
-    // folder; empty when it is absent or unreadable.
+    // folder, else of the module's resource of that name; empty when neither is there or readable.
     YString LoadDocumentation(const YString& name) const;
 
     YString path;

@@ -8,6 +8,7 @@
 
 #include "DialogTestSupport.h"
 #include "HelpTestSupport.h"
+#include "support/DrawingTestSupport.h"
 #include "support/WindowSystemTestSupport.h"
 #include "controls/ControlsTexts.h"
 #include "controls/YLayout.h"
@@ -23,6 +24,7 @@
 #include "styles/YCaptionButton.h"
 #include "widgets/YButton.h"
 #include "widgets/YScroller.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
 #include "xml/YXmlItem.h"
 
@@ -344,6 +346,12 @@ TEST_F(ContextHelpTest, WithCtrlAltAndShiftTheHelpButtonWritesDocumentationAndSc
     EXPECT_TRUE(fs::is_regular_file(screenshot(0)));
     EXPECT_TRUE(fs::is_regular_file(screenshot(1)));
     EXPECT_FALSE(fs::exists(screenshot(2)));
+    EXPECT_EQ(windows->GetForcedCursor(), -1) << "the wait cursor is gone again";
+    YBitmap capture;
+    ASSERT_TRUE(system->CaptureWindowImage(&window, capture));
+    YBitmap saved;
+    saved.LoadPNGFile(YString::FromUtf8(screenshot(1)));
+    drawingtest::ExpectSamePicture(capture, saved, "the second screenshot");
     for (int32_t key : {KeyControl, KeyAlt, KeyShift}) {
         display.ReleaseKey(key);
     }
