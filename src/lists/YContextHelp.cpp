@@ -29,11 +29,6 @@ namespace {
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr uint8_t AllHelpModifiers = YSystemEvent::Control | YSystemEvent::Alt | YSystemEvent::Shift;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 bool AllHelpModifiersHeld()
 {
     return (YControl::GetMouseKeyState() & AllHelpModifiers) == AllHelpModifiers;
@@ -55,8 +50,8 @@ public:
     {
         YERWLockGuard writing(m_window.GetTreeLock(), YERWLock::ModeWrite);
         auto* button = new YButton(&m_window, YString(ListsTexts::GenerateId),
-                                   YContent::FromText(Translated(ListsTexts::ViewInWebBrowser), OneLine));
-        button->SetHelp(Translated(ListsTexts::ViewInWebBrowserHelp));
+                                   YContent::FromText(YTranslate(ListsTexts::ViewInWebBrowser), OneLine));
+        button->SetHelp(YTranslate(ListsTexts::ViewInWebBrowserHelp));
         button->SetModalValue(static_cast<int32_t>(YModalValue::Yes));
         YLayout* row = m_window.GetButtonRow().layout;
         YButton* ok = m_window.GetButtonRow().first;
@@ -89,7 +84,7 @@ YString BuildHelpBody(YXmlItem& item, const YString& childHelp)
         body.Append(childHelp);
         if (!childHelp.IsEmpty()) {
             body.Append(ListsTexts::HelpHintStart);
-            body.Append(Translated(ListsTexts::HelpHint));
+            body.Append(YTranslate(ListsTexts::HelpHint));
             body.Append(ListsTexts::HelpHintEnd);
         }
     }
@@ -105,7 +100,7 @@ YString BuildHelpBody(YXmlItem& item, const YString& childHelp)
     }
     if (!body.IsEmpty()) {
         YString heading(ListsTexts::HelpHeadingStart);
-        heading.Append(Translated(ListsTexts::ControlMeaning));
+        heading.Append(YTranslate(ListsTexts::ControlMeaning));
         heading.Append(ListsTexts::HelpHeadingEnd);
         body = YString::Concat(heading, body);
     }
@@ -113,7 +108,7 @@ YString BuildHelpBody(YXmlItem& item, const YString& childHelp)
         body.Append(ListsTexts::HelpSectionBreak);
     }
     body.Append(ListsTexts::HelpHeadingStart);
-    body.Append(Translated(ListsTexts::GeneralControlUsage));
+    body.Append(YTranslate(ListsTexts::GeneralControlUsage));
     body.Append(ListsTexts::HelpHeadingEnd);
     body.Append(ListsTexts::UsageStart);
     body.Append(item.GetAttribute(kind, YString()));
@@ -200,7 +195,7 @@ void YWindows::ShowContextHelp(int32_t mode, YControl* control)
             ViewInBrowser(target);
         }
     } else if (mode == 1) {
-        YShowHelpViewer(YContent::FromText(Translated(ListsTexts::NoHelp), OneLine), target->GetWindow(),
+        YShowHelpViewer(YContent::FromText(YTranslate(ListsTexts::NoHelp), OneLine), target->GetWindow(),
                         YString());
     }
 }

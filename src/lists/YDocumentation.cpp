@@ -277,7 +277,7 @@ void WriteControlTypes(YStream& page, const YDocumentationTypes& types)
     }
     page.WriteLine(YString(ListsTexts::ControlSpecificationHeading));
     page.WriteLine(YString());
-    page.WriteLine(YTranslate(YString(ListsTexts::ControlSpecificationIntroduction), YString::Empty));
+    page.WriteLine(YTranslate(ListsTexts::ControlSpecificationIntroduction));
     for (int32_t bucket = 0; bucket < YDocumentationTypes::BucketCount; ++bucket) {
         const YList<YStringPair>& entries = types.GetBucket(bucket);
         for (int32_t i = 0; i < entries.GetCount(); ++i) {
@@ -543,11 +543,11 @@ void YControl::SaveScreenshot()
 void YGenerateDocumentation(YControl* window)
 {
     YFileFilterList filters;
-    filters.Add(new YFileFilter(YTranslate(YString(ListsTexts::HtmFiles), YString::Empty),
+    filters.Add(new YFileFilter(YTranslate(ListsTexts::HtmFiles),
                                 YString(ListsTexts::HtmExtension)));
     YString path;
     if (YMessageService::ChooseFile(YFileChoiceMode::Save, YString(ListsTexts::GenerateDocumentationId),
-                                    YTranslate(YString(ListsTexts::GenerateDocumentation), YString::Empty),
+                                    YTranslate(ListsTexts::GenerateDocumentation),
                                     filters, path, YMessageOwner{window, YString()})) {
         window->ExportDocumentation(path);
     }
