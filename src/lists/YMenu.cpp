@@ -278,7 +278,11 @@ void YMenuBase::CloseSubmenuChain()
 {
     for (YMenuBase* menu = this; menu != nullptr;) {
         YMenuBase* below = menu->m_openSubmenu;
-        menu->GetMenuList().DestroyNativeWindow();
+        // Hiding restarts the input pause; a menu that is not shown has nothing to hide.
+        YListBoxBase& list = menu->GetMenuList();
+        if (list.IsWindowVisible()) {
+            list.DestroyNativeWindow();
+        }
         menu->m_openSubmenu = nullptr;
         menu = below;
     }
@@ -407,9 +411,9 @@ void YMenu::AddSeparator()
     AddItem(separator);
 }
 
-int32_t YMenu::ChosenValueOnClose(const YOnNotifyParams& params, YMenu* menu)
+int32_t YMenuBase::ChosenValueOnClose(const YOnNotifyParams& params, YMenuBase* menu)
 {
-    if (menu == nullptr || params.sender != static_cast<YControl*>(menu)) {
+    if (menu == nullptr || params.sender != static_cast<YControl*>(&menu->GetMenuList())) {
         return NothingChosen;
     }
     return menu->GetChosenValue();

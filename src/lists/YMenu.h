@@ -65,6 +65,10 @@ public:
     // does not use and YSystemEvent::MenuEnded.
     void OpenAt(int32_t x, int32_t y, YControl* owner, YControl* eventReceiver);
 
+    // For a handler of a menu's close notice: the menu's chosen value when the notice comes from it,
+    // else -1 (the notice of a menu that closes because it is replaced or deleted).
+    static int32_t ChosenValueOnClose(const YOnNotifyParams& params, YMenuBase* menu);
+
     // Pixels added to the mark icon's width to form the submenu mark column.
     int32_t submenuMarkGap = 12;
 
@@ -173,7 +177,4 @@ public:
     // A disabled row of value 0 that shows a horizontal line.
     void AddSeparator();
 
-    // For a handler of a menu's close notice: the menu's chosen value when the notice comes from it,
-    // else -1 (the notice of a menu that closes because it is replaced or deleted).
-    static int32_t ChosenValueOnClose(const YOnNotifyParams& params, YMenu* menu);
 };

@@ -4,60 +4,58 @@
 
 #include "controls/YContent.h"
 #include "controls/YLayoutSide.h"
-#include "io/YMessageService.h"
+#include "lists/YComboEditMenu.h"
+#include "lists/YMenu.h"
 #include "widgets/YButton.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 YComboEdit::YComboEdit(YControl* parent, const YString& id, const YString& text)
-    : YEdit(parent, id, text, true)
+    : YEdit(parent, id, text, true), m_dropDown(std::make_unique<DropDown>(nullptr, YString()))
 {
     m_menuButton = new YButton(this, "Menu", YContent::FromStdIcon(static_cast<int32_t>(YStdIcon::Down), 0));
     m_menuButton->OnClick.Connect(this, &YComboEdit::OnMenuButton);
     m_menuButton->useParentHelp = true;
     // After the keyboard button's layout: the drop-down button sits left of it.
     (new YLayoutRight(this))->AddControl(m_menuButton);
+    m_dropDown->OnClose.Connect(this, &YComboEdit::OnDropDownClosed);
 }
 
 YComboEdit::~YComboEdit() = default;
 
 void YComboEdit::SetItems(const std::vector<YString>& texts)
 {
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    m_items = texts;
+    YERWLockGuard writing(m_dropDown->GetTreeLock(), YERWLock::ModeWrite);
+    m_dropDown->RemoveAllItems();
+    for (const YString& text : texts) {
+        m_dropDown->AddItem(new MenuItem(text));
+    }
 }
 
 std::vector<YString> YComboEdit::GetItems()
 {
-    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    return m_items;
+    YERWLockGuard reading(m_dropDown->GetTreeLock(), YERWLock::ModeRead);
+    std::vector<YString> texts;
+    for (int32_t i = 0; i < m_dropDown->GetItemCount(); ++i) {
+        texts.push_back(m_dropDown->GetItem(i)->GetText());
+    }
+    return texts;
 }
 
 void YComboEdit::ShowDropDown()
 {
-    std::vector<YMessageMenuRow> rows;
-    {
-        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        rows.reserve(m_items.size());
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            rows.push_back(YMessageMenuRow{m_items[i], 0, static_cast<int>(i), true});
-        }
-    }
-    // The choice may run a loop of its own: no part of the tree lock is held meanwhile.
-    OnDropDownClosed(YMessageService::ChooseMenuItem(rows));
+    m_dropDown->Show(this);
 }
 
-void YComboEdit::OnDropDownClosed(int32_t chosen)
+void YComboEdit::OnDropDownClosed(YOnNotifyParams& params)
 {
-    YString text;
-    {
-        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        if (chosen < 0 || static_cast<size_t>(chosen) >= m_items.size()) {
-            return;
-        }
-        text = m_items[static_cast<size_t>(chosen)];
+    if (YMenuBase::ChosenValueOnClose(params, m_dropDown.get()) == YMenuBase::NothingChosen) {
+        return;
     }
-    SetText(text);
+    const auto* chosen = static_cast<const MenuItem*>(m_dropDown->GetChosenItem());
+    if (chosen != nullptr) {
+        SetText(chosen->GetText());
+    }
 }
 
 void YComboEdit::OnMenuButton(YOnClickParams&)

@@ -1,17 +1,20 @@
-// A single-line edit with a drop-down list of suggested texts, opened by its "Menu" button or by Up
-// and Down; choosing an entry puts its text into the edit. Until it has a drop-down menu of its own
-// the drop-down is the message service's popup-menu choice over the entries' texts.
+// A single-line edit with a drop-down menu of suggested texts, opened at the pointer by its "Menu"
+// button or by Up and Down; choosing an entry puts its text into the edit.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "widgets/YEdit.h"
+
+template <class T> class YMenuT;
 
 class YComboEdit : public YEdit
 {
 public:
     // A row of the drop-down (lists/YComboEditMenu.h).
     class MenuItem;
+    using DropDown = YMenuT<MenuItem>;
 
     YComboEdit(YControl* parent, const YString& id, const YString& text);
     ~YComboEdit() override;
@@ -19,11 +22,10 @@ public:
     // Replaces every entry of the drop-down, in the list's order.
     void SetItems(const std::vector<YString>& texts);
     std::vector<YString> GetItems();
-    // Shows the drop-down with the combo edit as its owner and acts on its outcome.
+    // Opens the drop-down at the pointer with the combo edit as its owner; its close acts on the
+    // outcome.
     void ShowDropDown();
-    // A chosen entry (0 or more) becomes the text; a dismissed drop-down (below 0) changes nothing.
-    // Neither posts a notification.
-    void OnDropDownClosed(int32_t chosen);
+    DropDown& GetDropDown() const noexcept { return *m_dropDown; }
     YButton* GetMenuButton() const noexcept { return m_menuButton; }
 
     // The edit's lines first, then its own kind, description and usage lines for help pages.
@@ -36,7 +38,11 @@ public:
 
 private:
     void OnMenuButton(YOnClickParams& params);
+    // A chosen entry becomes the text; a dismissed drop-down changes nothing. Neither posts a
+    // notification.
+    void OnDropDownClosed(YOnNotifyParams& params);
 
-    std::vector<YString> m_items;
+    // Its own top-level window, made with the combo edit and gone with it.
+    std::unique_ptr<DropDown> m_dropDown;
     YButton* m_menuButton = nullptr;
 };

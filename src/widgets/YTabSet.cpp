@@ -211,13 +211,8 @@ void YTabSet::UpdateGeometry()
 
 YTabSet::Metrics YTabSet::GetMetrics()
 {
-    Metrics metrics;
-    if (YStyle* style = GetStyle()) {
-        metrics.left = style->GetMetric(static_cast<int32_t>(YStyleMetric::TabSetLeftSize));
-        metrics.right = style->GetMetric(static_cast<int32_t>(YStyleMetric::TabSetRightSize));
-        metrics.overlap = style->GetMetric(static_cast<int32_t>(YStyleMetric::TabSetOverlapSize));
-    }
-    return metrics;
+    return YEntryRowMetrics::Read(GetStyle(), YStyleMetric::TabSetLeftSize, YStyleMetric::TabSetRightSize,
+                                  YStyleMetric::TabSetOverlapSize);
 }
 
 YRect YTabSet::TabRectangleUnlocked(int32_t index, const Metrics& metrics) const

@@ -10,6 +10,7 @@
 
 #include "controls/YContent.h"
 #include "controls/YControl.h"
+#include "styles/YEntryRowMetrics.h"
 #include "windowing/YEvent.h"
 #include "xml/YValueRef.h"
 
@@ -98,12 +99,7 @@ public:
     YEvent<YOnItemParams<int32_t>> OnItem;
 
 private:
-    struct Metrics
-    {
-        int32_t left = 0;
-        int32_t right = 0;
-        int32_t overlap = 0;
-    };
+    using Metrics = YEntryRowMetrics;
 
     Metrics GetMetrics();
     YRect TabRectangleUnlocked(int32_t index, const Metrics& metrics) const;

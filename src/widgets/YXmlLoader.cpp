@@ -19,6 +19,7 @@
 #include "core/YList.h"
 #include "lists/YDirectoryTree.h"
 #include "lists/YListBox.h"
+#include "lists/YMenuBar.h"
 #include "lists/YTreeControl.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
@@ -236,6 +237,7 @@ void YControl::YXmlLoader::RegisterAll()
         RegisterControl<YVector2DEditor>("vector2deditor", [](YControl* parent) {
             return new YVector2DEditor(parent, YString(), YValueRef<YVector2D>());
         });
+        RegisterControl<YMenuBar>("menubar", [](YControl* parent) { return new YMenuBar(parent, YString()); });
         RegisterControl<YTreeControl>("treecontrol",
                                       [](YControl* parent) { return new YTreeControl(parent, YString()); });
         RegisterControl<YDirectoryTreeControl>("directorytree", [](YControl* parent) {

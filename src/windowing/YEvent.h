@@ -20,6 +20,7 @@
 #include "windowing/YEventProcessor.h"
 #include "windowing/YEventTarget.h"
 
+class YMenu;
 class YThread;
 
 // Parameter records. Each starts with the processor through which it was posted (null when fired).
@@ -43,12 +44,13 @@ struct YOnClickParams
     int32_t y = 0;
 };
 
+// A menu bar's command.
 struct YOnMenuParams
 {
     YEventProcessor* processor = nullptr;
     YObject* sender = nullptr; // the menu bar
-    int32_t word1 = 0;         // meanings set by the menu bar
-    int32_t word2 = 0;
+    YMenu* menu = nullptr;     // where the command was chosen; null for a command entry
+    YObject* item = nullptr;   // the chosen menu item, or the bar's own entry
 };
 
 template <class T> struct YOnItemParams

@@ -164,7 +164,17 @@ intptr_t YWindowSystemBase::WndProcMouse(uintptr_t wParam, intptr_t lParam, YCon
                                          int32_t delta, bool useCurrentState, bool press)
 {
     try {
-        if ((GetEventFlags() & MouseEvents) == 0 || !window->IsAccessible()) {
+        if ((GetEventFlags() & MouseEvents) == 0) {
+            window->RefreshCursor();
+            return 0;
+        }
+        if (!window->IsAccessible()) {
+            // A press on a window that an open popup holds is a press outside the popup: the
+            // window takes the focus, and the popup, losing it, ends.
+            YControl* blocking = window->GetBlockingWindow();
+            if (press && blocking != nullptr && blocking->closeOnDeactivation) {
+                Activate(window);
+            }
             window->RefreshCursor();
             return 0;
         }

@@ -50,7 +50,7 @@ constexpr unsigned GrabEvents =
 struct Atoms
 {
     Atom protocols, deleteWindow, netWmName, utf8String, motifHints, netWmState, skipTaskbar, netActiveWindow,
-        netWorkArea, maximizedVert, maximizedHorz;
+        netWorkArea, maximizedVert, maximizedHorz, windowType, popupMenuType;
     // Files dragged from other programs.
     Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection,
         xdndTypeList, xdndActionCopy, uriList, dropProperty;
@@ -68,6 +68,8 @@ struct Atoms
                                "_NET_WORKAREA",
                                "_NET_WM_STATE_MAXIMIZED_VERT",
                                "_NET_WM_STATE_MAXIMIZED_HORZ",
+                               "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_POPUP_MENU",
                                "XdndAware",
                                "XdndEnter",
                                "XdndPosition",
@@ -85,7 +87,8 @@ struct Atoms
         XInternAtoms(display, const_cast<char**>(names), Count, False, atoms);
         Atom* fields[Count] = {
             &protocols,     &deleteWindow,    &netWmName,      &utf8String,    &motifHints,    &netWmState,
-            &skipTaskbar,   &netActiveWindow, &netWorkArea,    &maximizedVert, &maximizedHorz, &xdndAware,
+            &skipTaskbar,   &netActiveWindow, &netWorkArea,    &maximizedVert, &maximizedHorz, &windowType,
+            &popupMenuType, &xdndAware,
             &xdndEnter,     &xdndPosition,    &xdndStatus,     &xdndLeave,     &xdndDrop,      &xdndFinished,
             &xdndSelection, &xdndTypeList,    &xdndActionCopy, &uriList,       &dropProperty};
         for (int i = 0; i < Count; ++i) {
@@ -235,6 +238,10 @@ struct YX11Connection
     // A window of ours that lost the focus, waiting for the FocusIn that names the new one.
     YWindowHandle focusLeaving = 0;
     YWindowHandle capture = 0;
+    // The popups shown, oldest first. While one is open the newest holds the pointer and keyboard
+    // grabs, so that a press outside the program's windows reaches the program and ends the chain.
+    std::vector<YWindowHandle> popups;
+    bool popupGrab = false;
     std::vector<std::pair<const YNativeCursor*, Cursor>> cursors;
     std::unordered_map<int32_t, bool> keysDown;
     // The code each held key was pressed with, by key code.
@@ -258,6 +265,10 @@ struct YX11Window
     YWindowHandle activateOnMap = 0;
     Window activateHostOnMap = 0;
     YWindowHandle parent = 0;
+    // The window it is transient for.
+    YWindowHandle owner = 0;
+    // Shown without the window manager's frame and placement (a menu, a drop-down).
+    bool popup = false;
     // The request serial of the latest placement we asked for.
     unsigned long configureSerial = 0;
     XIC inputContext = nullptr;
@@ -591,6 +602,12 @@ public:
     void FinishDrag(YX11Connection& connection, YX11Window& window, const XSelectionEvent& event,
                     std::vector<YMessage>& posts);
     void FreeSharedImage(YX11Connection& connection, YX11Window& window);
+    // The newest open popup takes the grabs; with none left they are released (a capture keeps
+    // its own pointer grab).
+    void GrabForPopups(YX11Connection& connection);
+    // A press outside the program's windows while a popup holds the grabs: the grabs go, and the
+    // window with the focus hears that the focus went to none.
+    void PressOutsidePopups(YX11Connection& connection, YWindowHandle grabbing, std::vector<YMessage>& posts);
     void Present(YX11Connection& connection, YX11Window& window, const YBitmap& bitmap, const YRect& paint);
     Cursor CursorOf(YX11Connection& connection, const YNativeCursor& cursor);
 
@@ -835,6 +852,18 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             id = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
         } else {
             id = press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        }
+        if (press && window->popup && connection.popupGrab) {
+            YRect rect;
+            {
+                std::lock_guard<std::mutex> hold(mutex);
+                rect = window->rect;
+            }
+            // Under the grab, presses on other programs' windows and on the root come here.
+            if (e.x < 0 || e.y < 0 || e.x >= rect.GetWidth() || e.y >= rect.GetHeight()) {
+                PressOutsidePopups(connection, handle, posts);
+                break;
+            }
         }
         // The state is the one before the event.
         const uintptr_t bits = press ? MouseKeyBits(e.state) | bit : MouseKeyBits(e.state) & ~bit;
@@ -1188,6 +1217,58 @@ void YWindowSystemX11Native::FinishDrag(YX11Connection& connection, YX11Window& 
         drops[drop] = std::move(names);
     }
     posts.push_back(YMessage{window.handle, WM_DROPFILES, drop, 0, core.Now(), {}});
+}
+
+void YWindowSystemX11Native::GrabForPopups(YX11Connection& connection)
+{
+    Display* display = connection.display;
+    Window newest = None;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        if (!connection.popups.empty()) {
+            if (const YX11Window* found = Find(connection.popups.back())) {
+                newest = found->id;
+            }
+        }
+    }
+    if (newest == None) {
+        if (connection.popupGrab) {
+            XUngrabKeyboard(display, CurrentTime);
+            if (connection.capture == 0) {
+                XUngrabPointer(display, CurrentTime);
+            }
+            connection.popupGrab = false;
+        }
+        XFlush(display);
+        return;
+    }
+    // Events over the program's own windows go to them as usual (a menu bar under a menu keeps
+    // switching menus); only the rest come to the popup.
+    const bool pointer = connection.capture != 0 ||
+                         XGrabPointer(display, newest, True, GrabEvents, GrabModeAsync, GrabModeAsync, None,
+                                      None, CurrentTime) == GrabSuccess;
+    const bool keyboard =
+        XGrabKeyboard(display, newest, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    connection.popupGrab = pointer || keyboard;
+    XFlush(display);
+}
+
+void YWindowSystemX11Native::PressOutsidePopups(YX11Connection& connection, YWindowHandle grabbing,
+                                                std::vector<YMessage>& posts)
+{
+    Display* display = connection.display;
+    XUngrabKeyboard(display, CurrentTime);
+    if (connection.capture == 0) {
+        XUngrabPointer(display, CurrentTime);
+    }
+    connection.popupGrab = false;
+    XFlush(display);
+    YWindowHandle focused = 0;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        focused = focus;
+    }
+    posts.push_back(YMessage{focused != 0 ? focused : grabbing, WM_KILLFOCUS, 0, 0, core.Now(), {}});
 }
 
 void YWindowSystemX11Native::FreeSharedImage(YX11Connection& connection, YX11Window& window)
@@ -1628,7 +1709,12 @@ void YWindowSystemX11::SetOwner(YControl* window, YControl* owner, bool child)
             ownerId = found->id;
         }
     }
-    native.OnOwner(GetNativeHandle(window), [ownerId](YX11Connection& connection, YX11Window& target) {
+    native.OnOwner(GetNativeHandle(window), [&native, ownerId, ownerHandle](YX11Connection& connection,
+                                                                             YX11Window& target) {
+        {
+            std::lock_guard<std::mutex> hold(native.mutex);
+            target.owner = ownerId != None ? ownerHandle : 0;
+        }
         if (ownerId != None) {
             XSetTransientForHint(connection.display, target.id, ownerId);
         } else {
@@ -1842,7 +1928,11 @@ void YWindowSystemX11::DestroyNativeHandle(YWindowHandle window)
         if (connection.focusLeaving == window) {
             connection.focusLeaving = 0;
         }
+        const bool popup = std::erase(connection.popups, window) > 0;
         XDestroyWindow(display, target.id);
+        if (popup) {
+            native.GrabForPopups(connection);
+        }
         XFlush(display);
         {
             std::lock_guard<std::mutex> hold(native.mutex);
@@ -2030,6 +2120,10 @@ void YWindowSystemX11::SetNativeCapture(YWindowHandle window)
         const YWindowHandle old = connection->capture;
         connection->capture = 0;
         XUngrabPointer(connection->display, CurrentTime);
+        if (!connection->popups.empty()) {
+            // The open popups take the pointer back.
+            native.GrabForPopups(*connection);
+        }
         XFlush(connection->display);
         native.core.PostMessage(old, WM_CAPTURECHANGED, 0, 0);
         return;
@@ -2177,10 +2271,33 @@ void YWindowSystemX11::ShowNativeWindow(YWindowHandle window)
     }
     // The sizes as they stand when the window appears.
     const SizeBounds bounds = native.BoundsOf(window, rect);
-    native.OnOwner(window, [rect, bounds](YX11Connection& connection, YX11Window& target) {
-        WriteSizeHints(connection.display, target.id, rect, bounds);
-        XMapRaised(connection.display, target.id);
-        XFlush(connection.display);
+    // Windows that close when they lose the focus are popups.
+    const auto* control = reinterpret_cast<const YControl*>(native.core.GetUserData(window));
+    const bool popup = control != nullptr && control->closeOnDeactivation;
+    native.OnOwner(window, [&native, window, rect, bounds, popup](YX11Connection& connection,
+                                                                   YX11Window& target) {
+        Display* display = connection.display;
+        if (popup != target.popup) {
+            // Placed where the program puts it, without a frame, above the other windows.
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = popup ? True : False;
+            XChangeWindowAttributes(display, target.id, CWOverrideRedirect, &attributes);
+            if (popup) {
+                XChangeProperty(display, target.id, connection.atoms->windowType, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&connection.atoms->popupMenuType), 1);
+            } else {
+                XDeleteProperty(display, target.id, connection.atoms->windowType);
+            }
+            target.popup = popup;
+        }
+        WriteSizeHints(display, target.id, rect, bounds);
+        XMapRaised(display, target.id);
+        if (popup) {
+            std::erase(connection.popups, window);
+            connection.popups.push_back(window);
+            native.GrabForPopups(connection);
+        }
+        XFlush(display);
     });
 }
 
@@ -2193,9 +2310,28 @@ void YWindowSystemX11::HideNativeWindow(YWindowHandle window)
             found->visible = false;
         }
     }
-    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
-        XUnmapWindow(connection.display, target.id);
-        XFlush(connection.display);
+    native.OnOwner(window, [&native, window](YX11Connection& connection, YX11Window& target) {
+        Display* display = connection.display;
+        Window focused = None;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        XUnmapWindow(display, target.id);
+        if (std::erase(connection.popups, window) > 0) {
+            // A closing popup gives the keyboard back to the window it belongs to.
+            Window ownerId = None;
+            {
+                std::lock_guard<std::mutex> hold(native.mutex);
+                const YX11Window* owner = native.Find(target.owner);
+                if (owner != nullptr && owner->mapped) {
+                    ownerId = owner->id;
+                }
+            }
+            if (focused == target.id && ownerId != None) {
+                XSetInputFocus(display, ownerId, RevertToParent, CurrentTime);
+            }
+            native.GrabForPopups(connection);
+        }
+        XFlush(display);
     });
 }
 

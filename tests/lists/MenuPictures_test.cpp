@@ -1,11 +1,18 @@
 // Popup menus as the default style draws them, compared with their golden pictures: icons and an
-// empty icon cell, a separator, check marks and a submenu mark, in one and in two columns.
+// empty icon cell, a separator, check marks and a submenu mark, in one and in two columns; and a
+// window with a menu bar whose first drop-down is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "controls/StaticTestSupport.h"
+#include "controls/YLayoutSide.h"
+#include "controls/YStatic.h"
 #include "lists/DialogTestSupport.h"
+#include "lists/MenuTestSupport.h"
 #include "lists/YMenu.h"
+#include "lists/YMenuBar.h"
 #include "support/DrawingTestSupport.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
@@ -82,6 +89,61 @@ TEST_F(MenuPictureTest, OneAndTwoColumns)
         Capture(*menu, picture);
         drawingtest::ExpectGolden(picture, c.golden);
     }
+}
+
+TEST_F(MenuPictureTest, AWindowWithAMenuBarAndAnOpenDropDown)
+{
+    statictest::TestWindow window(300, 150);
+    window.SetCaption(YString("Session"), static_cast<int32_t>(YCaptionType::Normal));
+    auto* bar = new YMenuBar(&window, "bar");
+    (new YLayoutTop(&window))->AddControl(bar);
+    auto* file = new YMenu(nullptr, YString("file"));
+    file->AddItem(new YMenuItem(YString("New"), static_cast<int32_t>(YStdIcon::Add), 1));
+    file->AddItem(new YMenuItem(YString("Open..."), static_cast<int32_t>(YStdIcon::Directory), 2));
+    auto* recent = new YMenuItem(YString("Recent"), YMenuItem::NoIcon, 3);
+    auto* files = new YMenu(nullptr, YString("recent"));
+    files->AddItem(new YMenuItem(YString("take 2.wav"), YMenuItem::NoIcon, 30));
+    recent->SetSubmenu(files, true);
+    file->AddItem(recent);
+    file->AddSeparator();
+    file->AddItem(new YMenuItem(YString("Quit"), static_cast<int32_t>(YStdIcon::Cancel), 4));
+    using Entry = YMenuBarT<YMenu>::Item;
+    bar->AddItem(new Entry(YContent::FromText(YString("File"), 0x18), file, true, true));
+    auto* edit = new YMenu(nullptr, YString("edit"));
+    edit->AddItem(new YMenuItem(YString("Undo"), YMenuItem::NoIcon, 5));
+    bar->AddItem(new Entry(YContent::FromText(YString("Edit"), 0x18), edit, true, true));
+    bar->AddItem(new Entry(YContent::FromText(YString("Help"), 0x18), nullptr, false, false));
+    auto* text = new YStatic(&window, "text", YContent::FromText(YString("Project: untitled"), 0x18), false);
+    statictest::Place(*text, 130, 60, 160, 20);
+    window.Show(nullptr);
+    display.RunUntilIdle();
+
+    // The first entry clicked, the pointer resting on the drop-down's second row.
+    const YRect entry = bar->GetItemRectangle(0);
+    const YPoint onFile{window.x + bar->originX + (entry.left + entry.right) / 2,
+                        window.y + bar->originY + bar->height / 2};
+    display.AdvanceClock(YWindows::InputTimeout);
+    display.MovePointer(onFile);
+    display.PressButton(YOffscreenDisplay::Button::Left, onFile);
+    display.ReleaseButton(YOffscreenDisplay::Button::Left, onFile);
+    display.RunUntilIdle();
+    ASSERT_TRUE(file->IsWindowVisible());
+    display.MovePointer(menutest::ItemPoint(*file, 1));
+    display.RunUntilIdle();
+    YGlobalEventProcessor().ExecutePendingEvents();
+    display.RunUntilIdle();
+
+    YBitmap screen;
+    display.CaptureScreen(screen);
+    const int32_t right = std::max(window.x + window.width, file->x + file->width);
+    const int32_t bottom = std::max(window.y + window.height, file->y + file->height);
+    YBitmap picture;
+    picture.Create(right - window.x + 8, bottom - window.y + 8, false);
+    picture.CopyRectangleFrom(YRect{0, 0, picture.GetWidth() - 1, picture.GetHeight() - 1}, screen, window.x,
+                              window.y);
+    drawingtest::ExpectGolden(picture, "lists/menu_bar_drop_down.png");
+    file->Close(2);
+    display.RunUntilIdle();
 }
 
 } // namespace

@@ -1,13 +1,31 @@
-// Where a popup menu's items lie on the screen, for tests that drive menus with the mouse.
+// Contents of a fixed size, and where a popup menu's items lie on the screen, for tests that drive
+// menus with the mouse.
 #pragma once
 
 #include <cstdint>
 
+#include "controls/ContentTestSupport.h"
+#include "controls/YContent.h"
 #include "lists/YMenu.h"
 #include "windowing/YOffscreenDisplay.h"
 #include "windowing/YWindows.h"
 
 namespace menutest {
+
+// Content of a fixed size without margins, so that menus and bars need no fonts.
+inline YContent BoxContent(int32_t width, int32_t height)
+{
+    YContent content;
+    YContentData& data = content.Edit();
+    data.SetContentObject(new contenttest::BoxObject(width, height), true);
+    data.SetMargins(0, 0);
+    return content;
+}
+
+inline YMenuItem* BoxItem(int32_t width, int32_t height, int32_t value)
+{
+    return new YMenuItem(BoxContent(width, height), value);
+}
 
 // The centre of the item on the screen.
 inline YPoint ItemPoint(YMenuBase& menu, int32_t index)

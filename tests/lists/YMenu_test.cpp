@@ -22,44 +22,7 @@
 namespace {
 
 namespace K = YKeyCodes;
-
-// Content of a fixed size, so that the columns need no fonts.
-class Box : public YContentObject
-{
-public:
-    Box(int32_t width, int32_t height) : m_width(width), m_height(height) {}
-    YContentObject* Clone() override { return new Box(m_width, m_height); }
-    void Draw(const YContent&, YDrawer&, const YRect&) override {}
-    void Measure(const YContent&, YDrawer&, int32_t& width, int32_t& height) override
-    {
-        width = m_width;
-        height = m_height;
-    }
-    bool WrapsLines(const YContent&) override { return false; }
-    int32_t GetWidthForHeight(const YContent&, YDrawer&, int32_t) override { return m_width; }
-    int32_t GetHeightForWidth(const YContent&, YDrawer&, int32_t, int32_t* naturalWidth) override
-    {
-        if (naturalWidth != nullptr) {
-            *naturalWidth = m_width;
-        }
-        return m_height;
-    }
-    int32_t GetNaturalWidth(const YContent&, YDrawer&) override { return m_width; }
-    int32_t GetNaturalHeight(const YContent&, YDrawer&) override { return m_height; }
-
-private:
-    int32_t m_width;
-    int32_t m_height;
-};
-
-YMenuItem* BoxItem(int32_t width, int32_t height, int32_t value)
-{
-    YContent content;
-    YContentData& data = content.Edit();
-    data.SetContentObject(new Box(width, height), true);
-    data.SetMargins(0, 0);
-    return new YMenuItem(content, value);
-}
+using menutest::BoxItem;
 
 // Counts the chosen events of items.
 class ChosenJournal : public YEventTarget
@@ -251,6 +214,13 @@ TEST_F(MenuTest, ShowModalAnswersWhetherAValueWasChosen)
         display.ReleaseButton(YOffscreenDisplay::Button::Left, far);
     };
     const Action otherProgram = [this] { display.MoveFocus(0); };
+    // The owner takes no input while the menu is open, but a press on it is outside the menu.
+    const Action onOwner = [this, &owner] {
+        const YPoint point{owner->x + 50, owner->y + 25};
+        display.MovePointer(point);
+        display.PressButton(YOffscreenDisplay::Button::Left, point);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+    };
     struct Case
     {
         const char* name;
@@ -263,6 +233,7 @@ TEST_F(MenuTest, ShowModalAnswersWhetherAValueWasChosen)
         {"Escape", {key(K::Escape)}, 2, -1, {}},
         {"a click outside", {outside}, 2, -1, {}},
         {"another program taking the focus", {otherProgram}, 2, -1, {}},
+        {"a click on the owner", {onOwner}, 2, -1, {}},
         {"Enter on value 0", {key(K::Return)}, 1, 0, {0}},
         {"Down twice and Space", {key(K::Down), key(K::Down), key(K::Space)}, 1, 2, {2}},
         {"value -1 answers as if nothing was chosen", {key(K::End), key(K::Return)}, 2, -1, {-1}},

@@ -17,6 +17,8 @@
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "lists/YListBox.h"
+#include "lists/YMenu.h"
+#include "lists/YMenuBar.h"
 #include "lists/YTreeControl.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
@@ -197,6 +199,19 @@ void AddSplitter(Cell& cell)
     }
 }
 
+// Two entries with menus, the second highlighted, and a command entry.
+void AddMenuBar(Cell& cell)
+{
+    auto& bar = cell.Add<YMenuBar>(0, 0, 170, 22, "menubar");
+    for (const char* name : {"File", "Edit"}) {
+        auto* menu = new YMenu(nullptr, YString());
+        menu->AddItem(new YMenuItem(YString("Open"), YMenuItem::NoIcon, 0));
+        bar.AddItem(new YMenuBarT<YMenu>::Item(Text(name), menu, true, true));
+    }
+    bar.AddItem(new YMenuBarT<YMenu>::Item(Text("Help"), nullptr, false, false));
+    cell.Later([&bar] { bar.SetCurrent(1); });
+}
+
 // Two octaves under a scroll bar, a chord marked.
 void AddPiano(Cell& cell)
 {
@@ -303,6 +318,7 @@ const Row Rows[] = {
          }
          tabs.SetSelected(0, false);
      }},
+    {"menu bar", 22, AddMenuBar},
     {"zoomer", 20,
      [](Cell& c) {
          c.Add<YZoomer>(0, 0, 170, 20, "zoomer", YScrollBar::Horizontal, 0.0, 1.0, 7, 0.01)

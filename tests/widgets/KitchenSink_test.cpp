@@ -18,9 +18,13 @@
 #include "core/YException.h"
 #include "io/YIconTheme.h"
 #include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YComboEditMenu.h"
 #include "lists/YDirectoryTree.h"
 #include "lists/YEditTextDialog.h"
 #include "lists/YListBox.h"
+#include "lists/YMenu.h"
+#include "lists/YMenuBar.h"
 #include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
@@ -170,6 +174,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"list", [](YControl* c) { return dynamic_cast<YListBox*>(c) != nullptr; }},
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
         {"dirs", [](YControl* c) { return dynamic_cast<YDirectoryTreeControl*>(c) != nullptr; }},
+        {"menu", [](YControl* c) { return dynamic_cast<YMenuBar*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);
@@ -193,6 +198,11 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
     EXPECT_EQ(Get<YControlValue>(*window, "int")->GetValue()->GetText().ToStdUtf8(), "5");
     EXPECT_NE(Get<YControlValue>(*window, "range")->GetSecondValue(), nullptr);
     EXPECT_EQ(Get<YSplitter>(*window, "split")->GetColumnSizes().size(), 2u);
+    auto* bar = Get<YMenuBar>(*window, "menu");
+    ASSERT_EQ(bar->GetItemCount(), 2);
+    ASSERT_NE(bar->GetItem(0)->menu, nullptr);
+    EXPECT_EQ(bar->GetItem(0)->menu->GetItemCount(), 2);
+    EXPECT_EQ(bar->GetItem(1)->menu, nullptr);
     // Every value type name makes a value; the fixture names each value control after its type.
     for (const char* id : loadertest::ValueTypeNames) {
         auto* control = Get<YControlValue>(*window, id);
@@ -407,11 +417,9 @@ TEST_F(KitchenSink, TheWindowMovesByItsCaptionAndResizesByItsBorder)
 
 // Value controls driven as a person drives them: a knob dragged upwards with the pointer put back
 // at the grab point, a tracker's value typed into its entry window, and the combo edit's drop-down
-// answered through the message service's scripted responder.
+// menu chosen from and dismissed.
 TEST_F(KitchenSink, KnobDragsValueEntriesAndTheDropDownChangeTheirControls)
 {
-    YScriptedResponder responder;
-    YMessageResponderScope answering(responder);
     std::unique_ptr<YWindow> window = Build();
     Open(*window);
     Neutral(*window);
@@ -451,11 +459,12 @@ TEST_F(KitchenSink, KnobDragsValueEntriesAndTheDropDownChangeTheirControls)
     // The drop-down by its button and by the Down key; a dismissal keeps the text.
     auto& combo = *Get<YComboEdit>(*window, "rate");
     ASSERT_NE(Find(combo, "Menu"), nullptr) << "the drop-down button";
+    YComboEdit::DropDown& dropDown = combo.GetDropDown();
     struct Step
     {
         const char* name;
         bool byKey;
-        int choice; // -1: dismissed
+        int32_t row; // -1: dismissed with Escape
         const char* text;
     } steps[] = {
         {"the button, third entry", false, 2, "48000 Hz"},
@@ -463,22 +472,24 @@ TEST_F(KitchenSink, KnobDragsValueEntriesAndTheDropDownChangeTheirControls)
         {"the button, dismissed", false, -1, "22050 Hz"},
     };
     for (const Step& step : steps) {
-        const size_t requests = responder.GetRequests().size();
-        if (step.choice < 0) {
-            responder.QueueCancel();
-        } else {
-            responder.QueueChoice(step.choice);
-        }
         if (step.byKey) {
             Click(At(combo, 10, combo.height / 2));
             Key(YKeyCodes::Down);
         } else {
             Click(Centre(*Find(combo, "Menu")));
         }
-        ASSERT_EQ(responder.GetRequests().size(), requests + 1) << step.name;
-        EXPECT_EQ(responder.GetRequests().back().type, YMessageRequestType::Menu) << step.name;
-        EXPECT_EQ(responder.GetRequests().back().rows.size(), 3u) << step.name;
+        ASSERT_TRUE(dropDown.IsWindowVisible()) << step.name;
+        EXPECT_EQ(dropDown.GetItemCount(), 3) << step.name;
+        if (step.row < 0) {
+            Key(YKeyCodes::Escape);
+        } else {
+            menutest::ClickItem(display, dropDown, step.row);
+            Settle();
+        }
+        EXPECT_FALSE(dropDown.IsWindowVisible()) << step.name;
         EXPECT_EQ(combo.GetText().ToStdUtf8(), step.text) << step.name;
+        display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
     }
 }
 

@@ -1,13 +1,18 @@
-// Combo edits: the drop-down opened by Up, Down and its button in every edit mode, what a choice and
-// a dismissal do to the text, and combo edits built from XML with their entries.
+// Combo edits: the drop-down menu opened at the pointer by Up, Down and its button in every edit
+// mode, what a choice and a dismissal do to the text, proposals in columns and refilled, and combo
+// edits built from XML with their entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "io/StreamTestSupport.h"
-#include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YComboEditMenu.h"
+#include "lists/YMenu.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YComboEdit.h"
@@ -26,15 +31,6 @@ std::vector<std::string> Texts(const std::vector<YString>& texts)
     std::vector<std::string> out;
     for (const YString& text : texts) {
         out.push_back(text.ToStdUtf8());
-    }
-    return out;
-}
-
-std::vector<std::string> RowTexts(const YMessageRequest& request)
-{
-    std::vector<std::string> out;
-    for (const YMessageMenuRow& row : request.rows) {
-        out.push_back(row.text.ToStdUtf8());
     }
     return out;
 }
@@ -61,19 +57,25 @@ protected:
         Place(*combo, 10, 10, 160, 22);
         return *combo;
     }
-    size_t MenuRequests() const
+    static bool IsOpen(YComboEdit& combo) { return combo.GetDropDown().IsWindowVisible(); }
+    // Clicks the drop-down's row, once the input pause after the last hide is over.
+    void ChooseRow(YComboEdit& combo, int32_t index)
     {
-        const std::vector<YMessageRequest> requests = responder.GetRequests();
-        return static_cast<size_t>(
-            std::count_if(requests.begin(), requests.end(),
-                          [](const YMessageRequest& r) { return r.type == YMessageRequestType::Menu; }));
+        menutest::ClickItem(display, combo.GetDropDown(), index);
+        Settle();
     }
-
-    YScriptedResponder responder;
-    YMessageResponderScope scope{responder};
+    // A window of the program away from the combo edit's.
+    std::unique_ptr<TestWindow> OtherWindow()
+    {
+        auto other = std::make_unique<TestWindow>(100, 50);
+        other->SetWindowPosition(YPoint{600, 500});
+        other->Show(nullptr);
+        Settle();
+        return other;
+    }
 };
 
-TEST_F(ComboEditTest, UpAndDownOpenTheDropDownInEveryModeAndTheirReleaseIsTaken)
+TEST_F(ComboEditTest, UpAndDownOpenTheDropDownAtThePointerInEveryModeAndTheirReleaseIsTaken)
 {
     struct Case
     {
@@ -90,6 +92,7 @@ TEST_F(ComboEditTest, UpAndDownOpenTheDropDownInEveryModeAndTheirReleaseIsTaken)
         {"Down, multi-line", false, true, YKeyCodes::Down},
         {"Up, read-only and multi-line", true, true, YKeyCodes::Up},
     };
+    const YPoint pointer{300, 200};
     for (const Case& c : cases) {
         TestWindow window(200, 100);
         YComboEdit& combo = MakeCombo(window, "one\ntwo\nthree");
@@ -99,15 +102,19 @@ TEST_F(ComboEditTest, UpAndDownOpenTheDropDownInEveryModeAndTheirReleaseIsTaken)
         combo.SetFocus();
         Settle();
         combo.SetCursorPosition(5);
-        const size_t before = MenuRequests();
-        responder.QueueChoice(1);
+        Move(pointer);
         Stroke(c.key);
-        ASSERT_EQ(MenuRequests(), before + 1) << c.name;
-        EXPECT_EQ(RowTexts(responder.GetRequests().back()),
-                  (std::vector<std::string>{"Apple", "Banana", "Cherry"}))
-            << c.name;
-        // The chosen entry replaced the text; the key moved no caret.
+        ASSERT_TRUE(IsOpen(combo)) << c.name;
+        // At the pointer, not under the edit field, although the keyboard opened it.
+        EXPECT_EQ(combo.GetDropDown().x, pointer.x) << c.name;
+        EXPECT_EQ(combo.GetDropDown().y, pointer.y) << c.name;
+        EXPECT_EQ(Texts(combo.GetItems()), (std::vector<std::string>{"Apple", "Banana", "Cherry"})) << c.name;
+        // The drop-down has the keys now: the second row is chosen.
+        Stroke(YKeyCodes::Down);
+        Stroke(YKeyCodes::Return);
+        EXPECT_FALSE(IsOpen(combo)) << c.name;
         EXPECT_EQ(combo.GetText().ToStdUtf8(), "Banana") << c.name;
+        // The key moved no caret.
         EXPECT_EQ(combo.GetCursorPosition(), 5) << c.name;
     }
 }
@@ -123,34 +130,52 @@ TEST_F(ComboEditTest, OtherKeysAreTheEdits)
     Stroke(YKeyCodes::Left);
     Stroke(0, u'x');
     EXPECT_EQ(combo.GetText().ToStdUtf8(), "axb");
-    EXPECT_EQ(MenuRequests(), 0u);
+    EXPECT_FALSE(IsOpen(combo));
 }
 
-TEST_F(ComboEditTest, AChoiceReplacesTheTextExactlyAndADismissalKeepsItWithoutANotification)
+TEST_F(ComboEditTest, AChoiceCopiesTheRowsTextAndEveryDismissalKeepsTheTextWithoutANotification)
 {
+    using Action = std::function<void(YComboEdit&)>;
+    const Action escape = [this](YComboEdit&) { Stroke(YKeyCodes::Escape); };
+    const Action clickOutside = [this](YComboEdit&) {
+        display.AdvanceClock(YWindows::InputTimeout);
+        Click(YPoint{620, 520});
+    };
+    const Action otherWindow = [this](YComboEdit&) {
+        display.MoveFocus(0);
+        Settle();
+    };
+    const auto choose = [this](int32_t row) {
+        return Action([this, row](YComboEdit& combo) { ChooseRow(combo, row); });
+    };
     struct Case
     {
         const char* name;
         const char* text;
-        int choice;
+        Action action;
         const char* expected;
     };
     const Case cases[] = {
-        {"first entry", "", 0, "Apple"},
-        {"last entry", "Apple", 2, "Cherry"},
-        {"letter case only", "APPLE", 0, "Apple"},
-        {"dismissed", "typed text", YMenuDismissed, "typed text"},
-        {"no such entry", "typed text", 7, "typed text"},
+        {"first row", "", choose(0), "Apple"},
+        {"last row", "Apple", choose(2), "Cherry"},
+        {"letter case only", "APPLE", choose(0), "Apple"},
+        {"Escape", "typed text", escape, "typed text"},
+        {"a click outside", "typed text", clickOutside, "typed text"},
+        {"another window taking the focus", "typed text", otherWindow, "typed text"},
     };
     for (const Case& c : cases) {
+        std::unique_ptr<TestWindow> other = OtherWindow();
         TestWindow window(200, 100);
         YComboEdit& combo = MakeCombo(window, c.text);
         NotifyCounter notified;
         notified.Watch(combo);
         Open(window);
-        responder.QueueChoice(c.choice);
+        Move(YPoint{300, 200});
         combo.ShowDropDown();
         Settle();
+        ASSERT_TRUE(IsOpen(combo)) << c.name;
+        c.action(combo);
+        EXPECT_FALSE(IsOpen(combo)) << c.name;
         EXPECT_EQ(combo.GetText().ToStdUtf8(), c.expected) << c.name;
         EXPECT_EQ(notified.count, 0) << c.name;
     }
@@ -169,10 +194,58 @@ TEST_F(ComboEditTest, TheMenuButtonOpensTheDropDown)
     // Left of the keyboard button, which keeps the right edge.
     ASSERT_NE(combo.GetKeyboardButton(), nullptr);
     EXPECT_LT(button->originX, combo.GetKeyboardButton()->originX);
-    responder.QueueChoice(2);
-    Click(Screen(*button, button->width / 2, button->height / 2));
-    EXPECT_EQ(MenuRequests(), 1u);
+    const YPoint point = Screen(*button, button->width / 2, button->height / 2);
+    Move(point);
+    Click(point);
+    ASSERT_TRUE(IsOpen(combo));
+    EXPECT_EQ(combo.GetDropDown().x, point.x);
+    ChooseRow(combo, 2);
     EXPECT_EQ(combo.GetText().ToStdUtf8(), "Cherry");
+}
+
+TEST_F(ComboEditTest, MoreProposalsThanFitTheWorkAreaGoIntoColumns)
+{
+    TestWindow window(200, 100);
+    YComboEdit& combo = MakeCombo(window, "");
+    std::vector<YString> many;
+    for (int32_t i = 0; i < 300; ++i) {
+        many.push_back(YString::FromUtf8(std::to_string(44100 + i) + " Hz"));
+    }
+    combo.SetItems(many);
+    Open(window);
+    Move(YPoint{20, 20});
+    combo.ShowDropDown();
+    Settle();
+    ASSERT_TRUE(IsOpen(combo));
+    YComboEdit::DropDown& dropDown = combo.GetDropDown();
+    const YRect area = YControl::GetWorkArea(&dropDown);
+    const int32_t fitting = (area.bottom - area.top + 1) / dropDown.GetItemHeight();
+    EXPECT_EQ(dropDown.GetColumnCount(), (300 + fitting - 1) / fitting);
+    EXPECT_GT(dropDown.GetColumnCount(), 1);
+    EXPECT_LE(dropDown.height, area.bottom - area.top + 1) << "no taller than the work area";
+    EXPECT_FALSE(dropDown.GetScrollBar()->visible) << "columns instead of a scroll bar";
+    ChooseRow(combo, 299);
+    EXPECT_EQ(combo.GetText().ToStdUtf8(), "44399 Hz");
+}
+
+TEST_F(ComboEditTest, RefillingReplacesEveryProposal)
+{
+    TestWindow window(200, 100);
+    YComboEdit& combo = MakeCombo(window, "");
+    combo.SetItems({YString("x"), YString("y")});
+    EXPECT_EQ(Texts(combo.GetItems()), (std::vector<std::string>{"x", "y"}));
+    Open(window);
+    Move(YPoint{300, 200});
+    combo.ShowDropDown();
+    Settle();
+    ASSERT_EQ(combo.GetDropDown().GetItemCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(combo.GetDropDown().GetItem(i)->value, 0);
+    }
+    ChooseRow(combo, 1);
+    EXPECT_EQ(combo.GetText().ToStdUtf8(), "y");
+    combo.SetItems({});
+    EXPECT_EQ(combo.GetDropDown().GetItemCount(), 0);
 }
 
 TEST_F(ComboEditTest, AComboEditFromXmlHasItsEntriesAndBothButtons)

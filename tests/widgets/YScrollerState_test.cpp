@@ -14,6 +14,7 @@
 #include "widgets/YComboEdit.h"
 #include "widgets/YScroller.h"
 #include "widgets/YZoomer.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YXmlItem.h"
 
@@ -74,7 +75,12 @@ TEST_F(ScrollerStateTest, AWindowClosedAndBuiltAgainGetsItsTextRangeAndPositions
         ASSERT_TRUE(controls.Complete());
         Open(window);
         ASSERT_GT(controls.scroller->GetHorizontalScrollBar()->GetMaximum(), 100);
-        controls.find->OnDropDownClosed(1);
+        // The second proposal, chosen in the drop-down.
+        controls.find->ShowDropDown();
+        Settle();
+        Stroke(YKeyCodes::Down);
+        Stroke(YKeyCodes::Return);
+        ASSERT_EQ(controls.find->GetText().ToStdUtf8(), "second");
         controls.time->SetAll(0, 90, 12.5, 7.25, false);
         controls.scroller->GetHorizontalScrollBar()->SetPosition(150, true);
         controls.scroller->GetVerticalScrollBar()->SetPosition(90, true);

@@ -297,7 +297,7 @@ const ElementName ElementNames[] = {
     {"tabset", true},
     {"listbox", true},
     {"treecontrol", true},
-    {"menubar", false},
+    {"menubar", true},
     {"progressbar", true},
     {"scrollbar", true},
     {"tracker", true},
