@@ -86,10 +86,11 @@ constexpr const char* ComponentsHeader = "Select components you want to install,
 constexpr const char* ComponentListId = "componentpanel";
 constexpr const char* ComponentBoxId = "CheckBox";
 constexpr const char* ComponentLabel = "<b>{0}</b><justify>{1}";
-// The directories page: its header, the Browse button and the refusal of an empty folder ("{0}"
+// The directories page: its header, the Browse button, the folder dialog's title and the refusal of an empty folder ("{0}"
 // the row's name) through YTranslate, the ends of its rows' ids and the remembered folders' file.
 constexpr const char* DirectoriesHeader = "Specify installation directories, then click Next.";
 constexpr const char* BrowseText = "Browse";
+constexpr const char* SelectDirectoryTitle = "Select directory";
 constexpr const char* EmptyDirectory = "Please specify a folder for \"{0}\".";
 constexpr const char* LabelIdSuffix = "label";
 constexpr const char* BrowseIdSuffix = "browse";
@@ -102,8 +103,15 @@ constexpr const char* InstallationNameAttribute = "installationname";
 constexpr const char* DefaultAttribute = "default";
 constexpr const char* StoreDefaultsAttribute = "StoreSystemDefaults";
 constexpr const char* Store64Suffix = "64";
-// The installation page's header, through YTranslate.
+// The installation page: its header and labels through YTranslate (the labels of the bars are the
+// update manager's TotalProgress and FileProgress), and the ids of its parts.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
+constexpr const char* ActuallyPerforming = "Actually performing";
+constexpr const char* ProcessingInfoId = "Info";
+constexpr const char* ProcessingFileInfoId = "FileInfo";
+constexpr const char* ProcessingSpaceId = "space";
+constexpr const char* TotalProgessId = "TotalProgess";
+constexpr const char* OpProgressId = "OpProgress";
 
 // The definition's elements and attributes that the windows read, beside the engine's
 // (installer/InstallerTexts.h) and the run modes' (installer/RunModeTexts.h).

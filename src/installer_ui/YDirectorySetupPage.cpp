@@ -13,6 +13,7 @@
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YFile.h"
+#include "io/YMessageService.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -60,6 +61,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
         auto* browse = new YButton(this, YString::Concat(rowId, YString(T::BrowseIdSuffix)),
                                    YContent::FromText(YTranslate(T::BrowseText), OneLine));
         browse->layoutRatioX = 0;
+        browse->OnClick.Connect(this, &YDirectorySetupPage::OnBrowse);
         auto* info = new YStaticMultiLine(this, YString::Concat(rowId, YString(T::InfoIdSuffix)), YString(),
                                           YTextLayout::CenterV);
         YContent description;
@@ -186,6 +188,27 @@ bool YDirectorySetupPage::EnableUsedDirectories()
         anyInUse = anyInUse || inUse;
     }
     return !anyInUse;
+}
+
+void YDirectorySetupPage::OnBrowse(YOnClickParams& params)
+{
+    for (const Row& row : m_rows) {
+        if (row.browse != params.sender) {
+            continue;
+        }
+        const YString current = YFile::NormalizePath(row.edit->GetText());
+        YString chosen = current;
+        const YMessageOwner owner{this, GetId()};
+        if (!YMessageService::ChooseFolder(YTranslate(T::SelectDirectoryTitle), chosen, YString(), owner)) {
+            return;
+        }
+        const YString lastName = YFile::GetFileNamePart(current);
+        if (!lastName.IsEmpty() && YString::CompareNoCase(YFile::GetFileNamePart(chosen), lastName) != 0) {
+            chosen = YFile::Combine(chosen, lastName);
+        }
+        row.edit->SetText(chosen);
+        return;
+    }
 }
 
 bool YDirectorySetupPage::OnNext()

@@ -12,6 +12,7 @@
 class YButton;
 class YEdit;
 class YXmlItem;
+struct YOnClickParams;
 
 class YDirectorySetupPage : public YSetupPage
 {
@@ -29,6 +30,11 @@ public:
     virtual void LoadDirectories();
     // Enables the rows in use; true when none is.
     virtual bool EnableUsedDirectories();
+
+    // The Browse button's click: the folder dialog, starting from the row's folder. A chosen folder
+    // that does not end with the row's last folder name gets it appended, so that picking a parent
+    // keeps the product's own folder.
+    void OnBrowse(YOnClickParams& params);
 
     // The per-user file of remembered folders.
     static YString GetDefaultPathsFile();

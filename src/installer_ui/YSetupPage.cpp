@@ -64,6 +64,8 @@ bool YSetupPage::OnPrevious()
 
 void YSetupPage::OnClose() {}
 
+void YSetupPage::WaitForWork() {}
+
 bool YSetupPage::IsFirstPage() const
 {
     const std::vector<YSetupPage*>& pages = m_setupWindow->GetPages();

@@ -32,6 +32,9 @@ public:
     virtual bool OnPrevious();
     // The wizard is being left from this page through Exit.
     virtual void OnClose();
+    // The window is going: work that the page runs on other threads ends before the window's
+    // members do. The base has none.
+    virtual void WaitForWork();
 
     // By place in the window's page list.
     bool IsFirstPage() const;

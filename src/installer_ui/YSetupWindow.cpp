@@ -22,6 +22,7 @@
 #include "installer_ui/YDirectorySetupPage.h"
 #include "installer_ui/YInfoSetupPage.h"
 #include "installer_ui/YLicenceSetupPage.h"
+#include "installer_ui/YProcessingSetupPage.h"
 #include "installer_ui/YSetupPage.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
@@ -85,7 +86,13 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& container, PageFactory factory
     m_pages.front()->ShowPage(YSetupPage::Forward);
 }
 
-YSetupWindow::~YSetupWindow() = default;
+YSetupWindow::~YSetupWindow()
+{
+    // The pages go with the control tree, after the members that their threads use.
+    for (YSetupPage* page : m_pages) {
+        page->WaitForWork();
+    }
+}
 
 YXmlItem& YSetupWindow::GetDefinition()
 {
@@ -109,7 +116,14 @@ int32_t YSetupWindow::ShowModal(YControl* owner)
     if (m_closingResult != 0) {
         return m_closingResult;
     }
-    return YControl::ShowModal(owner);
+    for (;;) {
+        const int32_t result = YControl::ShowModal(owner);
+        // The system's close ends the run without a result; a page that cannot be left, such as
+        // the installation while it runs, refuses it and the wizard opens again.
+        if (result != 0 || m_currentPage == nullptr || m_currentPage->CanExit()) {
+            return result;
+        }
+    }
 }
 
 void YSetupWindow::CloseWizard(int32_t result)
@@ -313,10 +327,8 @@ YSetupPage* YSetupWindow::CreatePage(const char* id, YXmlItem* element)
         const bool updateOffer = GetDefinition().HasAttribute(YString(R::UpdateAddressAttribute));
         return new YInfoSetupPage(this, YString(id), element, updateOffer);
     }
-    // The pages of their own join here as they are built; until then a plain page with the
-    // installation page's header stands in for it, and the places of the other steps are left out.
     if (place == T::ProcessingPage) {
-        return new YPlainSetupPage(this, YString(id), YTranslate(T::ProcessingHeader));
+        return new YProcessingSetupPage(this, YString(id));
     }
     return nullptr;
 }

@@ -36,7 +36,8 @@ public:
     explicit YSetupWindow(YLargeResourceLibrary& container, PageFactory factory = {});
     ~YSetupWindow() override;
 
-    // A wizard that a page closed while it was being built returns that result at once.
+    // A wizard that a page closed while it was being built returns that result at once. A close
+    // by the system is refused while the current page offers no Exit (the installation runs).
     int32_t ShowModal(YControl* owner) override;
 
     // The buttons' handlers: the current page's Previous, Next and Exit.

@@ -7,6 +7,7 @@
 
 #include "core/YLock.h"
 #include "windowing/YEvent.h"
+#include "windowing/YWindows.h"
 
 void YEventProcessor::AddEvent(YEventBase* event)
 {
@@ -50,9 +51,26 @@ int32_t YEventProcessor::GetQueueLength() const
     return static_cast<int32_t>(m_queue.size());
 }
 
+namespace {
+
+// The GUI thread sleeps until a message comes: a thread that posts its finish here wakes it, as
+// the invalidator does after posting, so that the finish runs without waiting for input.
+class YGuiEventProcessor : public YEventProcessor
+{
+public:
+    void OnEventPosted() override
+    {
+        if (YWindows* windows = YGetWindows()) {
+            windows->ForceExecuteEvents();
+        }
+    }
+};
+
+} // namespace
+
 YEventProcessor& YGlobalEventProcessor() noexcept
 {
-    alignas(YEventProcessor) static unsigned char storage[sizeof(YEventProcessor)];
-    static YEventProcessor* const processor = new (storage) YEventProcessor();
+    alignas(YGuiEventProcessor) static unsigned char storage[sizeof(YGuiEventProcessor)];
+    static YEventProcessor* const processor = new (storage) YGuiEventProcessor();
     return *processor;
 }

@@ -78,7 +78,7 @@ protected:
                  "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>" + body,
                  {{"top.tga", wizardtest::Tga(420, 56, Teal, Plum)},
                   {"left.tga", wizardtest::Tga(120, 300, Plum, Sand)}});
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         YBitmap picture;
         std::vector<YStepEngine::Step> steps;
         for (int32_t i = 0; i < nexts; ++i) {

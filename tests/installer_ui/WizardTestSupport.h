@@ -168,6 +168,15 @@ protected:
         };
     }
 
+    // The window's own pages, but a plain page in the installation's place, where a test can rest
+    // and move on without installing anything.
+    static YSetupWindow::PageFactory WithoutInstalling()
+    {
+        return [](YSetupWindow& window, const YString& id, YXmlItem*) -> YSetupPage* {
+            return S(id) == "processing" ? new YPlainSetupPage(&window, id, id) : nullptr;
+        };
+    }
+
     // The ids of the pages that the window lists.
     static std::vector<std::string> PageIds(const YSetupWindow& window)
     {

@@ -99,7 +99,7 @@ TEST_F(ComponentsPageTest, UpToEightComponentsAreCheckBoxesAndMoreAList)
         // A required group asks for the page without being a component.
         YLargeResourceLibrary& container =
             Pack("name=\"Demo\"", "<files name=\"Core\" required=\"1\"/>" + Groups(n));
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         YComponentSetupPage* page = Page(window);
         ASSERT_NE(page, nullptr) << n;
         EXPECT_EQ(CurrentId(window), "components") << n;
@@ -128,7 +128,7 @@ TEST_F(ComponentsPageTest, RequiredAndOtherSystemsElementsAreNoComponents)
                               "<files name=\"Other\" windows=\"0\"><copy name=\"Linked\"/></files>"
                               "<files name=\"Docs\" required=\"257\" enabled=\"0\"/>"
                               "<files name=\"Presets\" windows=\"2\" enabled=\"0\"/>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YComponentSetupPage* page = Page(window);
     ASSERT_NE(page, nullptr);
     // Only the lowest eight bits of "required" count; "windows" 0 is never installed.
@@ -143,7 +143,7 @@ TEST_F(ComponentsPageTest, EqualNamesFormOneComponentAndNextWritesEveryElement)
              "<files name=\"Plug-ins\">The plug-ins.</files>"
              "<files name=\"Manual\">The manual.<copy>Pictures.</copy><copy name=\"MANUAL\"/></files>"
              "<files name=\"plug-ins\">More plug-ins.</files>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YComponentSetupPage* page = Page(window);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(Names(*page), (std::vector<std::string>{"Plug-ins", "Manual"}));
@@ -187,7 +187,7 @@ TEST_F(ComponentsPageTest, TheChosenConfigurationDecidesTheStartingChecks)
                                     : "";
             YLargeResourceLibrary& container =
                 Pack("name=\"Demo\"", configurations + components + (list ? Groups(5) : ""));
-            YSetupWindow window(container);
+            YSetupWindow window(container, WithoutInstalling());
             YComponentSetupPage* page = Page(window);
             ASSERT_NE(page, nullptr) << name;
             std::vector<int> checks;
@@ -217,7 +217,7 @@ TEST_F(ComponentsPageTest, BackAloneKeepsTheChecksAndForwardAgainResetsThem)
                  "<configuration id=\"full\" name=\"Full\"/><configuration id=\"lite\" name=\"Lite\"/>"
                  "<files name=\"A\" configurations=\"lite\"/><files name=\"B\"/>" +
                      (list ? Groups(7) : std::string()));
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         YComponentSetupPage* page = Page(window);
         ASSERT_NE(page, nullptr);
         std::vector<std::vector<int>> seen;
@@ -267,7 +267,7 @@ TEST_F(ComponentsPageTest, ASkippedPageStillWritesTheConfigurationsChoice)
         Pack("name=\"Demo\"", "<configuration id=\"full\" name=\"Full\" setup=\"0\"/>"
                               "<configuration id=\"lite\" name=\"Lite\"/>"
                               "<files name=\"A\" configurations=\"lite\"/><files name=\"B\"/>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     Steps({{"configuration", OnPage("configuration"), [&] { Click(window.GetNextButton()); }},
            {"skipped", OnPage("processing"), [&] { RequestClose(&window); }}});
     window.ShowModal(nullptr);
@@ -277,7 +277,7 @@ TEST_F(ComponentsPageTest, ASkippedPageStillWritesTheConfigurationsChoice)
 TEST_F(ComponentsPageTest, StateLoadedIntoTheComponentListClearsItsChecks)
 {
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", Groups(9));
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YComponentSetupPage* page = Page(window);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(Checks(*page), std::vector<int>(9, 1));
@@ -295,7 +295,7 @@ TEST_F(ComponentsPageTest, AnUnnamedCopyInAnUnnamedGroupFailsTheWindow)
 {
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<files><copy/></files>");
     try {
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         ADD_FAILURE() << "the window was built";
     } catch (const YException& failure) {
         EXPECT_EQ(S(failure.GetMessage()), "Could not find required attribute (name).");

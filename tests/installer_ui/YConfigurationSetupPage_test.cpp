@@ -37,7 +37,7 @@ TEST_F(ConfigurationPageTest, OneBoxIsCheckedAndNextStoresIt)
     YLargeResourceLibrary& container =
         Pack("name=\"Demo\"", "<configuration id=\"full\" name=\"Full\">Everything.</configuration>"
                               "<configuration id=\"lite\" name=\"Minimal\" setup=\"0\"/>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YConfigurationSetupPage* page = Page(window);
     ASSERT_NE(page, nullptr);
     const std::vector<YCheckBox*>& boxes = page->GetGroup().GetBoxes();
@@ -82,7 +82,7 @@ TEST_F(ConfigurationPageTest, FewerThanTwoOfferedSkipsThePageAndAppliesTheOne)
     };
     for (const Case& c : cases) {
         YLargeResourceLibrary& container = Pack("name=\"Demo\"", c.body);
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         EXPECT_EQ(CurrentId(window), "processing") << c.name;
         EXPECT_EQ(S(window.chosenConfigurationId), c.chosen) << c.name;
         EXPECT_EQ(window.setupFlag, c.setupFlag) << c.name;
@@ -97,7 +97,7 @@ TEST_F(ConfigurationPageTest, A64BitConfigurationOnA32BitSystemIsRefusedInPlace)
         YLargeResourceLibrary& container =
             Pack("name=\"Demo\"", "<configuration id=\"x64\" name=\"64-bit\" x64=\"1\"/>"
                                   "<configuration id=\"x86\" name=\"32-bit\"/>");
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         std::vector<std::string> boxes;
         Steps({{"shown", OnPage("configuration"), [&] { Click(window.GetNextButton()); }},
                {"answered",
@@ -134,7 +134,7 @@ TEST_F(ConfigurationPageTest, ALone64BitConfigurationOnA32BitSystemLeadsToTheErr
     };
     Steps({{"the refusal", Shown<YMessageDialogWindow>(), answer},
            {"the error box", Shown<YMessageDialogWindow>(), answer}});
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     EXPECT_EQ(boxes,
               (std::vector<std::string>{"This configuration does not support 32-bit operating system.", ""}));
     EXPECT_EQ(CurrentId(window), "onerror");

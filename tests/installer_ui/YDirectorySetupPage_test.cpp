@@ -10,6 +10,10 @@
 #include "WizardTestSupport.h"
 #include "installer_ui/YDirectorySetupPage.h"
 #include "io/YFile.h"
+#include "io/YMessageService.h"
+#include "lists/YDialogResponder.h"
+#include "lists/YDirectoryDialog.h"
+#include "lists/YDirectoryTree.h"
 #include "widgets/YEdit.h"
 #include "xml/YXmlItem.h"
 
@@ -146,7 +150,7 @@ TEST_F(DirectoryPageTest, ProposesRememberedThenDefaultThenAlternatives)
         YSetupWindow window(Pack("name=\"Product\"",
                                  "<files name=\"Core\" enabled=\"1\" destination=\"{data}\"/>" + directory +
                                      "<directory id=\"other\" name=\"Other\" "
-                                     "default=\"/x\"/>"));
+                                     "default=\"/x\"/>"), WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         EXPECT_FALSE(page.Activate(YSetupPage::Forward));
         EXPECT_EQ(Texts(page).at(0), sandboxed(c.expected));
@@ -179,7 +183,7 @@ TEST_F(DirectoryPageTest, DestinationProposesTheExistingInstallation)
         YSetupWindow window(
             Pack(c.rootAttributes, "<files name=\"Core\" enabled=\"1\" destination=\"{destination}\"/>"
                                    "<directory id=\"Destination\" name=\"Program\" default=\"" +
-                                       sandbox.Path() + "/apps/Product\"/>"));
+                                       sandbox.Path() + "/apps/Product\"/>"), WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         page.Activate(YSetupPage::Forward);
         const std::string expected =
@@ -220,7 +224,7 @@ TEST_F(DirectoryPageTest, RowsInUseFollowTheEnabledGroupsAndCopies)
         YSetupWindow window(
             Pack("name=\"Product\"", c.files + "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"
                                                "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"
-                                               "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\"/>"));
+                                               "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\"/>"), WithoutInstalling());
         // The components page's choices, made here: "on" becomes "enabled".
         YList<YXmlItem*> items;
         window.GetDefinition().FindDescendants(Y("files"), items);
@@ -248,7 +252,7 @@ TEST_F(DirectoryPageTest, NextWritesPathsAndRemembersMarkedFoldersPerArchitectur
                                  "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
                                  "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
                                  "default=\"/d\"/>"
-                                 "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"));
+                                 "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"), WithoutInstalling());
         window.GetPathMacros().SetX64(x64);
         YDirectorySetupPage& page = Page(window);
         page.Activate(YSetupPage::Forward);
@@ -273,7 +277,7 @@ TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
     std::filesystem::remove(PathsFile());
     YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" destination=\"/elsewhere\"/>"
                                                  "<directory id=\"data\" name=\"Data\" default=\"" +
-                                                     sandbox.Path() + "/d\"/>"));
+                                                     sandbox.Path() + "/d\"/>"), WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     // No group uses the folder: the directories page is skipped.
     Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
@@ -286,7 +290,7 @@ TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
 TEST_F(DirectoryPageTest, GoingBackAndForthReplacesTypedFolders)
 {
     YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
-                                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"));
+                                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"), WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     for (const int32_t direction : {YSetupPage::Forward, YSetupPage::Backward}) {
         page.GetRows()[0].edit->SetText(Y("/typed"));
@@ -300,7 +304,7 @@ TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)
     YSetupWindow window(Pack("name=\"Product\"",
                              "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
                              "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
-                             "default=\"/d\"/>"));
+                             "default=\"/d\"/>"), WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     std::filesystem::remove(PathsFile());
     std::string box;
@@ -325,6 +329,91 @@ TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)
     EXPECT_EQ(box, "Please specify a folder for \"Data\".");
     EXPECT_FALSE(page.GetRows()[0].element->HasAttribute(Y("path")));
     EXPECT_FALSE(std::filesystem::exists(PathsFile()));
+}
+
+TEST_F(DirectoryPageTest, BrowseKeepsTheProductFolderUnderTheChosenFolder)
+{
+    struct Case
+    {
+        const char* name;
+        std::string start;  // the edit's text before Browse, "@" the sandbox
+        std::string answer; // the chosen folder, "@" the sandbox; empty: cancelled
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a parent gets the product folder", "@/apps/Product", "@/tools", "@/tools/Product"},
+        {"a folder with the name in other case is kept", "@/apps/Product", "@/tools/product",
+         "@/tools/product"},
+        {"a trailing slash still names the product folder", "@/apps/Product/", "@/tools", "@/tools/Product"},
+        {"an empty edit takes the folder as chosen", "", "@/tools", "@/tools"},
+        {"cancel leaves the edit", "@/apps/Product", "", "@/apps/Product"},
+    };
+    auto sandboxed = [&](std::string text) {
+        if (!text.empty() && text[0] == '@')
+            text.replace(0, 1, sandbox.Path());
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YScriptedResponder answers;
+        YMessageResponderScope scope(answers);
+        if (c.answer.empty())
+            answers.QueueCancel();
+        else
+            answers.QueueText(Y(sandboxed(c.answer)));
+        YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                                     "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"), WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        const YDirectorySetupPage::Row& row = page.GetRows().at(0);
+        Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+               {"on the page", OnPage("directories"),
+                [&] {
+                    row.edit->SetText(Y(sandboxed(c.start)));
+                    Click(row.browse);
+                }},
+               {"answered", [&] { return answers.GetPendingAnswerCount() == 0; },
+                [&] { RequestClose(&window); }}});
+        window.ShowModal(nullptr);
+        EXPECT_EQ(S(row.edit->GetText()), sandboxed(c.expected));
+        const std::vector<YMessageRequest> requests = answers.GetRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].type, YMessageRequestType::Folder);
+        EXPECT_EQ(S(requests[0].caption), "Select directory");
+        // The dialog starts from the row's folder, normalised.
+        EXPECT_EQ(S(requests[0].text), S(YFile::NormalizePath(Y(sandboxed(c.start)))));
+    }
+}
+
+TEST_F(DirectoryPageTest, BrowseThroughTheFolderDialog)
+{
+    MakeFolder("apps/Product");
+    MakeFolder("tools");
+    YScriptedResponder fallback;
+    YDialogResponder dialogs(fallback);
+    YMessageResponderScope scope(dialogs);
+    YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                                 "<directory id=\"data\" name=\"Data\" default=\"" +
+                                                     At("apps/Product") + "\"/>"), WithoutInstalling());
+    YDirectorySetupPage& page = Page(window);
+    const YDirectorySetupPage::Row& row = page.GetRows().at(0);
+    std::string selected;
+    std::string caption;
+    Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"on the page", OnPage("directories"), [&] { Click(row.browse); }},
+           {"the dialog", Shown<YDirectoryDialog>(),
+            [&] {
+                YDirectoryDialog* dialog = Find<YDirectoryDialog>();
+                caption = S(dialog->GetCaption());
+                selected = S(dialog->GetDirectory());
+                dialog->GetTree()->SelectPath(Y(At("tools")), false);
+                Click(dialog->GetButtons().first);
+            }},
+           {"closed", [&] { return Find<YDirectoryDialog>() == nullptr; }, [&] { RequestClose(&window); }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(caption, "Select directory");
+    EXPECT_EQ(selected, At("apps/Product"));
+    EXPECT_EQ(S(row.edit->GetText()), At("tools/Product"));
+    EXPECT_TRUE(fallback.GetRequests().empty());
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(InfoPageTest, AKnownTypeWinsOverTheTitleInAnyCase)
     for (const Case& c : cases) {
         YLargeResourceLibrary& container =
             Pack("name=\"Demo\"", std::string("<onstart>") + c.info + "</onstart>");
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         YInfoSetupPage* page = Page(window, "onstart");
         ASSERT_NE(page, nullptr) << c.info;
         EXPECT_EQ(CurrentId(window), "onstart") << c.info;
@@ -112,7 +112,7 @@ TEST_F(InfoPageTest, AKnownTypeWinsOverTheTitleInAnyCase)
 TEST_F(InfoPageTest, PagesWithoutInfoStepsAreSkipped)
 {
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<onstart/><onsuccess/><onabort/><onerror/>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     EXPECT_EQ(PageIds(window),
               (std::vector<std::string>{"onstart", "processing", "onsuccess", "onabort", "onerror"}));
     EXPECT_EQ(CurrentId(window), "processing");
@@ -122,7 +122,7 @@ TEST_F(InfoPageTest, TwoInfoStepsNeedTwoNexts)
 {
     YLargeResourceLibrary& container =
         Pack("name=\"Demo\"", "<onstart><info title=\"One\"/><info title=\"Two\"/></onstart>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YInfoSetupPage* page = Page(window, "onstart");
     std::vector<std::string> headers;
     auto onPage = [this](const char* id) {
@@ -148,7 +148,7 @@ TEST_F(InfoPageTest, AnIntroductionOfOneExecuteStepRunsItAndIsSkipped)
     const std::string program = Program("readme");
     YLargeResourceLibrary& container =
         Pack("name=\"Demo\"", "<onstart><execute destination=\"" + program + "\" wait=\"1\"/></onstart>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     // Waited for: the program has written its line when the page was passed.
     EXPECT_EQ(Started(), program + " in " + fs::path(program).parent_path().string() + "\n");
     EXPECT_EQ(CurrentId(window), "processing");
@@ -167,7 +167,7 @@ TEST_F(InfoPageTest, OnlyWebAddressesOpen)
                 boxes.push_back(BoxText());
                 Click(Find<YMessageDialogWindow>()->GetButton(0));
             }}});
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/news",
                                                 "HTTPS://127.0.0.1/" + S(YFile::GetSystemPath(15))}));
     EXPECT_EQ(boxes, std::vector<std::string>{"Could not execute file \"ftp://127.0.0.1/file\"."});
@@ -193,7 +193,7 @@ TEST_F(InfoPageTest, ChoiceBoxesSwitchStepsThatExitRuns)
                                   "\" enabled=\"0\" wait=\"1\">Check me</execute>"
                                   "<execute destination=\"" +
                                   unlabelled + "\" wait=\"1\"/></onsuccess>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     YInfoSetupPage* success = Page(window, "onsuccess");
     ASSERT_NE(success, nullptr);
     // From the bottom up: the last labelled step first; a step switched off starts unchecked.
@@ -235,7 +235,7 @@ TEST_F(InfoPageTest, TheUpdateOfferStartsUncheckedAtZero)
         YLargeResourceLibrary& container =
             Pack(address ? "name=\"Demo\" updateaddress=\"127.0.0.1/upd\"" : "name=\"Demo\"",
                  "<onsuccess><info type=\"success\"/></onsuccess>");
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         YXmlItem* update = window.GetDefinition().FindSubItem(Y("executeupdate"));
         ASSERT_EQ(update != nullptr, address);
         YInfoSetupPage* success = Page(window, "onsuccess");
@@ -266,7 +266,7 @@ TEST_F(WizardTest, RunAsRootAnAddressWithNobodyToOpenItForIsShownAndTheStepsGoOn
     YLargeResourceLibrary& container =
         Pack("name=\"Demo\"",
              "<onstart><execute destination=\"http://127.0.0.1/news\"/><info title=\"Hello\"/></onstart>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     const std::vector<YMessageRequest> requests = responder.GetRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, YMessageKind::Information);

@@ -46,7 +46,7 @@ TEST_F(WizardTest, TheLicencePageShowsTheTextReadOnlyAndItsLabel)
                  ownLabel ? "<licence name=\"licence.txt\" agreetext=\"Yes, &lt;I&gt; do.\"/>"
                           : "<licence name=\"licence.txt\"/>",
                  {{"licence.txt", "Terms\r\nMore terms\r\n"}});
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         auto* page = dynamic_cast<YLicenceSetupPage*>(window.GetCurrentPage());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(S(page->GetText()->GetText()), "Terms\nMore terms\n");
@@ -60,7 +60,7 @@ TEST_F(WizardTest, TheLicencePageShowsTheTextReadOnlyAndItsLabel)
 TEST_F(WizardTest, NextFollowsTheAgreementBox)
 {
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", "<licence name=\"licence.txt\"/>");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     auto* page = dynamic_cast<YLicenceSetupPage*>(window.GetCurrentPage());
     ASSERT_NE(page, nullptr);
     std::vector<bool> nextEnabled;

@@ -9,6 +9,7 @@
 
 #include "WizardTestSupport.h"
 #include "controls/YPanelGradient.h"
+#include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "xml/YXmlItem.h"
@@ -113,7 +114,7 @@ TEST_F(SetupWindowTest, TheClosingPagesGetTheirElementsWhenThereAreAny)
     }
 }
 
-TEST_F(SetupWindowTest, PlacesOfPagesNotThereYetAreLeftOutAndAPlainPageInstalls)
+TEST_F(SetupWindowTest, EveryPlaceHasItsOwnPage)
 {
     std::string body;
     for (const std::string& place : wizardtest::AllPlaces())
@@ -123,10 +124,7 @@ TEST_F(SetupWindowTest, PlacesOfPagesNotThereYetAreLeftOutAndAPlainPageInstalls)
     EXPECT_EQ(PageIds(window),
               (std::vector<std::string>{"onstart", "licence", "configuration", "components", "directories",
                                         "processing", "onsuccess", "onabort", "onerror"}));
-    auto* page = dynamic_cast<YPlainSetupPage*>(window.GetPages()[5]);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(S(page->GetHeader()->GetContent()->GetMarkup()),
-              "<left><l1><cred>Setup is now installing the software, please wait.</left><p>");
+    EXPECT_NE(dynamic_cast<YProcessingSetupPage*>(window.GetPages()[5]), nullptr);
     // The introduction without steps is skipped.
     EXPECT_EQ(CurrentId(window), "licence");
 }
@@ -137,13 +135,13 @@ TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)
     const std::string expected = Failure([&] { nameless.GetRequiredAttribute(Y("name")); });
     ASSERT_FALSE(expected.empty());
     YLargeResourceLibrary& container = Pack("id=\"demo\"", "");
-    EXPECT_EQ(Failure([&] { YSetupWindow window(container); }), expected);
+    EXPECT_EQ(Failure([&] { YSetupWindow window(container, WithoutInstalling()); }), expected);
 }
 
 TEST_F(SetupWindowTest, ThePathMacrosAreTheSystemFolders)
 {
     YLargeResourceLibrary& container = Pack("name=\"Demo\"", "");
-    YSetupWindow window(container);
+    YSetupWindow window(container, WithoutInstalling());
     struct Case
     {
         const char* text;
@@ -166,7 +164,7 @@ TEST_F(SetupWindowTest, ThePathMacrosAreTheSystemFolders)
 TEST_F(SetupWindowTest, TheHeaderShowsTheTopImageOrElseTheCaption)
 {
     YLargeResourceLibrary& plain = Pack("name=\"Demo\"", "");
-    YSetupWindow withoutImages(plain);
+    YSetupWindow withoutImages(plain, WithoutInstalling());
     EXPECT_EQ(S(withoutImages.GetCaption()), "Demo installer");
     auto* header = dynamic_cast<YPanelGradientBlack*>(withoutImages.GetChildren().front());
     ASSERT_NE(header, nullptr);
@@ -179,7 +177,7 @@ TEST_F(SetupWindowTest, TheHeaderShowsTheTopImageOrElseTheCaption)
     YLargeResourceLibrary& pictured = Pack(
         "name=\"Demo\"", "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>",
         {{"top.tga", wizardtest::Tga(30, 12, Blue, Red)}, {"left.tga", wizardtest::Tga(9, 40, Red, Blue)}});
-    YSetupWindow withImages(pictured);
+    YSetupWindow withImages(pictured, WithoutInstalling());
     EXPECT_EQ(withImages.GetTopImage().GetWidth(), 30);
     EXPECT_EQ(withImages.GetTopImage().GetHeight(), 12);
     EXPECT_EQ(withImages.GetLeftImage().GetWidth(), 9);
@@ -202,7 +200,7 @@ TEST_F(SetupWindowTest, ABrokenImageRefusesTheWindowWithTheReadersError)
     for (const char* element : {"topimage", "leftimage"}) {
         YLargeResourceLibrary& container = Pack(
             "name=\"Demo\"", std::string("<") + element + " name=\"broken.tga\"/>", {{"broken.tga", broken}});
-        EXPECT_EQ(Failure([&] { YSetupWindow window(container); }), expected) << element;
+        EXPECT_EQ(Failure([&] { YSetupWindow window(container, WithoutInstalling()); }), expected) << element;
     }
 }
 
@@ -211,7 +209,7 @@ TEST_F(SetupWindowTest, TheAdministratorFlagSaysWhetherItRunsAsRoot)
     for (const int64_t user : {0, 1000}) {
         YFile::ResetRootDecision(user);
         YLargeResourceLibrary& container = Pack("name=\"Demo\"", "");
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         EXPECT_EQ(window.GetAdminRights(), user == 0 ? 1 : 0) << user;
     }
 }
@@ -249,7 +247,7 @@ protected:
                     m_question = BoxText();
                     Click(Find<YMessageDialogWindow>()->GetButton(m_yes ? 0 : 1));
                 }}});
-        YSetupWindow window(container);
+        YSetupWindow window(container, WithoutInstalling());
         EXPECT_EQ(CurrentId(window), "processing");
         return m_question;
     }

@@ -1,0 +1,362 @@
+// The installation page: its controls, the macros and folders it makes from the chosen folders,
+// the installation on its thread with the wizard held on the page, and the page that follows
+// from the thread's error text.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "installer/ThreadTestSupport.h"
+#include "installer_ui/YProcessingSetupPage.h"
+#include "io/YFile.h"
+#include "widgets/YProgressBar.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using wizardtest::S;
+using wizardtest::WizardTest;
+using wizardtest::Y;
+namespace fs = std::filesystem;
+
+// Holds the install thread at the first file it opens whose path contains the text, until released.
+class Gate
+{
+public:
+    explicit Gate(std::string text) : m_text(std::move(text))
+    {
+        YFile::SetFaultHook([this](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::Open && S(path).find(m_text) != std::string::npos)
+                Hold();
+            return 0;
+        });
+    }
+    ~Gate()
+    {
+        Release();
+        YFile::SetFaultHook(nullptr);
+    }
+    bool IsHolding()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_holding;
+    }
+    void WaitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_holding || m_released; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void Hold()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_holding = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+
+    std::string m_text;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_released = false;
+};
+
+class SkippedPage : public YSetupPage
+{
+public:
+    using YSetupPage::YSetupPage;
+    bool Activate(int32_t) override { return true; }
+};
+
+class ProcessingPageTest : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        if (installtest::YpackPath == nullptr)
+            GTEST_SKIP() << "the build does not name the packer";
+    }
+    void TearDown() override
+    {
+        YFile::SetFaultHook(nullptr);
+        WizardTest::TearDown();
+    }
+
+    // Packs an installer of the stub program; "@" in the body stands for the sandbox.
+    YLargeResourceLibrary& PackInstaller(std::string body)
+    {
+        for (size_t at = body.find('@'); at != std::string::npos; at = body.find('@', at + 1))
+            body.replace(at, 1, sandbox.Path());
+        installer.Pack(sandbox.Path() + "/pack" + std::to_string(m_packs++),
+                       "<install name=\"Product\">" + body +
+                           "<onsuccess><info type=\"success\"/></onsuccess><onerror><info "
+                           "type=\"error\"/></onerror></install>",
+                       {{"readme.txt", "read me"}});
+        return installer.Library();
+    }
+    // The window's own pages; the directories page is skipped without touching the folders that
+    // the definition holds, and the installation page copies the stub program.
+    YSetupWindow::PageFactory Installing()
+    {
+        return [this](YSetupWindow& window, const YString& id, YXmlItem*) -> YSetupPage* {
+            if (S(id) == "directories")
+                return new SkippedPage(&window, id);
+            if (S(id) != "processing")
+                return nullptr;
+            auto* page = new YProcessingSetupPage(&window, id);
+            page->GetInstallThread().SetProgramPath(Y(installer.Path()));
+            processing = page;
+            return page;
+        };
+    }
+    // Waits for the install thread in real time: the virtual clock of the steps runs ahead of it.
+    // Its finish has been posted then.
+    bool InstallationEnded() { return processing->GetInstallThread().Wait(-1); }
+    std::string At(const std::string& relative) const { return sandbox.Path() + "/" + relative; }
+    static std::string TextOf(YControl* control)
+    {
+        auto* text = dynamic_cast<YControlContent*>(control);
+        return text != nullptr ? S(text->GetContent().GetText()) : "(not a text)";
+    }
+    static YControl* Child(YControl& parent, const std::string& id)
+    {
+        for (YControl* child : parent.GetChildren())
+            if (S(child->GetId()) == id)
+                return child;
+        return nullptr;
+    }
+
+    // Steps that wait for the install thread: the virtual clock runs ahead of it.
+    static constexpr uint32_t WorkLimit = 600000;
+
+    threadtest::PackedInstaller installer;
+    YProcessingSetupPage* processing = nullptr;
+    std::unique_ptr<Gate> gate;
+
+private:
+    int m_packs = 0;
+};
+
+TEST_F(ProcessingPageTest, ShowsTheStepsAndBarsUnderTheirLabels)
+{
+    YSetupWindow window(PackInstaller("<onstart><info type=\"introduction\"/></onstart>"), Installing());
+    ASSERT_NE(processing, nullptr);
+    EXPECT_FALSE(processing->GetInstallThread().HasSystemThread()) << "not activated yet";
+    struct Case
+    {
+        const char* id;
+        const char* label; // null: no label
+    };
+    const Case cases[] = {
+        {"Info", "Actually performing"},
+        {"FileInfo", ""},
+        {"space", nullptr},
+        {"TotalProgess", "Total progress"},
+        {"OpProgress", "File progress"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(Child(*processing, c.id), nullptr);
+        YControl* label = Child(*processing, std::string(c.id) + "Label");
+        if (c.label == nullptr) {
+            EXPECT_EQ(label, nullptr);
+        } else {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(TextOf(label), c.label);
+        }
+    }
+    EXPECT_EQ(TextOf(Child(*processing, "Info")), "");
+    EXPECT_EQ(processing->GetTotalBar()->GetMaximum(), 100);
+    EXPECT_EQ(processing->GetFileBar()->GetMaximum(), 100);
+    EXPECT_EQ(S(processing->GetMainPath()), S(YFile::GetSystemPath(0)));
+}
+
+TEST_F(ProcessingPageTest, EachDirectoryBecomesAMacroAndAFolderAndTheFirstTheMainPath)
+{
+    struct Case
+    {
+        const char* name;
+        std::string directories;                 // "@" the sandbox
+        std::string mainPath;                    // empty: the data folder
+        std::vector<std::string> made;           // folders the page made
+        std::vector<std::string> macros;         // "{id}=folder"
+    };
+    const Case cases[] = {
+        {"no directory", "", "", {}, {}},
+        {"several",
+         "<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"
+         "<directory id=\"presets\" name=\"Presets\" path=\"@/docs/Presets/\"/>"
+         "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\" path=\"@/hidden\"/>",
+         "@/apps/Product",
+         {"@/apps/Product", "@/docs/Presets", "@/hidden"},
+         {"{destination}=@/apps/Product", "{presets}=@/docs/Presets", "{hidden}=@/hidden"}},
+        {"an empty later folder",
+         "<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"
+         "<directory id=\"presets\" name=\"Presets\" path=\"\"/>",
+         "@/apps/Product",
+         {"@/apps/Product"},
+         {"{presets}="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sandboxed = [&](std::string text) {
+            for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+                text.replace(at, 1, sandbox.Path());
+            return text;
+        };
+        fs::remove_all(At("apps"));
+        fs::remove_all(At("docs"));
+        fs::remove_all(At("hidden"));
+        processing = nullptr;
+        // The installation page comes first: building the window starts it.
+        YSetupWindow window(PackInstaller(c.directories), Installing());
+        ASSERT_NE(processing, nullptr);
+        ASSERT_EQ(CurrentId(window), "processing");
+        ASSERT_TRUE(processing->GetInstallThread().Wait(-1));
+        const std::string main = c.mainPath.empty() ? S(YFile::GetSystemPath(0)) : sandboxed(c.mainPath);
+        EXPECT_EQ(S(processing->GetMainPath()), main);
+        for (const std::string& folder : c.made)
+            EXPECT_TRUE(fs::is_directory(sandboxed(folder))) << folder;
+        for (const std::string& macro : c.macros) {
+            const std::string name = macro.substr(0, macro.find('='));
+            EXPECT_EQ(S(window.ExpandPathMacros(Y(name))), sandboxed(macro.substr(macro.find('=') + 1)))
+                << name;
+        }
+        EXPECT_EQ(S(processing->GetInstallThread().errorText), "");
+        EXPECT_TRUE(fs::exists(main + "/setup"));
+        EXPECT_TRUE(fs::exists(main + "/setup.state"));
+    }
+}
+
+TEST_F(ProcessingPageTest, TheWizardIsHeldWhileItInstallsThenMovesOn)
+{
+    // Held as it writes the setup program, until the test has tried to leave.
+    gate = std::make_unique<Gate>("Product/setup");
+    YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"),
+                        Installing());
+    ASSERT_EQ(CurrentId(window), "processing");
+    EXPECT_TRUE(window.GetNextButton()->visible);
+    EXPECT_FALSE(window.GetNextButton()->enabled);
+    EXPECT_TRUE(window.GetPreviousButton()->visible);
+    EXPECT_FALSE(window.GetPreviousButton()->enabled);
+    EXPECT_FALSE(window.GetExitButton()->visible);
+    // In real time: the virtual clock of the steps runs ahead of the thread.
+    gate->WaitUntilHolding();
+    Steps({{"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
+            [&] {
+                Click(window.GetNextButton());
+                RequestClose(&window);
+            },
+            WorkLimit},
+           {"the close was refused", [&] { return Wizard() != nullptr; },
+            [&] {
+                EXPECT_EQ(CurrentId(window), "processing");
+                gate->Release();
+                InstallationEnded();
+            }},
+           {"moved on", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
+    EXPECT_EQ(window.ShowModal(nullptr), 2);
+    EXPECT_EQ(installtest::ReadText(At("apps/Product/setup")), threadtest::StubProgram);
+    EXPECT_EQ(S(window.GetInstalledSetupPath()), At("apps/Product/setup"));
+    EXPECT_TRUE(processing->GetInstallThread().errorText.IsEmpty());
+}
+
+TEST_F(ProcessingPageTest, TheErrorTextAloneLeadsToTheErrorPage)
+{
+    // The setup program is written; the state, the last step, is not.
+    const std::string failing = "setup.state";
+    YFile::SetFaultHook([failing](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Open && S(path).find(failing) != std::string::npos ? EACCES : 0;
+    });
+    YLargeResourceLibrary& container =
+        PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>");
+    std::string box;
+    YSetupWindow window(container, Installing());
+    Steps({{"installed", [&] { return InstallationEnded(); }, [] {}},
+           {"the error box", Shown<YMessageDialogWindow>(),
+            [&] {
+                box = BoxText();
+                EXPECT_EQ(CurrentId(window), "processing") << "the box comes first";
+                Click(Find<YMessageDialogWindow>()->GetButton(0));
+            },
+            WorkLimit},
+           {"the error page", OnPage("onerror"), [&] { Click(window.GetExitButton()); }}});
+    window.ShowModal(nullptr);
+    EXPECT_FALSE(box.empty());
+    EXPECT_EQ(box, S(processing->GetInstallThread().errorText));
+    EXPECT_EQ(installtest::ReadText(At("apps/Product/setup")), threadtest::StubProgram) << "what was installed stays";
+    EXPECT_FALSE(fs::exists(At("apps/Product/setup.state")));
+}
+
+TEST_F(ProcessingPageTest, AnActivationFailureShowsTheErrorPageWithoutInstalling)
+{
+    struct Case
+    {
+        const char* name;
+        std::string directory;
+        std::string box; // "@" the sandbox
+    };
+    fs::create_directories(At("blocked"));
+    installtest::WriteText(At("blocked/file"), "a file where a folder should be");
+    const Case cases[] = {
+        {"a directory without path", "<directory id=\"destination\" name=\"Program\"/>",
+         "Could not find required attribute (path)."},
+        {"a folder that cannot be made", "<directory id=\"destination\" name=\"Program\" path=\"@/blocked/file/x\"/>",
+         "Could not create path \"@/blocked/file\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        processing = nullptr;
+        std::string expected = c.box;
+        if (expected.find('@') != std::string::npos)
+            expected.replace(expected.find('@'), 1, sandbox.Path());
+        std::string box;
+        YLargeResourceLibrary& container = PackInstaller(c.directory);
+        Steps({{"installed", [&] { return InstallationEnded(); }, [] {}},
+           {"the error box", Shown<YMessageDialogWindow>(), [&] {
+                    box = BoxText();
+                    Click(Find<YMessageDialogWindow>()->GetButton(0));
+                }}});
+        YSetupWindow window(container, Installing());
+        // The system's reason may follow.
+        EXPECT_EQ(box.substr(0, expected.size()), expected);
+        EXPECT_EQ(CurrentId(window), "onerror");
+        ASSERT_NE(processing, nullptr);
+        EXPECT_FALSE(processing->GetInstallThread().HasSystemThread());
+    }
+}
+
+TEST_F(ProcessingPageTest, TheWindowWaitsForTheInstallationBeforeItGoes)
+{
+    gate = std::make_unique<Gate>("Product/setup");
+    std::thread releaser;
+    {
+        YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"),
+                            Installing());
+        ASSERT_EQ(CurrentId(window), "processing");
+        // Running, so that the window's end cannot keep it from starting.
+        gate->WaitUntilHolding();
+        releaser = std::thread([this] { gate->Release(); });
+    }
+    gate->Release();
+    releaser.join();
+    // The installation ran to its end, writing into the window and the page, before they went.
+    EXPECT_TRUE(fs::exists(At("apps/Product/setup.state")));
+}
+
+} // namespace
