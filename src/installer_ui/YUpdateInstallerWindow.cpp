@@ -22,6 +22,9 @@
 #include "widgets/YLabeledControls.h"
 #include "widgets/YProgressBar.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystemBase.h"
+#include "windowing/YWindows.h"
 
 namespace {
 
@@ -58,7 +61,30 @@ YUpdateInstallerWindow::YProcessingThread::~YProcessingThread()
 
 int32_t YUpdateInstallerWindow::YProcessingThread::Run()
 {
+    // The thread shows boxes of its own, so it takes part in the windows' loops from its start.
+    YWindows* windows = YGetWindows();
+    if (auto* system =
+            windows != nullptr ? dynamic_cast<YWindowSystemBase*>(windows->GetWindowSystem()) : nullptr) {
+        YMessage message;
+        system->GetCore().PeekMessage(message, 0);
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_queueMutex);
+        m_hasQueue = true;
+    }
+    m_queueMade.notify_all();
     return window != nullptr ? window->ProcessAll() : 0;
+}
+
+void YUpdateInstallerWindow::YProcessingThread::StartWithQueue()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_queueMutex);
+        m_hasQueue = false;
+    }
+    Start();
+    std::unique_lock<std::mutex> hold(m_queueMutex);
+    m_queueMade.wait(hold, [this] { return m_hasQueue; });
 }
 
 YUpdateInstallerWindow::YUpdateInstallerWindow(YXmlItem* definition)
@@ -230,9 +256,8 @@ void YUpdateInstallerWindow::OnProcess(YOnClickParams&)
     m_thread.window = this;
     m_thread.SetEventProcessor(&YGlobalEventProcessor());
     m_thread.GetFinishEvent().Connect(this, &YUpdateInstallerWindow::OnProcessingFinished);
-    m_thread.Start();
-    // The finish event is posted without waking the loop: a message now and then lets the loop
-    // run it soon after the thread ends.
+    m_thread.StartWithQueue();
+    // The finish event is posted without waking the loop: the next tick runs it.
     StartTimer(FinishPollMilliseconds);
 }
 

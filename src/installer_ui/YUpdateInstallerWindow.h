@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "controls/YWindow.h"
@@ -52,8 +54,17 @@ public:
     public:
         ~YProcessingThread() override;
         int32_t Run() override;
+        // Starts the thread and returns once it has its message queue: from then on an offscreen
+        // display's clock, which moves only while every thread with a queue waits, stands still
+        // while the thread works, rather than running on with the window's ticks.
+        void StartWithQueue();
 
         YUpdateInstallerWindow* window = nullptr;
+
+    private:
+        std::mutex m_queueMutex;
+        std::condition_variable m_queueMade;
+        bool m_hasQueue = false;
     };
 
     // Null: list mode. The definition is not owned. Throws StateNotFound when "setup.state" in the

@@ -133,9 +133,7 @@ TEST_F(UpdateProcessingThreads, AFailedItemEndsTheProcessingWithItsMessage)
     }
 }
 
-// Intermittent: the closing box is sometimes not seen by the steps (once in four full runs); kept
-// off until the race between the thread's end and the box is found.
-TEST_F(UpdateProcessingThreads, DISABLED_AnItemThatAsksTheInstallerToExitEndsTheProcessing)
+TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessing)
 {
     ServeOffers();
     RecordingUpdateWindow window;

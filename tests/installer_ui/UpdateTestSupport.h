@@ -8,10 +8,8 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -21,7 +19,8 @@
 #include "io/YFile.h"
 #include "io/YStream.h"
 #include "support/FakeUpdateServer.h"
-#include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystem.h"
+#include "windowing/YWindows.h"
 
 namespace updatetest {
 
@@ -67,6 +66,10 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_installed.push_back(installed);
         m_changed.notify_all();
+        // While this thread works the display's clock stands still and the window's loop sleeps:
+        // it is woken to look at the steps again.
+        if (YWindows* windows = YGetWindows())
+            windows->GetWindowSystem()->WakeUp();
         if (installed.name == blockOn)
             m_changed.wait(lock, [this] { return m_released; });
         if (installed.name == failOn)
@@ -116,46 +119,6 @@ inline std::string Index(const std::vector<std::string>& items)
     return index + "</index>";
 }
 
-// Keeps the offscreen display's virtual clock where it is while it lives: the clock moves only when
-// every thread with a message queue waits, and this one's thread never does. Steps that wait for
-// the processing thread's real work so never time out in virtual time at once.
-class ClockHold
-{
-public:
-    explicit ClockHold(YMessageCore& core) : m_core(core)
-    {
-        std::promise<void> started;
-        m_thread = std::thread([this, &started] {
-            YMessage message;
-            m_core.PeekMessage(message, 0);
-            started.set_value();
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_released; });
-            lock.unlock();
-            m_core.ReleaseThreadQueue();
-        });
-        started.get_future().wait();
-    }
-    ~ClockHold()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    ClockHold(const ClockHold&) = delete;
-    ClockHold& operator=(const ClockHold&) = delete;
-
-private:
-    YMessageCore& m_core;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_released = false;
-    std::thread m_thread;
-};
-
 class UpdateTest : public wizardtest::WizardTest
 {
 protected:
@@ -197,8 +160,7 @@ protected:
                 [this, button] {
                     boxes.push_back(ShownBox());
                     Click(Find<YMessageDialogWindow>()->GetButton(button));
-                },
-                WorkLimit};
+                }};
     }
     // The text of the open box, or its markup; empty when none is open.
     std::string ShownBox()
@@ -210,9 +172,6 @@ protected:
         const std::string markup = S(content->GetMarkup());
         return markup.empty() ? S(content.GetText()) : markup;
     }
-    // Virtual milliseconds a step may wait: the processing thread's real work goes on while the
-    // window's timer moves the virtual clock.
-    static constexpr uint32_t WorkLimit = 600000;
     // No message box is open.
     std::function<bool()> NoBox()
     {
@@ -222,7 +181,7 @@ protected:
     static YStepEngine::Step When(
         const std::string& name, std::function<bool()> condition, std::function<void()> action = [] {})
     {
-        return {name, std::move(condition), std::move(action), WorkLimit};
+        return {name, std::move(condition), std::move(action)};
     }
 
     // The names of the offered items.
