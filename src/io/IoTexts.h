@@ -60,6 +60,10 @@ constexpr const char* ClipboardAccessError = "Error accessing clipboard. ";
 constexpr const char* ClipboardNoData = "No data present in clipboard. ";
 // The last system error's text when the system gives none.
 constexpr const char* ClipboardNoErrorDescription = "No error description available.";
+// Our own text: a document on the clipboard beyond the cap of the settings ("{0}" is the cap in
+// bytes), refused before it is parsed.
+constexpr const char* ClipboardDocumentTooLarge =
+    "The document on the clipboard exceeds the limit of {0} bytes.";
 
 // Atomic file replacement. Our own text: the finished file could not take the place of the old
 // one ("{0}" is the file name).

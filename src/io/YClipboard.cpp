@@ -7,9 +7,12 @@
 #include <string>
 
 #include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YSettings.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YMemoryStream.h"
+#include "xml/XmlTexts.h"
 #include "xml/YXmlItem.h"
 
 // ---- In-process backend ---------------------------------------------------------------------
@@ -218,7 +221,20 @@ void YClipboard::SetXml(uint32_t format, const YXmlItem& item)
 
 void YClipboard::GetXml(uint32_t format, YXmlItem& item)
 {
+    // Anything may be on the clipboard: a document has no size of its own, so the reply cap holds.
+    YSharedByteBlock block;
+    GetData(format, block);
+    if (block.GetSize() > YSettings::MaxReplyBodyBytes) {
+        throw YException(
+            YString::Empty,
+            (YFormatter(YTranslate(IoTexts::ClipboardDocumentTooLarge)) << YSettings::MaxReplyBodyBytes)
+                .ToString(),
+            0);
+    }
     YMemoryStream stream;
-    GetStream(format, stream);
-    item.LoadFromStream(stream);
+    stream.SetSharedBlock(block);
+    // Bytes without any markup are no document either: the item must not pass for an empty one.
+    if (!item.LoadFromStream(stream)) {
+        throw YException(YString::Empty, YTranslate(XmlTexts::NoElements), 0);
+    }
 }

@@ -1,0 +1,113 @@
+// Copy and paste of a model through the clipboard: the model as an XML document under a clipboard
+// format of its own, registered on first use, read and replaced under the owner window's lock. The
+// same object carries what the load and save buttons of an editor need for the model's files.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "audio/YEnvelope.h"
+#include "core/YERWLock.h"
+#include "core/YObject.h"
+#include "core/YString.h"
+#include "io/YClipboard.h"
+#include "windowing/YEvent.h"
+#include "windowing/YEventTarget.h"
+#include "xml/YXmlArchive.h"
+#include "xml/YXmlItem.h"
+
+class YCaptionButton;
+class YControl;
+
+// How the manager writes a model into the clipboard document and reads it back. A model whose
+// XML form has another name specialises this.
+template <class T> struct YClipboardTarget
+{
+    static void Store(T& target, YXmlItem& root) { target.Serialize(YXmlArchive{1, &root}); }
+    static void Load(T& target, YXmlItem& root) { target.Serialize(YXmlArchive{0, &root}); }
+};
+
+// An envelope keeps its own limits unless the document carries limits of its own.
+template <> struct YClipboardTarget<YEnvelope>
+{
+    static void Store(YEnvelope& target, YXmlItem& root) { target.Serialize(YXmlArchive{1, &root}); }
+    static void Load(YEnvelope& target, YXmlItem& root);
+};
+
+class YClipboardManagerBase : public YEventTarget
+{
+public:
+    YClipboardManagerBase() = default;
+    ~YClipboardManagerBase() override;
+
+    // 0 until the first copy or paste registers the format.
+    uint32_t formatId = 0;
+    // The control whose window's lock guards the target; none: no lock is taken.
+    YControl* ownerControl = nullptr;
+    // The clipboard format's name, also the name of the document's root element.
+    YString formatName;
+    // What the load and save buttons of the editor use.
+    YString fileTypeText;
+    const char* fileTypeWord = nullptr;
+    YString fileText1;
+    YString fileText2;
+    // A paste lays the owner control out again.
+    bool updateOwnerAfterPaste = false;
+    // Posted after a paste, the target as sender when it is an object.
+    YEvent<YOnNotifyParams> changeEvent;
+    YCaptionButton* copyButton = nullptr;
+    YCaptionButton* pasteButton = nullptr;
+    YCaptionButton* loadButton = nullptr;
+    YCaptionButton* saveButton = nullptr;
+
+protected:
+    YERWLock* OwnerLock() const noexcept;
+    // Registers the format while it has no id yet; a refusal is tried again next time.
+    void RegisterFormat();
+    // The clipboard's document under the format into the empty root.
+    void ReadDocument(YXmlItem& root);
+    // The owner's layout when asked, then the change event.
+    void AfterPaste(YObject* sender);
+};
+
+template <class T> class YClipboardManagerT : public YClipboardManagerBase
+{
+public:
+    YClipboardManagerT() = default;
+    ~YClipboardManagerT() override = default;
+
+    // Not owned.
+    T* target = nullptr;
+
+    // The target onto the clipboard.
+    void Copy();
+    // The target replaced from the clipboard. A clipboard without data in the format, or with data
+    // that cannot be read, throws and leaves the target as it was.
+    void Paste();
+};
+
+template <class T> void YClipboardManagerT<T>::Copy()
+{
+    YERWLockGuard reading(OwnerLock(), YERWLock::ModeRead);
+    RegisterFormat();
+    YXmlItem root(formatName);
+    YClipboardTarget<T>::Store(*target, root);
+    YClipboard::SetXml(formatId, root);
+}
+
+template <class T> void YClipboardManagerT<T>::Paste()
+{
+    YERWLockGuard writing(OwnerLock(), YERWLock::ModeWrite);
+    RegisterFormat();
+    YXmlItem root;
+    ReadDocument(root);
+    // Loaded into a copy first: a load that fails half way leaves the target whole.
+    T loaded(*target);
+    YClipboardTarget<T>::Load(loaded, root);
+    *target = loaded;
+    if constexpr (std::is_base_of_v<YObject, T>) {
+        AfterPaste(target);
+    } else {
+        AfterPaste(nullptr);
+    }
+}
