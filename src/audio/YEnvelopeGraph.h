@@ -18,6 +18,7 @@
 #include "windowing/YEvent.h"
 #include "windowing/YGeometry.h"
 
+class YContent;
 class YControl;
 class YMenu;
 
@@ -47,6 +48,9 @@ public:
     bool StorePreset(YXmlItem& item);
     // Loads the envelope's points and settings from the item; the envelope keeps its own limits.
     bool LoadPreset(YXmlItem& item);
+    // The preset's curve in a faint frame on a transparent field, 48 x 48 units of the showing
+    // control's style, as the content's image. True.
+    bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing);
 };
 
 class YEnvelopeGraph : public YGraphWithRanges<YEnvelopeGraphBase>, public YGraph, public YEnvelopePresetBase

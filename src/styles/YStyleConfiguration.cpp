@@ -1,6 +1,9 @@
 #include "styles/YStyleConfiguration.h"
 
+#include <memory>
+
 #include "controls/YContentDocument.h"
+#include "controls/YContentImage.h"
 #include "controls/YLayoutGrid.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
@@ -16,6 +19,7 @@
 #include "io/YResourceLibrary.h"
 #include "io/YStdFileStream.h"
 #include "lists/YListBox.h"
+#include "raster/YRectangleRaster.h"
 #include "styles/StylesTexts.h"
 #include "styles/YBaseStyle.h"
 #include "styles/YTexturedStyle.h"
@@ -30,6 +34,8 @@ namespace {
 
 // Labels and button texts: one line, centred vertically.
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+// A field of a preset's picture, in style units.
+constexpr int32_t PreviewField = 24;
 
 // The definition attributes that settings and colour changes write, as they stood before a change.
 class DefinitionSettings
@@ -180,6 +186,22 @@ bool YBaseStyleConfiguration::LoadPreset(YXmlItem& preset, void*)
         m_style->mainColors[i] = YColor::ParseHex(text);
     }
     ApplyMainColors();
+    return true;
+}
+
+bool YBaseStyleConfiguration::CreatePresetPreview(YXmlItem& preset, YContent& content, YControl*)
+{
+    YStyle* style = GetStyle();
+    const int32_t w = style != nullptr ? style->ScaleX(PreviewField) : PreviewField;
+    const int32_t h = style != nullptr ? style->ScaleY(PreviewField) : PreviewField;
+    constexpr int32_t Fields = 4;
+    auto bitmap = std::make_unique<YBitmap>(Fields * w, h, false);
+    for (int32_t i = 0; i < Fields; ++i) {
+        const YString text = preset.GetAttribute(
+            YString::ConcatLiteral(StylesTexts::PresetValuePrefix, YString::FromInt(i)), YString());
+        YRaster::FillRectangleSet(*bitmap, YRect{i * w, 0, i * w + w - 1, h - 1}, YColor::ParseHex(text));
+    }
+    YSetOwnedImage(content, std::move(bitmap));
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
     // Main colour i becomes the preset's "value" followed by the digit i (kept when absent), and
     // the colours are applied. True.
     bool LoadPreset(YXmlItem& preset, void* context);
+    // The preset's four main colours side by side, each field 24 x 24 units of the window's
+    // style, as the content's image. The showing control plays no part. True.
+    bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing);
 
     // Handlers of the window's controls.
     void OnColorChanged(YOnNotifyParams& params);

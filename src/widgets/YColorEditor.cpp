@@ -3,8 +3,10 @@
 #include "widgets/YColorEditor.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "controls/YContent.h"
+#include "controls/YContentImage.h"
 #include "controls/YLayoutGrid.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YStatic.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr uint8_t LabelFormat = 24;
+// A preset's picture in style units.
+constexpr int32_t PreviewWidth = 48;
+constexpr int32_t PreviewHeight = 24;
 
 YColor FromHSV(uint8_t hue, uint8_t saturation, uint8_t value)
 {
@@ -425,6 +430,18 @@ bool YColorEditor::SetColorFromPreset(YXmlItem& preset)
 {
     SetColor(YValueRef<YColor>(YColor::ParseHex(preset.GetAttribute(YString::FromUtf8("value"), YString()))),
              true);
+    return true;
+}
+
+bool YColorEditor::CreatePresetPreview(YXmlItem& preset, YContent& content, YControl*)
+{
+    const YColor color = YColor::ParseHex(preset.GetAttribute(YString::FromUtf8("value"), YString()));
+    YStyle* style = GetStyle();
+    const int32_t width = style != nullptr ? style->ScaleX(PreviewWidth) : PreviewWidth;
+    const int32_t height = style != nullptr ? style->ScaleY(PreviewHeight) : PreviewHeight;
+    auto bitmap = std::make_unique<YBitmap>(width, height, false);
+    bitmap->Fill(color);
+    YSetOwnedImage(content, std::move(bitmap));
     return true;
 }
 

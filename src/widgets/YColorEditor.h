@@ -99,6 +99,9 @@ public:
     void SetColor(const YValueRef<YColor>& reference, bool updateField);
     // The preset's "value" as RRGGBBAA.
     bool SetColorFromPreset(YXmlItem& preset);
+    // The preset's colour filling 48 x 24 units of the editor's style, as the content's image. The
+    // showing control plays no part. True.
+    bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing);
     // Failures of the clipboard change nothing and show nothing.
     void Copy();
     void Paste();

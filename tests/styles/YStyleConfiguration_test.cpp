@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/YContent.h"
 #include "controls/YLayoutGrid.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
@@ -735,6 +736,44 @@ TEST_F(StyleConfigurationPictureTest, TheTexturedWindow)
 {
     YTexturedStyleConfiguration window(nullptr, style);
     ExpectPicture(window, "styles/textured_style_configuration.png");
+}
+
+// A style whose lengths come out twice as long.
+class DoublingStyle : public guitest::TestStyle
+{
+public:
+    int32_t ScaleX(int32_t length) override { return 2 * length; }
+    int32_t ScaleY(int32_t length) override { return 2 * length; }
+};
+
+TEST_F(StyleConfigurationTest, APresetsPictureShowsItsFourColoursInEqualFieldsAMissingOneOpaqueBlack)
+{
+    YXmlItem preset(Y("preset"));
+    preset.SetAttribute(Y("value0"), Y("FF000080"));
+    preset.SetAttribute(Y("value1"), Y("00FF00"));
+    preset.SetAttribute(Y("value3"), Y("0000FF40"));
+    const uint32_t fields[] = {0x80FF0000, 0xFF00FF00, 0xFF000000, 0x400000FF};
+    DoublingStyle doubling;
+    for (bool doubled : {false, true}) {
+        YBaseStyleConfiguration window(nullptr, style);
+        if (doubled) {
+            window.SetStyle(&doubling);
+        }
+        const int32_t field = doubled ? 48 : 24;
+        YContent content;
+        EXPECT_TRUE(window.CreatePresetPreview(preset, content, nullptr));
+        window.SetStyle(nullptr);
+        ASSERT_NE(content->bitmap, nullptr);
+        const YBitmap& picture = *content->bitmap;
+        ASSERT_EQ(picture.GetWidth(), 4 * field);
+        ASSERT_EQ(picture.GetHeight(), field);
+        for (int32_t y = 0; y < field; ++y) {
+            for (int32_t x = 0; x < 4 * field; ++x) {
+                ASSERT_EQ(picture.GetPixels()[y * 4 * field + x], fields[x / field])
+                    << "pixel " << x << ", " << y << (doubled ? ", doubled" : "");
+            }
+        }
+    }
 }
 
 } // namespace

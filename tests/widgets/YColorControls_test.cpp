@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "controls/YContent.h"
 #include "io/YClipboard.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
@@ -11,6 +12,7 @@
 #include "widgets/YColorEditor.h"
 #include "widgets/YEdit.h"
 #include "widgets/YValueControls.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
@@ -366,6 +368,58 @@ TEST_F(ColorTest, TheColorIsStoredAndRestored)
     button->LoadState(buttonState);
     EXPECT_EQ(editor->GetColor(), YColor::FromRGBA(1, 2, 3, 4));
     EXPECT_EQ(button->GetColor(), YColor::FromRGBA(5, 6, 7));
+}
+
+// A style whose lengths come out twice as long.
+class DoublingStyle : public WidgetTestStyle
+{
+public:
+    int32_t ScaleX(int32_t length) override { return 2 * length; }
+    int32_t ScaleY(int32_t length) override { return 2 * length; }
+};
+
+TEST_F(ColorTest, APresetsPictureIsFilledWithItsColourFortyEightByTwentyFourUnitsOfTheEditorsStyle)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value; // null: no "value"
+        uint32_t pixel;
+    };
+    const Case cases[] = {
+        {"eight digits", "10203080", 0x80102030},
+        {"six digits", "102030", 0xFF102030},
+        {"none", nullptr, 0xFF000000},
+    };
+    DoublingStyle doubling;
+    for (bool doubled : {false, true}) {
+        TestWindow window(600, 500);
+        if (doubled) {
+            window.SetStyle(&doubling);
+        }
+        auto* editor = new YColorEditor(&window, "editor", YValueRef<YColor>());
+        for (const Case& c : cases) {
+            YXmlItem preset(Text("preset"));
+            if (c.value != nullptr) {
+                preset.SetAttribute(Text("value"), Text(c.value));
+            }
+            YContent content;
+            EXPECT_TRUE(editor->CreatePresetPreview(preset, content, nullptr)) << c.name;
+            ASSERT_NE(content->bitmap, nullptr) << c.name;
+            const YBitmap& picture = *content->bitmap;
+            EXPECT_EQ(picture.GetWidth(), doubled ? 96 : 48) << c.name;
+            EXPECT_EQ(picture.GetHeight(), doubled ? 48 : 24) << c.name;
+            int32_t others = 0;
+            for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+                for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+                    others += picture.GetPixels()[y * picture.GetWidth() + x] != c.pixel ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(others, 0) << c.name << (doubled ? ", doubled" : "");
+            EXPECT_EQ(content->GetAttachmentMode(), YContentData::AttachmentOwned) << c.name;
+        }
+        window.SetStyle(nullptr);
+    }
 }
 
 } // namespace
