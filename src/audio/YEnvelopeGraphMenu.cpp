@@ -44,11 +44,6 @@ constexpr uint8_t ItemImageFit = 1;
 constexpr double RandomShare = 0.1;
 constexpr double RandomStep = 1.0 / 16384.0;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString());
-}
-
 bool Has(const YEnvelopePoint& point, uint8_t flag) noexcept
 {
     return (point.Flags & flag) != 0;
@@ -84,7 +79,7 @@ YCheckBoxWithInfo* AddBox(YControl* parent, YLayout* row, const char* id, const 
                           const char* help, bool on)
 {
     auto* box =
-        new YCheckBoxWithInfo(parent, YString(id), Translated(caption), Translated(help), BoxState(on));
+        new YCheckBoxWithInfo(parent, YString(id), YTranslate(caption), YTranslate(help), BoxState(on));
     row->AddControl(box);
     return box;
 }
@@ -92,7 +87,7 @@ YCheckBoxWithInfo* AddBox(YControl* parent, YLayout* row, const char* id, const 
 YButton* AddButton(YControl* parent, YLayout* row, const char* id, const char* caption, const char* help,
                    YStdIcon icon)
 {
-    auto* button = new YButtonWithInfo(parent, YString(id), Translated(caption), Translated(help),
+    auto* button = new YButtonWithInfo(parent, YString(id), YTranslate(caption), YTranslate(help),
                                        static_cast<int32_t>(icon));
     row->AddControl(button);
     return button;
@@ -165,11 +160,11 @@ void YEnvelopeGraphMenu::Build(bool insert)
     }
     YString caption;
     if (count == pointCount) {
-        caption = Translated(T::CaptionAll);
+        caption = YTranslate(T::CaptionAll);
     } else if (count == 1) {
-        caption = Translated(T::CaptionOne);
+        caption = YTranslate(T::CaptionOne);
     } else {
-        caption = (YFormatter(Translated(T::CaptionSome)) << count).ToString();
+        caption = (YFormatter(YTranslate(T::CaptionSome)) << count).ToString();
     }
     SetCaption(caption, static_cast<int32_t>(YCaptionType::Normal));
     SetControlType(static_cast<int32_t>(YControlType::Window));
@@ -284,7 +279,7 @@ void YEnvelopeGraphMenu::AddCurvaturePanel()
     }
 
     auto* panel = new YPanel(this, YString(T::CurvatureId), true);
-    panel->SetCaption(Translated(T::Curvature), static_cast<int32_t>(YCaptionType::Normal));
+    panel->SetCaption(YTranslate(T::Curvature), static_cast<int32_t>(YCaptionType::Normal));
     (new YLayoutTop(this))->AddControl(panel);
     m_curvatureSelector = new YSelector(panel, YString(T::SelectorId), nullptr, false);
     for (int32_t type = 0; type < TypeCount; ++type) {
@@ -312,7 +307,7 @@ void YEnvelopeGraphMenu::AddSmoothingPanel()
         first = *(*m_targets)[0];
     }
     auto* panel = new YPanel(this, YString(T::SmoothingId), true);
-    panel->SetCaption(Translated(T::Smoothing), static_cast<int32_t>(YCaptionType::Normal));
+    panel->SetCaption(YTranslate(T::Smoothing), static_cast<int32_t>(YCaptionType::Normal));
     (new YLayoutTop(this))->AddControl(panel);
 
     auto* sides = new YLayoutTop(panel);

@@ -14,6 +14,7 @@
 #include "audio/AudioTexts.h"
 #include "audio/EnvelopeEditorTest.h"
 #include "audio/EnvelopeGraphTestSupport.h"
+#include "audio/GraphTestSupport.h"
 #include "audio/YEnvelopeGraph.h"
 #include "audio/YEnvelopeGraphMenu.h"
 #include "audio/YGraphEditor.h"
@@ -21,7 +22,9 @@
 #include "controls/YLayoutSide.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
+#include "styles/YTexturedStyle.h"
 #include "support/DefaultStyleWindowTest.h"
+#include "support/DrawingTestSupport.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YSelector.h"
 #include "windowing/YKeyCodes.h"
@@ -651,6 +654,34 @@ TEST_F(EnvelopeMenu, TheRightButtonOpensTheMenuForThePointUnderTheMouse)
     EXPECT_EQ(caption, "Point properties");
     EXPECT_FALSE(insertOffered) << "a click on a point offers no insertion";
     EXPECT_EQ(window.FindOpenOwnedWindow(), nullptr);
+}
+
+// The icons of the twelve point types side by side, as the menu draws them in the first colour of
+// the editor's style (the graph test style).
+TEST_F(EnvelopeMenu, TheTypeIconsDrawEachTypesCurveInTheEditorsFirstStyleColour)
+{
+    YTexturedStyle graphStyle;
+    graphtest::LoadGraphStyle(graphStyle, "1");
+    window.SetStyle(&graphStyle);
+    OpenWith(FivePoints);
+    std::unique_ptr<YEnvelopeGraphMenu> menu = Build({2});
+    window.SetStyle(nullptr);
+    constexpr int32_t Size = YEnvelopeGraphMenu::IconSize;
+    YBitmap strip;
+    drawingtest::MakeBitmap(strip, 12 * Size, Size, 0);
+    for (int32_t type = 0; type < 12; ++type) {
+        const YBitmap& icon = menu->GetTypeIcon(type);
+        ASSERT_EQ(icon.GetWidth(), Size) << type;
+        ASSERT_EQ(icon.GetHeight(), Size) << type;
+        EXPECT_TRUE(icon.HasSysBitmap()) << type;
+        // Outside the square the curve spans, all four bytes stay 0.
+        EXPECT_EQ(drawingtest::PixelAt(icon, 0, 0), 0u) << type;
+        EXPECT_EQ(drawingtest::PixelAt(icon, 47, 47), 0u) << type;
+        strip.CopyRectangleFrom(YRect{type * Size, 0, type * Size + Size - 1, Size - 1}, icon, 0, 0);
+    }
+    // Free 1 marks its control point (1.0, 0.2) with a dot in the style's first colour, 3060C0.
+    EXPECT_EQ(drawingtest::PixelAt(menu->GetTypeIcon(3), 45, 37) & 0x00FFFFFF, 0x3060C0u);
+    drawingtest::ExpectGolden(strip, "graphs/envelope-type-icons.png");
 }
 
 } // namespace
