@@ -227,4 +227,59 @@ constexpr MarkupPair HelpMarkupToHtml[] = {
     {"</l3>", "</h1>"},
 };
 
+// The file list and its commands.
+constexpr const char* RenameFilePrompt = "Rename file \"{0}\" to";
+constexpr const char* DeleteFileQuestion = "Are you sure you want to delete file \"{0}\"?";
+
+// The file selector.
+constexpr const char* FileSelectorName = "File selector";
+constexpr const char* FileSelectorDescription =
+    "File selector contains a directory tree you use to move across the file system. In many cases the "
+    "range is limited to a subtree to maintain better organisation. Next to the tree you can see list of "
+    "files present in selected directory. There is a splitter between both of them you can use to change "
+    "size of both of the lists.";
+constexpr const char* SelectorTreeCaption = "Directory tree";
+constexpr const char* SelectorListCaption = "Available files";
+constexpr const char* SelectorSplitterId = "splitter";
+constexpr const char* SelectorTreeId = "DirectoryTree";
+constexpr const char* SelectorListId = "FileList";
+
+// The file dialog.
+constexpr const char* FileDialogHelp =
+    "<p><name>File selection window</name> serves to select a file to save data to or load from. You can "
+    "see a file selector in the middle of the window. File selector contains a directory tree you use to "
+    "move across the file system. In many cases the range is limited to a subtree to maintain better "
+    "organisation. Next to the tree you can see list of files present in selected directory. There is a "
+    "splitter between both of them you can use to change size of both of the lists.</p>";
+constexpr const char* PathLabel = "Path";
+constexpr const char* PathHelp =
+    "<name>Path</name> contains current path. Write a different one and press enter to get into it.";
+constexpr const char* FileNameLabel = "Filename";
+constexpr const char* FileNameHelp =
+    "<name>Filename</name> contains current filename to save data to. It is modified automatically when you "
+    "select an existing file or you can modify it manually.";
+constexpr const char* FilterCaption = "Filter";
+constexpr const char* FilterHelp =
+    "<name>Filter button</name> changes current filter, which modifies files shown in the file list. It may "
+    "also define resulting file extension.";
+constexpr const char* FilterText = "{0} ({1})";
+constexpr const char* FilterNameOnly = "{0}";
+constexpr const char* DirectoryNotAccessible = "Sorry, this directory is not accessible.";
+constexpr const char* SelectAFile = "You have to select a file.";
+constexpr const char* RewriteQuestion = "Are you sure you want to rewrite file \"{0}\"?";
+constexpr const char* PathEditId = "path";
+constexpr const char* FileSelectorId = "fileselector";
+constexpr const char* FileNameLabelId = "filenamelabel";
+constexpr const char* FileNameEditId = "filename";
+constexpr const char* FilterButtonId = "filter";
+constexpr const char* FileDialogOkId = "ok";
+constexpr const char* FileDialogCancelId = "cancel";
+constexpr const char* FilterMenuId = "FilterMenu";
+// The dialog's saved state.
+constexpr const char* SelectorState = "Selector";
+constexpr const char* CustomState = "Custom";
+constexpr const char* FilterIndexState = "filterindex";
+constexpr const char* PathState = "Path";
+constexpr const char* FileNameState = "FileName";
+
 } // namespace ListsTexts

@@ -81,6 +81,12 @@ public:
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         return (*m_items)[index];
     }
+    // The item at the current index; null when there is none.
+    T* GetSelectedItem()
+    {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        return IsValidIndex(GetCurrentIndex()) ? (*m_items)[GetCurrentIndex()] : nullptr;
+    }
     int32_t GetItemCount() const override { return m_items ? m_items->GetCount() : 0; }
     YString GetItemText(int32_t index) override { return (*m_items)[index]->GetText(); }
     YContent GetItemContent(int32_t index, uint8_t itemFlags) override
@@ -91,6 +97,13 @@ public:
     YEvent<YOnItemParams<T*>> OnItemCheckChanged;
 
 protected:
+    // The items themselves, for an item type that reads and orders them in bulk; the caller re-lays
+    // the list out afterwards.
+    YList<T, 2>& EditItems()
+    {
+        EnsureItemList();
+        return *m_items;
+    }
     bool KeepsStateByText() const override { return YListItemKeepsStateByText<T>(); }
     uint8_t& ItemFlags(int32_t index) override { return (*m_items)[index]->flags; }
     void MoveItem(int32_t from, int32_t to) override { m_items->Move(from, to); }

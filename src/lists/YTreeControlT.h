@@ -106,6 +106,11 @@ public:
         }
     }
     int32_t GetMinimumVisibleRows() const noexcept { return m_minimumVisibleRows; }
+    void SetMinimumVisibleRows(int32_t rows)
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        m_minimumVisibleRows = rows;
+    }
     // The row height, scaled by the style.
     int32_t GetRowHeight() const
     {

@@ -18,6 +18,8 @@
 #include "controls/YStatic.h"
 #include "core/YList.h"
 #include "lists/YDirectoryTree.h"
+#include "lists/YFileListBox.h"
+#include "lists/YFileSelector.h"
 #include "lists/YListBox.h"
 #include "lists/YMenuBar.h"
 #include "lists/YTreeControl.h"
@@ -242,6 +244,11 @@ void YControl::YXmlLoader::RegisterAll()
                                       [](YControl* parent) { return new YTreeControl(parent, YString()); });
         RegisterControl<YDirectoryTreeControl>("directorytree", [](YControl* parent) {
             return new YDirectoryTreeControl(parent, YString(), YString(), false, true);
+        });
+        RegisterControl<YFileListBox>(
+            "filelistbox", [](YControl* parent) { return new YFileListBox(parent, YString(), false, true); });
+        RegisterControl<YFileSelector>("fileselector", [](YControl* parent) {
+            return new YFileSelector(parent, YString(), YString(), nullptr, YFileSelector::StandardOptions);
         });
         RegisterControl<YGraphEditor>("grapheditor",
                                       [](YControl* parent) { return new YGraphEditor(parent, YString()); });

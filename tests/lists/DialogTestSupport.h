@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/YControl.h"
+#include "controls/YStatic.h"
 #include "core/YDateTime.h"
 #include "io/YBuiltinResources.h"
 #include "io/YMemoryStream.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
 #include "styles/YStyle.h"
 #include "support/OffscreenTestSupport.h"
 #include "support/SystemSandbox.h"
+#include "widgets/YButton.h"
+#include "widgets/YEdit.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
 #include "windowing/YWindowsModule.h"
@@ -63,32 +71,88 @@ protected:
                       window->y + control->originY + control->GetEffectiveHeight() / 2};
     }
     // A left click in the middle of the control, once the input pause after a hide is over.
-    void Click(YControl* control)
+    void Click(YControl* control) { ClickAt(Centre(control)); }
+    // Left clicks at a point on the screen, once the input pause after a hide is over; two make a
+    // double click.
+    void ClickAt(const YPoint& point, int32_t clicks = 1)
     {
         display.AdvanceClock(YWindows::InputTimeout);
-        const YPoint point = Centre(control);
         display.MovePointer(point);
-        display.PressButton(YOffscreenDisplay::Button::Left, point);
-        display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+        for (int32_t i = 0; i < clicks; ++i) {
+            display.PressButton(YOffscreenDisplay::Button::Left, point);
+            display.ReleaseButton(YOffscreenDisplay::Button::Left, point);
+        }
     }
     void Key(int32_t key, char16_t character = 0)
     {
         display.PressKey(key, character);
         display.ReleaseKey(key);
     }
+    // Types the text into the focused control, a key and its character each.
+    void TypeText(const std::string& text)
+    {
+        for (const char c : text) {
+            Key(KeyOf(c), static_cast<char16_t>(static_cast<unsigned char>(c)));
+        }
+    }
+    // Letters and digits have their own keys; punctuation a key that no control acts on, so that no
+    // character code doubles as a key such as Delete ('.') or Insert ('-').
+    static int32_t KeyOf(char c)
+    {
+        if (c >= 'a' && c <= 'z') {
+            return c - 'a' + 'A';
+        }
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') {
+            return c;
+        }
+        return 0xBA;
+    }
     void RequestClose(YControl* window) { display.RequestClose(system->GetNativeHandle(window)); }
-    // Messages, then posted events, once the input pause after a hide is over.
+    // Messages, then posted events, once the input pause after a hide is over; then the messages
+    // those events caused.
     void Settle()
     {
         display.AdvanceClock(YWindows::InputTimeout);
         display.RunUntilIdle();
         YGlobalEventProcessor().ExecutePendingEvents();
+        display.RunUntilIdle();
     }
     // Shown with the owner it was made with, then settled.
     void Open(YControl& window)
     {
         window.Show(YControl::KeepOwner());
         Settle();
+    }
+    // The direct child of the id; null when none.
+    static YControl* Child(YControl* parent, const char* id)
+    {
+        for (YControl* child : parent->GetChildren()) {
+            if (child->GetId().ToStdUtf8() == id) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    // Answers the open text prompt with the text and Enter.
+    void Answer(const std::string& text)
+    {
+        YEditTextDialog* prompt = Find<YEditTextDialog>();
+        prompt->GetEditor()->SetText(YString::FromUtf8(text));
+        Key(YKeyCodes::Return, u'\r');
+    }
+    // The open message box's text, then a click on its button (0: the first).
+    std::string TakeBox(int32_t button = 0)
+    {
+        YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+        const std::string text = box->GetInfo()->GetContent()->text.ToStdUtf8();
+        Click(box->GetButton(button));
+        return text;
+    }
+    // Neither a text prompt nor a message box is open.
+    std::function<bool()> NoPromptOrBox()
+    {
+        return
+            [this] { return Find<YEditTextDialog>() == nullptr && Find<YMessageDialogWindow>() == nullptr; };
     }
 
     SystemSandbox sandbox;

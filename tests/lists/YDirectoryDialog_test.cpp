@@ -55,41 +55,14 @@ protected:
 
     std::string Disk() const { return disk.string(); }
     static YString Path(const std::string& path) { return YString::FromUtf8(path); }
-    static YControl* Child(YControl* parent, const char* id)
-    {
-        for (YControl* child : parent->GetChildren()) {
-            if (child->GetId().ToStdUtf8() == id) {
-                return child;
-            }
-        }
-        return nullptr;
-    }
     static std::string Selected(YDirectoryTreeControl* tree)
     {
         return tree->GetCurrentItemPath().ToStdUtf8();
     }
-    // Answers the open text prompt with the text and Enter.
-    void Answer(const std::string& text)
-    {
-        YEditTextDialog* prompt = Find<YEditTextDialog>();
-        prompt->GetEditor()->SetText(YString::FromUtf8(text));
-        Key(K::Return, u'\r');
-    }
-    // The open error box's text, then closes it.
-    std::string TakeError()
-    {
-        YMessageDialogWindow* box = Find<YMessageDialogWindow>();
-        const std::string text = box->GetInfo()->GetContent()->text.ToStdUtf8();
-        Click(box->GetButton(0));
-        return text;
-    }
+    std::string TakeError() { return TakeBox(0); }
     // Clicks the tree's command button and, inside the modal loop it may open, runs the steps.
     void Command(YDirectoryDialog& dialog, const char* id) { Click(Child(dialog.GetTree(), id)); }
-    std::function<bool()> Idle()
-    {
-        return
-            [this] { return Find<YEditTextDialog>() == nullptr && Find<YMessageDialogWindow>() == nullptr; };
-    }
+    std::function<bool()> Idle() { return NoPromptOrBox(); }
 
     fs::path disk;
 };

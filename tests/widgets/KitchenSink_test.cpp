@@ -22,6 +22,8 @@
 #include "lists/YComboEditMenu.h"
 #include "lists/YDirectoryTree.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YFileListBox.h"
+#include "lists/YFileSelector.h"
 #include "lists/YListBox.h"
 #include "lists/YMenu.h"
 #include "lists/YMenuBar.h"
@@ -175,6 +177,8 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"tree", [](YControl* c) { return dynamic_cast<YTreeControl*>(c) != nullptr; }},
         {"dirs", [](YControl* c) { return dynamic_cast<YDirectoryTreeControl*>(c) != nullptr; }},
         {"menu", [](YControl* c) { return dynamic_cast<YMenuBar*>(c) != nullptr; }},
+        {"files", [](YControl* c) { return dynamic_cast<YFileListBox*>(c) != nullptr; }},
+        {"selector", [](YControl* c) { return dynamic_cast<YFileSelector*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);

@@ -1,0 +1,285 @@
+// The file list: reading a folder, the items' texts and contents, and the Rename and Delete commands.
+#include "lists/YFileListBox.h"
+
+#include <algorithm>
+
+#include "controls/YLayoutSide.h"
+#include "core/YCharFilter.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "io/YFile.h"
+#include "lists/ListsTexts.h"
+#include "lists/YEditTextDialog.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YButton.h"
+
+namespace {
+
+// One line, vertically centred.
+constexpr uint8_t SingleLineText = 0x18;
+// Left, centred vertically.
+constexpr uint8_t ItemAlignment = 1;
+
+YContent Line(const YString& text)
+{
+    return YContent::FromText(text, SingleLineText);
+}
+
+YString FormattedTranslation(const char* text, const YString& argument)
+{
+    YFormatter message(YTranslate(YString(text), YString::Empty));
+    message << argument;
+    return message.ToString();
+}
+
+} // namespace
+
+// ---- Items ----------------------------------------------------------------------------------------
+
+YFileListBoxItem::YFileListBoxItem(const YString& itemName, const YString& shown, bool directory)
+    : name(itemName), text(shown), isDirectory(directory)
+{
+    flags = NewItemFlags;
+}
+
+YContent YFileListBoxItem::GetContent(YControl*, uint8_t) const
+{
+    YContent content = Line(text);
+    YContentData& data = content.Edit();
+    if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+        data.SetImage(const_cast<YBitmap*>(&icon));
+    } else if (isDirectory) {
+        data.SetStandardIcon(static_cast<int32_t>(YStdIcon::Directory));
+    }
+    data.alignment = ItemAlignment;
+    return content;
+}
+
+// ---- The list -------------------------------------------------------------------------------------
+
+YFileListBox::YFileListBox(YControl* parent, const YString& id, bool showDirectories, bool showIcons)
+    : YListBoxT<YFileListBoxItem>(parent, id), m_showDirectories(showDirectories), m_showIcons(showIcons)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    EnsureItemList();
+    SetListFlag(OwnsItems, true);
+    if (showIcons) {
+        SetItemHeight(std::max(GetRawItemHeight(), IconRowHeight));
+    }
+}
+
+bool YFileListBox::NamesOneExtension(const YFileFilterList* filters)
+{
+    if (filters == nullptr) {
+        return false;
+    }
+    int32_t count = 0;
+    for (const YFileFilter* filter : *filters) {
+        count += filter->extensions.GetCount();
+    }
+    return count == 1;
+}
+
+YString YFileListBox::FirstExtension(const YFileFilterList* filters)
+{
+    if (filters != nullptr) {
+        for (const YFileFilter* filter : *filters) {
+            if (!filter->extensions.IsEmpty()) {
+                return filter->extensions[0];
+            }
+        }
+    }
+    return YString();
+}
+
+YFileListBoxItem* YFileListBox::NewItem(const YString& name, bool isDirectory, bool withIcon)
+{
+    auto* item = new YFileListBoxItem(name, name, isDirectory);
+    item->text = GetDisplayText(*item);
+    if (withIcon) {
+        YFile::GetFileIcon(YFile::Combine(m_directory, name), item->icon, IconSize);
+    }
+    return item;
+}
+
+int32_t YFileListBox::CompareItems(const YFileListBoxItem& a, const YFileListBoxItem& b)
+{
+    if (a.isDirectory != b.isDirectory) {
+        return a.isDirectory ? 1 : -1;
+    }
+    return YString::CompareNoCase(a.text, b.text);
+}
+
+void YFileListBox::ReadDirectory(const YString& directory, const YFileFilterList* filters)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_directory = directory;
+    m_filters = filters;
+    YList<YFileListBoxItem, 2>& items = EditItems();
+    items.Clear();
+    try {
+        if (m_showDirectories) {
+            YList<YString> names;
+            YFile::GetFileList(true, false, directory, directory, false, names);
+            for (const YString& name : names) {
+                items.Add(NewItem(name, true, true));
+            }
+        }
+        // An empty filter list is no filter, as the file dialog treats it, not one that passes nothing.
+        const YFileFilterList* passing = filters != nullptr && filters->IsEmpty() ? nullptr : filters;
+        YList<YString> names;
+        YFile::GetFileList(false, true, directory, directory, false, names, passing);
+        for (const YString& name : names) {
+            items.Add(NewItem(name, false, m_showIcons));
+        }
+    } catch (const YException&) {
+        // A folder that cannot be read lists what was read before the failure.
+    }
+    items.Sort(0, items.GetCount() - 1, &YFileListBox::CompareItems);
+    Actualise();
+}
+
+YString YFileListBox::GetDirectory()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    return m_directory;
+}
+
+YString YFileListBox::GetSelectedFileName()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    const YFileListBoxItem* item = GetSelectedItem();
+    return item != nullptr && !item->isDirectory ? item->name : YString();
+}
+
+YString YFileListBox::GetSelectedFilePath()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    const YString name = GetSelectedFileName();
+    return name.IsEmpty() ? YString() : YFile::Combine(m_directory, name);
+}
+
+YString YFileListBox::GetSelectedItemText()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    const YFileListBoxItem* item = GetSelectedItem();
+    return item != nullptr ? item->text : YString();
+}
+
+YString YFileListBox::GetDisplayText(const YFileListBoxItem& item) const
+{
+    if (!item.isDirectory && NamesOneExtension(m_filters)) {
+        return YFile::GetFileNameWithoutExtension(item.name);
+    }
+    return item.name;
+}
+
+int32_t YFileListBox::FindItemByName(const YString& text)
+{
+    return FindItemByText(text);
+}
+
+void YFileListBox::SelectQuietly(int32_t index)
+{
+    if (!IsValidIndex(index)) {
+        return;
+    }
+    if (HasListFlag(MultipleSelection)) {
+        SetAllSelected(false, false);
+        SetItemSelected(index, true, false);
+    }
+    SetSelected(index, false);
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+void YFileListBox::AddCommandButtons(YLayout* layout, bool flat)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (layout == nullptr) {
+        layout = new YLayoutBottom(this);
+    }
+    const struct
+    {
+        const char* id;
+        const char* caption;
+        void (YFileListBox::*handler)(YOnClickParams&);
+    } commands[] = {
+        {ListsTexts::RenameId, ListsTexts::RenameCaption, &YFileListBox::OnRename},
+        {ListsTexts::DeleteId, ListsTexts::DeleteCaption, &YFileListBox::OnDelete},
+    };
+    for (const auto& command : commands) {
+        auto* button =
+            new YButton(this, YString(command.id), Line(YTranslate(YString(command.caption), YString::Empty)),
+                        this, command.handler);
+        button->SetControlType(
+            static_cast<int32_t>(flat ? YControlType::NoBackground : YControlType::Button));
+        button->tabStop = false;
+        layout->AddControl(button);
+    }
+}
+
+void YFileListBox::OnRename(YOnClickParams&)
+{
+    const YString path = GetSelectedFilePath();
+    if (path.IsEmpty()) {
+        return;
+    }
+    const YString shown = GetSelectedItemText();
+    YString name = shown;
+    if (!YAskForText(Line(FormattedTranslation(ListsTexts::RenameFilePrompt, shown)), name, true, this,
+                     YString(), &YCharFilter::All, false)) {
+        return;
+    }
+    name.Trim();
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    // The list may have been read again while the prompt was open.
+    if (GetSelectedFilePath() != path) {
+        return;
+    }
+    // The display text hides the one extension, so the new name gets it back.
+    const YString extension = FirstExtension(m_filters);
+    if (NamesOneExtension(m_filters) && !extension.IsEmpty()) {
+        name = YString::Concat(name, YString::ConcatLiteral(".", extension));
+    }
+    try {
+        // One name only, and an existing file of that name is never replaced.
+        YFile::Rename(path,
+                      YFile::SafeJoin(YFile::GetDirectoryPart(path), name, YFile::NameSeparators::None));
+    } catch (const YException& failure) {
+        YShowError(Line(failure.GetMessage()), this, YString());
+        return;
+    }
+    YFileListBoxItem* item = GetSelectedItem();
+    item->name = name;
+    item->text = GetDisplayText(*item);
+    EditItems().BubbleSort(&YFileListBox::CompareItems);
+    SelectQuietly(FindItemByText(name));
+    Actualise();
+}
+
+void YFileListBox::OnDelete(YOnClickParams&)
+{
+    const YString path = GetSelectedFilePath();
+    if (path.IsEmpty()) {
+        return;
+    }
+    if (!YAskQuestion(Line(FormattedTranslation(ListsTexts::DeleteFileQuestion, GetSelectedItemText())), this,
+                      false, YString())) {
+        return;
+    }
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (GetSelectedFilePath() != path) {
+        return;
+    }
+    try {
+        YFile::Delete(path);
+    } catch (const YException& failure) {
+        YShowError(Line(failure.GetMessage()), this, YString());
+        return;
+    }
+    RemoveItemAt(GetCurrentIndex());
+    Actualise();
+}
