@@ -9,6 +9,8 @@
 #include "lists/YDirectoryDialog.h"
 #include "lists/YDirectoryTree.h"
 #include "lists/YEditTextDialog.h"
+#include "lists/YFileDialog.h"
+#include "lists/YFileSelector.h"
 #include "lists/YMenu.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
@@ -107,7 +109,17 @@ int YDialogResponder::ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, i
 bool YDialogResponder::ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                                   const YFileFilterList& filters, YString& path)
 {
-    return m_fallback.ChooseFile(mode, identifier, caption, filters, path);
+    if (YGetWindows() == nullptr) {
+        return m_fallback.ChooseFile(mode, identifier, caption, filters, path);
+    }
+    YCursorOverrideGuard cursor;
+    YFileDialog dialog(identifier, mode == YFileChoiceMode::Save, caption, &filters, YString(),
+                       YFileSelector::StandardOptions);
+    if (dialog.ShowModal(YMessageService::GetFormOwner().window) != static_cast<int32_t>(YModalValue::Ok)) {
+        return false;
+    }
+    path = dialog.GetFilePath();
+    return true;
 }
 
 void YDialogResponder::BeginProgress(const YString& caption, int levels)

@@ -1,9 +1,8 @@
 // The message service's forms as the framework's own windows, for runs with a window system: the
-// boxes for messages and questions, the text prompt, the folder dialog, the popup-menu choice, the
-// progress window. File choices, which have no window of their own yet, go to the responder given. A
-// box or prompt belongs to the owner its caller named, else to this thread's active framework window;
-// the popup menu to the owner named, else the foreground window; the progress window and the folder
-// dialog only to an owner named.
+// boxes for messages and questions, the text prompt, the folder and file dialogs, the popup-menu
+// choice, the progress window. A box or prompt belongs to the owner its caller named, else to this
+// thread's active framework window; the popup menu to the owner named, else the foreground window;
+// the progress window and the folder and file dialogs only to an owner named.
 #pragma once
 
 #include <memory>
@@ -16,7 +15,8 @@ class YProgressWindow;
 class YDialogResponder : public YMessageResponder
 {
 public:
-    // The fallback is not owned and must outlive the responder.
+    // The fallback (not owned; it must outlive the responder) answers the file choices asked while
+    // no windows object exists, when no dialog can be made.
     explicit YDialogResponder(YMessageResponder& fallback);
     ~YDialogResponder() override;
     YDialogResponder(const YDialogResponder&) = delete;
@@ -30,6 +30,7 @@ public:
     bool ChooseFolder(const YString& caption, YString& folder, const YString& identifier) override;
     // A modal popup menu of the rows at the pointer, owned by the foreground window.
     int ChooseMenuItem(const std::vector<YMessageMenuRow>& rows, int columns) override;
+    // A modal file dialog over the whole computer under the identifier; the path it gives on OK.
     bool ChooseFile(YFileChoiceMode mode, const YString& identifier, const YString& caption,
                     const YFileFilterList& filters, YString& path) override;
     void BeginProgress(const YString& caption, int levels) override;

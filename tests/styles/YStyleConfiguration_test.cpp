@@ -20,6 +20,9 @@
 #include "io/YResourceLibrary.h"
 #include "io/YStdFileStream.h"
 #include "lists/DialogTestSupport.h"
+#include "lists/YDialogResponder.h"
+#include "lists/YFileDialog.h"
+#include "lists/YFileSelector.h"
 #include "lists/YListBox.h"
 #include "styles/StylesTexts.h"
 #include "styles/YStyleConfiguration.h"
@@ -147,13 +150,6 @@ protected:
     {
         window.Show(nullptr);
         Settle();
-    }
-    void Settle()
-    {
-        display.AdvanceClock(YWindows::InputTimeout);
-        display.RunUntilIdle();
-        YGlobalEventProcessor().ExecutePendingEvents();
-        display.RunUntilIdle();
     }
     std::string MainColor(size_t i) { return Text(style->mainColors[i].ToHexText()); }
     std::vector<std::string> MainColors() { return {MainColor(0), MainColor(1), MainColor(2), MainColor(3)}; }
@@ -372,6 +368,76 @@ TEST_F(StyleConfigurationTest, SavingThenLoadingTheSameFileGivesTheSameDefinitio
     }
 }
 
+TEST_F(StyleConfigurationTest, SavingThenLoadingThroughTheFileDialogGivesTheSameDefinition)
+{
+    // The file dialog keeps its folder and file in a state file, which needs the program's name.
+    module.name = "StyleConfigurationTests";
+    YDialogResponder dialogs(responder);
+    YMessageResponderScope dialogScope(dialogs);
+    YBaseStyleConfiguration window(nullptr, style);
+    ChooseColor(window, 2, YColor::FromRGBA(20, 140, 90));
+    const std::vector<std::string> saved = MainColors();
+    const std::string file = folder + "/saved.yrf";
+    Bytes written;
+    struct Seen
+    {
+        std::string identifier, caption, directory, selected;
+        bool save = false;
+    };
+    std::vector<Seen> opened;
+    const auto see = [&](YFileDialog& dialog) {
+        opened.push_back({Text(dialog.GetId()), Text(dialog.GetCaption()), Text(dialog.GetDirectory()),
+                          Text(dialog.GetSelector()->GetSelectedFileName()), dialog.IsSaveMode()});
+    };
+    Steps({{"window", Shown<YBaseStyleConfiguration>(),
+            [&] { Click(Child(&window, StylesTexts::SaveDefinitionId)); }},
+           {"save dialog", Shown<YFileDialog>(),
+            [&] {
+                YFileDialog* dialog = Find<YFileDialog>();
+                see(*dialog);
+                Click(dialog->GetPathEdit());
+                dialog->GetPathEdit()->SetText(YString());
+                TypeText(folder);
+                Key(YKeyCodes::Return, u'\r');
+            }},
+           {"in the folder", [&] { return Text(Find<YFileDialog>()->GetDirectory()) == folder; },
+            [&] {
+                YFileDialog* dialog = Find<YFileDialog>();
+                Click(dialog->GetNameEdit());
+                TypeText("saved");
+                Click(dialog->GetOkButton());
+            }},
+           {"saved", [&] { return Find<YFileDialog>() == nullptr && fs::exists(file); },
+            [&] {
+                written = ReadBytes(file);
+                PostColor(window, 2, YColor::FromRGBA(5, 5, 5));
+                PostColor(window, 0, YColor::FromRGBA(250, 250, 5));
+            }},
+           {"changed", [&] { return MainColors() != saved; },
+            [&] { Click(Child(&window, StylesTexts::LoadDefinitionId)); }},
+           {"load dialog", Shown<YFileDialog>(),
+            [&] {
+                YFileDialog* dialog = Find<YFileDialog>();
+                see(*dialog);
+                Click(dialog->GetOkButton());
+            }},
+           {"loaded", [&] { return Find<YFileDialog>() == nullptr && MainColors() == saved; },
+            [&] { Click(Child(&window, StylesTexts::OkId)); }}});
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    EXPECT_EQ(written, Definition()) << "the loaded file writes back byte for byte";
+    EXPECT_EQ(MainColors(), saved);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].identifier, "BaseStyleLoadDialog");
+    EXPECT_EQ(opened[0].caption, "Save style definition");
+    EXPECT_TRUE(opened[0].save);
+    EXPECT_EQ(opened[1].identifier, "BaseStyleLoadDialog");
+    EXPECT_EQ(opened[1].caption, "Load style definition");
+    EXPECT_FALSE(opened[1].save);
+    EXPECT_EQ(opened[1].directory, folder) << "the folder of the save comes back";
+    EXPECT_EQ(opened[1].selected, "saved.yrf") << "and the file saved";
+    EXPECT_TRUE(responder.GetRequests().empty()) << "no form went to the responder behind the dialogs";
+}
+
 TEST_F(StyleConfigurationTest, ADamagedStyleFileIsRefusedAndTheStyleAndItsWindowsStayAsTheyWere)
 {
     StyledWindow other;
@@ -493,15 +559,6 @@ protected:
         settings.SetAttribute(YString("Style"), YString(name));
         style->LoadSettings(settings);
         style->ParseDefinition(windows);
-    }
-    static YControl* Child(YControl* parent, const char* id)
-    {
-        for (YControl* child : parent->GetChildren()) {
-            if (Text(child->GetId()) == id) {
-                return child;
-            }
-        }
-        return nullptr;
     }
     static std::vector<std::string> Items(YTexturedStyleConfiguration& window)
     {
