@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,22 @@ inline double RunMeasured(const std::string& command)
     const double before = ChildSeconds();
     Run(command);
     return ChildSeconds() - before;
+}
+
+// Runs the command and counts the lines it writes; -1 when it could not start.
+inline int64_t CountOutputLines(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    int64_t lines = 0;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        ++lines;
+    }
+    pclose(pipe);
+    return lines;
 }
 
 } // namespace benchchild

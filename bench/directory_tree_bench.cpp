@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSmall.h"
+#include "ChildProcess.h"
 #include "TreeBenchWindow.h"
 #include "lists/YDirectoryTree.h"
 #include "xml/YXmlItem.h"
@@ -93,17 +94,11 @@ void BM_FindAndSortWideFolder(benchmark::State& state)
         "find '" + (Folders().root / "wide").string() + "' -mindepth 1 -maxdepth 1 -type d | sort -f";
     int64_t lines = 0;
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
+        lines = benchchild::CountOutputLines(command);
+        if (lines < 0) {
             state.SkipWithError("find could not start");
             return;
         }
-        lines = 0;
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            ++lines;
-        }
-        pclose(pipe);
     }
     state.counters["folders"] = static_cast<double>(lines);
 }

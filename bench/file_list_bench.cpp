@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "BenchSmall.h"
+#include "ChildProcess.h"
 #include "TreeBenchWindow.h"
 #include "lists/YFileListBox.h"
 
@@ -117,17 +117,11 @@ void BM_ListFolderWithLs(benchmark::State& state)
     const std::string command = "ls -1 '" + Files().root.string() + "'";
     int64_t lines = 0;
     for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
+        lines = benchchild::CountOutputLines(command);
+        if (lines < 0) {
             state.SkipWithError("ls could not start");
             return;
         }
-        lines = 0;
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            ++lines;
-        }
-        pclose(pipe);
     }
     state.counters["files"] = static_cast<double>(lines);
 }

@@ -21,6 +21,7 @@
 #include "support/SystemSandbox.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystemOffscreen.h"
@@ -87,6 +88,20 @@ protected:
     {
         display.PressKey(key, character);
         display.ReleaseKey(key);
+    }
+    // Runs the window modally until it shows, takes its picture with the pointer parked outside,
+    // and closes it; false when no picture was taken.
+    bool CaptureModal(YControl& window, YBitmap& picture)
+    {
+        bool captured = false;
+        Steps({{"shown", [this, &window] { return window.IsWindowVisible(); },
+                [&] {
+                    display.MovePointer(YPoint{0, 0});
+                    captured = system->CaptureWindowImage(&window, picture);
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        return captured;
     }
     // Types the text into the focused control, a key and its character each.
     void TypeText(const std::string& text)

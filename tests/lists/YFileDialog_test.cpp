@@ -553,14 +553,7 @@ TEST_F(FileDialogTest, Picture)
         GTEST_SKIP() << "the picture's text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
     }
     YBitmap picture;
-    bool captured = false;
-    Steps({{"shown", Shown<YFileDialog>(), [&] {
-                display.MovePointer(YPoint{0, 0});
-                captured = system->CaptureWindowImage(&dialog, picture);
-                RequestClose(&dialog);
-            }}});
-    dialog.ShowModal(nullptr);
-    ASSERT_TRUE(captured);
+    ASSERT_TRUE(CaptureModal(dialog, picture));
     drawingtest::ExpectGolden(picture, "lists/file_dialog.png");
 }
 
