@@ -29,11 +29,6 @@ constexpr int32_t SelectorRows = 16;
 constexpr int32_t WholeText = 0x7FFFFFFF;
 constexpr int32_t Chosen = 1;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 YContent Line(const YString& text)
 {
     return YContent::FromText(text, SingleLineText);
@@ -53,10 +48,10 @@ YFileDialog::YFileDialog(const YString& id, bool saveMode, const YString& captio
     saveSubControlState = false;
     saveOnAcceptOnly = true;
     SetCaptionFlags(static_cast<uint8_t>(captionFlags & ~CaptionHelpButton));
-    SetHelp(Translated(ListsTexts::FileDialogHelp));
+    SetHelp(YTranslate(ListsTexts::FileDialogHelp));
 
     m_pathEdit = new YEdit(this, YString(ListsTexts::PathEditId), YString(), true);
-    YAddLabeledControl(this, Line(Translated(ListsTexts::PathLabel)), m_pathEdit);
+    YAddLabeledControl(this, Line(YTranslate(ListsTexts::PathLabel)), m_pathEdit);
     m_pathEdit->layoutBorderY = 4;
     m_pathEdit->OnEnter.Connect(this, &YFileDialog::OnPathEntered);
     m_pathEdit->SetHelp(YString(ListsTexts::PathHelp));
@@ -74,7 +69,7 @@ YFileDialog::YFileDialog(const YString& id, bool saveMode, const YString& captio
     YStatic* nameLabel = nullptr;
     if (saveMode) {
         nameLabel = new YStatic(this, YString(ListsTexts::FileNameLabelId),
-                                Line(Translated(ListsTexts::FileNameLabel)), false);
+                                Line(YTranslate(ListsTexts::FileNameLabel)), false);
         nameLabel->layoutRatioX = 0;
         m_nameEdit = new YEdit(this, YString(ListsTexts::FileNameEditId), YString(), true);
         m_nameEdit->layoutBorderX = 4;
@@ -86,7 +81,7 @@ YFileDialog::YFileDialog(const YString& id, bool saveMode, const YString& captio
     if (FilterCount() > 0) {
         m_filterButton =
             new YButton(this, YString(ListsTexts::FilterButtonId),
-                        Line(Translated(ListsTexts::FilterCaption)), this, &YFileDialog::ShowFilterMenu);
+                        Line(YTranslate(ListsTexts::FilterCaption)), this, &YFileDialog::ShowFilterMenu);
         m_filterButton->SetEnabled(FilterCount() >= 2);
         m_filterButton->SetHelp(YString(ListsTexts::FilterHelp));
         ApplyFilter();
@@ -210,7 +205,7 @@ void YFileDialog::SetDirectory(const YString& relativePath, bool keep)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     if (!YFile::IsDriveReady(YFile::Combine(GetRootPath(), relativePath))) {
-        YShowError(Line(Translated(ListsTexts::DirectoryNotAccessible)), this, YString());
+        YShowError(Line(YTranslate(ListsTexts::DirectoryNotAccessible)), this, YString());
         return;
     }
     m_selector->SetDirectory(relativePath, YString());
@@ -319,7 +314,7 @@ void YFileDialog::OnOk(YOnClickParams&)
     // program's current folder: that is no choice either.
     const bool noFolder = m_selector->GetFullDirectory().IsEmpty();
     if (noFolder || (!m_saveMode && !YFile::Exists(path)) || YFile::DirectoryExists(path)) {
-        YShowInformation(Line(Translated(ListsTexts::SelectAFile)), this, YString());
+        YShowInformation(Line(YTranslate(ListsTexts::SelectAFile)), this, YString());
         return;
     }
     Finish(Chosen);
@@ -330,7 +325,7 @@ void YFileDialog::Finish(int32_t result)
     if (result == Chosen && m_saveMode && askOverwrite) {
         const YString path = GetFilePath();
         if (YFile::Exists(path) &&
-            !YAskQuestion(Line((YFormatter(Translated(ListsTexts::RewriteQuestion)) << path).ToString()),
+            !YAskQuestion(Line((YFormatter(YTranslate(ListsTexts::RewriteQuestion)) << path).ToString()),
                           this, false, YString())) {
             return;
         }

@@ -29,7 +29,7 @@ YContent Line(const YString& text)
 
 YString FormattedTranslation(const char* text, const YString& argument)
 {
-    YFormatter message(YTranslate(YString(text), YString::Empty));
+    YFormatter message(YTranslate(text));
     message << argument;
     return message.ToString();
 }
@@ -212,8 +212,7 @@ void YFileListBox::AddCommandButtons(YLayout* layout, bool flat)
     };
     for (const auto& command : commands) {
         auto* button =
-            new YButton(this, YString(command.id), Line(YTranslate(YString(command.caption), YString::Empty)),
-                        this, command.handler);
+            new YButton(this, YString(command.id), Line(YTranslate(command.caption)), this, command.handler);
         button->SetControlType(
             static_cast<int32_t>(flat ? YControlType::NoBackground : YControlType::Button));
         button->tabStop = false;

@@ -18,11 +18,6 @@ namespace {
 constexpr int32_t PaneRows = 4;
 constexpr int32_t CaptionType = 1;
 
-YString Translated(const char* text)
-{
-    return YTranslate(YString(text), YString::Empty);
-}
-
 } // namespace
 
 YFileSelector::YFileSelector(YControl* parent, const YString& id, const YString& rootPath,
@@ -43,7 +38,7 @@ YFileSelector::YFileSelector(YControl* parent, const YString& id, const YString&
     m_tree = new YDirectoryTreeControl(paneParent, YString(ListsTexts::SelectorTreeId), rootPath, false,
                                        (options & TreeIcons) != 0);
     if ((options & Captions) != 0) {
-        m_tree->SetCaption(Translated(ListsTexts::SelectorTreeCaption), CaptionType);
+        m_tree->SetCaption(YTranslate(ListsTexts::SelectorTreeCaption), CaptionType);
     }
     m_tree->OnSelectionChanged.Connect(this, &YFileSelector::OnTreeSelectionChanged);
     m_tree->OnSelectionChanged.Connect(&OnDirectoryChanged, &YEvent<YOnNotifyParams>::OnForward);
@@ -60,7 +55,7 @@ YFileSelector::YFileSelector(YControl* parent, const YString& id, const YString&
     }
     m_list = new YFileListBox(paneParent, YString(ListsTexts::SelectorListId), false, icons);
     if ((options & Captions) != 0) {
-        m_list->SetCaption(Translated(ListsTexts::SelectorListCaption), CaptionType);
+        m_list->SetCaption(YTranslate(ListsTexts::SelectorListCaption), CaptionType);
     }
     m_list->useParentHelp = true;
     m_list->SetMinimumVisibleRows(PaneRows);
