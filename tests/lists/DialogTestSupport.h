@@ -94,7 +94,7 @@ protected:
     bool CaptureModal(YControl& window, YBitmap& picture)
     {
         bool captured = false;
-        Steps({{"shown", [this, &window] { return window.IsWindowVisible(); },
+        Steps({{"shown", [&window] { return window.IsWindowVisible(); },
                 [&] {
                     display.MovePointer(YPoint{0, 0});
                     captured = system->CaptureWindowImage(&window, picture);
