@@ -193,17 +193,6 @@ protected:
         return names;
     }
 
-    // The message that the call throws; empty when it does not throw.
-    template <class F> static std::string Failure(F call)
-    {
-        try {
-            call();
-        } catch (const YException& failure) {
-            return S(failure.GetMessage());
-        }
-        return "";
-    }
-
     FakeUpdateServer server;
     std::string folder;
     std::vector<std::string> boxes;

@@ -146,6 +146,17 @@ inline std::string OptionalElement(const std::string& place)
 class WizardTest : public dialogtest::DialogTest
 {
 protected:
+    // The message that the call throws; empty when it does not throw.
+    template <class F> static std::string Failure(F call)
+    {
+        try {
+            call();
+        } catch (const YException& failure) {
+            return S(failure.GetMessage());
+        }
+        return "";
+    }
+
     // Packs a definition whose root has the attributes and the body; the stored files are a licence
     // and whatever the test adds.
     YLargeResourceLibrary& Pack(const std::string& rootAttributes, const std::string& body,

@@ -26,17 +26,6 @@ constexpr uint8_t Red[3] = {10, 20, 220};
 
 class SetupWindowTest : public WizardTest
 {
-protected:
-    // The message that the call throws; empty when it does not throw.
-    template <class F> static std::string Failure(F call)
-    {
-        try {
-            call();
-        } catch (const YException& failure) {
-            return S(failure.GetMessage());
-        }
-        return "";
-    }
 };
 
 TEST_F(SetupWindowTest, ThePagesFollowTheDefinition)
