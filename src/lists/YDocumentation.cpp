@@ -20,6 +20,8 @@
 #include "io/YModule.h"
 #include "io/YStdFileStream.h"
 #include "lists/ListsTexts.h"
+#include "lists/YFileDialog.h"
+#include "lists/YFileSelector.h"
 #include "lists/YMessageDialogWindow.h"
 #include "raster/YBlitRaster.h"
 #include "raster/YDrawerToYBitmap.h"
@@ -540,15 +542,24 @@ void YControl::SaveScreenshot()
     }
 }
 
+// The system folder kind of the user's documents.
+constexpr int32_t DocumentsFolder = 4;
+
 void YGenerateDocumentation(YControl* window)
 {
     YFileFilterList filters;
     filters.Add(new YFileFilter(YTranslate(ListsTexts::HtmFiles),
                                 YString(ListsTexts::HtmExtension)));
-    YString path;
-    if (YMessageService::ChooseFile(YFileChoiceMode::Save, YString(ListsTexts::GenerateDocumentationId),
-                                    YTranslate(ListsTexts::GenerateDocumentation),
-                                    filters, path, YMessageOwner{window, YString()})) {
-        window->ExportDocumentation(path);
+    YFileDialog dialog(YString(ListsTexts::GenerateDocumentationId), true,
+                       YTranslate(ListsTexts::GenerateDocumentation), &filters, YString(),
+                       YFileSelector::StandardOptions);
+    // The documents folder unless the dialog remembers another one; a desktop without one keeps
+    // the dialog's own start rather than showing an error first.
+    const YString documents = YFile::GetSystemPath(DocumentsFolder);
+    if (YFile::DirectoryExists(documents)) {
+        dialog.SetDirectory(documents, false);
+    }
+    if (dialog.ShowModal(window) == static_cast<int32_t>(YModalValue::Ok)) {
+        window->ExportDocumentation(dialog.GetFilePath());
     }
 }

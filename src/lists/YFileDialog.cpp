@@ -379,7 +379,7 @@ int32_t YFileDialog::ShowModal(YControl* owner)
     if (script == nullptr) {
         return YControl::ShowModal(owner);
     }
-    YFileDialogRequest request{GetId(), m_saveMode, GetCaption(), {}};
+    YFileDialogRequest request{GetId(), m_saveMode, GetCaption(), {}, GetDirectory()};
     for (int32_t i = 0; i < FilterCount(); ++i) {
         request.filters.push_back(*(*m_filters)[i]);
     }

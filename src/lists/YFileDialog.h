@@ -117,6 +117,8 @@ struct YFileDialogRequest
     bool saveMode = false;
     YString caption;
     std::vector<YFileFilter> filters;
+    // The folder it would have opened in, relative to its root.
+    YString directory;
 };
 
 // While one lives, every file dialog's ShowModal records its request and ends at once without a

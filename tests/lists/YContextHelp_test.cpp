@@ -20,6 +20,7 @@
 #include "io/YMessageService.h"
 #include "lists/ListsTexts.h"
 #include "lists/YContextHelp.h"
+#include "lists/YFileDialog.h"
 #include "lists/YViewerWindow.h"
 #include "styles/YCaptionButton.h"
 #include "widgets/YButton.h"
@@ -317,8 +318,11 @@ TEST_F(ContextHelpTest, WithCtrlAltAndShiftTheHelpButtonWritesDocumentationAndSc
     Open(window);
     YScriptedResponder responder;
     YMessageResponderScope scope(responder);
-    const std::string page = sandbox.Root() + "/manual.htm";
-    responder.QueueText(YString::FromUtf8(page));
+    YFileDialogScript fileDialog;
+    const YString documents = YFile::GetSystemPath(4);
+    fs::create_directories(documents.ToStdUtf8());
+    const std::string page = sandbox.Root() + "/manual";
+    fileDialog.AnswerPath(YString::FromUtf8(page));
     YOnClickParams click{};
 
     const std::string data = module.GetOwnDataPath().ToStdUtf8();
@@ -333,13 +337,24 @@ TEST_F(ContextHelpTest, WithCtrlAltAndShiftTheHelpButtonWritesDocumentationAndSc
     }
     Settle();
     window.OnHelpButtonClicked(click);
-    const std::vector<YMessageRequest> requests = responder.GetRequests();
+    const std::vector<YFileDialogRequest> requests = fileDialog.GetRequests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].type, YMessageRequestType::FileSave);
+    EXPECT_TRUE(requests[0].saveMode);
     EXPECT_EQ(requests[0].identifier.ToStdUtf8(), ListsTexts::GenerateDocumentationId);
     EXPECT_EQ(requests[0].caption.ToStdUtf8(), ListsTexts::GenerateDocumentation);
-    EXPECT_EQ(requests[0].text.ToStdUtf8(), std::string(ListsTexts::HtmFiles) + "|" + ListsTexts::HtmExtension);
-    EXPECT_TRUE(fs::is_regular_file(page));
+    ASSERT_EQ(requests[0].filters.size(), 1u);
+    EXPECT_EQ(requests[0].filters[0].name.ToStdUtf8(), ListsTexts::HtmFiles);
+    ASSERT_EQ(requests[0].filters[0].extensions.GetCount(), 1);
+    EXPECT_EQ(requests[0].filters[0].extensions[0].ToStdUtf8(), ListsTexts::HtmExtension);
+    EXPECT_EQ(requests[0].directory, documents) << "it starts in the documents folder";
+    EXPECT_TRUE(fs::is_regular_file(page + ".htm")) << "the filter's extension is added";
+    EXPECT_TRUE(responder.GetRequests().empty());
+
+    fs::remove(documents.ToStdUtf8());
+    fileDialog.AnswerPath(YString::FromUtf8(page + "2"));
+    window.OnHelpButtonClicked(click);
+    EXPECT_EQ(fileDialog.GetRequests().size(), 2u) << "no documents folder: the dialog opens all the same";
+    EXPECT_TRUE(fs::is_regular_file(page + "2.htm"));
 
     window.OnHelpButtonMiddleClicked(click);
     window.OnHelpButtonMiddleClicked(click);
