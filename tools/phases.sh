@@ -64,7 +64,7 @@ install_missing_packages() {
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage. Whichever script runs
 # first builds the library once for both.
 check_tree=build
-check_tree_packages=(cmake ninja-build clang libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
+check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
                      libgtest-dev libgmock-dev libbenchmark-dev
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
                      libx11-dev libxext-dev libxrender-dev
