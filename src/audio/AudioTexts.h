@@ -160,6 +160,38 @@ constexpr const char* OnStepSequencerPlace = "YEnvelopeGraphMenu::OnStepSequence
 constexpr const char* OnAxisDivisionsPlace = "YEnvelopeGraphMenu::OnAxisDivisions";
 } // namespace EnvelopeMenu
 
+// The envelope editors: the graph editor's id in the window and in the control, and what the
+// window's clipboard buttons name (the format, its file type text and file type word).
+namespace EnvelopeEditor {
+constexpr const char* GraphId = "graph";
+constexpr const char* ControlGraphId = "Graph";
+constexpr const char* ClipboardFormat = "Envelope";
+constexpr const char* FileTypeText = "Envelope";
+constexpr const char* FileTypeWord = "yenvelope";
+} // namespace EnvelopeEditor
+
+// The step sequencer editor: ids, captions (through YTranslate with an empty context) and the
+// attributes of its preset items.
+namespace StepSequencer {
+constexpr const char* EnvelopeEditorId = "EnvelopeStepSequencerEditor";
+constexpr const char* EditorId = "StepSequencerEditor";
+constexpr const char* Caption = "Step sequencer";
+constexpr const char* CountId = "Count";
+constexpr const char* CountLabel = "Number of steps";
+constexpr const char* BaseId = "StepBaseLowest";
+constexpr const char* Base = "Base on 0%";
+constexpr const char* GraphId = "graph";
+constexpr const char* TypesId = "Types";
+constexpr const char* TypeIdPrefix = "Type";
+constexpr const char* RandomValuesId = "RandomValues";
+constexpr const char* RandomValues = "Random values";
+constexpr const char* RandomShapesId = "RandomShapes";
+constexpr const char* RandomShapes = "Random shapes";
+constexpr const char* PresetCount = "Count";
+constexpr const char* PresetItem = "Item";
+constexpr const char* PresetTypes = "Types";
+} // namespace StepSequencer
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).

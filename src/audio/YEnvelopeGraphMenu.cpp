@@ -3,17 +3,20 @@
 #include "audio/YEnvelopeGraphMenu.h"
 
 #include <cmath>
+#include <memory>
 
 #include "audio/AudioTexts.h"
 #include "audio/YEnvelope.h"
 #include "audio/YEnvelopeComputer.h"
 #include "audio/YEnvelopeGraph.h"
 #include "audio/YGraphEditor.h"
+#include "audio/YStepSequencerEditor.h"
 #include "controls/YContent.h"
 #include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
 #include "controls/YTextLayout.h"
+#include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YLock.h"
@@ -527,7 +530,45 @@ void YEnvelopeGraphMenu::OnClearSmoothing(YOnClickParams&)
 
 void YEnvelopeGraphMenu::OnStepSequencer(YOnClickParams&)
 {
-    Guarded(T::OnStepSequencerPlace, [] {});
+    Guarded(T::OnStepSequencerPlace, [this] {
+        YEnvelopeGraph& graph = *m_graph;
+        if (graph.stepCount < 0) {
+            graph.stepCount = 8;
+            YFillSteps(graph.stepValues, static_cast<float>(graph.fillBase));
+        }
+        YEnvelope* shown = Envelope();
+        if (shown == nullptr) {
+            return;
+        }
+        YStepSequencerEditor editor(YString(AudioTexts::StepSequencer::EnvelopeEditorId),
+                                    YTranslate(AudioTexts::StepSequencer::Caption), &graph.stepCount,
+                                    graph.stepValues, nullptr, nullptr);
+        editor.GetBars().valueMinimum = shown->MinY;
+        editor.GetBars().valueMaximum = shown->MaxY;
+        editor.GetBars().baseValue = graph.fillBase;
+        if (editor.ShowModal(this) != 1) {
+            return;
+        }
+        {
+            YOptionalLockGuard editing(graph.GetLock(), -1);
+            shown = Envelope();
+            shown->points.Clear();
+            const int32_t count = graph.stepCount;
+            for (int32_t i = 0; i < count; ++i) {
+                auto point = std::make_unique<YEnvelopePoint>();
+                point->X = shown->MinX + (static_cast<double>(i) / count) * (shown->MaxX - shown->MinX);
+                point->Y = graph.stepValues[i];
+                point->Flags = YEnvelopePoint::LockSides | YEnvelopePoint::Proportional;
+                point->Type = static_cast<int32_t>(YEnvelopeItemType::Stairs);
+                shown->points.Add(point.get());
+                point.release();
+            }
+            // The menu's targets were points of the old list.
+            DropVanishedTargets();
+        }
+        PostNotify();
+        Close(1);
+    });
 }
 
 void YEnvelopeGraphMenu::OnAxisDivisions(YOnClickParams& params)

@@ -61,7 +61,8 @@ public:
     void OnRandomize(YOnClickParams& params);
     void OnClearCurvature(YOnClickParams& params);
     void OnClearSmoothing(YOnClickParams& params);
-    // The step sequencer belongs to the envelope editors; until they are built it does nothing.
+    // Edits the graph's step store in the step sequencer; OK turns the steps into Stairs points
+    // and closes the menu with 1.
     void OnStepSequencer(YOnClickParams& params);
     // The divisions popup of the snap box whose "Menu" button was clicked.
     void OnAxisDivisions(YOnClickParams& params);

@@ -47,6 +47,36 @@ constexpr const char* ActivePresetElement = "ActivePreset";
 constexpr const char* EditAttribute = "Edit";
 constexpr const char* EditValue = "1";
 
+// The step sequencer's family.
+constexpr const char* StepSequenceTypeWord = "YStepSequence";
+
+// The caption buttons of the preset and clipboard managers: ids, captions and help texts, through
+// YTranslate with an empty context.
+constexpr const char* PresetButtonId = "presetbutton";
+constexpr const char* PresetButton = "Presets";
+constexpr const char* PresetButtonHelp =
+    "<name>Presets button</name> displays a window where you can load and manage available presets. Hold "
+    "<control>Ctrl</control> to load a random preset instead.";
+constexpr const char* PreviousPresetId = "presetprevious";
+constexpr const char* PreviousPresetHelp = "<name><img icon=left> button</name> loads previous preset.";
+constexpr const char* NextPresetId = "presetnext";
+constexpr const char* NextPresetHelp = "<name><img icon=right> button</name> loads next preset.";
+constexpr const char* RandomButtonId = "Random";
+constexpr const char* RandomButton = "Random";
+constexpr const char* RandomButtonHelp =
+    "<name>Random button</name> generates random settings using existing presets.";
+constexpr const char* CopyButtonId = "copy";
+constexpr const char* PasteButtonId = "paste";
+constexpr const char* LoadButtonId = "load";
+constexpr const char* SaveButtonId = "save";
+// Our own: what the clipboard manager's file buttons say until envelope files can be read and
+// written.
+constexpr const char* FileCommandUnavailable = "This command is not available yet.";
+
+// Where the clipboard buttons report exceptions other than YException.
+constexpr const char* ClipboardCopyPlace = "YClipboardManagerT<T>::Copy";
+constexpr const char* ClipboardPastePlace = "YClipboardManagerT<T>::Paste";
+
 // Where an unexpected exception is reported: "Merge " followed by the older file's path.
 constexpr const char* MergeOlderFilePlace = "Merge ";
 

@@ -5,6 +5,11 @@
 #include <iterator>
 
 #include "controls/YControl.h"
+#include "controls/YFormOwner.h"
+#include "core/YException.h"
+#include "core/YTranslate.h"
+#include "io/YMessageService.h"
+#include "presets/PresetTexts.h"
 #include "windowing/YEventProcessor.h"
 
 namespace {
@@ -71,4 +76,20 @@ void YClipboardManagerBase::AfterPaste(YObject* sender)
         ownerControl->UpdateLayout();
     }
     changeEvent.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, sender});
+}
+
+void YClipboardManagerBase::OnFileCommand(YOnItemParams<YCaptionButton*>&)
+{
+    YMessageService::ShowInformation(YTranslate(PresetTexts::FileCommandUnavailable), YString(),
+                                     YFormOwner(ownerControl));
+}
+
+void YClipboardManagerBase::Guarded(const char* place, const std::function<void()>& operation) noexcept
+{
+    try {
+        operation();
+    } catch (const YException&) {
+    } catch (...) {
+        YReportUnexpectedException(YString(place));
+    }
 }

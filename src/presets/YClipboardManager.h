@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 #include "audio/YEnvelope.h"
@@ -60,7 +61,14 @@ public:
     YCaptionButton* loadButton = nullptr;
     YCaptionButton* saveButton = nullptr;
 
+    // The file buttons' click until envelope files can be read and written: the message service
+    // says the command is not available yet.
+    void OnFileCommand(YOnItemParams<YCaptionButton*>& params);
+
 protected:
+    // Runs a button's operation: a YException leaves the target as it was and is dropped, anything
+    // else is reported from the place.
+    static void Guarded(const char* place, const std::function<void()>& operation) noexcept;
     YERWLock* OwnerLock() const noexcept;
     // Registers the format while it has no id yet; a refusal is tried again next time.
     void RegisterFormat();
@@ -78,6 +86,16 @@ public:
 
     // Not owned.
     T* target = nullptr;
+
+    // Takes the target and what the file buttons need; the owner control is cleared until
+    // CreateButtons names one.
+    void Attach(T* model, const YString& format, const YString& fileType, const char* fileWord,
+                const YString& text1, const YString& text2, bool updateOwner);
+    // The copy and paste buttons and the load and save buttons on the owner, as asked; the last one
+    // made ends its group. Defined in presets/YPresetButtons.h.
+    void CreateButtons(YControl* owner, bool withClipboard, bool withFiles);
+    void OnCopy(YOnItemParams<YCaptionButton*>& params);
+    void OnPaste(YOnItemParams<YCaptionButton*>& params);
 
     // The target onto the clipboard.
     void Copy();

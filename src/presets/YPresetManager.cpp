@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/YControl.h"
 #include "controls/YFormOwner.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
@@ -213,5 +214,12 @@ void SerializeIndex(const YXmlArchive& archive, int32_t& index)
 }
 
 } // namespace YPresetManagerDetail
+
+void YPresetManagerBase::UpdateOwnerLayout()
+{
+    if (ownerControl != nullptr) {
+        ownerControl->UpdateLayout();
+    }
+}
 
 YEnvelopeGraphPresetManager::~YEnvelopeGraphPresetManager() = default;

@@ -48,6 +48,10 @@ public:
     YString typeWord;
     YObject* target = nullptr;
     YControl* ownerControl = nullptr;
+
+protected:
+    // The owner control's layout once a preset has been applied; nothing without one.
+    void UpdateOwnerLayout();
 };
 
 // Appends the presets below the item in preset order: its own "preset" children in document
@@ -239,10 +243,25 @@ public:
         return result;
     }
 
-    // Handlers of the caption buttons; the click's sender is the load operations' context.
+    // Handlers of plain buttons; the click's sender is the load operations' context.
     void OnNextPreset(YOnClickParams& params) { LoadAdjacentPreset(params.sender, 1); }
     void OnPreviousPreset(YOnClickParams& params) { LoadAdjacentPreset(params.sender, -1); }
     void OnRandomize(YOnClickParams& /*params*/) { Randomize(); }
+
+    // The caption buttons on the owner, defined in presets/YPresetButtons.h. The Presets button,
+    // with the previous and next arrows when asked; the last one made ends its group.
+    YCaptionButton* CreatePresetButtons(YControl* owner, bool labelAndArrows, bool useMenu);
+    // "Random", a group of its own.
+    YCaptionButton* CreateRandomButton(YControl* owner);
+    // Ctrl held loads a random preset; otherwise the preset window opens.
+    void OnPresetButton(YOnItemParams<YCaptionButton*>& params);
+    void OnPresetMenuButton(YOnItemParams<YCaptionButton*>& params);
+    // The arrows, with the buttons' owner as the load operations' context.
+    void OnPreviousPreset(YOnItemParams<YCaptionButton*>& params);
+    void OnNextPreset(YOnItemParams<YCaptionButton*>& params);
+    void OnRandomize(YOnItemParams<YCaptionButton*>& params);
+    // A new preset window over the owner; the one opened before is deleted.
+    int32_t ShowPresetWindow(YControl* owner);
 
     // Stores the current index as "CurrentPresetIndex", or loads it when the item has one.
     void SerializeCurrentPresetIndex(const YXmlArchive& archive)
@@ -262,6 +281,8 @@ public:
     int32_t currentPresetIndex = 0;
     PresetWindow* presetWindow = nullptr;
     bool ownsPresetWindow = true;
+    // The control whose caption holds the buttons made last; not owned.
+    YControl* buttonOwner = nullptr;
 
 private:
     bool Apply(YXmlItem& preset, void* context)
@@ -269,7 +290,7 @@ private:
         if (!YPresetTarget<T>::Load(*GetTarget(), preset, context))
             return false;
         changeEvent.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, target});
-        // The owner control's layout update belongs here once controls have one.
+        UpdateOwnerLayout();
         return true;
     }
 };

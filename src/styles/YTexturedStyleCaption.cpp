@@ -159,6 +159,11 @@ void YTexturedStyle::ControlCaptionInstance::SetButton(YButton*& slot, bool show
         slot->layoutRatioX = 0;
         slot->tabStop = false;
         slot->ApplyDefaultSize();
+        // The panel is laid out without a minimal-size pass: a button that asks for more room than
+        // the style's default takes it now.
+        if (minimalWidth != 0 || minimalHeight != 0) {
+            slot->ComputeMinimalSizes();
+        }
         switch (handler) {
         case Handler::Close:
             slot->OnClick.Connect(m_control, &YControl::OnCloseButton);

@@ -18,6 +18,7 @@
 #include "audio/YEnvelopeGraph.h"
 #include "audio/YEnvelopeGraphMenu.h"
 #include "audio/YGraphEditor.h"
+#include "audio/YStepSequencerEditor.h"
 #include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
 #include "core/YException.h"
@@ -27,6 +28,7 @@
 #include "support/DrawingTestSupport.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YSelector.h"
+#include "widgets/YValueControls.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/YXmlArchive.h"
 #include "xml/YXmlItem.h"
@@ -682,6 +684,87 @@ TEST_F(EnvelopeMenu, TheTypeIconsDrawEachTypesCurveInTheEditorsFirstStyleColour)
     // Free 1 marks its control point (1.0, 0.2) with a dot in the style's first colour, 3060C0.
     EXPECT_EQ(drawingtest::PixelAt(menu->GetTypeIcon(3), 45, 37) & 0x00FFFFFF, 0x3060C0u);
     drawingtest::ExpectGolden(strip, "graphs/envelope-type-icons.png");
+}
+
+// The Step sequencer command on a graph that never used it: eight steps at the fill base 0 over the
+// envelope's y range; OK turns them into eight Stairs points from MinX, none at MaxX.
+TEST_F(EnvelopeMenu, TheStepSequencerTurnsEightFreshStepsIntoStairsPoints)
+{
+    OpenWith(FivePoints);
+    Envelope().MinX = 0.2;
+    Envelope().MaxX = 1.8;
+    Envelope().MinY = -2.0;
+    Envelope().MaxY = 3.0;
+    std::unique_ptr<YEnvelopeGraphMenu> menu = BuildForAll();
+    YStepSequencerEditor* steps = nullptr;
+    int32_t offered = 0;
+    std::vector<float> offeredValues;
+    double minimum = 0.0, maximum = 0.0, base = 1.0;
+    std::string id;
+    const int32_t result = Execute(
+        *menu, {Act("step sequencer", [&] { menu->GetStepSequencerButton()->Click(0, 0); }),
+                {"editor", [&] { return menu->FindOpenOwnedWindow() != nullptr; }, nullptr},
+                Act("OK", [&] {
+                    steps = dynamic_cast<YStepSequencerEditor*>(menu->FindOpenOwnedWindow());
+                    ASSERT_NE(steps, nullptr);
+                    offered = *steps->GetBars().count;
+                    offeredValues.assign(steps->GetBars().values, steps->GetBars().values + 32);
+                    minimum = steps->GetBars().valueMinimum;
+                    maximum = steps->GetBars().valueMaximum;
+                    base = steps->GetBars().baseValue;
+                    id = steps->GetId().ToStdUtf8();
+                    EXPECT_EQ(steps->GetYLabels().GetLabels().front().content->text.ToStdUtf8(), "-100%");
+                    steps->GetButtonRow().first->Click(0, 0);
+                })});
+    EXPECT_EQ(result, 1) << "the menu closes with 1";
+    EXPECT_EQ(id, "EnvelopeStepSequencerEditor");
+    EXPECT_EQ(offered, 8);
+    EXPECT_EQ(offeredValues, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(minimum, -2.0);
+    EXPECT_EQ(maximum, 3.0);
+    EXPECT_EQ(base, 0.0);
+    ASSERT_EQ(Envelope().points.GetCount(), 8);
+    for (int32_t i = 0; i < 8; ++i) {
+        const YEnvelopePoint& point = Point(i);
+        EXPECT_DOUBLE_EQ(point.X, 0.2 + (i / 8.0) * 1.6) << i;
+        EXPECT_EQ(point.Y, 0.0) << i;
+        EXPECT_EQ(point.Type, 7) << i;
+        EXPECT_EQ(point.Flags, YEnvelopePoint::LockSides | YEnvelopePoint::Proportional) << i;
+        EXPECT_LT(point.X, 1.8) << i;
+    }
+    EXPECT_EQ(targets.GetCount(), 0) << "the old points are no longer targets";
+    EXPECT_EQ(Posts(), 1u);
+    EXPECT_EQ(graph.stepCount, 8) << "the store stays with the graph";
+}
+
+TEST_F(EnvelopeMenu, CancelInTheStepSequencerLeavesTheEnvelopeAndTheMenuOpen)
+{
+    OpenWith(FivePoints);
+    graph.stepCount = 4;
+    graph.stepValues[0] = 0.5f;
+    std::unique_ptr<YEnvelopeGraphMenu> menu = BuildForAll();
+    bool menuOpenAfterCancel = false;
+    const int32_t result = Execute(
+        *menu, {Act("step sequencer", [&] { menu->GetStepSequencerButton()->Click(0, 0); }),
+                {"editor", [&] { return menu->FindOpenOwnedWindow() != nullptr; }, nullptr},
+                Act("edit and cancel", [&] {
+                    auto* steps = dynamic_cast<YStepSequencerEditor*>(menu->FindOpenOwnedWindow());
+                    ASSERT_NE(steps, nullptr);
+                    steps->GetBars().SetBarValue(0, -0.25);
+                    steps->GetCountTracker()->StepValue(3, false);
+                    steps->GetButtonRow().second->Click(0, 0);
+                }),
+                {"closed", [&] { return menu->FindOpenOwnedWindow() == nullptr; }, nullptr},
+                Act("menu still open", [&] {
+                    menuOpenAfterCancel = menu->IsWindowVisible();
+                    menu->Close(0);
+                })});
+    EXPECT_TRUE(menuOpenAfterCancel);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Envelope().points.GetCount(), 5) << "the envelope is untouched";
+    EXPECT_EQ(Point(1).X, 0.25);
+    EXPECT_EQ(graph.stepCount, 4) << "Cancel restored the store";
+    EXPECT_EQ(graph.stepValues[0], 0.5f);
 }
 
 } // namespace

@@ -171,6 +171,21 @@ TEST_F(CaptionButtonTest, AHiddenCaptionButtonKeepsItsControl)
     EXPECT_EQ(window.tags.Get(Instance::InstanceTag), nullptr);
 }
 
+TEST_F(CaptionButtonTest, AButtonThatAsksForMoreRoomThanTheDefaultGetsIt)
+{
+    window.captionFlags = 0;
+    YCaptionButton& plain = AddOwn(window, "plain", 0);
+    YCaptionButton& wide = AddOwn(window, "wide", 0);
+    wide.minimalClientWidth = 60;
+    Attach(window);
+    const YControl* plainControl = textured.GetCaptionButtonControl(nullptr, &plain);
+    const YControl* wideControl = textured.GetCaptionButtonControl(nullptr, &wide);
+    ASSERT_NE(plainControl, nullptr);
+    ASSERT_NE(wideControl, nullptr);
+    EXPECT_GE(wideControl->width, 60);
+    EXPECT_LT(plainControl->width, 60) << "without a request the style's size stays";
+}
+
 TEST_F(CaptionButtonTest, DoubleClicksOnACollapsablePanelsCaptionCollapseAndExpandIt)
 {
     YPanel panel(&window, "group", true);

@@ -1,0 +1,305 @@
+// The caption buttons of the preset and clipboard managers on a window of the offscreen display:
+// what each maker adds, shows, says and marks as the end of its group, what the Presets button
+// and the arrows load or open, and what the file buttons say until envelope files exist.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/YEnvelope.h"
+#include "core/YRandom.h"
+#include "core/YTranslate.h"
+#include "io/FileSystemTestSupport.h"
+#include "io/YMessageService.h"
+#include "presets/PresetTexts.h"
+#include "presets/YPresetButtons.h"
+#include "support/DefaultStyleWindowTest.h"
+#include "support/SystemSandbox.h"
+#include "windowing/YMessage.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using fstest::S;
+using fstest::WriteText;
+namespace P = PresetTexts;
+
+// A model whose presets carry one attribute "v"; records what it loads.
+class Target : public YObject
+{
+public:
+    bool StorePreset(YXmlItem& preset, int32_t, YControl*, bool)
+    {
+        preset.SetAttribute("v", "stored");
+        return true;
+    }
+    bool LoadPreset(YXmlItem& preset, void* context)
+    {
+        loads.push_back(S(preset.GetAttribute("v", YString())));
+        contexts.push_back(context);
+        return true;
+    }
+    std::vector<std::string> loads;
+    std::vector<void*> contexts;
+};
+
+using Manager = YPresetManagerT<Target>;
+
+std::vector<std::string> Names(const YControl& control)
+{
+    std::vector<std::string> names;
+    for (const auto& object : control.GetCaptionButtons()) {
+        if (const auto* button = dynamic_cast<const YCaptionButton*>(object.get())) {
+            names.push_back(S(button->GetName()));
+        }
+    }
+    return names;
+}
+
+YCaptionButton* Button(const YControl& control, const char* name)
+{
+    for (const auto& object : control.GetCaptionButtons()) {
+        auto* button = dynamic_cast<YCaptionButton*>(object.get());
+        if (button != nullptr && S(button->GetName()) == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// The names of the buttons that end a group.
+std::vector<std::string> GroupEnds(const YControl& control)
+{
+    std::vector<std::string> names;
+    for (const auto& object : control.GetCaptionButtons()) {
+        const auto* button = dynamic_cast<const YCaptionButton*>(object.get());
+        if (button != nullptr && (button->flags & YCaptionButton::GapBefore) != 0) {
+            names.push_back(S(button->GetName()));
+        }
+    }
+    return names;
+}
+
+class PresetButtons : public defaultwindowtest::DefaultStyleWindowTest
+{
+protected:
+    PresetButtons()
+    {
+        manager.typeWord = "YTest";
+        manager.target = &target;
+    }
+
+    void WriteFile(const std::string& text) const { WriteText(S(manager.GetPresetFilePath()), text); }
+    // The button's click as the caption bar fires it, with the posted events run afterwards.
+    void Click(YCaptionButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, button, 0});
+        Settle();
+    }
+    size_t Messages() const
+    {
+        size_t count = 0;
+        for (const YMessageRequest& request : responder.GetRequests()) {
+            count += request.type == YMessageRequestType::Message ? 1 : 0;
+        }
+        return count;
+    }
+
+    SystemSandbox sandbox;
+    YScriptedResponder responder;
+    YMessageResponderScope scope{responder};
+    Target target;
+    Manager manager;
+    defaultwindowtest::Window window{300, 200};
+};
+
+TEST_F(PresetButtons, TheLabelledFormAddsPresetsAndBothArrowsAndEndsTheGroupWithNext)
+{
+    YCaptionButton* presets = manager.CreatePresetButtons(&window, true, false);
+    EXPECT_EQ(Names(window), (std::vector<std::string>{P::PresetButtonId, P::PreviousPresetId, P::NextPresetId}));
+    EXPECT_EQ(GroupEnds(window), std::vector<std::string>{P::NextPresetId});
+    EXPECT_EQ(presets, Button(window, P::PresetButtonId));
+    EXPECT_EQ(manager.presetButton, presets) << "the manager keeps the Presets button";
+
+    const YContent content = presets->GetContent();
+    EXPECT_EQ(S(content->text), "Presets");
+    EXPECT_EQ(content->imageKind, YContentData::ImageStdIcon);
+    EXPECT_EQ(content->imageId, static_cast<int32_t>(YStdIcon::Process));
+    EXPECT_EQ(Button(window, P::PreviousPresetId)->GetContent()->imageId, static_cast<int32_t>(YStdIcon::Left));
+    EXPECT_EQ(Button(window, P::NextPresetId)->GetContent()->imageId, static_cast<int32_t>(YStdIcon::Right));
+    EXPECT_TRUE(Button(window, P::NextPresetId)->GetContent()->text.IsEmpty());
+
+    EXPECT_EQ(S(presets->GetHelp()), P::PresetButtonHelp);
+    EXPECT_EQ(S(Button(window, P::PreviousPresetId)->GetHelp()), P::PreviousPresetHelp);
+    EXPECT_EQ(S(Button(window, P::NextPresetId)->GetHelp()), P::NextPresetHelp);
+    for (const auto& object : window.GetCaptionButtons()) {
+        const auto* button = dynamic_cast<const YCaptionButton*>(object.get());
+        EXPECT_FALSE(button->IsChecked()) << S(button->GetName());
+        EXPECT_EQ(button->flags & YCaptionButton::Switchable, 0) << S(button->GetName()) << " is a push button";
+    }
+}
+
+TEST_F(PresetButtons, TheUnlabelledFormHasOnlyThePresetsIconMarkedAsGroupEnd)
+{
+    for (const bool useMenu : {false, true}) {
+        defaultwindowtest::Window owner(200, 100);
+        YCaptionButton* presets = manager.CreatePresetButtons(&owner, false, useMenu);
+        EXPECT_EQ(Names(owner), std::vector<std::string>{P::PresetButtonId}) << useMenu;
+        EXPECT_EQ(GroupEnds(owner), std::vector<std::string>{P::PresetButtonId}) << useMenu;
+        EXPECT_TRUE(presets->GetContent()->text.IsEmpty()) << useMenu;
+        EXPECT_EQ(presets->GetContent()->imageId, static_cast<int32_t>(YStdIcon::Process)) << useMenu;
+        manager.presetButton = nullptr;
+    }
+}
+
+TEST_F(PresetButtons, TheRandomButtonIsAGroupOfItsOwnWithTextOnly)
+{
+    YCaptionButton* random = manager.CreateRandomButton(&window);
+    manager.CreatePresetButtons(&window, true, false);
+    EXPECT_EQ(Names(window), (std::vector<std::string>{P::RandomButtonId, P::PresetButtonId, P::PreviousPresetId,
+                                                       P::NextPresetId}));
+    EXPECT_EQ(GroupEnds(window), (std::vector<std::string>{P::RandomButtonId, P::NextPresetId}));
+    EXPECT_EQ(S(random->GetContent()->text), "Random");
+    EXPECT_EQ(random->GetContent()->imageKind, YContentData::ImageBitmap);
+    EXPECT_EQ(random->GetContent()->bitmap, nullptr);
+    EXPECT_EQ(S(random->GetHelp()), P::RandomButtonHelp);
+}
+
+TEST_F(PresetButtons, PresetsWithCtrlLoadsARandomPresetAndOpensNoWindow)
+{
+    WriteFile("<r><preset v=\"a\"/><preset v=\"b\"/><preset v=\"c\"/></r>");
+    manager.CreatePresetButtons(&window, true, false);
+    YRandomState.Set(7);
+    // The draw the manager's random choice takes: state 7 advanced once, modulo 3.
+    const uint32_t draw = YRandom32::Advance(7) >> 16;
+    const std::string expected = std::string(1, static_cast<char>('a' + draw % 3));
+    display.PressKey(VK_CONTROL);
+    Click(manager.presetButton);
+    display.ReleaseKey(VK_CONTROL);
+    EXPECT_EQ(target.loads, std::vector<std::string>{expected});
+    EXPECT_EQ(target.contexts, std::vector<void*>{&window}) << "the owner is the load's context";
+    EXPECT_EQ(manager.presetWindow, nullptr);
+
+    Click(manager.presetButton);
+    EXPECT_EQ(target.loads.size(), 1u) << "without Ctrl nothing is loaded";
+    EXPECT_NE(manager.presetWindow, nullptr) << "without Ctrl the preset window opens";
+}
+
+TEST_F(PresetButtons, MenuModeOpensThePresetWindow)
+{
+    WriteFile("<r><preset v=\"a\"/></r>");
+    manager.CreatePresetButtons(&window, true, true);
+    Click(manager.presetButton);
+    EXPECT_NE(manager.presetWindow, nullptr);
+    EXPECT_TRUE(target.loads.empty());
+}
+
+TEST_F(PresetButtons, TheArrowsWrapAroundThePresetOrder)
+{
+    WriteFile("<r><preset v=\"a\"/><preset v=\"b\"/><preset v=\"c\"/></r>");
+    manager.CreatePresetButtons(&window, true, false);
+    YCaptionButton* previous = Button(window, P::PreviousPresetId);
+    YCaptionButton* next = Button(window, P::NextPresetId);
+    Click(previous);
+    Click(next);
+    Click(next);
+    Click(next);
+    EXPECT_EQ(target.loads, (std::vector<std::string>{"c", "a", "b", "c"}))
+        << "previous on the first loads the last, next on the last the first";
+    EXPECT_EQ(manager.currentPresetIndex, 2);
+    EXPECT_EQ(target.contexts.front(), &window);
+}
+
+TEST_F(PresetButtons, AnEmptyOrUnreadableFileMakesTheArrowsDoNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file; // null: no file
+    };
+    const Case cases[] = {{"no file", nullptr}, {"no presets", "<r><Directory Name=\"x\"/></r>"},
+                          {"not XML", "\x01\x02 not a document"}};
+    for (const Case& c : cases) {
+        defaultwindowtest::Window owner(200, 100);
+        if (c.file != nullptr) {
+            WriteFile(c.file);
+        }
+        manager.currentPresetIndex = 0;
+        manager.CreatePresetButtons(&owner, true, false);
+        Click(Button(owner, P::PreviousPresetId));
+        Click(Button(owner, P::NextPresetId));
+        EXPECT_TRUE(target.loads.empty()) << c.name;
+        EXPECT_EQ(manager.currentPresetIndex, 0) << c.name;
+        EXPECT_EQ(Messages(), 0u) << c.name << ": nothing is shown";
+        EXPECT_EQ(manager.presetWindow, nullptr) << c.name;
+    }
+}
+
+TEST_F(PresetButtons, TheClipboardButtonsAreMadeAsAskedAndTheLastEndsTheGroup)
+{
+    struct Case
+    {
+        const char* name;
+        bool clipboard, files;
+        std::vector<std::string> names;
+        std::vector<std::string> ends;
+    };
+    const Case cases[] = {
+        {"neither", false, false, {}, {}},
+        {"clipboard", true, false, {P::CopyButtonId, P::PasteButtonId}, {P::PasteButtonId}},
+        {"files", false, true, {P::LoadButtonId, P::SaveButtonId}, {P::SaveButtonId}},
+        {"both", true, true, {P::CopyButtonId, P::PasteButtonId, P::LoadButtonId, P::SaveButtonId}, {P::SaveButtonId}},
+    };
+    for (const Case& c : cases) {
+        defaultwindowtest::Window owner(200, 100);
+        YEnvelope envelope;
+        YClipboardManagerT<YEnvelope> clipboard;
+        clipboard.Attach(&envelope, YString("Envelope"), YString("Envelope"), "yenvelope", YString(), YString(), true);
+        clipboard.CreateButtons(&owner, c.clipboard, c.files);
+        EXPECT_EQ(Names(owner), c.names) << c.name;
+        EXPECT_EQ(GroupEnds(owner), c.ends) << c.name;
+        EXPECT_EQ(clipboard.ownerControl, &owner) << c.name;
+        EXPECT_EQ(clipboard.copyButton, Button(owner, P::CopyButtonId)) << c.name;
+        EXPECT_EQ(clipboard.pasteButton, Button(owner, P::PasteButtonId)) << c.name;
+        EXPECT_EQ(clipboard.loadButton, Button(owner, P::LoadButtonId)) << c.name;
+        EXPECT_EQ(clipboard.saveButton, Button(owner, P::SaveButtonId)) << c.name;
+        for (const std::string& name : c.names) {
+            EXPECT_TRUE(Button(owner, name.c_str())->GetHelp().IsEmpty()) << c.name << " " << name;
+        }
+    }
+}
+
+TEST_F(PresetButtons, AttachTakesTheFileTextsAndClearsTheOwner)
+{
+    YEnvelope envelope;
+    YClipboardManagerT<YEnvelope> clipboard;
+    clipboard.ownerControl = &window;
+    clipboard.Attach(&envelope, YString("Envelope"), YString("Envelope files"), "yenvelope", YString("three"),
+                     YString("four"), true);
+    EXPECT_EQ(clipboard.target, &envelope);
+    EXPECT_EQ(S(clipboard.formatName), "Envelope");
+    EXPECT_EQ(S(clipboard.fileTypeText), "Envelope files");
+    EXPECT_STREQ(clipboard.fileTypeWord, "yenvelope");
+    EXPECT_EQ(S(clipboard.fileText1), "three");
+    EXPECT_EQ(S(clipboard.fileText2), "four");
+    EXPECT_TRUE(clipboard.updateOwnerAfterPaste);
+    EXPECT_EQ(clipboard.ownerControl, nullptr);
+}
+
+TEST_F(PresetButtons, TheFileButtonsSayTheCommandIsNotAvailableYet)
+{
+    YEnvelope envelope;
+    YClipboardManagerT<YEnvelope> clipboard;
+    clipboard.Attach(&envelope, YString("Envelope"), YString("Envelope"), "yenvelope", YString(), YString(), true);
+    clipboard.CreateButtons(&window, false, true);
+    Click(clipboard.loadButton);
+    Click(clipboard.saveButton);
+    std::vector<std::string> texts;
+    for (const YMessageRequest& request : responder.GetRequests()) {
+        texts.push_back(S(request.text));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{P::FileCommandUnavailable, P::FileCommandUnavailable}));
+}
+
+} // namespace
