@@ -187,6 +187,8 @@ constexpr const char* DownloadingFile = "Downloading {0}...";
 constexpr const char* PackageInstallationNotAvailable = "Installing updates is not available yet.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
+// Our own: the setup wizard cannot open without a window system.
+constexpr const char* WizardNeedsDisplay = "The setup wizard needs a display to show its window.";
 // Used as they stand: a row of a list ("{0}" size, "{1}" time, "{2}" name, "{3}" description),
 // and the summary, which passes YTranslate.
 constexpr const char* UpdateRow = "<tr><td valign=center width=140><center>{0}<center><i>{1}</i></td><td>"

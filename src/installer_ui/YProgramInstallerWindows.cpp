@@ -7,13 +7,30 @@
 #include "io/YMessageService.h"
 #include "windowing/YWindows.h"
 
+namespace {
+
+// False, after telling the user, when no window system can show the window.
+bool HaveWindows(const char* needsDisplay)
+{
+    if (YGetWindows() != nullptr)
+        return true;
+    YMessageService::ShowError(YTranslate(YString(needsDisplay), YString::Empty));
+    return false;
+}
+
+} // namespace
+
+YString YProgramInstallerWindows::RunSetupWizard(YLargeResourceLibrary& container)
+{
+    if (!HaveWindows(InstallerUiTexts::WizardNeedsDisplay))
+        return YString();
+    return YSetupWizardWindows::RunSetupWizard(container);
+}
+
 void YProgramInstallerWindows::RunUpdateInstaller()
 {
-    if (YGetWindows() == nullptr) {
-        YMessageService::ShowError(
-            YTranslate(YString(InstallerUiTexts::UpdateManagerNeedsDisplay), YString::Empty));
+    if (!HaveWindows(InstallerUiTexts::UpdateManagerNeedsDisplay))
         return;
-    }
     YUpdateInstallerWindow window(nullptr);
     window.RunListMode();
 }

@@ -1,12 +1,15 @@
-// The installer windows of the setup program: the update manager's window where this build has
-// it; the windows that are not there yet stay as the built-in stand-ins have them.
+// The installer windows of the setup program: the setup wizard and the update manager's window;
+// the windows that are not there yet stay as the built-in stand-ins have them.
 #pragma once
 
-#include "installer/YInstallerWindows.h"
+#include "installer_ui/YSetupWizardWindows.h"
 
-class YProgramInstallerWindows : public YUnavailableInstallerWindows
+class YProgramInstallerWindows : public YSetupWizardWindows
 {
 public:
+    // The wizard over the container, modally, and the installed setup program's path. Without a
+    // window system the user is told that it needs one, and nothing is installed.
+    YString RunSetupWizard(YLargeResourceLibrary& container) override;
     // The list-mode window for the installation in the current folder, modally. Without a window
     // system the user is told that it needs one. Failures of the state and the exchange leave it.
     void RunUpdateInstaller() override;

@@ -61,6 +61,35 @@ std::string Error(const std::string& text)
     return "message\terror\tError\t" + text + "\t1";
 }
 
+// The wizard's refusal to run without a window system.
+std::string NoDisplay()
+{
+    return Error(InstallerUiTexts::WizardNeedsDisplay);
+}
+
+// The steps of an offscreen walk that recognise the wizard by its window and leave it: Exit, Yes
+// to its question, and Exit on the abort page, which ends the program.
+std::vector<std::string> LeaveTheWizard()
+{
+    return {"wait \"YSetupWindow\"",
+            "advance 100",
+            "expect \"YSetupWindow/onstart\" visible",
+            "click \"YSetupWindow/Exit\"",
+            "wait \"Question\"",
+            "advance 100",
+            "click \"Question/Button1\"",
+            "expect \"YSetupWindow/onabort\" visible",
+            // Input right after the box went would be swallowed.
+            "advance 100",
+            "click \"YSetupWindow/Exit\""};
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 std::string Question(const char* text, int answer)
 {
     std::string escaped;
@@ -172,8 +201,11 @@ protected:
     SystemSandbox sandbox;
 };
 
-const char* const Product = "<install name=\"Demo\"><files enabled=\"1\" currentpath=\"x\"><file "
-                            "name=\"readme.txt\" op=\"create\"/></files></install>";
+// Its wizard opens on the introduction, so that a walk can leave it before anything is installed.
+const char* const Product =
+    "<install name=\"Demo\"><onstart><info type=\"introduction\"/></onstart><onabort><info "
+    "type=\"abort\"/></onabort><files enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" "
+    "op=\"create\"/></files></install>";
 
 TEST_F(SetupProgramModes, ChecksumToolWritesWhatMd5sumComputes)
 {
@@ -226,16 +258,16 @@ TEST_F(SetupProgramModes, SetupDataIsCheckedAgainstItsChecksumFile)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"as written by the packer", good, {}, 0, {Information(T::WizardNotAvailable)}},
-        {"lower case", lower, {}, 0, {Information(T::WizardNotAvailable)}},
-        {"no checksum file", "-", {}, 0, {Information(T::WizardNotAvailable)}},
-        {"empty checksum file", "", {}, 0, {Information(T::WizardNotAvailable)}},
+        {"as written by the packer", good, {}, 0, {NoDisplay()}},
+        {"lower case", lower, {}, 0, {NoDisplay()}},
+        {"no checksum file", "-", {}, 0, {NoDisplay()}},
+        {"empty checksum file", "", {}, 0, {NoDisplay()}},
         {"a blank after the digits, declined", blank, {}, 255, {question}},
         {"a blank after the digits, accepted",
          blank,
          {"yes"},
          0,
-         {Question(T::CorruptQuestion, 3), Information(T::WizardNotAvailable)}},
+         {Question(T::CorruptQuestion, 3), NoDisplay()}},
     };
     for (const Case& c : cases) {
         fs::remove(folder + "/setup.dat.md5");
@@ -254,10 +286,10 @@ TEST_F(SetupProgramModes, AnOffscreenRunAnswersItsQuestionFromTheScriptAndLogsIt
     PackSetupData(folder, Product);
     WriteText(folder + "/setup.dat.md5", ReadText(folder + "/setup.dat.md5").substr(0, 32) + " \n");
     sandbox.Set("YWINDOW_SYSTEM", "offscreen");
-    const RunResult result = Run(program, {}, sandbox.Path(), {"yes"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.messages, (std::vector<std::string>{Question(T::CorruptQuestion, 3),
-                                                         Information(T::WizardNotAvailable)}));
+    // No: nobody walks the wizard here, which would wait for its user.
+    const RunResult result = Run(program, {}, sandbox.Path(), {"no"});
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.messages, (std::vector<std::string>{Question(T::CorruptQuestion, 4)}));
 }
 
 TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
@@ -275,14 +307,9 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
     const Case cases[] = {
         {"nothing beside", false, false, false, {}, {corrupt}},
         {"a longer word than md5", false, false, false, {"md5x"}, {corrupt}},
-        {"payload", true, false, false, {}, {Information(T::WizardNotAvailable)}},
-        {"payload with setup.state beside",
-         true,
-         false,
-         true,
-         {"update"},
-         {Information(T::WizardNotAvailable)}},
-        {"setup.dat", false, true, false, {"whatever"}, {Information(T::WizardNotAvailable)}},
+        {"payload", true, false, false, {}, {NoDisplay()}},
+        {"payload with setup.state beside", true, false, true, {"update"}, {NoDisplay()}},
+        {"setup.dat", false, true, false, {"whatever"}, {NoDisplay()}},
         {"installed copy", false, false, true, {}, {Information(T::UninstallerNotAvailable)}},
         {"installed copy, other word",
          false,
@@ -422,7 +449,7 @@ TEST_F(SetupProgramModes, AttributeNamedUpdateinformationDoesNotChooseUpdateSetu
         "<install name=\"Demo\" updateinformation=\"1\"><files enabled=\"1\" currentpath=\"x\"><file "
         "name=\"readme.txt\" op=\"create\"/></files></install>");
     const RunResult result = Run(program, {}, sandbox.Path());
-    EXPECT_EQ(result.messages, std::vector<std::string>{Information(T::WizardNotAvailable)});
+    EXPECT_EQ(result.messages, std::vector<std::string>{NoDisplay()});
 }
 
 TEST_F(SetupProgramModes, DownloadDescriptionStartsTheDownloader)
@@ -497,18 +524,20 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestion)
     struct Case
     {
         const char* answer;
+        std::vector<std::string> then;
         int exitCode;
         std::vector<std::string> transcript;
     };
+    const std::vector<std::string> leave = LeaveTheWizard();
+    std::vector<std::string> walkedThrough = {"line 1: answer yes", "form: " + Question(T::CorruptQuestion, 3)};
+    for (size_t i = 0; i < leave.size(); ++i)
+        walkedThrough.push_back("line " + std::to_string(i + 2) + ": " + leave[i]);
     const Case cases[] = {
-        {"answer no", 255, {"line 1: answer no", "form: " + Question(T::CorruptQuestion, 4)}},
-        {"answer yes",
-         0,
-         {"line 1: answer yes", "form: " + Question(T::CorruptQuestion, 3),
-          "form: " + Information(T::WizardNotAvailable)}},
+        {"answer no", {}, 255, {"line 1: answer no", "form: " + Question(T::CorruptQuestion, 4)}},
+        {"answer yes", leave, 0, walkedThrough},
     };
     for (const Case& c : cases) {
-        const WalkResult walk = Walk(program, {}, sandbox.Path(), {c.answer});
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), Joined({c.answer}, c.then));
         EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.answer << "\n" << walk.run.errors;
         EXPECT_EQ(walk.transcript, c.transcript) << c.answer;
     }
@@ -564,9 +593,8 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestionInItsBo
          {"wait \"Question\"", "advance 100", "key escape", "expect \"Question/Button2\" visible",
           "key enter"},
          255},
-        {"Yes goes on to the wizard's note",
-         {"wait \"Question\"", "advance 100", "click \"Question/Button1\"", "wait \"Information\"",
-          "advance 100", "key enter"},
+        {"Yes goes on to the wizard, which Exit leaves",
+         Joined({"wait \"Question\"", "advance 100", "click \"Question/Button1\""}, LeaveTheWizard()),
          0},
     };
     for (const Case& c : cases) {
@@ -616,8 +644,11 @@ TEST_F(SetupProgramModes, XvfbWalkAnswersTheQuestionAndThePromptByKeysAsTheOffsc
          damaged,
          {},
          sandbox.Path(),
+         // The wizard by its caption, left by keys: Tab from Next to Exit, Yes (the default)
+         // to its question, and Exit, which keeps the focus, on the abort page.
          {"wait \"Question\"", "key tab", "park", "shot \"Question\" \"form.png\"", "key enter",
-          "wait \"Information\"", "key enter"},
+          "wait \"Demo installer\"", "key tab", "key enter", "wait \"Question\"", "key enter",
+          "wait gone \"Question\"", "key enter"},
          0},
     };
     for (const Case& c : cases) {

@@ -90,6 +90,7 @@ public:
     {
         const std::string& display = x11test::XvfbServer::Get().GetDisplay();
         m_client = XOpenDisplay(display.c_str());
+        PreviousHandler() = XSetErrorHandler(&IgnoreVanishedWindows);
         if (m_client != nullptr) {
             // Windows made and mapped wake the waits.
             XSelectInput(m_client, DefaultRootWindow(m_client), SubstructureNotifyMask);
@@ -100,6 +101,7 @@ public:
         if (m_client != nullptr) {
             XCloseDisplay(m_client);
         }
+        XSetErrorHandler(PreviousHandler());
     }
     X11WalkPlayer(const X11WalkPlayer&) = delete;
     X11WalkPlayer& operator=(const X11WalkPlayer&) = delete;
@@ -140,6 +142,22 @@ public:
     }
 
 private:
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+    static ErrorHandler& PreviousHandler()
+    {
+        static ErrorHandler previous = nullptr;
+        return previous;
+    }
+    // The program's windows come and go while the walk looks at them: one gone between the
+    // listing and the question about it is no failure. Other errors go on as before.
+    static int IgnoreVanishedWindows(Display* display, XErrorEvent* error)
+    {
+        if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) {
+            return 0;
+        }
+        return PreviousHandler() != nullptr ? PreviousHandler()(display, error) : 0;
+    }
+
     bool Play(const YUIScript::Step& step, const std::filesystem::path& folder, std::string& failure)
     {
         namespace S = YUIScript;
