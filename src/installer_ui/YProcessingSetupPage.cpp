@@ -109,7 +109,7 @@ bool YProcessingSetupPage::Activate(int32_t)
     m_thread.page = &m_fields;
     m_started = true;
     m_installing = true;
-    m_thread.Start();
+    m_thread.StartWithQueue();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "installer/YInstallThread.h"
 #include "installer/YSetupPages.h"
 #include "installer_ui/YSetupPage.h"
+#include "installer_ui/YWindowLoopThread.h"
 
 class YProgressBar;
 class YStatic;
@@ -92,5 +93,6 @@ private:
     bool m_started = false;
     Fields m_fields{*this};
     // Declared last: it goes first, so that the thread has ended before the rest of the page does.
-    YInstallThread m_thread;
+    // It takes part in the windows' loops: the engine may ask its questions in boxes.
+    YWindowLoopThread<YInstallThread> m_thread;
 };

@@ -23,7 +23,6 @@
 #include "widgets/YProgressBar.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YMessageCore.h"
-#include "windowing/YWindowSystemBase.h"
 #include "windowing/YWindows.h"
 
 namespace {
@@ -59,32 +58,9 @@ YUpdateInstallerWindow::YProcessingThread::~YProcessingThread()
     Wait(-1);
 }
 
-int32_t YUpdateInstallerWindow::YProcessingThread::Run()
+int32_t YUpdateInstallerWindow::YProcessingThread::RunWithQueue()
 {
-    // The thread shows boxes of its own, so it takes part in the windows' loops from its start.
-    YWindows* windows = YGetWindows();
-    if (auto* system =
-            windows != nullptr ? dynamic_cast<YWindowSystemBase*>(windows->GetWindowSystem()) : nullptr) {
-        YMessage message;
-        system->GetCore().PeekMessage(message, 0);
-    }
-    {
-        std::lock_guard<std::mutex> hold(m_queueMutex);
-        m_hasQueue = true;
-    }
-    m_queueMade.notify_all();
     return window != nullptr ? window->ProcessAll() : 0;
-}
-
-void YUpdateInstallerWindow::YProcessingThread::StartWithQueue()
-{
-    {
-        std::lock_guard<std::mutex> hold(m_queueMutex);
-        m_hasQueue = false;
-    }
-    Start();
-    std::unique_lock<std::mutex> hold(m_queueMutex);
-    m_queueMade.wait(hold, [this] { return m_hasQueue; });
 }
 
 YUpdateInstallerWindow::YUpdateInstallerWindow(YXmlItem* definition)

@@ -16,6 +16,7 @@
 #include "core/YDateTime.h"
 #include "core/YString.h"
 #include "core/YThread.h"
+#include "installer_ui/YWindowLoopThread.h"
 #include "lists/YListBox.h"
 #include "xml/YXmlItem.h"
 
@@ -48,23 +49,16 @@ public:
         const std::vector<YXmlItem*>& m_offered;
     };
 
-    // The processing thread: runs the window's ProcessAll.
-    class YProcessingThread : public YThread
+    // The processing thread: runs the window's ProcessAll, in the windows' loops from its start.
+    class YProcessingThread : public YWindowLoopThread<YThread>
     {
     public:
         ~YProcessingThread() override;
-        int32_t Run() override;
-        // Starts the thread and returns once it has its message queue: from then on an offscreen
-        // display's clock, which moves only while every thread with a queue waits, stands still
-        // while the thread works, rather than running on with the window's ticks.
-        void StartWithQueue();
 
         YUpdateInstallerWindow* window = nullptr;
 
-    private:
-        std::mutex m_queueMutex;
-        std::condition_variable m_queueMade;
-        bool m_hasQueue = false;
+    protected:
+        int32_t RunWithQueue() override;
     };
 
     // Null: list mode. The definition is not owned. Throws StateNotFound when "setup.state" in the

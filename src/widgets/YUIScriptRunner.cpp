@@ -86,23 +86,54 @@ std::string WindowOfPath(const std::string& path)
     return path.substr(0, path.find('/'));
 }
 
-YControl* FindControl(const Window& window, const std::string& path)
+// The control at the id path below the root; null when an id is not found, which is named.
+YControl* FollowPath(YControl* root, const std::string& path, std::string& missing)
 {
-    if (window.control == nullptr) {
-        Refuse("the window of \"" + path + "\" holds no controls");
-    }
-    YControl* control = window.control;
+    YControl* control = root;
     size_t start = path.find('/');
     while (start != std::string::npos) {
         const size_t end = path.find('/', start + 1);
         const std::string id = path.substr(start + 1, end == std::string::npos ? end : end - start - 1);
         control = FindDescendant(control, id);
         if (control == nullptr) {
-            Refuse("no control \"" + id + "\" on the path \"" + path + "\"");
+            missing = id;
+            return nullptr;
         }
         start = end;
     }
     return control;
+}
+
+YControl* FindControl(const Window& window, const std::string& path)
+{
+    if (window.control == nullptr) {
+        Refuse("the window of \"" + path + "\" holds no controls");
+    }
+    std::string missing;
+    YControl* control = FollowPath(window.control, path, missing);
+    if (control == nullptr) {
+        Refuse("no control \"" + missing + "\" on the path \"" + path + "\"");
+    }
+    return control;
+}
+
+// Whether the window of the name is shown, or for an id path whose window is shown, its control.
+bool IsShown(YOffscreenDisplay& display, const std::string& target)
+{
+    if (FindWindow(display, target).handle != 0) {
+        return true;
+    }
+    if (target.find('/') == std::string::npos) {
+        return false;
+    }
+    const Window window = FindWindow(display, WindowOfPath(target));
+    if (window.control == nullptr) {
+        return false;
+    }
+    YERWLockGuard reading(window.control->GetTreeLock(), YERWLock::ModeRead);
+    std::string missing;
+    YControl* control = FollowPath(window.control, target, missing);
+    return control != nullptr && control->IsShown();
 }
 
 YOffscreenDisplay::Button DisplayButton(S::Button button)
@@ -400,9 +431,7 @@ void YUIScriptRunner::HandOut()
             case S::StepKind::Wait:
             case S::StepKind::WaitGone: {
                 const bool shown = step.kind == S::StepKind::Wait;
-                next.condition = [this, &step, shown] {
-                    return (FindWindow(m_display, step.target).handle != 0) == shown;
-                };
+                next.condition = [this, &step, shown] { return IsShown(m_display, step.target) == shown; };
                 next.action = [this, index] {
                     Write(std::string(Prefix) + StepName(m_steps[index]));
                     Completed(index);

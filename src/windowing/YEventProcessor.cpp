@@ -7,6 +7,7 @@
 
 #include "core/YLock.h"
 #include "windowing/YEvent.h"
+#include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
 
 void YEventProcessor::AddEvent(YEventBase* event)
@@ -62,6 +63,11 @@ public:
     {
         if (YWindows* windows = YGetWindows()) {
             windows->ForceExecuteEvents();
+            // Woken before the poster goes on: an offscreen clock, which moves once every thread
+            // waits, must not run past an event that is already there when the poster's queue ends.
+            if (YWindowSystem* system = windows->GetWindowSystem()) {
+                system->WakeUp();
+            }
         }
     }
 };

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,6 +72,14 @@ inline std::string Quote(const std::string& text)
     for (char ch : text)
         quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
     return quoted + "'";
+}
+
+// Whether desktop-file-validate accepts the entry.
+inline bool ValidDesktopEntry(const std::string& path)
+{
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        return true; // the validator is installed in CI; without it the entry's text is checked alone
+    return std::system(("desktop-file-validate " + Quote(path) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // A container packed by the packer from a folder of source files and a definition: the files

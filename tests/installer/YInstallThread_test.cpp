@@ -55,13 +55,6 @@ const char* const Definition = R"(<install name="Demo Product" installationname=
 const std::map<std::string, std::string> Files = {
     {"readme.txt", "read me"}, {"bin/tool", "#!/bin/sh\n"}, {"off.txt", "off"}};
 
-bool ValidDesktopEntry(const std::string& path)
-{
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
-        return true; // the validator is installed in CI; without it the entry's text is checked alone
-    return std::system(("desktop-file-validate " + Quote(path) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class YInstallThreadTest : public ::testing::Test
 {
 protected:

@@ -239,6 +239,26 @@ TEST_F(ScriptRunnerTest, WalkReachesWindowsControlsAndAModalWindowOpenedByAClick
     EXPECT_EQ(Transcript(), expected);
 }
 
+TEST_F(ScriptRunnerTest, WaitOnAnIdPathHoldsOnceItsControlIsShown)
+{
+    Build();
+    other->SetVisible(false);
+    target->onClick = [&] { other->SetVisible(true); };
+    auto runner = Runner({"wait gone \"Main/Panel/Other\"", "click \"Main/Panel/Target\"",
+                          "wait \"Main/Panel/Other\"", "wait \"Main/Panel/Missing\" 300"});
+    runner->Start();
+    main->ShowModal(nullptr);
+    runner.reset();
+    EXPECT_EQ(endCode, S::StepFailedCode);
+    EXPECT_EQ(target->clicks, 1);
+    const std::vector<std::string> expected = {
+        "line 1: wait gone \"Main/Panel/Other\"", "line 2: click \"Main/Panel/Target\"",
+        "line 3: wait \"Main/Panel/Other\"",
+        "failed: step \"line 4: wait \"Main/Panel/Missing\" 300\" on thread \"main\": its condition did not "
+        "hold within 300 ms"};
+    EXPECT_EQ(Transcript(), expected);
+}
+
 TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
 {
     // The worker runs its own modal window while the main thread waits in a plain loop, as an

@@ -1,0 +1,55 @@
+// A worker thread of the installer windows that takes part in the windows' loops from its start:
+// it has its message queue on the window system before Start returns. An offscreen display's
+// clock, which moves only while every thread with a queue waits, then stands still while the
+// thread works rather than running on with the window's ticks, and the boxes the thread shows
+// run on its own loop.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystemBase.h"
+#include "windowing/YWindows.h"
+
+template <class Base> class YWindowLoopThread : public Base
+{
+public:
+    // Starts the thread and returns once it has its message queue.
+    void StartWithQueue()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_queueMutex);
+            m_hasQueue = false;
+        }
+        Base::Start();
+        std::unique_lock<std::mutex> hold(m_queueMutex);
+        m_queueMade.wait(hold, [this] { return m_hasQueue; });
+    }
+
+    int32_t Run() override
+    {
+        YWindows* windows = YGetWindows();
+        if (auto* system =
+                windows != nullptr ? dynamic_cast<YWindowSystemBase*>(windows->GetWindowSystem()) : nullptr) {
+            YMessage message;
+            system->GetCore().PeekMessage(message, 0);
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_queueMutex);
+            m_hasQueue = true;
+        }
+        m_queueMade.notify_all();
+        return RunWithQueue();
+    }
+
+protected:
+    // The thread's work, once it has its queue.
+    virtual int32_t RunWithQueue() { return Base::Run(); }
+
+private:
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueMade;
+    bool m_hasQueue = false;
+};
