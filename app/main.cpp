@@ -4,6 +4,7 @@
 #include "installer_ui/YProgramInstallerWindows.h"
 #include "io/YBuiltinResources.h"
 #include "io/YEntryPoint.h"
+#include "presets/YColorPresets.h"
 
 // The setup program's module: the installer with its run modes.
 void YCreateModuleInstance()
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
     YRegisterBuiltinResources();
     static YProgramInstallerWindows windows;
     YInstallerWindows::Set(&windows);
+    YColorPresets::Install();
     return YEntryPoint(argc, argv, YCreateModuleInstance);
 }

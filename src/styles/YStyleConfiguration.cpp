@@ -19,6 +19,7 @@
 #include "io/YResourceLibrary.h"
 #include "io/YStdFileStream.h"
 #include "lists/YListBox.h"
+#include "presets/YPresetButtons.h"
 #include "raster/YRectangleRaster.h"
 #include "styles/StylesTexts.h"
 #include "styles/YBaseStyle.h"
@@ -104,7 +105,7 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* owner, YBaseStyle* st
     if (ownPanel) {
         return;
     }
-    BindPresets();
+    BindPresets(this);
     AddColorButtons(this);
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     auto* buttons = new YLayoutClient(this, 0);
@@ -130,12 +131,13 @@ YColorSelectButton* YBaseStyleConfiguration::GetColorButton(int32_t index) const
                : nullptr;
 }
 
-void YBaseStyleConfiguration::BindPresets()
+void YBaseStyleConfiguration::BindPresets(YControl* host)
 {
     presetManager.typeWord = YString(StylesTexts::PresetTypeWord);
     presetManager.target = this;
     presetManager.ownerControl = this;
     presetManager.changeEvent.Connect(&OnNotify, &YEvent<YOnNotifyParams>::OnForward);
+    presetManager.CreatePresetButtons(host, true, false);
 }
 
 void YBaseStyleConfiguration::AddColorButtons(YControl* host)
@@ -384,7 +386,7 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YControl*, YTexturedSty
     auto* colors = new YPanel(this, YString(StylesTexts::ColorPanelId), true);
     colors->SetCaption(YTranslate(StylesTexts::ColorPanelCaption), 2);
     colors->layoutRatioY = 0;
-    BindPresets();
+    BindPresets(colors);
     AddColorButtons(colors);
     column->AddControl(colors);
 

@@ -63,7 +63,8 @@ protected:
     void AddColorButtons(YControl* host);
     // "ok" (ends the run with 1) and "cancel" into the layout.
     void AddOkCancel(YLayout* layout);
-    void BindPresets();
+    // The preset manager of the main colours, its caption buttons on the host.
+    void BindPresets(YControl* host);
     // Writes the main colours into the definition and applies it.
     void ApplyMainColors();
     // Runs the change, parses the definition again and refreshes the style's windows. When the

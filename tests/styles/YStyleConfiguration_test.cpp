@@ -25,6 +25,7 @@
 #include "lists/YFileSelector.h"
 #include "lists/YListBox.h"
 #include "styles/StylesTexts.h"
+#include "styles/YCaptionButton.h"
 #include "styles/YStyleConfiguration.h"
 #include "styles/YTexturedStyle.h"
 #include "support/DrawingTestSupport.h"
@@ -328,6 +329,32 @@ TEST_F(StyleConfigurationTest, APresetSetsTheMainColoursItNamesAndKeepsTheOthers
         EXPECT_EQ(window.GetChanged(), 1) << c.name;
         EXPECT_EQ(Text(window.presetManager.typeWord), "ybasestyleconfiguration");
     }
+}
+
+// The preset caption buttons: on the base window's caption, and on the textured window's colour
+// panel rather than its caption.
+TEST_F(StyleConfigurationTest, ThePresetButtonsSitOnTheCaptionThatHoldsTheColours)
+{
+    const auto names = [](const YControl& control) {
+        std::vector<std::string> result;
+        for (const auto& object : control.GetCaptionButtons()) {
+            if (const auto* button = dynamic_cast<const YCaptionButton*>(object.get())) {
+                result.push_back(Text(button->GetName()));
+            }
+        }
+        return result;
+    };
+    const std::vector<std::string> presetButtons{"presetbutton", "presetprevious", "presetnext"};
+    YBaseStyleConfiguration base(nullptr, style);
+    EXPECT_EQ(names(base), presetButtons);
+    EXPECT_EQ(base.presetManager.presetButton, base.GetCaptionButtons().front().get());
+
+    YTexturedStyleConfiguration textured(nullptr, style);
+    EXPECT_TRUE(names(textured).empty());
+    YControl* colors = textured.GetColorButton(0)->GetParent();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(Text(colors->GetId()), "colors");
+    EXPECT_EQ(names(*colors), presetButtons);
 }
 
 TEST_F(StyleConfigurationTest, SavingThenLoadingTheSameFileGivesTheSameDefinitionThroughOneDialog)
