@@ -186,6 +186,19 @@ TEST_F(PresetButtons, PresetsWithCtrlLoadsARandomPresetAndOpensNoWindow)
     EXPECT_NE(manager.presetWindow, nullptr) << "without Ctrl the preset window opens";
 }
 
+// The manager keeps one window: each click makes a new one and deletes the one before (a window
+// left behind shows as a leak in the sanitizer runs).
+TEST_F(PresetButtons, TwoClicksOnPresetsLeaveOneWindow)
+{
+    manager.CreatePresetButtons(&window, true, false);
+    Click(manager.presetButton);
+    ASSERT_NE(manager.presetWindow, nullptr);
+    Click(manager.presetButton);
+    EXPECT_NE(manager.presetWindow, nullptr);
+    EXPECT_TRUE(manager.ownsPresetWindow);
+    EXPECT_TRUE(target.loads.empty());
+}
+
 TEST_F(PresetButtons, MenuModeOpensThePresetWindow)
 {
     WriteFile("<r><preset v=\"a\"/></r>");
