@@ -104,8 +104,9 @@ public:
     void SetCapture(YWindowHandle window);
     void ReleaseCapture();
     void SetCursor(YWindowHandle window, const YNativeCursor* cursor);
-    // Moves the pointer as the program asks, with the moves and leaves that follow.
-    void WarpPointer(const YPoint& point);
+    // Moves the pointer as the program asks, with the moves and leaves that follow; false (and
+    // nothing moves) while warps are refused.
+    bool WarpPointer(const YPoint& point);
     bool SetTimer(YWindowHandle window, uintptr_t id, uint32_t period);
     bool KillTimer(YWindowHandle window, uintptr_t id);
     // Brings the window to the top, makes it the foreground window and gives it the focus.
@@ -159,6 +160,8 @@ public:
     uint32_t GetDropFileCount(uintptr_t drop) const;
     std::optional<YString> GetDropFile(uintptr_t drop, uint32_t index) const;
     void FinishDrop(uintptr_t drop);
+    // Makes the program's pointer moves fail, as a system that forbids them does.
+    void RefuseWarps(bool refuse);
     // A window of another program, on top.
     YWindowHandle AddForeignWindow(const YString& title, const YRect& rectangle);
 
@@ -213,6 +216,7 @@ private:
 
     // The display's state, under m_mutex (taken before any queue's lock).
     mutable std::mutex m_mutex;
+    bool m_refuseWarps = false;
     std::vector<Monitor> m_monitors;
     std::unordered_map<YWindowHandle, Record> m_records;
     std::vector<YWindowHandle> m_zOrder; // bottom to top

@@ -396,12 +396,23 @@ void YOffscreenDisplay::SetCursor(YWindowHandle window, const YNativeCursor* cur
     }
 }
 
-void YOffscreenDisplay::WarpPointer(const YPoint& point)
+bool YOffscreenDisplay::WarpPointer(const YPoint& point)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_refuseWarps) {
+        Log("warp refused " + Text(point));
+        return false;
+    }
     Log("warp " + Text(point));
     PointerMovedLocked(point);
     PostMouseLocked(WM_MOUSEMOVE, point, 0);
+    return true;
+}
+
+void YOffscreenDisplay::RefuseWarps(bool refuse)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_refuseWarps = refuse;
 }
 
 bool YOffscreenDisplay::SetTimer(YWindowHandle window, uintptr_t id, uint32_t period)

@@ -726,6 +726,5 @@ bool YWindowSystemBase::SetCursorPosition(YControl* window, int32_t x, int32_t y
 {
     YMessageLoopCounterGuard counted(*this, false);
     const YRect rectangle = GetNativeRectangle(GetNativeHandle(window));
-    SetNativePointer(YPoint{rectangle.left + x, rectangle.top + y});
-    return true;
+    return SetNativePointer(YPoint{rectangle.left + x, rectangle.top + y});
 }

@@ -165,7 +165,8 @@ protected:
     virtual void SetNativeCapture(YWindowHandle window) = 0;
     virtual void SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor) = 0;
     virtual YPoint GetNativePointer() = 0;
-    virtual void SetNativePointer(const YPoint& point) = 0;
+    // False when the system refused to move the pointer.
+    virtual bool SetNativePointer(const YPoint& point) = 0;
     // Inverts the outline of the rectangle on the screen.
     virtual void InvertScreenFrame(const YRect& rectangle) = 0;
     // Copies the paint rectangle (client coordinates, right and bottom exclusive) of the backing

@@ -47,7 +47,7 @@ protected:
     void SetNativeCapture(YWindowHandle window) override;
     void SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor) override;
     YPoint GetNativePointer() override;
-    void SetNativePointer(const YPoint& point) override;
+    bool SetNativePointer(const YPoint& point) override;
     void InvertScreenFrame(const YRect& rectangle) override;
     void PresentBackingBitmap(YWindowHandle window, const YBitmap& bitmap, const YRect& paint) override;
     void SetNativeAcceptsFiles(YWindowHandle window, bool accepts) override;

@@ -157,9 +157,9 @@ YPoint YWindowSystemOffscreen::GetNativePointer()
     return m_display.GetPointerPosition();
 }
 
-void YWindowSystemOffscreen::SetNativePointer(const YPoint& point)
+bool YWindowSystemOffscreen::SetNativePointer(const YPoint& point)
 {
-    m_display.WarpPointer(point);
+    return m_display.WarpPointer(point);
 }
 
 void YWindowSystemOffscreen::InvertScreenFrame(const YRect& rectangle)

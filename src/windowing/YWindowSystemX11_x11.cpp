@@ -2163,13 +2163,14 @@ YPoint YWindowSystemX11::GetNativePointer()
     });
 }
 
-void YWindowSystemX11::SetNativePointer(const YPoint& point)
+bool YWindowSystemX11::SetNativePointer(const YPoint& point)
 {
     Native().Query([&point](Display* display) {
         XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, point.x, point.y);
         XSync(display, False);
         return 0;
     });
+    return true;
 }
 
 void YWindowSystemX11::InvertScreenFrame(const YRect& rectangle)
