@@ -6,19 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libbz2-dev libpng-dev libfreetype-dev
-          libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcairo2-dev libxml2-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
-fi
-
-cmake -S . -B build -G Ninja
+source tools/phases.sh
+# The same tree as the tests' (tools/phases.sh), so that running both builds the library once; the
+# fonts are what the pages' texts are drawn with.
+install_missing_packages "${check_tree_packages[@]}" fonts-dejavu-core
+configure_check_tree
 cmake --build build -j"$(nproc)" --target setup ypack sample_product
 
 demo=$PWD/build/demo
