@@ -39,6 +39,57 @@ constexpr const char* ProposedPresetName = "Preset ";
 constexpr const char* UnnamedPreset = "Unnamed preset";
 constexpr const char* CurrentPresetIndex = "CurrentPresetIndex";
 
+// The preset window: its id is the type word followed by DocumentEnding, and its document, until
+// a file is read, the id followed by DocumentEnding once more.
+constexpr const char* WindowCaption = "Presets";
+constexpr const char* SplitterId = "splitter";
+constexpr const char* FolderTreeId = "tree";
+constexpr const char* FolderTreeCaption = "Folders";
+constexpr const char* PresetListId = "listbox";
+constexpr const char* PresetListCaption = "Presets";
+constexpr const char* AddId = "add";
+constexpr const char* RenameId = "rename";
+constexpr const char* DeleteId = "delete";
+constexpr const char* ExportId = "export";
+constexpr const char* ImportId = "import";
+constexpr const char* LoadId = "load";
+constexpr const char* ReplaceId = "replace";
+constexpr const char* AddCaption = "Add";
+constexpr const char* RenameCaption = "Rename";
+constexpr const char* DeleteCaption = "Delete";
+constexpr const char* ExportCaption = "Export";
+constexpr const char* ImportCaption = "Import";
+constexpr const char* LoadCaption = "Load";
+constexpr const char* ReplaceCaption = "Replace";
+constexpr const char* WindowHelp =
+    "<name>Preset management window</name> provides management for your presets.";
+constexpr const char* FolderTreeHelp =
+    "<name>Folders tree</name> lets you organize your presets into any number of folders. Use the buttons in "
+    "the bottom to create, rename or delete subfolders.";
+constexpr const char* PresetListHelp = "<name>Presets list</name> contains all presets available in selected "
+                                       "folder. <control>Double-click</control> "
+                                       "or a preset or use <control>Load</control> button to load a preset. "
+                                       "Use buttons in the bottom of the list "
+                                       "to perform additional changes.";
+// How the folder tree shows the document root.
+constexpr const char* RootFolder = "Default";
+// The root's date and time of the last online exchange.
+constexpr const char* LastOnlineExchange = "LastOnlineExchange";
+
+// The preset window's questions and prompts.
+constexpr const char* ReplaceQuestion = "Are you sure you want to replace selected preset?";
+constexpr const char* DeletePresetQuestion = "Are you sure you want to delete selected preset?";
+constexpr const char* DeleteFolderQuestion =
+    "Are you sure you want to delete selected folder including all presets and subfolders?";
+constexpr const char* NewFolderPrompt = "Enter name of the new folder";
+constexpr const char* NewFolderName = "New folder ";
+constexpr const char* RenameFolderPrompt = "Enter new name of the folder";
+// Told instead of running a changing command when the file was written elsewhere meanwhile.
+constexpr const char* PresetsReloaded =
+    "The presets were changed outside this window and have been read again. Please repeat the command.";
+// Told by the export and import buttons until folders can be exported and imported.
+constexpr const char* FolderExchangeUnavailable = "Exporting and importing folders is not available yet.";
+
 // The randomizer: the root's folders that steer single and heavy mixing, and the mark it leaves
 // in the setting it applies.
 constexpr const char* SingleRandomizerFolder = "Randomizer";

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "controls/YControl.h"
 #include "controls/YFormOwner.h"
+#include "controls/YTextLayout.h"
+#include "core/YDateTime.h"
+#include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "core/YTranslate.h"
 #include "io/YFile.h"
+#include "io/YMD5Stream.h"
 #include "io/YMessageService.h"
 #include "io/YStdFileStream.h"
 
@@ -53,6 +59,15 @@ bool YGetPresetCaption(YXmlItem& preset, YString& caption)
         return false;
     const YString name = preset.GetCachedAttribute();
     caption = name.IsEmpty() ? YTranslate(PresetTexts::UnnamedPreset, YString::Empty) : name;
+    return true;
+}
+
+bool YGetPresetCaption(YXmlItem& preset, YContent& content)
+{
+    YString caption;
+    if (!YGetPresetCaption(preset, caption))
+        return false;
+    content.Edit().SetText(caption);
     return true;
 }
 
@@ -211,6 +226,57 @@ void SerializeIndex(const YXmlArchive& archive, int32_t& index)
     } else if (archive.item->HasAttribute(PresetTexts::CurrentPresetIndex)) {
         index = static_cast<int32_t>(archive.item->GetCachedAttribute().ToInt64(10));
     }
+}
+
+FileStamp ReadFileStamp(const YString& path)
+{
+    FileStamp stamp;
+    const std::filesystem::path file(path.ToStdUtf8());
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(file, error);
+    if (error)
+        return stamp;
+    stamp.modified = static_cast<int64_t>(modified.time_since_epoch().count());
+    try {
+        YStdFileStream stream(path, YStdFileStream::OpenRead);
+        const int64_t size = stream.GetSize();
+        std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(size, 0)));
+        if (!bytes.empty())
+            stream.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+        stamp.exists = true;
+        stamp.size = size;
+        stamp.digest = YMD5Stream::HashBufferToText(bytes.data(), static_cast<int32_t>(bytes.size()));
+    } catch (const YException&) {
+        // A file that cannot be opened counts as one whose content is unknown.
+        stamp.exists = true;
+        stamp.size = -1;
+    }
+    return stamp;
+}
+
+bool IsExchangeDue(YXmlItem& root, int32_t intervalDays, const YDateTime& now)
+{
+    if (!root.HasAttribute(PresetTexts::LastOnlineExchange))
+        return true;
+    YDateTime stamp;
+    try {
+        stamp.FromText(root.GetCachedAttribute());
+    } catch (const YException&) {
+        // A stamp that cannot be read would keep the window from opening for ever.
+        return true;
+    }
+    const int64_t elapsed = static_cast<int64_t>(now.ToSeconds()) - static_cast<int64_t>(stamp.ToSeconds());
+    return elapsed > static_cast<int64_t>(intervalDays) * 86400;
+}
+
+YContent FolderContent(const YString& name, bool root)
+{
+    constexpr uint8_t SingleLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+    if (!root)
+        return YContent::FromText(name, SingleLine);
+    YContent content = YContent::FromText(YTranslate(PresetTexts::RootFolder, YString::Empty), SingleLine);
+    content.Edit().fontId = static_cast<int32_t>(YStdFont::Italic);
+    return content;
 }
 
 } // namespace YPresetManagerDetail

@@ -6,12 +6,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "controls/YContent.h"
+#include "controls/YWindow.h"
+#include "core/YEnumNames.h"
 #include "core/YList.h"
 #include "core/YObject.h"
 #include "core/YString.h"
+#include "lists/YListBoxItems.h"
 #include "presets/PresetTexts.h"
 #include "presets/YPresetFile.h"
+#include "widgets/YButton.h"
 #include "windowing/YEvent.h"
 #include "windowing/YEventTarget.h"
 #include "xml/YXmlArchive.h"
@@ -20,6 +26,19 @@
 class YCaptionButton;
 class YControl;
 class YEnvelopeGraph;
+class YLayout;
+template <class T> class YListBoxT;
+template <class T> class YTreeControlT;
+struct YDateTime;
+
+// A row of the preset window's list: the preset's caption or preview, and the preset element it
+// shows (not owned).
+class YPresetRow : public YListBoxItem
+{
+public:
+    using YListBoxItem::YListBoxItem;
+    YXmlItem* preset = nullptr;
+};
 
 // The two operations of a target that the manager calls. Stores the target's settings into a new,
 // empty preset element (false: nothing is stored) and loads them back from a plain preset element
@@ -61,6 +80,8 @@ void YCollectPresets(YXmlItem& item, YList<YXmlItem*>& presets);
 // The caption of a preset: its name, or "Unnamed preset" for an empty one; false (caption left as
 // it is) when the element has no "name".
 bool YGetPresetCaption(YXmlItem& preset, YString& caption);
+// The same caption as the text of the content; the content is left as it is when there is none.
+bool YGetPresetCaption(YXmlItem& preset, YContent& content);
 
 // Asks for the name of a new preset, proposing "Preset " and index + 1, and sets "name". An empty
 // answer is asked again with an empty text. False when cancelled; true at once when silent.
@@ -103,17 +124,141 @@ int32_t MixCount(int32_t count, bool heavy);
 // nothing to apply, else the number of presets chosen from (squared when mixing heavily).
 int32_t MakeRandomPreset(const YString& path, const YString& typeWord, YXmlItem& base);
 void SerializeIndex(const YXmlArchive& archive, int32_t& index);
+// How a file looked: existence, size, modification time and digest of its bytes.
+struct FileStamp
+{
+    bool exists = false;
+    int64_t size = 0;
+    int64_t modified = 0;
+    YString digest;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp ReadFileStamp(const YString& path);
+// Whether the online exchange is due: no valid "LastOnlineExchange" on the root (an unreadable one
+// counts as none), or one more than the interval in days before now.
+bool IsExchangeDue(YXmlItem& root, int32_t intervalDays, const YDateTime& now);
+// The names of the folders from below the root down to the node, and the node they lead to in
+// another tree: the deepest one found.
+template <class Node> std::vector<YString> FolderPath(const Node* node)
+{
+    std::vector<YString> names;
+    for (; node != nullptr && node->parent != nullptr; node = node->parent)
+        names.insert(names.begin(), node->name);
+    return names;
+}
+template <class Node> Node* FindFolderPath(Node* root, const std::vector<YString>& names)
+{
+    Node* node = root;
+    for (const YString& name : names) {
+        Node* found = nullptr;
+        for (Node* child : node->children) {
+            if (child->name == name) {
+                found = child;
+                break;
+            }
+        }
+        if (found == nullptr)
+            break;
+        node = found;
+    }
+    return node;
+}
+// What the folder tree shows for a folder: its name on one line, or for the root "Default" in the
+// italic standard font.
+YContent FolderContent(const YString& name, bool root);
 
 } // namespace YPresetManagerDetail
 
 template <class T> class YPresetManagerT : public YPresetManagerBase
 {
 public:
-    // The window that lists the family's presets, opened by the preset button.
-    class PresetWindow : public YObject
+    class PresetTree;
+
+    // The window that lists the family's presets, opened by the preset button: the folders of the
+    // family's file on the left, the presets of the selected folder on the right. It works on its
+    // own copy of the file and writes it back after every change. Built in presets/YPresetWindow.h.
+    class PresetWindow : public YWindow
     {
     public:
-        ~PresetWindow() override = default;
+        using FolderTree = YTreeControlT<PresetTree>;
+        using PresetList = YListBoxT<YPresetRow>;
+
+        // Reads the family's file, compressing it at once when it holds uncompressed named presets,
+        // and selects the manager's current preset. Not shown yet.
+        PresetWindow(YPresetManagerT* manager, YControl* owner);
+        ~PresetWindow() override;
+
+        void UpdateGeometry() override;
+        // Rebuilds the preset list of the selected folder; also the folder tree's selection handler.
+        void Actualise() override;
+        // The saved folder first, then the list's own state; the manager's current preset wins.
+        void LoadState(YXmlItem& item) override;
+
+        // Compresses the named presets and writes the whole document; stream failures pass on.
+        void SavePresets();
+        // Selects the folder of the element and its row.
+        void SelectPreset(YXmlItem& preset);
+        // The element's place in preset order becomes the manager's current index (-1: none).
+        void UpdateActivePreset(YXmlItem& preset);
+
+        // The commands behind the buttons and the list's double click and Enter. Each one shows
+        // the message of an error it meets and stops there.
+        void OnLoadPreset();
+        void OnAddPreset();
+        void OnReplacePreset();
+        void OnDeletePreset();
+        void OnAddFolder();
+        void OnRenameFolder();
+        void OnDeleteFolder();
+        void OnExportFolder();
+        void OnImportFolder();
+
+        YXmlItem& GetDocument() noexcept { return m_presets; }
+        const YString& GetFilePath() const noexcept { return m_path; }
+        FolderTree* GetFolderTree() const noexcept { return m_tree; }
+        PresetList* GetPresetList() const noexcept { return m_list; }
+        PresetTree* GetRootNode() const noexcept { return m_root; }
+
+    private:
+        template <void (PresetWindow::*Command)()> void OnClicked(YOnClickParams&) { (this->*Command)(); }
+        template <void (PresetWindow::*Command)()> void OnNotified(YOnNotifyParams&) { (this->*Command)(); }
+        YButton* AddButton(YControl* host, YLayout* row, const char* id, const char* caption, YStdIcon icon,
+                           void (PresetWindow::*handler)(YOnClickParams&));
+        // Reads the file into the document, noting whether it could be read and how it looked.
+        void ReadFile();
+        // Builds the folder nodes of the document under a new root node.
+        PresetTree* BuildFolders();
+        PresetTree* FindFolderNode(PresetTree* node, const YXmlItem* folder);
+        // When the file changed since it was last read or written: reads it again, selects the
+        // same folder by its names when it is still there, tells the user and gives true.
+        bool ReloadWhenChanged();
+        // The steps of a command; a YException is shown in an error box over the window.
+        template <class Steps> void RunCommand(Steps steps);
+        // The family's store operation into the element; false when the user cancelled.
+        bool StoreInto(YXmlItem& preset, bool silent);
+        // The preset of the selected row; null when no row is selected.
+        YXmlItem* GetSelectedPreset();
+        // Refreshes the tree and the list after a folder command.
+        void RefreshFolders();
+
+        YXmlItem m_presets;
+        YString m_path;
+        PresetTree* m_root = nullptr;
+        FolderTree* m_tree = nullptr;
+        YButton* m_renameFolderButton = nullptr;
+        YButton* m_deleteFolderButton = nullptr;
+        YButton* m_exportButton = nullptr;
+        YButton* m_importButton = nullptr;
+        YButton* m_loadButton = nullptr;
+        YButton* m_replaceButton = nullptr;
+        YButton* m_deletePresetButton = nullptr;
+        YPresetManagerT* m_manager;
+        YXmlItem* m_pendingPreset = nullptr;
+        PresetList* m_list = nullptr;
+        YButtonRow m_closeRow;
+        // Whether the file could be read, and how it looked when last read or written.
+        YPresetManagerDetail::FileState m_fileState = YPresetManagerDetail::FileState::Missing;
+        YPresetManagerDetail::FileStamp m_stamp;
     };
 
     // A folder of the preset window's tree: the tree control's item (flags, links, depth, owned
@@ -127,11 +272,19 @@ public:
         // The children go with the node, each with its own children.
         ~PresetTree() = default;
 
+        // The folder's name; the tree's saved state and lookups go by it.
+        YString GetText(YControl* /*tree*/) const { return name; }
+        // One line of the name; the root, whatever its name, shows as "Default" in italic.
+        YContent GetContent(YControl* /*tree*/, uint32_t /*drawFlags*/) const
+        {
+            return YPresetManagerDetail::FolderContent(name, parent == nullptr);
+        }
+
         // 0x03 check state, 0x04 enabled, 0x10 open, 0x20 has a check box.
         uint8_t flags = 0x34;
         PresetTree* parent = nullptr;
-        PresetTree* next = nullptr;
-        PresetTree* previous = nullptr;
+        PresetTree* nextSibling = nullptr;
+        PresetTree* previousSibling = nullptr;
         int32_t depth = 0;
         YList<PresetTree, 2> children;
         YString name;
@@ -151,8 +304,8 @@ public:
                 child->parent = this;
                 child->depth = depth + 1;
                 if (!children.IsEmpty()) {
-                    child->previous = children[children.GetCount() - 1];
-                    child->previous->next = child.get();
+                    child->previousSibling = children[children.GetCount() - 1];
+                    child->previousSibling->nextSibling = child.get();
                 }
                 children.Add(child.get());
                 child.release()->AddFolders(*directory);
@@ -164,7 +317,9 @@ public:
     ~YPresetManagerT() override
     {
         if (ownsPresetWindow && presetWindow != nullptr) {
-            delete presetWindow;
+            // Through the control: the window's own members are built only where a family's
+            // window is instantiated.
+            delete static_cast<YControl*>(presetWindow);
             presetWindow = nullptr;
         }
     }

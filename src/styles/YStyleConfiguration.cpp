@@ -38,6 +38,12 @@ constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 // A field of a preset's picture, in style units.
 constexpr int32_t PreviewField = 24;
 
+// The attribute of a preset that holds main colour i.
+YString PresetValueName(int32_t i)
+{
+    return YString::ConcatLiteral(StylesTexts::PresetValuePrefix, YString::FromInt(i));
+}
+
 // The definition attributes that settings and colour changes write, as they stood before a change.
 class DefinitionSettings
 {
@@ -182,12 +188,19 @@ void YBaseStyleConfiguration::AddOkCancel(YLayout* layout)
 bool YBaseStyleConfiguration::LoadPreset(YXmlItem& preset, void*)
 {
     for (size_t i = 0; i < m_style->mainColors.size(); ++i) {
-        const YString text = preset.GetAttribute(
-            YString::ConcatLiteral(StylesTexts::PresetValuePrefix, YString::FromInt(static_cast<int32_t>(i))),
-            m_style->mainColors[i].ToHexText());
+        const YString text =
+            preset.GetAttribute(PresetValueName(static_cast<int32_t>(i)), m_style->mainColors[i].ToHexText());
         m_style->mainColors[i] = YColor::ParseHex(text);
     }
     ApplyMainColors();
+    return true;
+}
+
+bool YBaseStyleConfiguration::StorePreset(YXmlItem& preset)
+{
+    for (size_t i = 0; i < m_style->mainColors.size(); ++i) {
+        preset.SetAttribute(PresetValueName(static_cast<int32_t>(i)), m_style->mainColors[i].ToHexText());
+    }
     return true;
 }
 
@@ -199,8 +212,7 @@ bool YBaseStyleConfiguration::CreatePresetPreview(YXmlItem& preset, YContent& co
     constexpr int32_t Fields = 4;
     auto bitmap = std::make_unique<YBitmap>(Fields * w, h, false);
     for (int32_t i = 0; i < Fields; ++i) {
-        const YString text = preset.GetAttribute(
-            YString::ConcatLiteral(StylesTexts::PresetValuePrefix, YString::FromInt(i)), YString());
+        const YString text = preset.GetAttribute(PresetValueName(i), YString());
         YRaster::FillRectangleSet(*bitmap, YRect{i * w, 0, i * w + w - 1, h - 1}, YColor::ParseHex(text));
     }
     YSetOwnedImage(content, std::move(bitmap));

@@ -42,6 +42,8 @@ public:
     // Main colour i becomes the preset's "value" followed by the digit i (kept when absent), and
     // the colours are applied. True.
     bool LoadPreset(YXmlItem& preset, void* context);
+    // The four main colours as "value0" to "value3", RRGGBBAA. True.
+    bool StorePreset(YXmlItem& preset);
     // The preset's four main colours side by side, each field 24 x 24 units of the window's
     // style, as the content's image. The showing control plays no part. True.
     bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing);
@@ -115,4 +117,17 @@ private:
     YValueStepPercents* m_resizeY = nullptr;
     YTracker* m_resizeXTracker = nullptr;
     YTracker* m_resizeYTracker = nullptr;
+};
+
+// Style presets hold the four main colours and ask for no name.
+template <> struct YPresetTarget<YBaseStyleConfiguration>
+{
+    static bool Store(YBaseStyleConfiguration& target, YXmlItem& preset, int32_t, YControl*, bool)
+    {
+        return target.StorePreset(preset);
+    }
+    static bool Load(YBaseStyleConfiguration& target, YXmlItem& preset, void* context)
+    {
+        return target.LoadPreset(preset, context);
+    }
 };

@@ -433,6 +433,12 @@ bool YColorEditor::SetColorFromPreset(YXmlItem& preset)
     return true;
 }
 
+bool YColorEditor::StorePreset(YXmlItem& preset)
+{
+    preset.SetAttribute(YString::FromUtf8("value"), GetColor().ToHexText());
+    return true;
+}
+
 bool YColorEditor::CreatePresetPreview(YXmlItem& preset, YContent& content, YControl*)
 {
     const YColor color = YColor::ParseHex(preset.GetAttribute(YString::FromUtf8("value"), YString()));

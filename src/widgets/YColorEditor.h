@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/YPanel.h"
+#include "presets/YPresetManager.h"
 #include "widgets/YCheckBox.h"
 #include "windowing/YBitmap.h"
 #include "xml/YValueNumber.h"
@@ -99,6 +100,8 @@ public:
     void SetColor(const YValueRef<YColor>& reference, bool updateField);
     // The preset's "value" as RRGGBBAA.
     bool SetColorFromPreset(YXmlItem& preset);
+    // The editor's colour as the preset's "value", RRGGBBAA. True.
+    bool StorePreset(YXmlItem& preset);
     // The preset's colour filling 48 x 24 units of the editor's style, as the content's image. The
     // showing control plays no part. True.
     bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing);
@@ -142,4 +145,17 @@ private:
     YCheckBoxGroup m_modeGroup;
     std::vector<YTracker*> m_trackers;
     YEdit* m_hexEdit = nullptr;
+};
+
+// Colour presets hold one colour and ask for no name.
+template <> struct YPresetTarget<YColorEditor>
+{
+    static bool Store(YColorEditor& target, YXmlItem& preset, int32_t, YControl*, bool)
+    {
+        return target.StorePreset(preset);
+    }
+    static bool Load(YColorEditor& target, YXmlItem& preset, void*)
+    {
+        return target.SetColorFromPreset(preset);
+    }
 };

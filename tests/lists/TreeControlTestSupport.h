@@ -1,5 +1,6 @@
-// The fixture of the tree control tests: a small tree built for the plain item and for a node type
-// of the tests' own, trees that record what they draw, and a journal of the events they post.
+// The fixture of the tree control tests: a small tree built for the plain item, for a node type of
+// the tests' own and for the preset window's folder node, trees that record what they draw, and a
+// journal of the events they post.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "ListBoxTestSupport.h"
 #include "lists/YTreeControlItem.h"
 #include "lists/YTreeControlT.h"
+#include "widgets/YColorEditor.h"
 #include "windowing/YEventProcessor.h"
 
 namespace treetest {
@@ -36,6 +38,24 @@ struct TagNode
     YList<TagNode, 2> children;
     std::string name;
 };
+
+// The preset window's folder node, as the colour family's tree holds it.
+using PresetNode = YPresetManagerT<YColorEditor>::PresetTree;
+
+inline std::string NameOf(const PresetNode* node)
+{
+    return node != nullptr ? node->name.ToStdUtf8() : "-";
+}
+inline void Rename(PresetNode* node, const std::string& name)
+{
+    node->name = YString::FromUtf8(name);
+}
+inline PresetNode* MakeNode(PresetNode*, const std::string& name)
+{
+    auto* node = new PresetNode();
+    node->name = YString::FromUtf8(name);
+    return node;
+}
 
 inline std::string NameOf(const TagNode* node)
 {
@@ -187,13 +207,18 @@ protected:
     T* Node(YTreeControlT<T>& tree, const std::string& name) { return FindNode(tree.GetRootItem(), name); }
 };
 
-using ItemTypes = ::testing::Types<YTreeControlItem, TagNode>;
+using ItemTypes = ::testing::Types<YTreeControlItem, TagNode, PresetNode>;
 
 struct ItemTypeNames
 {
     template <class T> static std::string GetName(int)
     {
-        return std::is_same_v<T, TagNode> ? "TagNode" : "TreeControlItem";
+        if constexpr (std::is_same_v<T, TagNode>) {
+            return "TagNode";
+        } else if constexpr (std::is_same_v<T, PresetNode>) {
+            return "PresetNode";
+        }
+        return "TreeControlItem";
     }
 };
 

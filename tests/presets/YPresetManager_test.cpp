@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/YContent.h"
 #include "controls/YControl.h"
+#include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "io/FileSystemTestSupport.h"
@@ -576,6 +578,41 @@ TEST(YGetPresetCaptionTest, NameOrUnnamedOrNone)
     }
 }
 
+TEST(YGetPresetCaptionTest, TheContentFormSetsOnlyTheText)
+{
+    struct Case
+    {
+        const char* preset;
+        bool captioned;
+        const char* text;
+    } cases[] = {
+        {R"(<preset v="1"/>)", false, "before"},
+        {R"(<preset name=""/>)", true, "Unnamed preset"},
+        {R"(<preset name="Warm Pad"/>)", true, "Warm Pad"},
+    };
+    for (const Case& c : cases) {
+        YXmlItem preset;
+        Parse(preset, c.preset);
+        YContent content = YContent::FromText(YString("before"), 0x04);
+        content.Edit().fontId = 1;
+        EXPECT_EQ(YGetPresetCaption(preset, content), c.captioned) << c.preset;
+        EXPECT_EQ(S(content.GetText()), c.text) << c.preset;
+        EXPECT_EQ(content->textFormat, 0x04) << c.preset << ": the caller's format stays";
+        EXPECT_EQ(content->fontId, 1) << c.preset;
+    }
+    // A new content gets a text of its own; a declined one stays without.
+    YXmlItem named;
+    Parse(named, R"(<preset name="Bell"/>)");
+    YContent fresh;
+    EXPECT_TRUE(YGetPresetCaption(named, fresh));
+    EXPECT_EQ(S(fresh.GetText()), "Bell");
+    YXmlItem unnamed;
+    Parse(unnamed, R"(<preset minx="0"/>)");
+    YContent untouched;
+    EXPECT_FALSE(YGetPresetCaption(unnamed, untouched));
+    EXPECT_EQ(S(untouched.GetText()), "");
+}
+
 TEST(YPresetManagerIndexTest, CurrentIndexTravelsWithStoredSettings)
 {
     Manager manager;
@@ -622,34 +659,6 @@ TEST(YPresetManagerBindingTest, AttachBindsTheEnvelopeFamilyAndTheFieldsStartEmp
     EXPECT_EQ(manager.GetTarget(), &target);
     EXPECT_EQ(manager.ownerControl, owner);
     EXPECT_EQ(S(manager.GetPresetFileName()), "yenvelopepresets.xml");
-}
-
-class CountedWindow : public Manager::PresetWindow
-{
-public:
-    explicit CountedWindow(int& deleted) : m_deleted(deleted) {}
-    ~CountedWindow() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
-
-TEST(YPresetManagerBindingTest, ManagerDeletesOnlyAWindowItOwns)
-{
-    int deleted = 0;
-    {
-        Manager manager;
-        manager.presetWindow = new CountedWindow(deleted);
-    }
-    EXPECT_EQ(deleted, 1);
-
-    auto window = std::make_unique<CountedWindow>(deleted);
-    {
-        Manager manager;
-        manager.presetWindow = window.get();
-        manager.ownsPresetWindow = false;
-    }
-    EXPECT_EQ(deleted, 1);
 }
 
 // ---- Positions of an element for the preset window ---------------------------------------------------
@@ -730,8 +739,8 @@ TEST(YPresetTreeTest, AddFoldersBuildsLinkedNodesInDocumentOrder)
     for (const Case& c : cases) {
         EXPECT_EQ(S(c.node->name), c.name);
         EXPECT_EQ(c.node->parent, c.parent) << c.name;
-        EXPECT_EQ(c.node->previous, c.previous) << c.name;
-        EXPECT_EQ(c.node->next, c.next) << c.name;
+        EXPECT_EQ(c.node->previousSibling, c.previous) << c.name;
+        EXPECT_EQ(c.node->nextSibling, c.next) << c.name;
         EXPECT_EQ(c.node->depth, c.depth) << c.name;
         EXPECT_EQ(c.node->children.GetCount(), c.children) << c.name;
         EXPECT_EQ(c.node->folder, c.folder) << c.name;
@@ -741,11 +750,41 @@ TEST(YPresetTreeTest, AddFoldersBuildsLinkedNodesInDocumentOrder)
     // The tree control reads the fields in this order.
     const Tree& node = *tree;
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
-    const std::vector<const char*> places = {at(node.flags),    at(node.parent), at(node.next),
-                                             at(node.previous), at(node.depth),  at(node.children),
-                                             at(node.name),     at(node.folder)};
+    const std::vector<const char*> places = {
+        at(node.flags), at(node.parent),   at(node.nextSibling), at(node.previousSibling),
+        at(node.depth), at(node.children), at(node.name),        at(node.folder)};
     for (size_t i = 1; i < places.size(); ++i)
         EXPECT_LT(places[i - 1], places[i]) << "field " << i;
+}
+
+TEST(YPresetTreeTest, TheRootShowsAsDefaultInItalicAndFoldersByTheirName)
+{
+    using Tree = Manager::PresetTree;
+    YXmlItem root;
+    Parse(root, R"(<r><Directory Name="Pads"/><Directory Name=""/></r>)");
+    Tree tree;
+    tree.AddFolders(root);
+    struct Case
+    {
+        const char* name;
+        const Tree* node;
+        const char* text;
+        int32_t font;
+    } cases[] = {
+        {"the root", &tree, "Default", static_cast<int32_t>(YStdFont::Italic)},
+        {"a folder", tree.children[0], "Pads", -1},
+        {"a folder without a name", tree.children[1], "", -1},
+    };
+    for (const Case& c : cases) {
+        const YContent content = c.node->GetContent(nullptr, 0);
+        EXPECT_EQ(S(content.GetText()), c.text) << c.name;
+        EXPECT_EQ(content->textFormat, 0x18) << c.name << ": one line";
+        EXPECT_EQ(content->fontId, c.font) << c.name;
+        EXPECT_EQ(c.node->GetText(nullptr), c.node->name) << c.name;
+    }
+    // Whatever the root's name, it is not shown.
+    tree.name = YString("presets");
+    EXPECT_EQ(S(tree.GetContent(nullptr, 0).GetText()), "Default");
 }
 
 TEST(YPresetTreeTest, FolderWithoutNameStopsTheBuild)
@@ -765,7 +804,7 @@ TEST(YPresetTreeTest, FolderWithoutNameStopsTheBuild)
     ASSERT_EQ(tree->children.GetCount(), 1);
     EXPECT_EQ(S(tree->children[0]->name), "A");
     EXPECT_EQ(tree->children[0]->children.GetCount(), 1);
-    EXPECT_EQ(tree->children[0]->next, nullptr);
+    EXPECT_EQ(tree->children[0]->nextSibling, nullptr);
 }
 
 TEST(YPresetTreeTest, DeletingTheRootFreesAWideAndDeepTree)

@@ -357,6 +357,32 @@ TEST_F(StyleConfigurationTest, ThePresetButtonsSitOnTheCaptionThatHoldsTheColour
     EXPECT_EQ(names(*colors), presetButtons);
 }
 
+TEST_F(StyleConfigurationTest, AStoredPresetHoldsTheFourMainColoursAndBringsThemBack)
+{
+    YBaseStyleConfiguration window(nullptr, style);
+    const char* const stored[] = {"102030FF", "405060FF", "708090FF", "A0B0C07F"};
+    YXmlItem chosen(YString("preset"));
+    for (int i = 0; i < 4; ++i) {
+        chosen.SetAttribute(Y("value" + std::to_string(i)), YString(stored[i]));
+    }
+    ASSERT_TRUE(window.presetManager.LoadPreset(chosen, nullptr));
+
+    YXmlItem preset(YString("preset"));
+    EXPECT_TRUE(YPresetTarget<YBaseStyleConfiguration>::Store(window, preset, 3, &window, false));
+    EXPECT_EQ(preset.GetAttributeCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Text(preset.GetAttribute(Y("value" + std::to_string(i)), YString())), stored[i]) << i;
+    }
+
+    YXmlItem other(YString("preset"));
+    for (int i = 0; i < 4; ++i) {
+        other.SetAttribute(Y("value" + std::to_string(i)), YString("000000FF"));
+    }
+    ASSERT_TRUE(window.presetManager.LoadPreset(other, nullptr));
+    EXPECT_TRUE(window.presetManager.LoadPreset(preset, nullptr));
+    EXPECT_EQ(MainColors(), std::vector<std::string>(std::begin(stored), std::end(stored)));
+}
+
 TEST_F(StyleConfigurationTest, SavingThenLoadingTheSameFileGivesTheSameDefinitionThroughOneDialog)
 {
     YBaseStyleConfiguration window(nullptr, style);

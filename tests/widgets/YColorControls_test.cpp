@@ -351,6 +351,25 @@ TEST_F(ColorTest, APresetItemSetsTheColor)
     EXPECT_EQ(editor->GetColor(), YColor::FromRGBA(0x10, 0x20, 0x30, 0x40));
 }
 
+TEST_F(ColorTest, AStoredPresetBringsTheColourBack)
+{
+    TestWindow window(600, 500);
+    auto* editor =
+        new YColorEditor(&window, "editor", YValueRef<YColor>(YColor::FromRGBA(0xAB, 0x0C, 0xD1, 0x7F)));
+    YPresetManagerT<YColorEditor> manager;
+    manager.target = editor;
+    YXmlItem preset(Text("preset"));
+    // The store asks nothing: the index, owner and silence play no part.
+    EXPECT_TRUE(YPresetTarget<YColorEditor>::Store(*editor, preset, 4, &window, false));
+    EXPECT_EQ(preset.GetAttribute(Text("value"), YString()), Text("AB0CD17F"));
+    EXPECT_EQ(preset.GetAttributeCount(), 1);
+
+    editor->SetColor(YValueRef<YColor>(YColor::FromRGBA(0, 0, 0)), true);
+    EXPECT_TRUE(manager.LoadPreset(preset, nullptr));
+    EXPECT_EQ(editor->GetColor(), YColor::FromRGBA(0xAB, 0x0C, 0xD1, 0x7F));
+    EXPECT_EQ(editor->GetHexEdit()->GetText(), Text("AB0CD17F"));
+}
+
 TEST_F(ColorTest, TheColorIsStoredAndRestored)
 {
     TestWindow window(600, 500);
