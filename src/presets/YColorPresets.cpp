@@ -17,6 +17,12 @@ public:
     }
 
     bool LoadPreset(YXmlItem& preset, void*) { return m_apply && m_apply(preset); }
+    // The preset window's row: the editor's picture of the colour.
+    bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing)
+    {
+        auto* editor = dynamic_cast<YColorEditor*>(&m_owner);
+        return editor != nullptr && editor->CreatePresetPreview(preset, content, showing);
+    }
     // The editor's colour as "value"; nothing for an owner that is not a colour editor.
     bool StorePreset(YXmlItem& preset, int32_t, YControl*, bool)
     {

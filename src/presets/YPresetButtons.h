@@ -10,6 +10,7 @@
 #include "core/YEnumNames.h"
 #include "presets/YClipboardManager.h"
 #include "presets/YPresetManager.h"
+#include "presets/YPresetWindow.h"
 #include "styles/YCaptionButton.h"
 #include "windowing/YEvent.h"
 
@@ -37,10 +38,11 @@ YCaptionButton* YPresetManagerT<T>::CreatePresetButtons(YControl* owner, bool la
 {
     namespace D = YPresetButtonsDetail;
     buttonOwner = owner;
-    YCaptionButton* presets = D::AddButton(
-        *owner, PresetTexts::PresetButtonId,
-        labelAndArrows ? D::TextContent(PresetTexts::PresetButton, YStdIcon::Process) : D::IconContent(YStdIcon::Process),
-        PresetTexts::PresetButtonHelp);
+    YCaptionButton* presets =
+        D::AddButton(*owner, PresetTexts::PresetButtonId,
+                     labelAndArrows ? D::TextContent(PresetTexts::PresetButton, YStdIcon::Process)
+                                    : D::IconContent(YStdIcon::Process),
+                     PresetTexts::PresetButtonHelp);
     if (useMenu) {
         presets->OnClick.Connect(this, &YPresetManagerT<T>::OnPresetMenuButton);
     } else {
@@ -49,8 +51,9 @@ YCaptionButton* YPresetManagerT<T>::CreatePresetButtons(YControl* owner, bool la
     presetButton = presets;
     YCaptionButton* last = presets;
     if (labelAndArrows) {
-        YCaptionButton* previous = D::AddButton(*owner, PresetTexts::PreviousPresetId,
-                                                D::IconContent(YStdIcon::Left), PresetTexts::PreviousPresetHelp);
+        YCaptionButton* previous =
+            D::AddButton(*owner, PresetTexts::PreviousPresetId, D::IconContent(YStdIcon::Left),
+                         PresetTexts::PreviousPresetHelp);
         previous->OnClick.Connect(this, &YPresetManagerT<T>::OnPreviousPreset);
         last = D::AddButton(*owner, PresetTexts::NextPresetId, D::IconContent(YStdIcon::Right),
                             PresetTexts::NextPresetHelp);
@@ -64,8 +67,9 @@ template <class T> YCaptionButton* YPresetManagerT<T>::CreateRandomButton(YContr
 {
     namespace D = YPresetButtonsDetail;
     buttonOwner = owner;
-    YCaptionButton* random = D::AddButton(*owner, PresetTexts::RandomButtonId,
-                                          D::TextContent(PresetTexts::RandomButton), PresetTexts::RandomButtonHelp);
+    YCaptionButton* random =
+        D::AddButton(*owner, PresetTexts::RandomButtonId, D::TextContent(PresetTexts::RandomButton),
+                     PresetTexts::RandomButtonHelp);
     random->OnClick.Connect(this, &YPresetManagerT<T>::OnRandomize);
     D::EndGroup(*random);
     return random;
@@ -104,23 +108,20 @@ template <class T> void YPresetManagerT<T>::OnRandomize(YOnItemParams<YCaptionBu
 
 template <class T> int32_t YPresetManagerT<T>::ShowPresetWindow(YControl* owner)
 {
-    auto* window = new PresetWindow();
+    auto* window = new PresetWindow(this, owner);
     if (presetWindow != nullptr && ownsPresetWindow) {
-        delete presetWindow;
+        delete static_cast<YControl*>(presetWindow);
     }
     presetWindow = window;
     ownsPresetWindow = true;
-    if constexpr (std::is_base_of_v<YControl, PresetWindow>) {
-        return window->Show(owner);
-    } else {
-        (void)owner;
-        return 0;
-    }
+    window->Show(owner);
+    return 0;
 }
 
 template <class T>
-void YClipboardManagerT<T>::Attach(T* model, const YString& format, const YString& fileType, const char* fileWord,
-                                   const YString& text1, const YString& text2, bool updateOwner)
+void YClipboardManagerT<T>::Attach(T* model, const YString& format, const YString& fileType,
+                                   const char* fileWord, const YString& text1, const YString& text2,
+                                   bool updateOwner)
 {
     target = model;
     formatName = format;
@@ -132,24 +133,28 @@ void YClipboardManagerT<T>::Attach(T* model, const YString& format, const YStrin
     ownerControl = nullptr;
 }
 
-template <class T> void YClipboardManagerT<T>::CreateButtons(YControl* owner, bool withClipboard, bool withFiles)
+template <class T>
+void YClipboardManagerT<T>::CreateButtons(YControl* owner, bool withClipboard, bool withFiles)
 {
     namespace D = YPresetButtonsDetail;
     ownerControl = owner;
     YCaptionButton* last = nullptr;
     if (withClipboard) {
-        copyButton = D::AddButton(*owner, PresetTexts::CopyButtonId, D::IconContent(YStdIcon::ClipboardCopy), nullptr);
+        copyButton =
+            D::AddButton(*owner, PresetTexts::CopyButtonId, D::IconContent(YStdIcon::ClipboardCopy), nullptr);
         copyButton->OnClick.Connect(this, &YClipboardManagerT<T>::OnCopy);
-        pasteButton =
-            D::AddButton(*owner, PresetTexts::PasteButtonId, D::IconContent(YStdIcon::ClipboardPaste), nullptr);
+        pasteButton = D::AddButton(*owner, PresetTexts::PasteButtonId,
+                                   D::IconContent(YStdIcon::ClipboardPaste), nullptr);
         pasteButton->OnClick.Connect(this, &YClipboardManagerT<T>::OnPaste);
         last = pasteButton;
     }
     if (withFiles) {
         loadButton = D::AddButton(*owner, PresetTexts::LoadButtonId, D::IconContent(YStdIcon::Load), nullptr);
-        loadButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this), &YClipboardManagerBase::OnFileCommand);
+        loadButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this),
+                                    &YClipboardManagerBase::OnFileCommand);
         saveButton = D::AddButton(*owner, PresetTexts::SaveButtonId, D::IconContent(YStdIcon::Save), nullptr);
-        saveButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this), &YClipboardManagerBase::OnFileCommand);
+        saveButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this),
+                                    &YClipboardManagerBase::OnFileCommand);
         last = saveButton;
     }
     if (last != nullptr) {

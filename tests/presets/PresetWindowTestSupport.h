@@ -12,6 +12,7 @@
 #include "io/FileSystemTestSupport.h"
 #include "io/YMemoryStream.h"
 #include "io/YMessageService.h"
+#include "presets/YPresetButtons.h"
 #include "presets/YPresetWindow.h"
 #include "styles/YTexturedStyle.h"
 #include "support/OffscreenTestSupport.h"
@@ -96,12 +97,10 @@ protected:
     {
         return S(manager.GetPresetFilePath());
     }
-    // The manager's window, made and shown as the preset button does, idle.
+    // The manager's window, opened over the owner as the preset button opens it, idle.
     template <class T> typename YPresetManagerT<T>::PresetWindow& Open(YPresetManagerT<T>& manager)
     {
-        delete manager.presetWindow;
-        manager.presetWindow = new typename YPresetManagerT<T>::PresetWindow(&manager, &owner);
-        manager.presetWindow->Show(&owner);
+        manager.ShowPresetWindow(&owner);
         display.AdvanceClock(YWindows::InputTimeout);
         Settle();
         return *manager.presetWindow;
