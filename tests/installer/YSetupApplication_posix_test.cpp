@@ -679,6 +679,24 @@ TEST_F(SetupProgramModes, XvfbWalkAnswersTheQuestionAndThePromptByKeysAsTheOffsc
     }
 }
 
+TEST_F(SetupProgramModes, ADefinitionWithoutOptionalKeysInstallsFromItsFirstPage)
+{
+    const std::string program =
+        PackProgram(Folder("download") + "/setup",
+                    "<install name=\"Plain\"><files enabled=\"1\" destination=\"{programfiles}/Plain\"><file "
+                    "name=\"readme.txt\" op=\"create\"/></files></install>");
+    // Its one group is the first page's one component; Next installs it, and with no page after
+    // the installation the wizard ends there.
+    const std::vector<std::string> script = {"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\""};
+    const WalkResult walk = Walk(program, {}, sandbox.Path(), script);
+    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
+    // The program decides shared or per-user folders from its own user id.
+    const std::string programFiles =
+        geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
+    EXPECT_EQ(ReadText(programFiles + "/Plain/readme.txt"), "hello");
+}
+
 TEST_F(SetupProgramModes, WalkWithStepsLeftWhenTheProgramEndsFails)
 {
     const std::string program = CopySetup(Folder("bin") + "/setup");
