@@ -15,12 +15,16 @@
 #include "audio/YSignalGenerator.h"
 #include "audio/YStepSequencerEditor.h"
 #include "core/YRandom.h"
+#include "io/FileSystemTestSupport.h"
+#include "presets/YPresetFile.h"
+#include "presets/YPresetWindow.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "styles/YCaptionButton.h"
 #include "styles/YDrawerUsingStyle.h"
 #include "styles/YTexturedStyle.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/DrawingTestSupport.h"
+#include "support/SystemSandbox.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YValueControls.h"
 #include "xml/YXmlItem.h"
@@ -429,6 +433,33 @@ TEST_F(StepSequencer, TheGeneratorsStepsArePaintedFromTheBaseRow)
     // Nothing is painted outside the plot.
     EXPECT_EQ(drawingtest::PixelAt(bitmap, 2, 50), 0xFFFFFFFFu);
     EXPECT_EQ(drawingtest::PixelAt(bitmap, 205, 50), 0xFFFFFFFFu);
+}
+
+// The Presets button opens the step sequences' preset window over the editor; a preset chosen
+// there lands in the caller's steps.
+TEST_F(StepSequencer, ThePresetsButtonOpensTheStepSequencesPresetWindow)
+{
+    SystemSandbox sandbox;
+    fstest::WriteText(fstest::S(YPresetFile::GetFilePath(YString("YStepSequence"))),
+                      "<r><preset name=\"Four\" Count=\"4\" Item0=\"0.5\"/><preset name=\"Six\" Count=\"6\"/></r>");
+    auto editor = Make(false);
+    Open(*editor);
+    YCaptionButton* presets = editor->presets.presetButton;
+    ASSERT_NE(presets, nullptr);
+    presets->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, presets, 0});
+    Settle();
+    auto* window = editor->presets.presetWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetPresetList()->GetItemCount(), 2);
+    EXPECT_TRUE(window->IsWindowVisible());
+
+    // The window starts on the manager's current preset, the first.
+    window->OnLoadPreset();
+    Settle();
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(values[0], 0.5f);
+    window->CloseWindowNow();
+    Settle();
 }
 
 } // namespace
