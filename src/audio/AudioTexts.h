@@ -192,6 +192,56 @@ constexpr const char* PresetItem = "Item";
 constexpr const char* PresetTypes = "Types";
 } // namespace StepSequencer
 
+// The advanced signal generator window: ids, captions and help texts (through YTranslate with an
+// empty context).
+namespace AdvancedWindow {
+constexpr const char* WindowId = "AdvancedShapeEditor";
+constexpr const char* Caption = "Advanced settings";
+constexpr const char* ContainerId = "Container";
+constexpr const char* CustomSampleId = "CustomSample";
+constexpr const char* CustomSample = "Custom sample";
+constexpr const char* CustomSampleHelp =
+    "<name>Custom sample panel</name> contains paramters of the custom sample you can load and mix with "
+    "the other sources.";
+constexpr const char* DepthId = "Depth";
+constexpr const char* Depth = "Depth";
+constexpr const char* LoadId = "Load";
+constexpr const char* Load = "Load sample";
+constexpr const char* ShapeId = "Shape";
+constexpr const char* Shape = "Shape";
+constexpr const char* ShapeHelp = "<name>Shape panel</name> contains paramters modifying shape of the signal.";
+constexpr const char* PhaseId = "Phase";
+constexpr const char* Phase = "Phase";
+constexpr const char* SkewId = "Skew";
+constexpr const char* Skew = "Skew";
+constexpr const char* FullSkewId = "FullSkew";
+constexpr const char* FullSkew = "Full skew";
+constexpr const char* HalveId = "Halve";
+constexpr const char* Halve = "Halve";
+constexpr const char* HarmonicsId = "Harmonics";
+constexpr const char* Harmonics = "Harmonics";
+constexpr const char* HarmonicsHelp =
+    "<name>Harmonics panel</name> lets you add separate harmonics of the original signal.";
+// After the harmonic's number: the id of its phase tracker.
+constexpr const char* HarmonicPhaseSuffix = "phase";
+constexpr const char* TransformId = "Transform";
+constexpr const char* Transform = "Shape transformation";
+constexpr const char* TransformHelp =
+    "<name>Shape transformation graph</name> lets you perform arbitrary modification on the graph shape. Y "
+    "axis represents position in the source signal attached to position in the target signal.";
+constexpr const char* AmplitudeTransformId = "AmplitudeTransform";
+constexpr const char* AmplitudeTransform = "Amplitude transformation";
+constexpr const char* AmplitudeTransformHelp =
+    "<name>Amplitude transformation graph</name> lets you perform arbitrary modification on the graph "
+    "amplitude. X axis represents original values, Y axis defines resulting values.";
+constexpr const char* EnabledId = "Enabled";
+// The file dialog that picks a custom sample; its state is shared with the harmonics generator's.
+constexpr const char* AudioFileDialogId = "AudioFileAnalysis";
+constexpr const char* LoadCaption = "Load custom sample";
+constexpr const char* AudioFiles = "Audio files";
+constexpr const char* AudioFileExtensions = "wav;mp3;flac";
+} // namespace AdvancedWindow
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).
