@@ -78,6 +78,24 @@ TEST_F(LabeledControlsTest, KindsMakeTheirControlsInRowsOfTheGrid)
     }
 }
 
+// A knob goes into the grid the container already has, at its cursor, and covers two cells; the
+// cell it covers is skipped, so the next control does not land under the knob.
+TEST_F(LabeledControlsTest, AKnobJoinsAnExistingGridAndSkipsTheCellItCovers)
+{
+    auto* grid = new YLayoutGrid(&window, 3);
+    auto* first = new YTracker(&window, "first", Number(), true);
+    grid->AddControl(first);
+    YControlValue* knob = YAddLabeledValueControlOrKnob(&window, 1, Label("Drive"), "drive", Number(), true);
+    YControlValue* next = YAddLabeledValueControl(&window, 2, Label("Mix"), "mix", Number(), true);
+    ASSERT_EQ(window.GetLayouts().size(), 1u) << "no second grid";
+    EXPECT_EQ(grid->GetCell(0, 0), first);
+    EXPECT_EQ(grid->GetCell(1, 0), knob);
+    EXPECT_EQ(YLayoutGrid::GetHorizontalSpan(*knob), 2);
+    EXPECT_EQ(grid->GetCell(2, 0), nullptr) << "the covered cell stays empty";
+    ASSERT_NE(dynamic_cast<YStatic*>(grid->GetCell(0, 1)), nullptr) << "the next label starts the next row";
+    EXPECT_EQ(grid->GetCell(1, 1), next);
+}
+
 TEST_F(LabeledControlsTest, HidingALabelledControlHidesItsLabel)
 {
     YControlValue* control = YAddLabeledValueControl(&window, 2, Label("Gain"), "gain", Number(), true);
