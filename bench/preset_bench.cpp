@@ -16,9 +16,7 @@
 #include "presets/YPresetManager.h"
 #include "xml/YXmlItem.h"
 
-#ifdef Y_HAVE_LIBXML2
-#include <libxml/parser.h>
-#endif
+#include "Libxml2Peer.h"
 
 namespace {
 
@@ -125,14 +123,7 @@ BENCHMARK(Randomize)->Unit(benchmark::kMillisecond);
 #ifdef Y_HAVE_LIBXML2
 void Libxml2Parse(benchmark::State& state)
 {
-    const std::string& path = Folder().Path();
-    for (auto _ : state) {
-        xmlDocPtr document = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-        if (document == nullptr)
-            state.SkipWithError("libxml2 could not read the file");
-        benchmark::DoNotOptimize(document);
-        xmlFreeDoc(document);
-    }
+    ParseFileWithLibxml2(state, Folder().Path());
 }
 BENCHMARK(Libxml2Parse)->Unit(benchmark::kMillisecond);
 #endif
