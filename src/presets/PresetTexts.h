@@ -101,6 +101,19 @@ constexpr const char* EditValue = "1";
 // The step sequencer's family.
 constexpr const char* StepSequenceTypeWord = "YStepSequence";
 
+// The preset menu: its fixed entries and the descriptions the menu mode of the Presets button gives
+// them.
+constexpr const char* MenuAdd = "Add";
+constexpr const char* MenuPresets = "Presets";
+constexpr const char* MenuEdit = "Edit";
+constexpr const char* MenuClose = "Close";
+constexpr const char* MenuPresetsDescription = "Shows a preset editor providing additional features.";
+constexpr const char* MenuCloseDescription = "Closes this menu.";
+constexpr int32_t MenuAddValue = 100000;
+constexpr int32_t MenuPresetsValue = 100001;
+constexpr int32_t MenuEditValue = 100002;
+constexpr int32_t MenuCloseValue = -1;
+
 // The caption buttons of the preset and clipboard managers: ids, captions and help texts, through
 // YTranslate with an empty context.
 constexpr const char* PresetButtonId = "presetbutton";

@@ -4,10 +4,14 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "controls/YContent.h"
 #include "controls/YControl.h"
 #include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YTranslate.h"
+#include "lists/YMenu.h"
 #include "presets/YClipboardManager.h"
 #include "presets/YPresetManager.h"
 #include "presets/YPresetWindow.h"
@@ -84,11 +88,68 @@ template <class T> void YPresetManagerT<T>::OnPresetButton(YOnItemParams<YCaptio
     }
 }
 
-// The preset menu is not built yet: menu mode opens the window, as the menu does when it cannot
-// read the file.
 template <class T> void YPresetManagerT<T>::OnPresetMenuButton(YOnItemParams<YCaptionButton*>&)
 {
-    ShowPresetWindow(buttonOwner);
+    const YString description = YTranslate(PresetTexts::MenuPresetsDescription, YString::Empty);
+    const YString closeDescription = YTranslate(PresetTexts::MenuCloseDescription, YString::Empty);
+    if (ShowPresetMenu(buttonOwner, false, description, closeDescription) != 0) {
+        ShowPresetWindow(buttonOwner);
+    }
+}
+
+template <class T>
+int32_t YPresetManagerT<T>::ShowPresetMenu(YControl* owner, bool withEdit, YString description,
+                                           YString closeDescription)
+{
+    namespace P = PresetTexts;
+    YXmlItem document;
+    try {
+        document.LoadFromFile(GetPresetFilePath());
+    } catch (const YException&) {
+        return 1;
+    }
+    YMenu menu(nullptr, YString());
+    std::vector<YXmlItem*> presets;
+    {
+        // Only the root's own presets are listed; folders are left to the preset window.
+        YXmlItemIterator children(&document, YString(P::PresetElement));
+        for (YXmlItem* preset = children.Next(); preset != nullptr; preset = children.Next()) {
+            YContent content;
+            YPresetWindowDetail::RowContent(*GetTarget(), *preset, content, owner);
+            menu.AddItem(new YMenuItem(content, static_cast<int32_t>(presets.size())));
+            presets.push_back(preset);
+        }
+    }
+    const auto fixed = [&menu](const char* title, const YString& text, YStdIcon icon, int32_t value) {
+        menu.AddItem(new YMenuItem(YString(title), text, static_cast<int32_t>(icon), value));
+    };
+    fixed(P::MenuAdd, description, YStdIcon::Add, P::MenuAddValue);
+    fixed(P::MenuPresets, description, YStdIcon::Process, P::MenuPresetsValue);
+    if (withEdit) {
+        fixed(P::MenuEdit, description, YStdIcon::Process, P::MenuEditValue);
+    }
+    fixed(P::MenuClose, closeDescription, YStdIcon::Close, P::MenuCloseValue);
+
+    const int32_t value =
+        menu.ShowModal(owner) == YMenuBase::ResultChosen ? menu.GetChosenValue() : YMenuBase::NothingChosen;
+    if (value < 0) {
+        return 0;
+    }
+    if (value < static_cast<int32_t>(presets.size())) {
+        LoadPreset(*presets[static_cast<size_t>(value)], owner);
+        return 0;
+    }
+    switch (value) {
+    case P::MenuAddValue:
+        StoreNewPreset();
+        return 0;
+    case P::MenuPresetsValue:
+        return 1;
+    case P::MenuEditValue:
+        return -1;
+    default:
+        return 0;
+    }
 }
 
 template <class T> void YPresetManagerT<T>::OnPreviousPreset(YOnItemParams<YCaptionButton*>&)

@@ -417,6 +417,10 @@ public:
     void OnRandomize(YOnItemParams<YCaptionButton*>& params);
     // A new preset window over the owner; the one opened before is deleted.
     int32_t ShowPresetWindow(YControl* owner);
+    // A pop-up menu of the presets at the top of the file, then Add, Presets, Edit when asked and
+    // Close. 1 for Presets or a file that cannot be read (no menu shown), -1 for Edit, else 0 after
+    // the chosen preset was applied or the settings stored as a new preset.
+    int32_t ShowPresetMenu(YControl* owner, bool withEdit, YString description, YString closeDescription);
 
     // Stores the current index as "CurrentPresetIndex", or loads it when the item has one.
     void SerializeCurrentPresetIndex(const YXmlArchive& archive)

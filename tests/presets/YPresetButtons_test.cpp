@@ -3,6 +3,7 @@
 // and the arrows load or open, and what the file buttons say until envelope files exist.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,14 @@
 #include "core/YTranslate.h"
 #include "io/FileSystemTestSupport.h"
 #include "io/YMessageService.h"
+#include "lists/YMenu.h"
 #include "presets/PresetTexts.h"
 #include "presets/YPresetButtons.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
 #include "windowing/YMessage.h"
+#include "windowing/YWindowSystem.h"
+#include "windowing/YWindows.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -199,13 +203,208 @@ TEST_F(PresetButtons, TwoClicksOnPresetsLeaveOneWindow)
     EXPECT_TRUE(target.loads.empty());
 }
 
-TEST_F(PresetButtons, MenuModeOpensThePresetWindow)
+// The preset menu runs modally; its steps find it as the foreground window, note its rows and
+// choose a row by position, or close it without a choice for a negative position.
+class PresetMenus : public PresetButtons
+{
+protected:
+    struct Row
+    {
+        int32_t value;
+        std::string text;
+    };
+
+    static YMenu* OpenMenu()
+    {
+        YWindowSystem* system = YGetWindows()->GetWindowSystem();
+        auto* menu = dynamic_cast<YMenu*>(system->GetForegroundControl());
+        return menu != nullptr && menu->IsWindowVisible() ? menu : nullptr;
+    }
+    // Answers the next menu with the row at the position; rows are noted in seen.
+    void Answer(int32_t position)
+    {
+        seen.clear();
+        Steps({{"menu shown", [] { return OpenMenu() != nullptr; },
+                [this, position] {
+                    YMenu* menu = OpenMenu();
+                    for (int32_t i = 0; i < menu->GetItemCount(); ++i) {
+                        const YContent content = menu->GetItem(i)->GetContent(menu, 0);
+                        seen.push_back({menu->GetItem(i)->value, content.IsNull() ? std::string() : S(content->text)});
+                    }
+                    if (position < 0) {
+                        menu->Cancel();
+                    } else {
+                        menu->SetSelected(position, false);
+                        menu->ChooseCurrent();
+                    }
+                }}});
+    }
+    std::vector<int32_t> Values() const
+    {
+        std::vector<int32_t> values;
+        for (const Row& row : seen) {
+            values.push_back(row.value);
+        }
+        return values;
+    }
+    int32_t Show(bool withEdit = false)
+    {
+        const int32_t result = manager.ShowPresetMenu(&window, withEdit, YString("about"), YString("closing"));
+        Settle();
+        return result;
+    }
+
+    std::vector<Row> seen;
+};
+
+constexpr int32_t AddValue = 100000;
+constexpr int32_t PresetsValue = 100001;
+constexpr int32_t EditValue = 100002;
+
+TEST_F(PresetMenus, PresetsOnlyInsideFoldersLeaveTheFixedEntries)
+{
+    WriteFile("<r><Directory Name=\"d\"><preset v=\"a\"/></Directory></r>");
+    Answer(-1);
+    EXPECT_EQ(Show(), 0);
+    EXPECT_EQ(Values(), (std::vector<int32_t>{AddValue, PresetsValue, -1}));
+    EXPECT_TRUE(target.loads.empty());
+}
+
+TEST_F(PresetMenus, TheChosenEntryListsAndAppliesTheRootsOwnPresets)
+{
+    // Folders before and between the root's presets; a preset inside a folder is not listed.
+    WriteFile("<r><Directory Name=\"d\"><preset name=\"in\" v=\"in\"/></Directory>"
+              "<preset name=\"one\" v=\"a\"/><Directory Name=\"e\"/><PRESET name=\"two\" v=\"b\"/></r>");
+    Answer(1);
+    EXPECT_EQ(Show(), 0);
+    ASSERT_EQ(Values(), (std::vector<int32_t>{0, 1, AddValue, PresetsValue, -1}));
+    EXPECT_EQ(seen[0].text, "one") << "named families show the caption";
+    EXPECT_EQ(seen[1].text, "two");
+    EXPECT_EQ(target.loads, std::vector<std::string>{"b"});
+    EXPECT_EQ(target.contexts, std::vector<void*>{&window}) << "the owner is the load's context";
+}
+
+TEST_F(PresetMenus, EachAnswerGivesItsResult)
+{
+    struct Case
+    {
+        const char* name;
+        bool withEdit;
+        int32_t position;
+        int32_t result;
+        std::vector<int32_t> values;
+    };
+    const std::vector<int32_t> plain{0, AddValue, PresetsValue, -1};
+    const std::vector<int32_t> edit{0, AddValue, PresetsValue, EditValue, -1};
+    const Case cases[] = {
+        {"no choice", false, -1, 0, plain},  {"Close", false, 3, 0, plain},
+        {"Presets", false, 2, 1, plain},     {"Edit between Presets and Close", true, 3, -1, edit},
+        {"Close after Edit", true, 4, 0, edit},
+    };
+    for (const Case& c : cases) {
+        WriteFile("<r><preset v=\"a\"/></r>");
+        Answer(c.position);
+        EXPECT_EQ(Show(c.withEdit), c.result) << c.name;
+        EXPECT_EQ(Values(), c.values) << c.name;
+        EXPECT_TRUE(target.loads.empty()) << c.name;
+        EXPECT_EQ(fstest::ReadText(S(manager.GetPresetFilePath())), "<r><preset v=\"a\"/></r>") << c.name;
+    }
+}
+
+TEST_F(PresetMenus, AddStoresTheSettingsAsANewPreset)
 {
     WriteFile("<r><preset v=\"a\"/></r>");
-    manager.CreatePresetButtons(&window, true, true);
-    Click(manager.presetButton);
-    EXPECT_NE(manager.presetWindow, nullptr);
+    Answer(1);
+    EXPECT_EQ(Show(), 0);
+    YXmlItem document;
+    document.LoadFromFile(manager.GetPresetFilePath());
+    std::vector<std::string> stored;
+    YXmlItemIterator presets(&document, YString(P::PresetElement));
+    for (YXmlItem* preset = presets.Next(); preset != nullptr; preset = presets.Next()) {
+        stored.push_back(S(preset->GetAttribute("v", YString())));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"a", "stored"}));
     EXPECT_TRUE(target.loads.empty());
+}
+
+TEST_F(PresetMenus, AFileThatCannotBeReadShowsNoMenu)
+{
+    for (const char* file : {static_cast<const char*>(nullptr), "\x01 not a document"}) {
+        if (file != nullptr) {
+            WriteFile(file);
+        }
+        EXPECT_EQ(Show(), 1) << (file == nullptr ? "missing" : "not XML");
+        EXPECT_EQ(OpenMenu(), nullptr);
+    }
+}
+
+// A family that draws pictures gets its preview operation called for each entry.
+class PictureTarget : public Target
+{
+public:
+    bool CreatePresetPreview(YXmlItem& preset, YContent& content, YControl* showing)
+    {
+        content = YContent::FromText(YString::Concat(YString("picture "), preset.GetAttribute("v", YString())), 0);
+        owners.push_back(showing);
+        return true;
+    }
+    std::vector<YControl*> owners;
+};
+
+TEST_F(PresetMenus, FamiliesWithPicturesShowThemInsteadOfCaptions)
+{
+    PictureTarget pictures;
+    YPresetManagerT<PictureTarget> pictureManager;
+    pictureManager.typeWord = "YPicture";
+    pictureManager.target = &pictures;
+    WriteText(S(pictureManager.GetPresetFilePath()), "<r><preset name=\"n\" v=\"a\"/><preset v=\"b\"/></r>");
+    Answer(-1);
+    EXPECT_EQ(pictureManager.ShowPresetMenu(&window, false, YString("about"), YString("closing")), 0);
+    Settle();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "picture a");
+    EXPECT_EQ(seen[1].text, "picture b");
+    EXPECT_EQ(pictures.owners, (std::vector<YControl*>{&window, &window}));
+}
+
+// Menu mode: Presets in the menu or a file the menu cannot read opens the preset window; a preset,
+// Add or Close opens nothing.
+TEST_F(PresetMenus, MenuModeOpensThePresetWindowOnlyWhenTheMenuAsks)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        int32_t position; // no menu: ignored
+        bool window;
+        std::vector<std::string> loads;
+    };
+    const Case cases[] = {
+        {"a preset", "<r><preset v=\"a\"/></r>", 0, false, {"a"}},
+        {"Add", "<r><preset v=\"a\"/></r>", 1, false, {}},
+        {"Presets", "<r><preset v=\"a\"/></r>", 2, true, {}},
+        {"Close", "<r><preset v=\"a\"/></r>", 3, false, {}},
+        {"no file", nullptr, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        defaultwindowtest::Window owner(200, 100);
+        std::remove(S(manager.GetPresetFilePath()).c_str());
+        if (c.file != nullptr) {
+            WriteFile(c.file);
+            Answer(c.position);
+        }
+        target.loads.clear();
+        manager.presetWindow = nullptr;
+        manager.CreatePresetButtons(&owner, true, true);
+        Click(manager.presetButton);
+        EXPECT_EQ(manager.presetWindow != nullptr, c.window) << c.name;
+        EXPECT_EQ(target.loads, c.loads) << c.name;
+        if (manager.presetWindow != nullptr) {
+            delete static_cast<YControl*>(manager.presetWindow);
+            manager.presetWindow = nullptr;
+        }
+        manager.presetButton = nullptr;
+    }
 }
 
 TEST_F(PresetButtons, TheArrowsWrapAroundThePresetOrder)
