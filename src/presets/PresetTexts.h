@@ -133,13 +133,19 @@ constexpr const char* CopyButtonId = "copy";
 constexpr const char* PasteButtonId = "paste";
 constexpr const char* LoadButtonId = "load";
 constexpr const char* SaveButtonId = "save";
-// Our own: what the clipboard manager's file buttons say until envelope files can be read and
-// written.
-constexpr const char* FileCommandUnavailable = "This command is not available yet.";
+// The clipboard manager's file commands: dialog titles when the owner gives none, the dialog id's
+// ending after the format name, and the error boxes with the chosen path.
+constexpr const char* LoadFileTitle = "Load";
+constexpr const char* SaveFileTitle = "Save";
+constexpr const char* FileDialogIdEnding = "io";
+constexpr const char* ErrorLoadingFile = "Error loading file \"{0}\".";
+constexpr const char* ErrorSavingFile = "Error saving file \"{0}\".";
 
 // Where the clipboard buttons report exceptions other than YException.
 constexpr const char* ClipboardCopyPlace = "YClipboardManagerT<T>::Copy";
 constexpr const char* ClipboardPastePlace = "YClipboardManagerT<T>::Paste";
+constexpr const char* ClipboardLoadFilePlace = "YClipboardManagerT<T>::LoadFile";
+constexpr const char* ClipboardSaveFilePlace = "YClipboardManagerT<T>::SaveFile";
 
 // Where an unexpected exception is reported: "Merge " followed by the older file's path.
 constexpr const char* MergeOlderFilePlace = "Merge ";

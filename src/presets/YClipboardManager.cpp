@@ -8,7 +8,11 @@
 #include "controls/YFormOwner.h"
 #include "core/YException.h"
 #include "core/YTranslate.h"
+#include "core/YFormatter.h"
+#include "io/YFileFilter.h"
 #include "io/YMessageService.h"
+#include "lists/YFileDialog.h"
+#include "lists/YFileSelector.h"
 #include "presets/PresetTexts.h"
 #include "windowing/YEventProcessor.h"
 
@@ -78,10 +82,25 @@ void YClipboardManagerBase::AfterPaste(YObject* sender)
     changeEvent.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, sender});
 }
 
-void YClipboardManagerBase::OnFileCommand(YOnItemParams<YCaptionButton*>&)
+bool YClipboardManagerBase::ChooseFile(bool save, YString& path) const
 {
-    YMessageService::ShowInformation(YTranslate(PresetTexts::FileCommandUnavailable), YString(),
-                                     YFormOwner(ownerControl));
+    YFileFilterList filters;
+    filters.Add(new YFileFilter(fileTypeText, YString(fileTypeWord != nullptr ? fileTypeWord : "")));
+    const YString& given = save ? fileText2 : fileText1;
+    const YString title =
+        given.IsEmpty() ? YTranslate(save ? PresetTexts::SaveFileTitle : PresetTexts::LoadFileTitle) : given;
+    YFileDialog dialog(YString::Concat(formatName, YString(PresetTexts::FileDialogIdEnding)), save, title,
+                       &filters, YString(), YFileSelector::StandardOptions);
+    if (dialog.ShowModal(ownerControl) != static_cast<int32_t>(YModalValue::Ok)) {
+        return false;
+    }
+    path = dialog.GetFilePath();
+    return true;
+}
+
+void YClipboardManagerBase::ShowFileError(const char* text, const YString& path)
+{
+    YMessageService::ShowError((YFormatter(YTranslate(text)) << path).ToString());
 }
 
 void YClipboardManagerBase::Guarded(const char* place, const std::function<void()>& operation) noexcept

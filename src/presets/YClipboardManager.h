@@ -12,6 +12,7 @@
 #include "core/YObject.h"
 #include "core/YString.h"
 #include "io/YClipboard.h"
+#include "presets/PresetTexts.h"
 #include "windowing/YEvent.h"
 #include "windowing/YEventTarget.h"
 #include "xml/YXmlArchive.h"
@@ -61,10 +62,6 @@ public:
     YCaptionButton* loadButton = nullptr;
     YCaptionButton* saveButton = nullptr;
 
-    // The file buttons' click until envelope files can be read and written: the message service
-    // says the command is not available yet.
-    void OnFileCommand(YOnItemParams<YCaptionButton*>& params);
-
 protected:
     // Runs a button's operation: a YException leaves the target as it was and is dropped, anything
     // else is reported from the place.
@@ -76,6 +73,11 @@ protected:
     void ReadDocument(YXmlItem& root);
     // The owner's layout when asked, then the change event.
     void AfterPaste(YObject* sender);
+    // The file dialog of the load or save command over the owner, its one filter made of the file
+    // type text and word; false when it was not answered with OK.
+    bool ChooseFile(bool save, YString& path) const;
+    // An error box without owner: the translated template filled with the path.
+    static void ShowFileError(const char* text, const YString& path);
 };
 
 template <class T> class YClipboardManagerT : public YClipboardManagerBase
@@ -96,12 +98,20 @@ public:
     void CreateButtons(YControl* owner, bool withClipboard, bool withFiles);
     void OnCopy(YOnItemParams<YCaptionButton*>& params);
     void OnPaste(YOnItemParams<YCaptionButton*>& params);
+    void OnLoadFile(YOnItemParams<YCaptionButton*>& params);
+    void OnSaveFile(YOnItemParams<YCaptionButton*>& params);
 
     // The target onto the clipboard.
     void Copy();
     // The target replaced from the clipboard. A clipboard without data in the format, or with data
     // that cannot be read, throws and leaves the target as it was.
     void Paste();
+    // The target replaced from a file the user picks, zlib-compressed or plain XML whatever its
+    // root's name; a file that cannot be read is reported and leaves the target as it was.
+    void LoadFile();
+    // The target written to a file the user picks, zlib-compressed under a root of the format name;
+    // the file is replaced whole or not at all.
+    void SaveFile();
 };
 
 template <class T> void YClipboardManagerT<T>::Copy()
@@ -127,5 +137,45 @@ template <class T> void YClipboardManagerT<T>::Paste()
         AfterPaste(target);
     } else {
         AfterPaste(nullptr);
+    }
+}
+
+template <class T> void YClipboardManagerT<T>::LoadFile()
+{
+    YString path;
+    if (!ChooseFile(false, path)) {
+        return;
+    }
+    YERWLockGuard writing(OwnerLock(), YERWLock::ModeWrite);
+    try {
+        YXmlItem root;
+        root.LoadFromFileZLibOrPlain(path);
+        // Loaded into a copy first, as a paste is: a file that fails half way leaves the target whole.
+        T loaded(*target);
+        loaded.Serialize(YXmlArchive{0, &root});
+        *target = loaded;
+        if constexpr (std::is_base_of_v<YObject, T>) {
+            AfterPaste(target);
+        } else {
+            AfterPaste(nullptr);
+        }
+    } catch (const YException&) {
+        ShowFileError(PresetTexts::ErrorLoadingFile, path);
+    }
+}
+
+template <class T> void YClipboardManagerT<T>::SaveFile()
+{
+    YString path;
+    if (!ChooseFile(true, path)) {
+        return;
+    }
+    YERWLockGuard reading(OwnerLock(), YERWLock::ModeRead);
+    try {
+        YXmlDocument document(formatName);
+        target->Serialize(YXmlArchive{1, &document.GetRoot()});
+        document.SaveToZLibFile(path);
+    } catch (const YException&) {
+        ShowFileError(PresetTexts::ErrorSavingFile, path);
     }
 }

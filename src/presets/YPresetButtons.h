@@ -211,11 +211,9 @@ void YClipboardManagerT<T>::CreateButtons(YControl* owner, bool withClipboard, b
     }
     if (withFiles) {
         loadButton = D::AddButton(*owner, PresetTexts::LoadButtonId, D::IconContent(YStdIcon::Load), nullptr);
-        loadButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this),
-                                    &YClipboardManagerBase::OnFileCommand);
+        loadButton->OnClick.Connect(this, &YClipboardManagerT<T>::OnLoadFile);
         saveButton = D::AddButton(*owner, PresetTexts::SaveButtonId, D::IconContent(YStdIcon::Save), nullptr);
-        saveButton->OnClick.Connect(static_cast<YClipboardManagerBase*>(this),
-                                    &YClipboardManagerBase::OnFileCommand);
+        saveButton->OnClick.Connect(this, &YClipboardManagerT<T>::OnSaveFile);
         last = saveButton;
     }
     if (last != nullptr) {
@@ -231,4 +229,14 @@ template <class T> void YClipboardManagerT<T>::OnCopy(YOnItemParams<YCaptionButt
 template <class T> void YClipboardManagerT<T>::OnPaste(YOnItemParams<YCaptionButton*>&)
 {
     Guarded(PresetTexts::ClipboardPastePlace, [this] { Paste(); });
+}
+
+template <class T> void YClipboardManagerT<T>::OnLoadFile(YOnItemParams<YCaptionButton*>&)
+{
+    Guarded(PresetTexts::ClipboardLoadFilePlace, [this] { LoadFile(); });
+}
+
+template <class T> void YClipboardManagerT<T>::OnSaveFile(YOnItemParams<YCaptionButton*>&)
+{
+    Guarded(PresetTexts::ClipboardSaveFilePlace, [this] { SaveFile(); });
 }

@@ -1,10 +1,12 @@
 // The caption buttons of the preset and clipboard managers on a window of the offscreen display:
-// what each maker adds, shows, says and marks as the end of its group, what the Presets button
-// and the arrows load or open, and what the file buttons say until envelope files exist.
+// what each maker adds, shows, says and marks as the end of its group, what the Presets button,
+// its menu and the arrows load or open, and the envelope files of the file buttons.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/YEnvelope.h"
@@ -12,6 +14,7 @@
 #include "core/YTranslate.h"
 #include "io/FileSystemTestSupport.h"
 #include "io/YMessageService.h"
+#include "lists/YFileDialog.h"
 #include "lists/YMenu.h"
 #include "presets/PresetTexts.h"
 #include "presets/YPresetButtons.h"
@@ -499,19 +502,146 @@ TEST_F(PresetButtons, AttachTakesTheFileTextsAndClearsTheOwner)
     EXPECT_EQ(clipboard.ownerControl, nullptr);
 }
 
-TEST_F(PresetButtons, TheFileButtonsSayTheCommandIsNotAvailableYet)
+// The file buttons of an envelope's clipboard manager, answered through the file dialog's script.
+class EnvelopeFiles : public PresetButtons
 {
+protected:
+    EnvelopeFiles()
+    {
+        clipboard.Attach(&envelope, YString("Envelope"), YString("Envelope"), "yenvelope", YString(), YString(),
+                         true);
+        clipboard.CreateButtons(&window, false, true);
+        envelope.points.Add(Point(0.0, 0.25));
+        envelope.points.Add(Point(0.4, 0.9));
+        envelope.points.Add(Point(1.0, 0.5));
+        envelope.MaxY = 3.0;
+    }
+    static YEnvelopePoint* Point(double x, double y)
+    {
+        auto* point = new YEnvelopePoint();
+        point->X = x;
+        point->Y = y;
+        return point;
+    }
+    static std::vector<std::pair<double, double>> Points(const YEnvelope& e)
+    {
+        std::vector<std::pair<double, double>> points;
+        for (int32_t i = 0; i < e.points.GetCount(); ++i) {
+            points.emplace_back(e.points[i]->X, e.points[i]->Y);
+        }
+        return points;
+    }
+    std::string Folder() const { return sandbox.Root() + "/files"; }
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> texts;
+        for (const YMessageRequest& request : responder.GetRequests()) {
+            if (request.type == YMessageRequestType::Message && request.kind == YMessageKind::Error) {
+                texts.push_back(S(request.text));
+            }
+        }
+        return texts;
+    }
+
+    YFileDialogScript dialogs;
     YEnvelope envelope;
     YClipboardManagerT<YEnvelope> clipboard;
-    clipboard.Attach(&envelope, YString("Envelope"), YString("Envelope"), "yenvelope", YString(), YString(), true);
-    clipboard.CreateButtons(&window, false, true);
-    Click(clipboard.loadButton);
+};
+
+TEST_F(EnvelopeFiles, ASavedEnvelopeLoadsBackEqualAndTheDialogsAreNamedByTheFormat)
+{
+    std::filesystem::create_directories(Folder());
+    const auto saved = Points(envelope);
+    // A name without the filter's extension gets it.
+    dialogs.AnswerPath(fstest::Y(Folder() + "/env"));
     Click(clipboard.saveButton);
-    std::vector<std::string> texts;
-    for (const YMessageRequest& request : responder.GetRequests()) {
-        texts.push_back(S(request.text));
+    const std::string path = Folder() + "/env.yenvelope";
+    const std::string bytes = fstest::ReadText(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x78) << "the file is a zlib stream";
+
+    YEnvelope other;
+    clipboard.target = &other;
+    int32_t changes = 0;
+    struct Counter : YEventTarget
+    {
+        int32_t* count;
+        void On(YOnNotifyParams&) { ++*count; }
+    } counter;
+    counter.count = &changes;
+    clipboard.changeEvent.Connect(&counter, &Counter::On);
+    dialogs.AnswerPath(fstest::Y(path));
+    Click(clipboard.loadButton);
+    EXPECT_EQ(Points(other), saved);
+    EXPECT_EQ(changes, 1) << "a load posts the change event as a paste does";
+    EXPECT_TRUE(Errors().empty());
+
+    const std::vector<YFileDialogRequest> requests = dialogs.GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const YFileDialogRequest& request : requests) {
+        EXPECT_EQ(S(request.identifier), "Envelopeio");
+        ASSERT_EQ(request.filters.size(), 1u);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{P::FileCommandUnavailable, P::FileCommandUnavailable}));
+    EXPECT_TRUE(requests[0].saveMode);
+    EXPECT_EQ(S(requests[0].caption), "Save");
+    EXPECT_FALSE(requests[1].saveMode);
+    EXPECT_EQ(S(requests[1].caption), "Load");
+}
+
+TEST_F(EnvelopeFiles, PlainXmlUnderAnyRootLoads)
+{
+    const std::string path = sandbox.Root() + "/plain.xml";
+    WriteText(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Anything MaxY=\"2\">"
+                    "<Point X=\"0\" Y=\"0.5\"/><Point X=\"1\" Y=\"0.75\"/></Anything>");
+    dialogs.AnswerPath(fstest::Y(path));
+    Click(clipboard.loadButton);
+    EXPECT_EQ(Points(envelope), (std::vector<std::pair<double, double>>{{0.0, 0.5}, {1.0, 0.75}}));
+    EXPECT_EQ(envelope.MaxY, 2.0);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EnvelopeFiles, AFileThatCannotBeReadIsReportedAndLeavesTheEnvelope)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; // null: no file
+    };
+    const Case cases[] = {{"missing", nullptr}, {"not XML", "\x01\x02 nothing"},
+                          {"cut short", "<Envelope><Point X=\"0\""}};
+    const auto before = Points(envelope);
+    for (const Case& c : cases) {
+        const std::string path = sandbox.Root() + "/bad.yenvelope";
+        std::remove(path.c_str());
+        if (c.text != nullptr) {
+            WriteText(path, c.text);
+        }
+        const size_t shown = Errors().size();
+        dialogs.AnswerPath(fstest::Y(path));
+        Click(clipboard.loadButton);
+        ASSERT_EQ(Errors().size(), shown + 1) << c.name;
+        EXPECT_EQ(Errors().back(), "Error loading file \"" + path + "\".") << c.name;
+        EXPECT_EQ(Points(envelope), before) << c.name;
+    }
+}
+
+TEST_F(EnvelopeFiles, ACancelledDialogDoesNothing)
+{
+    dialogs.AnswerCancel();
+    Click(clipboard.saveButton);
+    dialogs.AnswerCancel();
+    Click(clipboard.loadButton);
+    EXPECT_EQ(dialogs.GetRequests().size(), 2u);
+    EXPECT_TRUE(responder.GetRequests().empty());
+    EXPECT_EQ(envelope.points.GetCount(), 3);
+}
+
+TEST_F(EnvelopeFiles, ASaveThatCannotWriteIsReported)
+{
+    const std::string path = sandbox.Root() + "/no such folder/env.yenvelope";
+    dialogs.AnswerPath(fstest::Y(path));
+    Click(clipboard.saveButton);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Error saving file \"" + path + "\"."});
 }
 
 } // namespace
