@@ -112,6 +112,17 @@ public:
     // The target written to a file the user picks, zlib-compressed under a root of the format name;
     // the file is replaced whole or not at all.
     void SaveFile();
+
+private:
+    // What follows a paste or a load, the target as the event's sender when it is an object.
+    void Changed()
+    {
+        if constexpr (std::is_base_of_v<YObject, T>) {
+            AfterPaste(target);
+        } else {
+            AfterPaste(nullptr);
+        }
+    }
 };
 
 template <class T> void YClipboardManagerT<T>::Copy()
@@ -133,11 +144,7 @@ template <class T> void YClipboardManagerT<T>::Paste()
     T loaded(*target);
     YClipboardTarget<T>::Load(loaded, root);
     *target = loaded;
-    if constexpr (std::is_base_of_v<YObject, T>) {
-        AfterPaste(target);
-    } else {
-        AfterPaste(nullptr);
-    }
+    Changed();
 }
 
 template <class T> void YClipboardManagerT<T>::LoadFile()
@@ -154,11 +161,7 @@ template <class T> void YClipboardManagerT<T>::LoadFile()
         T loaded(*target);
         loaded.Serialize(YXmlArchive{0, &root});
         *target = loaded;
-        if constexpr (std::is_base_of_v<YObject, T>) {
-            AfterPaste(target);
-        } else {
-            AfterPaste(nullptr);
-        }
+        Changed();
     } catch (const YException&) {
         ShowFileError(PresetTexts::ErrorLoadingFile, path);
     }
