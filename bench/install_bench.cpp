@@ -133,7 +133,7 @@ std::string PackCommand(const SourceTree& tree)
     (void)tree;
     throw std::runtime_error("the build does not name the packer");
 #else
-    return Quote(Y_YPACK_PATH) + " dat " + Quote(tree.Folder() + "/definition.xml") + " " +
+    return Quote(Y_YPACK_PATH) + " dat --unsigned " + Quote(tree.Folder() + "/definition.xml") + " " +
            Quote(tree.Folder() + "/src") + " " + Quote(tree.Folder() + "/out") + " >/dev/null";
 #endif
 }

@@ -12,6 +12,8 @@ constexpr int64_t MaxReplyBodyBytes = 4 * 1024 * 1024;
 constexpr int64_t MaxInflatedBytes = 32 * 1024 * 1024;
 // One part of a downloaded file, held whole in memory until its digest is checked.
 constexpr int64_t MaxDownloadPartBytes = 64 * 1024 * 1024;
+// One update package, held whole in memory before it is installed: far above any real package.
+constexpr int64_t MaxPackageBytes = int64_t{1} << 30;
 // Elements open inside one another in an XML document, the root included.
 constexpr int32_t MaxXmlDepth = 64;
 // Elements in one XML document.

@@ -153,3 +153,12 @@ std::string YDownloadSignature::Trim(const std::string& text)
         return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+std::string YDownloadSignature::Sha256Hex(const void* data, size_t size)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("the crypto library could not compute a digest");
+    return ToHex(digest, length);
+}

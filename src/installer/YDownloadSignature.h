@@ -30,6 +30,10 @@ public:
     // The signature of the bytes as 128 hexadecimal digits; throws std::runtime_error on a bad key.
     static std::string Sign(const std::string& privateKeyHex, const void* data, size_t size);
 
+    // The SHA-256 digest of the bytes as 64 lower-case hexadecimal digits; throws
+    // std::runtime_error when the crypto library fails.
+    static std::string Sha256Hex(const void* data, size_t size);
+
     // Leading and trailing blanks and line ends off: key and signature files end in a line feed.
     static std::string Trim(const std::string& text);
 };

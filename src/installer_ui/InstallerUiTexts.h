@@ -178,13 +178,25 @@ constexpr const char* NoUpdateServer = "Could not connect to the update server. 
                                        "not have internet access. Please check {0} for potential updates.";
 constexpr const char* DownloadFailed = "Could not download a file from the update server.";
 constexpr const char* IndexUnreadable = "Could not connect the server. Please try again later.";
+// Our own: signed updates.
+constexpr const char* IndexNotSigned = "The update index is not signed correctly.";
+constexpr const char* UpdateNotSigned = "The update is not signed correctly.";
+constexpr const char* UnsignedUpdatesAsRoot =
+    "The updates of this product are not signed, so they are not installed with administrator rights.";
 constexpr const char* NotDownloadedCorrectly = "The update has not been downloaded correctly. Please try again.";
 // "{0}" the item's name; the first is markup.
 constexpr const char* InstallingStep = "<b>Installing {0}...";
 constexpr const char* DownloadingFile = "Downloading {0}...";
-// Our own: installing a package comes with a later build; until then nothing is reported as
-// installed that was not.
-constexpr const char* PackageInstallationNotAvailable = "Installing updates is not available yet.";
+// "{0}" the item's name; the first is markup.
+constexpr const char* InstallingPackageStep = "<b>Installing <i>{0}</i>...";
+constexpr const char* InstallingFile = "Installing {0}...";
+// Used as they stand.
+constexpr const char* UpdatingInstallationState = "Updating installation state...";
+constexpr const char* IncompleteInstallationLog = "Installation log is not complete. Please download and use "
+                                                  "the newest installer. There is no need to remove current "
+                                                  "installation.";
+constexpr const char* RestartNotice =
+    "The update requires the installer to exit. Please run the update installer again later.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
 // Our own: the setup wizard cannot open without a window system.
@@ -200,6 +212,7 @@ constexpr const char* UpdateSummary =
 // and the queries.
 constexpr const char* DefaultUpdatePath = "/downloadupdate/?name={0}&";
 constexpr const char* IndexQuery = "op=getindex";
+constexpr const char* IndexSignatureQuery = "op=getindexsig";
 constexpr const char* UpdateQuery = "op=getupdate&updatename=";
 // The state's and the index's names.
 constexpr const char* UpdateElement = "update";
@@ -208,5 +221,11 @@ constexpr const char* PackageAttribute = "package";
 constexpr const char* SizeAttribute = "size";
 constexpr const char* TimeAttribute = "time";
 constexpr const char* FileNameAttribute = "filename";
+constexpr const char* ShowInfoAttribute = "showinfo";
+constexpr const char* Sha256Attribute = "sha256";
+constexpr const char* UnsignedUpdatesAttribute = "unsignedupdates";
+constexpr const char* RestartAttribute = "restart";
+constexpr const char* ExecuteAttribute = "execute";
+constexpr const char* RemoveLastFileAttribute = "removelastfilefrompath";
 
 } // namespace InstallerUiTexts

@@ -38,16 +38,6 @@ YSetupWindowFields& YProcessingSetupPage::Fields::GetWindow()
     return m_page.GetSetupWindow();
 }
 
-void YProcessingSetupPage::Fields::Text::SetText(const YString& text)
-{
-    control->SetContent(Line(text));
-}
-
-void YProcessingSetupPage::Fields::Bar::SetProgress(double minimum, double maximum, double value)
-{
-    control->SetRange(minimum, maximum, value);
-}
-
 YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* window, const YString& id) : YSetupPage(window, id)
 {
     BuildControls();

@@ -8,6 +8,7 @@
 
 #include "installer/YInstallThread.h"
 #include "installer/YSetupPages.h"
+#include "installer_ui/YControlInstallViews.h"
 #include "installer_ui/YSetupPage.h"
 #include "installer_ui/YWindowLoopThread.h"
 
@@ -63,16 +64,8 @@ private:
         YSetupWindowFields& GetWindow() override;
         YString GetMainPath() override { return m_page.m_mainPath; }
 
-        struct Text : YInstallTextView
-        {
-            YStatic* control = nullptr;
-            void SetText(const YString& text) override;
-        };
-        struct Bar : YInstallProgressBar
-        {
-            YProgressBar* control = nullptr;
-            void SetProgress(double minimum, double maximum, double value) override;
-        };
+        using Text = YStaticInstallText;
+        using Bar = YProgressBarInstallView;
 
         YProcessingSetupPage& m_page;
         Text m_status;

@@ -34,3 +34,12 @@ void YProgramInstallerWindows::RunUpdateInstaller()
     YUpdateInstallerWindow window(nullptr);
     window.RunListMode();
 }
+
+bool YProgramInstallerWindows::RunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+{
+    if (!HaveWindows(InstallerUiTexts::UpdateManagerNeedsDisplay))
+        return false;
+    YUpdateInstallerWindow window(&updateInformation);
+    window.RunSetupMode(archive);
+    return window.WasInstalled();
+}

@@ -16,6 +16,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/UpdateWindowTexts.h"
 #include "io/YFile.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
@@ -30,24 +31,14 @@ namespace {
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
 
-constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+using updatewindow::Line;
+using updatewindow::Markup;
+using updatewindow::OneLine;
 constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr int32_t SettingsMinimalHeight = 200;
 constexpr int32_t ClientMinimalWidth = 400;
 constexpr int32_t DescriptionMinimalWidth = 600;
 constexpr int32_t FinishPollMilliseconds = 100;
-
-YContent Line(const YString& text)
-{
-    return YContent::FromText(text, OneLine);
-}
-
-YContent Markup(const YString& markup)
-{
-    YContent content;
-    content.Edit().SetSTML(markup);
-    return content;
-}
 
 } // namespace
 
@@ -170,6 +161,9 @@ void YUpdateInstallerWindow::BuildProcessing()
     YAddLabeledControl(m_processingPanel, Line(YString()), m_fileInfo);
     m_fileBar = new YProgressBar(m_processingPanel, YString(T::FileProgressId), 0, 100);
     YAddLabeledControl(m_processingPanel, Line(YTranslate(T::FileProgress)), m_fileBar);
+    m_fileInfoView.control = m_fileInfo;
+    m_fileBarView.control = m_fileBar;
+    m_totalBarView.control = m_totalBar;
 }
 
 void YUpdateInstallerWindow::ReadInstalledTime()
@@ -208,11 +202,6 @@ int32_t YUpdateInstallerWindow::RunModally()
         result = ShowModal(nullptr);
     }
     return result;
-}
-
-bool YUpdateInstallerWindow::InstallPackage(YXmlItem&, YStream&)
-{
-    throw YException(YString::Empty, YTranslate(T::PackageInstallationNotAvailable), 0);
 }
 
 void YUpdateInstallerWindow::OnProcess(YOnClickParams&)
@@ -265,6 +254,7 @@ int32_t YUpdateInstallerWindow::ProcessAll()
         if (!IsListMode()) {
             if (m_archive != nullptr) {
                 InstallPackage(*m_definition, *m_archive);
+                m_installed = true;
             }
             return 0;
         }

@@ -10,12 +10,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "controls/YWindow.h"
 #include "core/YDateTime.h"
 #include "core/YString.h"
 #include "core/YThread.h"
+#include "installer/YInstallEngine.h"
+#include "installer_ui/YControlInstallViews.h"
 #include "installer_ui/YWindowLoopThread.h"
 #include "lists/YListBox.h"
 #include "xml/YXmlItem.h"
@@ -26,6 +29,7 @@ class YLayoutSwitch;
 class YProgressBar;
 class YStatic;
 class YStaticMultiLine;
+class YMemoryStream;
 class YStream;
 
 class YUpdateInstallerWindow : public YWindow
@@ -77,10 +81,14 @@ public:
     void RequestIndex();
     // One GET of the request path and the query on the server; the body goes to the output.
     void Download(const YString& query, YStream& output, YProgressBar* bar);
+    // The same for a package body of exactly the size (from the item's "size"): a different
+    // Content-Length or body is refused, and no more than the size is read.
+    void Download(const YString& query, YStream& output, YProgressBar* bar, int64_t bodySize);
     // Downloads the item into memory and installs it; true when the installer must exit.
     bool DownloadAndInstall(YXmlItem& item);
-    // Installs one item from its container stream into the installation; true when the installer
-    // must exit afterwards. This build cannot install yet and says so.
+    // Installs one item from its container stream into the installation's folders and records it
+    // in "setup.state"; then its note, its restart notice and its program. True when the installer
+    // must exit afterwards. Processing thread.
     virtual bool InstallPackage(YXmlItem& item, YStream& stream);
     // Whether the update may be installed: packages and newer updates may; an older one when the
     // user wants it reinstalled.
@@ -104,6 +112,8 @@ public:
     static YString GetDefaultUpdateHost();
 
     bool IsListMode() const noexcept { return m_definition == nullptr; }
+    // Update-setup mode: whether the definition was installed (after the processing has ended).
+    bool WasInstalled() const noexcept { return m_installed.load(); }
     const YString& GetServerHost() const noexcept { return m_serverHost; }
     uint16_t GetServerPort() const noexcept { return m_serverPort; }
     const YString& GetRequestPath() const noexcept { return m_requestPath; }
@@ -140,6 +150,19 @@ private:
     bool FindServerAddress();
     void ChooseOffers();
     bool IsInstalledPackage(const YString& time) const;
+    // False (after the box) when, run as root, nothing vouches for the updates.
+    bool MayRequestUpdates();
+    // Checks the index reply's exact bytes against the publisher's signature.
+    void VerifyIndex(YMemoryStream& reply);
+    // Checks the package's exact bytes against the digest that the signed index gives for it.
+    void VerifyPackage(YXmlItem& item, YMemoryStream& package);
+    // The package's groups merged into the leading groups of the state, by position; a state
+    // that holds only those groups, for the engine; the rest keep their files and records.
+    void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged);
+    // Records the item in the state and saves it.
+    void RecordItem(YXmlItem& item, bool package);
+    // Starts the program below the main folder, made executable first.
+    void RunProgram(const YString& relative, bool wait);
 
     YButton* m_processButton = nullptr;
     YButton* m_exitButton = nullptr;
@@ -160,12 +183,19 @@ private:
     YString m_serverHost;
     uint16_t m_serverPort = 80;
     YString m_requestPath;
+    // The publisher's key from the state, trimmed; empty: the updates are not signed.
+    std::string m_publicKey;
     std::vector<YXmlItem*> m_offeredUpdates;
     std::vector<YXmlItem*> m_offeredPackages;
     // Read by the processing thread as it starts.
     std::atomic<int32_t> m_itemsToProcess{0};
     YXmlItem* m_definition = nullptr;
     YStream* m_archive = nullptr;
+    std::atomic<bool> m_installed{false};
+    YInstallEngine m_engine;
+    YStaticInstallText m_fileInfoView;
+    YProgressBarInstallView m_fileBarView;
+    YProgressBarInstallView m_totalBarView;
     // Written by the processing thread, read after its finish event.
     YString m_errorText;
     YString m_summaryText;

@@ -1,18 +1,19 @@
 // The update manager's exchange with its server: the server address from the installation state,
 // the index and the choice of offered items, and the downloads with their caps and progress.
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "controls/YStatic.h"
-#include "controls/YTextLayout.h"
-#include "core/YException.h"
-#include "core/YFormatter.h"
 #include "core/YSettings.h"
 #include "core/YTranslate.h"
+#include "installer/DownloaderTexts.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YDownloadSignature.h"
 #include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -25,20 +26,48 @@ namespace {
 
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
+using updatewindow::Fail;
+using updatewindow::Filled;
+using updatewindow::OneLine;
 
-constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr int32_t RedirectBudget = 5;
 constexpr int32_t BlockBytes = 1024;
 constexpr int32_t WholeText = 0x7FFFFFFF;
 
-YString Filled(const YString& pattern, const YString& argument)
+// The whole content of the stream, as it lies in memory.
+const void* Bytes(YMemoryStream& stream)
 {
-    return (YFormatter(pattern) << argument).ToString();
+    stream.Seek(0, YStream::FromStart);
+    return stream.GetCurrentData();
 }
 
-[[noreturn]] void Fail(const YString& message)
+size_t Size(YMemoryStream& stream)
 {
-    throw YException(YString::Empty, message, 0);
+    return static_cast<size_t>(stream.GetSize());
+}
+
+bool HasContentLength(const YHTTPStream& http)
+{
+    try {
+        http.GetHeader(YString(IoTexts::HttpContentLengthHeader));
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+// Digits only, and few enough for a 64-bit number.
+bool IsDecimal(const YString& text)
+{
+    if (text.IsEmpty() || text.GetLength() > 18) {
+        return false;
+    }
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::mutex& HostLock()
@@ -102,11 +131,14 @@ bool YUpdateInstallerWindow::FindServerAddress()
 
 void YUpdateInstallerWindow::RequestIndex()
 {
-    if (!FindServerAddress()) {
+    if (!FindServerAddress() || !MayRequestUpdates()) {
         return;
     }
     YMemoryStream reply;
     Download(YString(T::IndexQuery), reply, nullptr);
+    if (!m_publicKey.empty()) {
+        VerifyIndex(reply);
+    }
     reply.Seek(0, YStream::FromStart);
     try {
         if (!m_index.LoadFromStream(reply)) {
@@ -125,6 +157,48 @@ void YUpdateInstallerWindow::RequestIndex()
     m_updatesList->Rebuild();
     m_packagesList->Rebuild();
     UpdateSummary();
+}
+
+bool YUpdateInstallerWindow::MayRequestUpdates()
+{
+    m_publicKey = YDownloadSignature::Trim(
+        m_state.GetAttribute(YString(DownloaderTexts::PublicKeyAttribute), YString()).ToStdUtf8());
+    // Whoever can answer for the server could otherwise install files and run programs as root.
+    if (m_publicKey.empty() && YFile::IsRunningAsRoot() &&
+        !YInstallDefinition::IsOn(m_state, T::UnsignedUpdatesAttribute, false)) {
+        YShowError(YContent::FromText(YTranslate(T::UnsignedUpdatesAsRoot), OneLine), this, YString());
+        SetModalResult(1);
+        Close(1);
+        return false;
+    }
+    return true;
+}
+
+void YUpdateInstallerWindow::VerifyIndex(YMemoryStream& reply)
+{
+    // The exact bytes are checked before any of them is read as an index.
+    YMemoryStream signature;
+    try {
+        Download(YString(T::IndexSignatureQuery), signature, nullptr);
+    } catch (const YException&) {
+        Fail(YTranslate(T::IndexNotSigned));
+    }
+    const std::string signatureText(static_cast<const char*>(Bytes(signature)), Size(signature));
+    if (!YDownloadSignature::Verify(m_publicKey, YDownloadSignature::Trim(signatureText), Bytes(reply),
+                                    Size(reply))) {
+        Fail(YTranslate(T::IndexNotSigned));
+    }
+}
+
+void YUpdateInstallerWindow::VerifyPackage(YXmlItem& item, YMemoryStream& package)
+{
+    // The signed index vouches for the package through its digest.
+    const std::string expected = item.GetAttribute(YString(T::Sha256Attribute), YString()).ToStdUtf8();
+    const std::string digest = YDownloadSignature::Sha256Hex(Bytes(package), Size(package));
+    if (!YDownloadSignature::IsHexText(expected, 32) ||
+        !YString::FromUtf8(expected).EqualsNoCase(YString::FromUtf8(digest))) {
+        Fail(YTranslate(T::UpdateNotSigned));
+    }
 }
 
 void YUpdateInstallerWindow::ChooseOffers()
@@ -163,7 +237,21 @@ bool YUpdateInstallerWindow::IsInstalledPackage(const YString& time) const
 
 void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YProgressBar* bar)
 {
+    Download(query, output, bar, -1);
+}
+
+void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YProgressBar* bar,
+                                      int64_t bodySize)
+{
+    const bool package = bodySize >= 0;
+    // A package's body is checked against the size that the index gives for it.
+    if (package && bodySize > YSettings::MaxPackageBytes) {
+        Fail(YTranslate(T::NotDownloadedCorrectly));
+    }
     YHTTPStream http;
+    if (package) {
+        http.SetBodyLimit(bodySize);
+    }
     if (bar != nullptr) {
         bar->SetRange(0, 100, 0);
     }
@@ -176,6 +264,9 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
         Fail(YTranslate(T::DownloadFailed));
     }
     const int64_t size = http.GetSize();
+    if (package && size != bodySize && (size != 0 || HasContentLength(http))) {
+        Fail(YTranslate(T::NotDownloadedCorrectly));
+    }
     // A body announced above the cap is refused before any of it is read.
     if (size > http.GetBodyLimit()) {
         Fail(Filled(YTranslate(YString(IoTexts::ReplyBodyTooLarge), YString::Empty),
@@ -184,7 +275,16 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     std::vector<uint8_t> block(BlockBytes);
     int64_t received = 0;
     for (;;) {
-        const int32_t count = http.Read(block.data(), BlockBytes);
+        int32_t count = 0;
+        try {
+            count = http.Read(block.data(), BlockBytes);
+        } catch (const YException&) {
+            if (!package) {
+                throw;
+            }
+            // More than the package's size arrived.
+            Fail(YTranslate(T::NotDownloadedCorrectly));
+        }
         if (count <= 0) {
             break;
         }
@@ -196,7 +296,7 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     }
     http.Close();
     // A connection that ended early leaves a body that is not the one announced.
-    if (size > 0 && received < size) {
+    if ((size > 0 && received < size) || (package && received != bodySize)) {
         Fail(YTranslate(T::NotDownloadedCorrectly));
     }
 }
@@ -210,9 +310,18 @@ bool YUpdateInstallerWindow::DownloadAndInstall(YXmlItem& item)
     m_fileInfo->SetContent(YContent::FromText(Filled(YTranslate(T::DownloadingFile), name), OneLine));
     const YString updateName =
         YFile::GetFileNameWithoutExtension(item.GetRequiredAttribute(YString(T::FileNameAttribute)));
+    // The size is read before anything is asked: a package is never read past it.
+    const YString sizeText = item.GetRequiredAttribute(YString(T::SizeAttribute));
+    const int64_t size = IsDecimal(sizeText) ? sizeText.ToInt64(10) : -1;
+    if (size < 0) {
+        Fail(YTranslate(T::NotDownloadedCorrectly));
+    }
     YMemoryStream package;
     // The name goes into the query encoded, so that it cannot add fields of its own.
     Download(YString::Concat(YString(T::UpdateQuery), YHTTPStream::EncodeFormValue(updateName)), package,
-             m_fileBar);
+             m_fileBar, size);
+    if (!m_publicKey.empty()) {
+        VerifyPackage(item, package);
+    }
     return InstallPackage(item, package);
 }

@@ -187,6 +187,10 @@ public:
     static void OpenDocument(const YString& path);
     // A regular file that this user may run.
     static bool IsProgramFile(const YString& path);
+    // Gives a regular file mode 0755, as programs need on this system (containers keep no
+    // modes); a symbolic link is not followed. False when the path is no regular file or the
+    // mode could not be changed.
+    static bool MakeProgramExecutable(const YString& path);
     // Opens an http, https or mailto address with the document opener; an address without ':'
     // gets "http://" in front; any other scheme is refused. Never throws.
     static void ExecuteWWW(const YString& address);

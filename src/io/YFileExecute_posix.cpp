@@ -277,6 +277,19 @@ bool YFile::IsProgramFile(const YString& path)
     return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(name.c_str(), X_OK) == 0;
 }
 
+bool YFile::MakeProgramExecutable(const YString& path)
+{
+    const std::string name = path.ToStdUtf8();
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat info;
+    const bool done = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && fchmod(descriptor, 0755) == 0;
+    close(descriptor);
+    return done;
+}
+
 void YFile::SetDocumentOpener(DocumentOpener opener)
 {
     std::lock_guard<std::mutex> guard(openerLock);

@@ -96,7 +96,7 @@ public:
             WriteText(folder + "/src/" + name, content);
         WriteText(folder + "/definition.xml", definition);
         const std::string log = folder + "/ypack.log";
-        const std::string command = Quote(YpackPath) + " dat " + Quote(folder + "/definition.xml") + " " +
+        const std::string command = Quote(YpackPath) + " dat --unsigned " + Quote(folder + "/definition.xml") + " " +
                                     Quote(folder + "/src") + " " + Quote(folder + "/out") + " >" +
                                     Quote(log) + " 2>&1";
         const int status = std::system(command.c_str());

@@ -47,7 +47,7 @@ public:
         WriteText(folder + "/stub", StubProgram);
         const std::string log = folder + "/ypack.log";
         m_path = folder + "/installer";
-        const std::string command = Quote(YpackPath) + " pack --program " + Quote(folder + "/stub") + " " +
+        const std::string command = Quote(YpackPath) + " pack --unsigned --program " + Quote(folder + "/stub") + " " +
                                     Quote(folder + "/definition.xml") + " " + Quote(folder + "/src") + " " +
                                     Quote(m_path) + " >" + Quote(log) + " 2>&1";
         const int status = std::system(command.c_str());

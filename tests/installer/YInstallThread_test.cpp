@@ -187,6 +187,21 @@ TEST_F(YInstallThreadTest, AllUsersInstallationLinksIntoTheSharedMenu)
     EXPECT_EQ("1", S(state.GetAttribute(I::AdminRightsAttribute, YString())));
 }
 
+TEST_F(YInstallThreadTest, TheStateKeepsThePublisherKeyAndTheChoiceOfUnsignedUpdates)
+{
+    const std::string key(64, 'c');
+    std::string definition = Definition;
+    const size_t root = definition.find("<install") + 8;
+    definition.insert(root, " publickey=\"" + key + "\" unsignedupdates=\"1\"");
+    Pack(definition);
+    Install();
+    EXPECT_EQ("", S(thread.errorText));
+    YXmlItem state;
+    YInstallDefinition::LoadState(Y(main), state);
+    EXPECT_EQ(key, S(state.GetAttribute(Y("publickey"), YString())));
+    EXPECT_EQ("1", S(state.GetAttribute(Y("unsignedupdates"), YString())));
+}
+
 TEST_F(YInstallThreadTest, WithoutInstallationNameTheEntryIsNamedAfterTheProduct)
 {
     std::string definition = Definition;

@@ -1,5 +1,5 @@
-// The packer's publisher keys: key pairs, the key in a description, signatures of an index that
-// the downloader's check accepts.
+// The packer's publisher keys: key pairs, the key in a description and in every packed definition,
+// signatures of an index that the downloader's check accepts, and the digest of a package.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "installer/YDownloadSignature.h"
+#include "io/YLargeResourceLibrary.h"
+#include "io/YSfx.h"
+#include "io/YStdFileStream.h"
 #include "support/SystemSandbox.h"
 #include "xml/YXmlItem.h"
 
@@ -119,6 +122,89 @@ TEST_F(YPackSigningTest, UnusableInputsAreRefused)
         EXPECT_NE(Ypack(c.arguments), 0) << c.label;
         EXPECT_FALSE(fs::exists(Path("index.sig"))) << c.label;
     }
+}
+
+// The "publickey" of the definition packed into "setup.dat" or a program, empty when it has none.
+std::string PackedKey(const std::string& packed)
+{
+    YSfx payload(YString::FromUtf8(packed));
+    YLargeResourceLibrary library;
+    if (payload.IsOpen()) {
+        library.Open(payload);
+    } else {
+        library.GetOwnFileStream().Open(YString::FromUtf8(packed), YStdFileStream::OpenRead);
+        library.Open(library.GetOwnFileStream());
+    }
+    return library.GetIndexRoot().GetAttribute("publickey", "").ToStdUtf8();
+}
+
+TEST_F(YPackSigningTest, PackedDefinitionsCarryThePublisherKeyUnlessToldNot)
+{
+    fs::create_directories(Path("src"));
+    std::ofstream(Path("src/readme.txt")) << "hello";
+    std::ofstream(Path("install.xml")) << "<install name=\"Demo\"><files><file name=\"readme.txt\" "
+                                          "op=\"create\"/></files></install>";
+    std::ofstream(Path("other.xml")) << "<install name=\"Demo\" publickey=\"" << std::string(64, 'a')
+                                     << "\"><files/></install>";
+    ASSERT_EQ(Ypack({"keygen", Path("named.key")}), 0);
+    // Without a key file named, the user's own is made once and used from then on.
+    const std::string own = m_sandbox.Home() + "/.config/ypack/publisher.key";
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> options;
+        std::string definition;
+        int status;
+        std::string key; // the public key file whose key the definition carries; empty: none
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the user's key, made", {}, "install.xml", 0, own + ".pub", "made a new publisher key"},
+        {"the user's key again", {}, "install.xml", 0, own + ".pub", ""},
+        {"a named key", {"--key", Path("named.key")}, "install.xml", 0, Path("named.key.pub"), ""},
+        {"unsigned", {"--unsigned"}, "install.xml", 0, "", ""},
+        {"a definition with another key", {"--key", Path("named.key")}, "other.xml", 1, "", "another public key"},
+        {"both options", {"--unsigned", "--key", Path("named.key")}, "install.xml", 2, "", "--unsigned"},
+    };
+    for (const Case& c : cases) {
+        for (const char* verb : {"dat", "pack"}) {
+            fs::remove_all(Path("out"));
+            std::vector<std::string> arguments = {verb};
+            if (std::string(verb) == "pack") {
+                fs::create_directories(Path("out"));
+                arguments.insert(arguments.end(), {"--program", YpackPath});
+            }
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            const std::string output = std::string(verb) == "dat" ? Path("out") : Path("out/setup");
+            arguments.insert(arguments.end(), {Path(c.definition), Path("src"), output});
+            EXPECT_EQ(Ypack(arguments), c.status) << c.label << ", " << verb;
+            const std::string said = ReadFile(Path("ypack.out"));
+            EXPECT_EQ(said.find(c.said) != std::string::npos, true) << c.label << ", " << verb << ": " << said;
+            const std::string container = std::string(verb) == "dat" ? Path("out/setup.dat") : output;
+            if (c.status != 0 || !fs::exists(container)) {
+                EXPECT_NE(c.status, 0) << c.label << ", " << verb << ": nothing packed";
+                continue;
+            }
+            const std::string expected = c.key.empty() ? "" : YDownloadSignature::Trim(ReadFile(c.key));
+            EXPECT_EQ(PackedKey(container), expected) << c.label << ", " << verb;
+            // Only the first run makes the key.
+            if (std::string(c.label) == "the user's key, made")
+                break;
+        }
+    }
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(YPackSigningTest, DigestPrintsTheSha256OfThePackageAsSha256sumDoes)
+{
+    const std::string package = Path("fix.ypk");
+    std::ofstream(package, std::ios::binary) << std::string("package\x00\xff bytes", 16);
+    ASSERT_EQ(Ypack({"digest", package}), 0);
+    const std::string command = "sha256sum " + Quote(package) + " >" + Quote(Path("sum.out"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string sum = ReadFile(Path("sum.out"));
+    EXPECT_EQ(ReadFile(Path("ypack.out")), sum.substr(0, 64) + "\n");
+    EXPECT_NE(Ypack({"digest", Path("missing")}), 0);
 }
 
 } // namespace

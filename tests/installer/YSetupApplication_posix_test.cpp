@@ -189,8 +189,8 @@ protected:
         const std::string work = Folder("packprogram");
         WriteText(work + "/src/readme.txt", "hello");
         WriteText(work + "/definition.xml", definition);
-        const std::string command = Quote(YpackPath) + " pack --program " + Quote(SetupProgram()) + " " +
-                                    Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
+        const std::string command = Quote(YpackPath) + " pack --unsigned --program " + Quote(SetupProgram()) +
+                                    " " + Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
                                     Quote(path) + " >" + Quote(work + "/log") + " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(work + "/log");
@@ -386,7 +386,8 @@ TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitE
     const std::string folder = Folder("installed");
     const std::string program = CopySetup(folder + "/setup");
     WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" +
-                                           server.HostPort() + "/demo\" time=\"2013-01-01 00:00:00\"/>");
+                                           server.HostPort() +
+                                           "/demo\" time=\"2013-01-01 00:00:00\" unsignedupdates=\"1\"/>");
     const std::vector<std::string> script = {
         "wait \"updateinstaller\"",       "advance 100",       "expect \"updateinstaller/Process\" enabled",
         "click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
@@ -395,6 +396,74 @@ TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitE
     EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
     EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/demo/?op=getindex"});
+}
+
+TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePackerSigned)
+{
+    // The publisher's side, all through the packer: a key, a package, its digest, the signed index.
+    const std::string work = Folder("publisher");
+    auto ypack = [&](const std::string& arguments) {
+        const std::string command = Quote(YpackPath) + " " + arguments + " >" + Quote(work + "/out") + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments << ": " << ReadText(work + "/out");
+        return ReadText(work + "/out");
+    };
+    ypack("keygen " + Quote(work + "/publisher.key"));
+    WriteText(work + "/src/fix.txt", "fixed");
+    WriteText(work + "/fix.xml", "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>");
+    ypack("dat --unsigned " + Quote(work + "/fix.xml") + " " + Quote(work + "/src") + " " + Quote(work + "/fix"));
+    const std::string package = ReadText(work + "/fix/setup.dat");
+    const std::string digest = ypack("digest " + Quote(work + "/fix/setup.dat")).substr(0, 64);
+    const std::string index = "<index><update name=\"Fix\" size=\"" + std::to_string(package.size()) +
+                              "\" time=\"2014-01-01 00:00:00\" filename=\"fix.ypk\" sha256=\"" + digest +
+                              "\"/></index>";
+    WriteText(work + "/index.xml", index);
+    ypack("sign " + Quote(work + "/index.xml") + " " + Quote(work + "/publisher.key"));
+    const std::string signature = ReadText(work + "/index.xml.sig");
+
+    struct Case
+    {
+        const char* name;
+        std::string signature;
+        std::vector<std::string> script;
+        std::vector<std::string> targets;
+        bool installed;
+    };
+    std::string altered = signature;
+    altered[0] = altered[0] == 'a' ? 'b' : 'a';
+    const Case cases[] = {
+        {"signed",
+         signature,
+         {"wait \"updateinstaller\"", "advance 100", "click \"updateinstaller/Process\"", "wait \"Information\"",
+          "advance 100", "click \"Information/Button1\""},
+         {"/demo/?op=getindex", "/demo/?op=getindexsig", "/demo/?op=getupdate&updatename=fix"},
+         true},
+        {"an altered signature",
+         altered,
+         {"answer ok"},
+         {"/demo/?op=getindex", "/demo/?op=getindexsig"},
+         false},
+    };
+    for (const Case& c : cases) {
+        updatetest::FakeUpdateServer server;
+        server.SetIndex(updatetest::Ok(index));
+        server.SetIndexSignature(updatetest::Ok(c.signature));
+        server.SetPackage("fix", updatetest::Ok(package));
+        const std::string folder = Folder("installed");
+        fs::remove_all(folder + "/program");
+        const std::string program = CopySetup(folder + "/setup");
+        WriteText(folder + "/setup.state",
+                  "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" + server.HostPort() +
+                      "/demo\" time=\"2013-01-01 00:00:00\" publickey=\"" + ReadText(work + "/publisher.key.pub") +
+                      "\"><files enabled=\"1\" currentpath=\"" + folder + "/program\"/></install>");
+        const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, 0) << c.name << walk.run.errors;
+        EXPECT_EQ(server.Targets(), c.targets) << c.name;
+        EXPECT_EQ(fs::exists(folder + "/program/fix.txt"), c.installed) << c.name;
+        if (!c.installed) {
+            EXPECT_EQ(walk.transcript.back(), "form: " + Error(InstallerUiTexts::IndexNotSigned)) << c.name;
+        }
+    }
 }
 
 TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnectionMessage)
@@ -407,7 +476,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnection
     const std::string folder = Folder("installed");
     const std::string program = CopySetup(folder + "/setup");
     WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder +
-                                           "\" updateaddress=\"127.0.0.1:" + std::to_string(port) + "\"/>");
+                                           "\" updateaddress=\"127.0.0.1:" + std::to_string(port) +
+                                           "\" unsignedupdates=\"1\"/>");
     std::string message = InstallerUiTexts::NoUpdateServer;
     message.replace(message.find("{0}"), 3, "http://www.olvenworks.example");
     const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), {"answer ok"});
@@ -423,23 +493,53 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnection
         << noState.run.errors;
 }
 
-TEST_F(SetupProgramModes, UpdateThatWasNotInstalledLeavesTheSetupProgramAsItWas)
+TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenReplacesItsSetupProgram)
 {
     // The program decides shared or per-user folders from its own user id.
     const std::string programFiles =
         geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
     const std::string installation = programFiles + "/Olvenworks/Demo";
-    WriteText(installation + "/setup.state", "<state/>");
-    WriteText(installation + "/setup", "old setup program");
+    // The update is as old as the installation: the window asks before it installs again.
     const std::string program = PackProgram(
-        Folder("download") + "/update", "<install name=\"Demo\"><updateinformation/><files enabled=\"1\" "
-                                        "currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files>"
-                                        "</install>");
-    const RunResult result = Run(program, {}, sandbox.Path());
-    EXPECT_EQ(result.exitCode, 0);
-    // The update window is not there, so nothing of the update was installed.
-    EXPECT_EQ(result.messages, std::vector<std::string>{Information(T::UpdateWindowNotAvailable)});
-    EXPECT_EQ(ReadText(installation + "/setup"), "old setup program");
+        Folder("download") + "/update",
+        "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2013-01-01 00:00:00\"/><files "
+        "enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files></install>");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        bool installed;
+    };
+    const std::vector<std::string> opened = {"wait \"updateinstaller\"", "advance 100"};
+    auto walk = [&](std::vector<std::string> steps) {
+        steps.insert(steps.begin(), opened.begin(), opened.end());
+        return steps;
+    };
+    const Case cases[] = {
+        {"Exit", walk({"click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
+                       "click \"Question/Button1\""}),
+         false},
+        {"the reinstall declined", walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
+                                          "click \"Question/Button2\""}),
+         false},
+        {"the reinstall wanted", walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
+                                        "click \"Question/Button1\"", "wait \"Information\"", "advance 100",
+                                        "click \"Information/Button1\""}),
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(installation);
+        WriteText(installation + "/setup.state", "<install name=\"Demo\" mainpath=\"" + installation +
+                                                     "\" time=\"2013-01-01 00:00:00\"><files enabled=\"1\" "
+                                                     "currentpath=\"" + installation + "/program\"/></install>");
+        WriteText(installation + "/setup", "old setup program");
+        const WalkResult result = Walk(program, {}, sandbox.Path(), c.script);
+        EXPECT_EQ(result.run.exitCode, 0) << c.name << result.run.errors;
+        EXPECT_EQ(result.transcript.size(), c.script.size()) << c.name << result.run.errors;
+        EXPECT_EQ(fs::exists(installation + "/program/readme.txt"), c.installed) << c.name;
+        // The setup program becomes the running one without its payload.
+        EXPECT_EQ(ReadText(installation + "/setup") == ReadText(SetupProgram()), c.installed) << c.name;
+    }
 }
 
 TEST_F(SetupProgramModes, AttributeNamedUpdateinformationDoesNotChooseUpdateSetup)

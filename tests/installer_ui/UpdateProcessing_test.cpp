@@ -30,50 +30,21 @@ protected:
         WriteServedState();
         Pack("name=\"Update\"", "<files enabled=\"1\"/>", {{"readme.txt", "new"}});
         container = ReadText(payload->Path());
+        // Each "size" is that of the body served, as a package's download demands.
+        auto size = [this](const char* name) { return std::to_string(container.size() + std::string(name).size()); };
         server.SetIndex(updatetest::Ok(Index({
-            updatetest::Item("Alpha", "2014-01-01 00:00:00"),
-            "<update name=\"Beta\" size=\"20\" time=\"2014-02-01 00:00:00\" filename=\"beta\"/>",
-            "<update name=\"Gamma\" size=\"30\" time=\"2014-03-01 00:00:00\" package=\"1\" "
-            "filename=\"dir/gamma.tar.gz\"/>",
-            "<update name=\"Delta\" size=\"40\" time=\"2014-04-01 00:00:00\" package=\"1\" "
-            "filename=\"delta pack.ypk\"/>",
-            "<update name=\"Epsilon\" size=\"50\" time=\"2014-05-01 00:00:00\" package=\"1\" "
-            "filename=\"epsilon.ypk\"/>",
+            "<update name=\"Alpha\" size=\"" + size("Alpha") +
+                "\" time=\"2014-01-01 00:00:00\" filename=\"Alpha.ypk\"/>",
+            "<update name=\"Beta\" size=\"" + size("beta") + "\" time=\"2014-02-01 00:00:00\" filename=\"beta\"/>",
+            "<update name=\"Gamma\" size=\"" + size("gamma.tar") +
+                "\" time=\"2014-03-01 00:00:00\" package=\"1\" filename=\"dir/gamma.tar.gz\"/>",
+            "<update name=\"Delta\" size=\"" + size("delta pack") +
+                "\" time=\"2014-04-01 00:00:00\" package=\"1\" filename=\"delta pack.ypk\"/>",
+            "<update name=\"Epsilon\" size=\"" + size("epsilon") +
+                "\" time=\"2014-05-01 00:00:00\" package=\"1\" filename=\"epsilon.ypk\"/>",
         })));
         for (const char* name : {"Alpha", "beta", "gamma.tar", "delta pack", "epsilon"})
             server.SetPackage(name, updatetest::Ok(container + name));
-    }
-
-    // Runs the list mode: once offered, the packages' rows of the indexes are checked and Process is
-    // clicked; then the boxes are answered as the steps say.
-    void Process(RecordingUpdateWindow& window, std::vector<int32_t> checked,
-                 std::vector<YStepEngine::Step> after)
-    {
-        std::vector<YStepEngine::Step> steps;
-        steps.push_back(When(
-            "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
-            [&window, checked] {
-                for (int32_t row : checked)
-                    window.GetPackagesList()->ToggleItemCheck(row, true);
-            }));
-        steps.push_back(When(
-            "checked",
-            [&window, checked] {
-                return window.GetItemsToProcess() ==
-                       static_cast<int32_t>(window.GetOfferedUpdates().size() + checked.size());
-            },
-            [this, &window] { Click(window.GetProcessButton()); }));
-        for (YStepEngine::Step& step : after)
-            steps.push_back(std::move(step));
-        Steps(std::move(steps));
-        window.RunListMode();
-    }
-
-    std::vector<std::string> Downloads() const
-    {
-        std::vector<std::string> targets = server.Targets();
-        targets.erase(targets.begin()); // the index
-        return targets;
     }
 
     std::string container;
@@ -143,17 +114,27 @@ TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessin
     EXPECT_EQ(window.GetProcessingThread().GetExitCode(), 1);
 }
 
-TEST_F(UpdateProcessingThreads, WithoutThePackageStepTheProgramSaysSoInTheErrorBox)
+TEST_F(UpdateProcessingThreads, TheProgramInstallsEachItemAndAFailureKeepsTheRecordOfTheOneBefore)
 {
-    ServeOffers();
+    WriteServedState("2013-09-16 07:05:03", "<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    Pack("name=\"Fix\"", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+    ServeBody("Alpha", ReadText(payload->Path()));
+    ServeBody("Beta", "<html>Not found</html>");
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"Restart the synth.\""),
+                                          SizedItem("Beta", "2014-02-01 00:00:00")})));
     YUpdateInstallerWindow window(nullptr);
+    // The note is shown by the processing thread itself.
     Steps({When(
                "offered", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
                [&] { Click(window.GetProcessButton()); }),
-           Answer(T::PackageInstallationNotAvailable, 0)});
+           Answer("Restart the synth.", 0), Answer(T::NotDownloadedCorrectly, 0)});
     window.RunListMode();
-    EXPECT_EQ(boxes, std::vector<std::string>{T::PackageInstallationNotAvailable});
-    EXPECT_EQ(Downloads(), std::vector<std::string>{"/?op=getupdate&updatename=Alpha"});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Restart the synth.", T::NotDownloadedCorrectly}));
+    EXPECT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
+    YXmlItem state;
+    state.LoadFromFile(updatetest::Y(folder + "/setup.state"));
+    EXPECT_EQ(updatetest::S(state.GetAttribute(updatetest::Y("time"), YString())), "2014-01-01 00:00:00");
+    EXPECT_EQ(window.GetModalResult(), 1);
 }
 
 TEST_F(UpdateProcessingThreads, ExitDuringTheProcessingStopsAfterTheCurrentItem)

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -184,6 +185,54 @@ protected:
         return {name, std::move(condition), std::move(action)};
     }
 
+    // Runs the list mode: once offered, the packages' rows of the indexes are checked and Process is
+    // clicked; then the boxes are answered as the steps say.
+    template <class Window> void Process(Window& window, std::vector<int32_t> checked,
+                 std::vector<YStepEngine::Step> after)
+    {
+        std::vector<YStepEngine::Step> steps;
+        steps.push_back(When(
+            "offered", [&] { return Find<Window>() != nullptr; },
+            [&window, checked] {
+                for (int32_t row : checked)
+                    window.GetPackagesList()->ToggleItemCheck(row, true);
+            }));
+        steps.push_back(When(
+            "checked",
+            [&window, checked] {
+                return window.GetItemsToProcess() ==
+                       static_cast<int32_t>(window.GetOfferedUpdates().size() + checked.size());
+            },
+            [this, &window] { Click(window.GetProcessButton()); }));
+        for (YStepEngine::Step& step : after)
+            steps.push_back(std::move(step));
+        Steps(std::move(steps));
+        window.RunListMode();
+    }
+
+    std::vector<std::string> Downloads() const
+    {
+        std::vector<std::string> targets = server.Targets();
+        targets.erase(targets.begin()); // the index
+        return targets;
+    }
+
+    // Serves the body under the update name, remembering its size for SizedItem.
+    void ServeBody(const std::string& updateName, const std::string& body)
+    {
+        server.SetPackage(updateName, Ok(body));
+        m_sizes[updateName] = body.size();
+    }
+    // An "update" element as Item makes it, whose "size" is that of the body served under its name.
+    std::string SizedItem(const std::string& name, const std::string& time, const std::string& more = "",
+                          const std::string& description = "") const
+    {
+        std::string item = Item(name, time, more, description);
+        const auto found = m_sizes.find(name);
+        const std::string size = found != m_sizes.end() ? std::to_string(found->second) : "0";
+        return item.replace(item.find("size=\"1000\""), 11, "size=\"" + size + "\"");
+    }
+
     // The names of the offered items.
     static std::vector<std::string> Names(const std::vector<YXmlItem*>& items)
     {
@@ -199,6 +248,7 @@ protected:
 
 private:
     YString m_previousFolder;
+    std::map<std::string, size_t> m_sizes;
 };
 
 } // namespace updatetest

@@ -62,7 +62,8 @@ protected:
 
     Outcome Run(const std::vector<std::string>& arguments)
     {
-        std::string command = Quote(YpackPath);
+        // A publisher key that the packer makes goes into the test's own folder.
+        std::string command = "XDG_CONFIG_HOME=" + Quote(folder.Path("config")) + " " + Quote(YpackPath);
         for (const std::string& argument : arguments)
             command += " " + Quote(argument);
         const std::string out = folder.Path("ypack.out");

@@ -84,6 +84,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_index = std::move(answer);
     }
+    // The answer to "getindexsig"; unset, it is 404.
+    void SetIndexSignature(Answer answer)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_indexSignature = std::move(answer);
+    }
     void SetPackage(const std::string& updateName, Answer answer)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -148,6 +154,8 @@ private:
         const Answer* answer = nullptr;
         if (op == "getindex") {
             answer = &m_index;
+        } else if (op == "getindexsig") {
+            answer = &m_indexSignature;
         } else if (op == "getupdate") {
             const auto found = m_packages.find(PercentDecoded(QueryField(target, "updatename")));
             if (found != m_packages.end())
@@ -176,6 +184,7 @@ private:
 
     mutable std::mutex m_mutex;
     Answer m_index = Status(404);
+    Answer m_indexSignature = Status(404);
     std::map<std::string, Answer> m_packages;
     int m_redirects = 0;
     // Last: its thread stops before the answers go.

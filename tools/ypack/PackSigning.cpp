@@ -2,6 +2,8 @@
 // exactly what the downloader verifies.
 #include "PackSigning.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +105,52 @@ void SignIndex(const YString& indexPath, const YString& keyPath)
     YString signaturePath = indexPath;
     signaturePath.Append(".sig");
     WriteText(signaturePath, YDownloadSignature::Sign(key, index.data(), index.size()) + "\n");
+}
+
+YString DefaultKeyPath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (config != nullptr && config[0] == '/')
+        folder = config;
+    else if (home != nullptr && home[0] == '/')
+        folder = std::string(home) + "/.config";
+    else
+        throw std::runtime_error("no configuration folder for the publisher key: name a key file with --key");
+    return YString::FromUtf8(folder + "/ypack/publisher.key");
+}
+
+std::string PublisherKey(const YString& keyPath)
+{
+    const fs::path path = fs::u8path(keyPath.ToStdUtf8());
+    if (!fs::exists(fs::symlink_status(path))) {
+        std::error_code ignored;
+        fs::create_directories(path.parent_path(), ignored);
+        GenerateKeys(keyPath);
+        std::fprintf(stderr, "ypack: made a new publisher key \"%s\"; keep it safe, updates are signed with it\n",
+                     keyPath.ToStdUtf8().c_str());
+    }
+    try {
+        return YDownloadSignature::PublicKeyOf(ReadKey(keyPath));
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("the key file \"" + keyPath.ToStdUtf8() + "\": " + error.what());
+    }
+}
+
+void PutKeyIntoDefinition(YXmlItem& definition, const std::string& publicKey)
+{
+    const YString name(DownloaderTexts::PublicKeyAttribute);
+    const std::string present = YDownloadSignature::Trim(definition.GetAttribute(name, YString()).ToStdUtf8());
+    if (!present.empty() && !YString::FromUtf8(present).EqualsNoCase(YString::FromUtf8(publicKey)))
+        throw std::runtime_error("the definition names another public key than the key file's");
+    definition.SetAttribute(name, YString::FromUtf8(publicKey));
+}
+
+std::string FileDigest(const YString& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return YDownloadSignature::Sha256Hex(bytes.data(), bytes.size());
 }
 
 } // namespace ypack

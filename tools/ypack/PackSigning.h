@@ -2,6 +2,8 @@
 // description and signing a download index.
 #pragma once
 
+#include <string>
+
 #include "core/YString.h"
 
 class YXmlItem;
@@ -20,5 +22,17 @@ void GenerateKeys(const YString& keyPath);
 void PutPublicKey(const YString& descriptionPath, const YString& publicKeyPath);
 // Writes the signature of the index's exact bytes to indexPath + ".sig".
 void SignIndex(const YString& indexPath, const YString& keyPath);
+
+// The publisher's key file when none is named: "ypack/publisher.key" in the user's configuration
+// folder (XDG_CONFIG_HOME, else HOME/.config).
+YString DefaultKeyPath();
+// The public key of the private key in the key file; a missing file is made first, with a new
+// key pair (said on standard error, so that the publisher keeps it safe).
+std::string PublisherKey(const YString& keyPath);
+// Sets the definition root's "publickey", so that the installed product accepts only updates
+// that this key signs; a definition that names another key is refused.
+void PutKeyIntoDefinition(YXmlItem& definition, const std::string& publicKey);
+// The SHA-256 digest of the file's exact bytes, as an update element's "sha256" gives it.
+std::string FileDigest(const YString& path);
 
 } // namespace ypack

@@ -28,13 +28,16 @@ constexpr int32_t CopyPiece = 1 << 20;
 
 const char* const Usage =
     "usage:\n"
-    "  ypack pack [--program PROGRAM] DEFINITION FOLDER OUTPUT\n"
+    "  ypack pack [--program PROGRAM] [--key KEYFILE | --unsigned] DEFINITION FOLDER OUTPUT\n"
     "      packs the files that DEFINITION names (relative to FOLDER) and appends them with the\n"
-    "      trailer to a copy of PROGRAM (default: the setup program beside ypack)\n"
+    "      trailer to a copy of PROGRAM (default: the setup program beside ypack); the definition\n"
+    "      gets the public key of KEYFILE (default: ypack/publisher.key in the user's configuration\n"
+    "      folder, made when missing), so that the product installs only updates signed with it;\n"
+    "      --unsigned leaves the key out\n"
     "  ypack download [--program PROGRAM] DESCRIPTION OUTPUT\n"
     "      appends a download description (plain or zlib-compressed XML) with the trailer to a\n"
     "      copy of PROGRAM: an installer that downloads the product from the mirrors it names\n"
-    "  ypack dat DEFINITION FOLDER OUTDIR\n"
+    "  ypack dat [--key KEYFILE | --unsigned] DEFINITION FOLDER OUTDIR\n"
     "      writes OUTDIR/setup.dat and OUTDIR/setup.dat.md5 instead\n"
     "  ypack list FILE             one line per stored file: its path, a tab, its size\n"
     "  ypack extract FILE OUTDIR   writes every stored file below OUTDIR\n"
@@ -47,7 +50,10 @@ const char* const Usage =
     "      KEYFILE.pub, for signed downloads\n"
     "  ypack setkey DESCRIPTION PUBFILE\n"
     "      puts the public key into a download description (written back as plain XML)\n"
-    "  ypack sign INDEX KEYFILE    writes INDEX.sig, the signature of the download index\n";
+    "  ypack sign INDEX KEYFILE    writes INDEX.sig, the signature of the download index or of\n"
+    "      the update index\n"
+    "  ypack digest FILE           prints the SHA-256 digest of an update package, the \"sha256\"\n"
+    "      of its \"update\" element\n";
 
 struct UsageError : std::runtime_error
 {
@@ -129,11 +135,27 @@ int WriteProgramWithPayload(const YString& programPath, const YString& output, P
     return 0;
 }
 
+// Which publisher key the packed definition carries: the key file's (the default one when the
+// path is empty) or none.
+struct KeyChoice
+{
+    bool none = false;
+    YString path;
+};
+
+void LoadDefinition(YXmlItem& definition, const YString& path, const KeyChoice& key)
+{
+    LoadDefinition(definition, path);
+    if (!key.none)
+        ypack::PutKeyIntoDefinition(definition,
+                                    ypack::PublisherKey(key.path.IsEmpty() ? ypack::DefaultKeyPath() : key.path));
+}
+
 int Pack(const YString& programPath, const YString& definitionPath, const YString& folder,
-         const YString& output)
+         const YString& output, const KeyChoice& key)
 {
     YXmlItem definition;
-    LoadDefinition(definition, definitionPath);
+    LoadDefinition(definition, definitionPath, key);
     return WriteProgramWithPayload(programPath, output, [&](YStream& target) {
         return ypack::WriteContainer(definition, folder, target);
     });
@@ -154,10 +176,10 @@ int Download(const YString& programPath, const YString& descriptionPath, const Y
     });
 }
 
-int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder)
+int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder, const KeyChoice& key)
 {
     YXmlItem definition;
-    LoadDefinition(definition, definitionPath);
+    LoadDefinition(definition, definitionPath, key);
     ypack::CreateFolder(outputFolder);
     const YString datPath = YFile::Combine(outputFolder, "setup.dat");
     YMD5Stream digest(0);
@@ -252,12 +274,22 @@ int Run(std::vector<std::string> arguments)
         return Resources(arguments);
 
     std::string program;
+    KeyChoice key;
+    bool keyNamed = false;
     for (auto it = arguments.begin(); it != arguments.end();) {
         if (*it == "--program") {
             if ((verb != "pack" && verb != "download") || it + 1 == arguments.end())
                 throw UsageError("--program belongs to pack and download and needs a path");
             program = *(it + 1);
             it = arguments.erase(it, it + 2);
+        } else if (*it == "--key" || *it == "--unsigned") {
+            if ((verb != "pack" && verb != "dat") || keyNamed || (*it == "--key" && it + 1 == arguments.end()))
+                throw UsageError("--key KEYFILE or --unsigned, once, belongs to pack and dat");
+            keyNamed = true;
+            key.none = *it == "--unsigned";
+            if (!key.none)
+                key.path = Path(*(it + 1));
+            it = arguments.erase(it, key.none ? it + 1 : it + 2);
         } else if (it->size() > 2 && it->compare(0, 2, "--") == 0) {
             throw UsageError("unknown option " + *it);
         } else {
@@ -267,7 +299,7 @@ int Run(std::vector<std::string> arguments)
     if (verb == "pack" && arguments.size() == 3) {
         const YString programPath =
             program.empty() ? YFile::Combine(ypack::GetProgramFolder(), "setup") : Path(program);
-        return Pack(programPath, Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
+        return Pack(programPath, Path(arguments[0]), Path(arguments[1]), Path(arguments[2]), key);
     }
     if (verb == "download" && arguments.size() == 2) {
         const YString programPath =
@@ -275,7 +307,7 @@ int Run(std::vector<std::string> arguments)
         return Download(programPath, Path(arguments[0]), Path(arguments[1]));
     }
     if (verb == "dat" && arguments.size() == 3)
-        return Dat(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]));
+        return Dat(Path(arguments[0]), Path(arguments[1]), Path(arguments[2]), key);
     if (verb == "list" && arguments.size() == 1)
         return List(Path(arguments[0]));
     if (verb == "keygen" && arguments.size() == 1) {
@@ -292,6 +324,10 @@ int Run(std::vector<std::string> arguments)
     }
     if (verb == "extract" && arguments.size() == 2)
         return Extract(Path(arguments[0]), Path(arguments[1]));
+    if (verb == "digest" && arguments.size() == 1) {
+        std::printf("%s\n", ypack::FileDigest(Path(arguments[0])).c_str());
+        return 0;
+    }
     throw UsageError("unknown verb or wrong number of arguments");
 }
 

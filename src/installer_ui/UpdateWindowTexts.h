@@ -1,0 +1,37 @@
+// How the update manager's files show and fail with texts: one line of text, STML markup, a
+// pattern filled with one argument, and the failure that carries a message alone.
+#pragma once
+
+#include "controls/YContent.h"
+#include "controls/YTextLayout.h"
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YString.h"
+
+namespace updatewindow {
+
+constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+
+inline YContent Line(const YString& text)
+{
+    return YContent::FromText(text, OneLine);
+}
+
+inline YContent Markup(const YString& markup)
+{
+    YContent content;
+    content.Edit().SetSTML(markup);
+    return content;
+}
+
+inline YString Filled(const YString& pattern, const YString& argument)
+{
+    return (YFormatter(pattern) << argument).ToString();
+}
+
+[[noreturn]] inline void Fail(const YString& message)
+{
+    throw YException(YString::Empty, message, 0);
+}
+
+} // namespace updatewindow

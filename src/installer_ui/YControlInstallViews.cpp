@@ -1,0 +1,16 @@
+// The engine's display fields over statics and progress bars.
+#include "installer_ui/YControlInstallViews.h"
+
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "widgets/YProgressBar.h"
+
+void YStaticInstallText::SetText(const YString& text)
+{
+    control->SetContent(YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV));
+}
+
+void YProgressBarInstallView::SetProgress(double minimum, double maximum, double value)
+{
+    control->SetRange(minimum, maximum, value);
+}

@@ -1,0 +1,371 @@
+// Updates and packages installed by the update manager into the installation: the files in the
+// folders that the installation chose, the record in "setup.state", the note, the restart and
+// the program of an item, the cut of a last file name from a folder, groups the package does not
+// have, damaged and hostile packages, a failure between two items, and package bodies held to
+// their size.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UpdateTestSupport.h"
+#include "core/YSettings.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "io/IoTexts.h"
+#include "widgets/YButton.h"
+#include "widgets/YProgressBar.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace T = InstallerUiTexts;
+using updatetest::Index;
+using updatetest::ReadText;
+using updatetest::S;
+using updatetest::UpdateTest;
+using updatetest::WriteText;
+using updatetest::Y;
+
+using Files = std::map<std::string, std::string>;
+
+constexpr const char* Installed = "2013-09-16 07:05:03";
+
+class PackageInstallationThreads : public UpdateTest
+{
+protected:
+    ~PackageInstallationThreads() override { YFile::SetFaultHook(nullptr); }
+
+    // Packs a package of the groups and the stored files and serves it under the update name.
+    void ServePackage(const std::string& updateName, const std::string& groups, const Files& files)
+    {
+        Pack("name=\"" + updateName + "\"", groups, files);
+        ServeBody(updateName, ReadText(payload->Path()));
+    }
+
+    // The state installed at the usual time with the groups, kept to compare with later.
+    void Install(const std::string& groups)
+    {
+        WriteServedState(Installed, groups);
+        stateBefore = ReadText(folder + "/setup.state");
+    }
+
+    std::unique_ptr<YXmlItem> State() const
+    {
+        auto state = std::make_unique<YXmlItem>();
+        state->LoadFromFile(Y(folder + "/setup.state"));
+        return state;
+    }
+    static std::string Attribute(const YXmlItem& item, const char* name)
+    {
+        return S(item.GetAttribute(Y(name), YString()));
+    }
+    // The "currentpath" of the state's groups and their copies, in document order.
+    std::vector<std::string> CurrentPaths() const
+    {
+        std::vector<std::string> paths;
+        const std::unique_ptr<YXmlItem> state = State();
+        for (const YXmlItem* group : state->GetSubItems()) {
+            if (S(group->name) != "files")
+                continue;
+            paths.push_back(Attribute(*group, "currentpath"));
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (S(copy->name) == "copy")
+                    paths.push_back(Attribute(*copy, "currentpath"));
+        }
+        return paths;
+    }
+
+    // Waits for the box whose text begins with the start and clicks its first button.
+    YStepEngine::Step AnswerStartingWith(const std::string& start)
+    {
+        return {"a box beginning \"" + start + "\"", [this, start] {
+                    const std::string shown = ShownBox();
+                    return !shown.empty() && shown.rfind(start, 0) == 0;
+                },
+                [this] {
+                    boxes.push_back(ShownBox());
+                    Click(Find<YMessageDialogWindow>()->GetButton(0));
+                }};
+    }
+
+    // The list mode with the packages' rows checked, answering the boxes as the steps say.
+    void RunAll(std::vector<YStepEngine::Step> after, std::vector<int32_t> checked = {})
+    {
+        YUpdateInstallerWindow window(nullptr);
+        Process(window, checked, std::move(after));
+        result = window.GetModalResult();
+        exitCode = window.GetProcessingThread().GetExitCode();
+    }
+
+    std::string stateBefore;
+    int32_t result = -1;
+    int32_t exitCode = -1;
+};
+
+TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFoldersAndAreRecorded)
+{
+    const std::string program = folder + "/program";
+    const std::string data = sandbox.Path() + "/data";
+    Install("<files enabled=\"1\" currentpath=\"" + program + "\"><file name=\"old.txt\" op=\"create\"/></files>"
+            "<files enabled=\"1\" currentpath=\"" + data + "\"/>");
+    ServePackage("Alpha", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+    ServePackage("Beta",
+                 "<files><file name=\"a.txt\" op=\"create\" src=\"a2.txt\"/><dir name=\"docs\" op=\"create\">"
+                 "<file name=\"b.txt\" op=\"create\" src=\"b.txt\"/></dir></files><files><file name=\"d.txt\" op=\"create\"/></files>",
+                 {{"a2.txt", "alpha 2"}, {"b.txt", "beta"}, {"d.txt", "data"}});
+    // The package's program writes where it runs, the main folder, and is waited for.
+    ServePackage("Gamma", "<files><file name=\"tool.sh\" op=\"create\"/></files>",
+                 {{"tool.sh", "#!/bin/sh\necho ran >\"$PWD/ran.txt\"\n"}});
+    server.SetIndex(updatetest::Ok(Index({
+        SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"&lt;b&gt;Restart the synth.&lt;/b&gt;\""),
+        SizedItem("Beta", "2014-02-01 00:00:00"),
+        SizedItem("Gamma", "2014-03-01 00:00:00", "package=\"1\" execute=\"program/tool.sh\"", "The tool."),
+    })));
+    RunAll({Answer("<b>Restart the synth.</b>", 0), Answer(T::UpdatesInstalled, 0)}, {0});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"<b>Restart the synth.</b>", T::UpdatesInstalled}));
+    EXPECT_EQ(ReadText(program + "/a.txt"), "alpha 2");
+    EXPECT_EQ(ReadText(program + "/docs/b.txt"), "beta");
+    EXPECT_EQ(ReadText(data + "/d.txt"), "data");
+    EXPECT_EQ(ReadText(folder + "/ran.txt"), "ran\n");
+    EXPECT_EQ(fs::status(program + "/tool.sh").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    const std::unique_ptr<YXmlItem> state = State();
+    EXPECT_EQ(Attribute(*state, "time"), "2014-02-01 00:00:00");
+    // The groups carry the last package's entries; the package is recorded with its attributes.
+    const YXmlItem* first = state->GetSubItem(0);
+    ASSERT_EQ(first->GetSubItemCount(), 1);
+    EXPECT_EQ(Attribute(*first->GetSubItem(0), "name"), "tool.sh");
+    const YXmlItem* package = state->GetSubItem(state->GetSubItemCount() - 1);
+    EXPECT_EQ(S(package->name), "package");
+    EXPECT_EQ(Attribute(*package, "time"), "2014-03-01 00:00:00");
+    EXPECT_EQ(Attribute(*package, "execute"), "program/tool.sh");
+    EXPECT_EQ(S(package->text), "The tool.");
+    // The state is written without indentation.
+    EXPECT_EQ(ReadText(folder + "/setup.state").find('\t'), std::string::npos);
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProcessing)
+{
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    // The program waits for its go until the test gives it: the processing must not wait for it.
+    const std::string go = folder + "/go";
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    ServePackage("Alpha", "<files><file name=\"tool.sh\" op=\"create\"/></files>",
+                 {{"tool.sh", "#!/bin/sh\nread word <\"$PWD/go\"\necho \"$word\" >\"$PWD/ran.tmp\"\n"
+                              "mv \"$PWD/ran.tmp\" \"$PWD/ran.txt\"\n"}});
+    ServePackage("Beta", "<files><file name=\"b.txt\" op=\"create\"/></files>", {{"b.txt", "beta"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "restart=\"1\" execute=\"program/tool.sh\""),
+                                          SizedItem("Beta", "2014-02-01 00:00:00")})));
+    RunAll({Answer(T::RestartNotice, 0), Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(boxes, (std::vector<std::string>{T::RestartNotice, T::UpdatesInstalled}));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(Downloads(), std::vector<std::string>{"/?op=getupdate&updatename=Alpha"});
+    EXPECT_FALSE(fs::exists(folder + "/program/b.txt"));
+    EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
+    // The program still runs, started without waiting: it ends once it has its go.
+    // Bounded waits: a program that never started fails the test instead of hanging it.
+    int writer = -1;
+    for (int i = 0; i < 5000 && writer < 0; ++i) {
+        writer = open(go.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            usleep(1000);
+    }
+    ASSERT_GE(writer, 0) << "the program is not waiting for its go";
+    EXPECT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
+    for (int i = 0; i < 5000 && !fs::exists(folder + "/ran.txt"); ++i)
+        usleep(1000);
+    EXPECT_EQ(ReadText(folder + "/ran.txt"), "go\n");
+}
+
+TEST_F(PackageInstallationThreads, ALastFileNameIsCutFromTheFoldersOfEnabledGroupsAndCopies)
+{
+    const std::string a = folder + "/a";
+    struct Case
+    {
+        const char* name;
+        std::string groups;
+        std::vector<std::string> paths; // the state's group and copy folders afterwards
+    };
+    const Case cases[] = {
+        {"a last part with a dot", "<files enabled=\"1\" currentpath=\"" + a + "/synth.so\"/>", {a}},
+        {"a last part without a dot", "<files enabled=\"1\" currentpath=\"" + a + "/synth\"/>", {a + "/synth"}},
+        {"a disabled group with enabled and disabled copies",
+         "<files enabled=\"0\" currentpath=\"" + a + "/g.so\"><copy enabled=\"1\" currentpath=\"" + a +
+             "/c1/x.so\"/><copy currentpath=\"" + a + "/c2/y.so\"/></files>",
+         {a + "/g.so", a + "/c1", a + "/c2/y.so"}},
+    };
+    for (const Case& c : cases) {
+        Install(c.groups);
+        ServePackage("Fix", "<files removelastfilefrompath=\"1\"><file name=\"x.txt\" op=\"create\"/></files>",
+                     {{"x.txt", "x"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({Answer(T::UpdatesInstalled, 0)});
+        EXPECT_EQ(CurrentPaths(), c.paths) << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled}) << c.name;
+    }
+    // The file went to the cut folders that are in use.
+    EXPECT_EQ(ReadText(a + "/c1/x.txt"), "x");
+    EXPECT_FALSE(fs::exists(a + "/c2/y.so/x.txt"));
+}
+
+TEST_F(PackageInstallationThreads, GroupsBeyondThePackagesKeepTheirFilesAndRecords)
+{
+    const std::string second = folder + "/second";
+    WriteText(second + "/kept.txt", "kept");
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/first\"><file name=\"old.txt\" op=\"create\" "
+            "filestart=\"0\" filesize=\"3\"/></files><files enabled=\"1\" currentpath=\"" + second +
+            "\"><file name=\"kept.txt\" op=\"create\" filestart=\"0\" filesize=\"4\"/></files>");
+    ServePackage("Fix", "<files><file name=\"new.txt\" op=\"create\"/></files>", {{"new.txt", "new"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
+    RunAll({Answer(T::UpdatesInstalled, 0)});
+    EXPECT_EQ(ReadText(folder + "/first/new.txt"), "new");
+    // The second group's file is neither written again from the package nor forgotten.
+    EXPECT_EQ(ReadText(second + "/kept.txt"), "kept");
+    const std::unique_ptr<YXmlItem> state = State();
+    const YXmlItem* group = state->GetSubItem(1);
+    ASSERT_EQ(group->GetSubItemCount(), 1);
+    EXPECT_EQ(Attribute(*group->GetSubItem(0), "name"), "kept.txt");
+}
+
+TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutsideTheInstallation)
+{
+    const std::string outside = sandbox.Path() + "/outside";
+    struct Case
+    {
+        const char* name;
+        std::string groups; // empty: the body is no container
+        std::string more;   // further attributes of the item
+        std::string message;
+        bool recorded; // the state records the item (a failure after the save)
+    };
+    const Case cases[] = {
+        {"no container", "", "", T::NotDownloadedCorrectly, false},
+        {"a parent name", "<files><file name=\"../../outside/p.txt\" op=\"create\" src=\"p.txt\"/></files>", "",
+         "", false},
+        {"an absolute name", "<files><file name=\"" + outside + "/a.txt\" op=\"create\" src=\"p.txt\"/></files>",
+         "", "", false},
+        {"a parent folder", "<files><dir name=\"..\" op=\"create\"><file name=\"d.txt\" op=\"create\" "
+                            "src=\"p.txt\"/></dir></files>",
+         "", "", false},
+        {"a program above the main folder", "<files><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/></files>",
+         "execute=\"../x\"", "Could not execute file \"../x\".", true},
+    };
+    fs::create_directories(outside);
+    WriteText(sandbox.Path() + "/x", "#!/bin/sh\necho ran >\"$PWD/ran.txt\"\n");
+    fs::permissions(sandbox.Path() + "/x", fs::perms::owner_all);
+    for (const Case& c : cases) {
+        Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+        if (c.groups.empty())
+            ServeBody("Fix", "<html>Not found</html>");
+        else
+            ServePackage("Fix", c.groups, {{"p.txt", "hostile"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00", c.more)})));
+        boxes.clear();
+        RunAll({AnswerStartingWith(c.message)});
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_NE(boxes[0], T::UpdatesInstalled) << c.name;
+        EXPECT_TRUE(fs::is_empty(outside)) << c.name;
+        EXPECT_FALSE(fs::exists(sandbox.Path() + "/p.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(sandbox.Path() + "/ran.txt")) << c.name;
+        EXPECT_FALSE(fs::exists(folder + "/ran.txt")) << c.name;
+        if (c.recorded)
+            EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00") << c.name;
+        else
+            EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore) << c.name;
+    }
+}
+
+TEST_F(PackageInstallationThreads, AFailureBetweenTwoItemsLeavesTheStateAsAfterTheFirst)
+{
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    ServePackage("Alpha", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+    ServePackage("Beta", "<files><file name=\"b.txt\" op=\"create\"/></files>", {{"b.txt", "beta"}});
+    server.SetIndex(updatetest::Ok(
+        Index({SizedItem("Alpha", "2014-01-01 00:00:00"), SizedItem("Beta", "2014-02-01 00:00:00")})));
+    // The second save of the state cannot write its new file.
+    int saves = 0;
+    const std::string temporary = folder + "/setup.state.";
+    YFile::SetFaultHook([&saves, temporary](YFile::FaultPoint point, const YString& path) {
+        if (point != YFile::FaultPoint::Open || S(path).rfind(temporary, 0) != 0)
+            return 0;
+        return ++saves == 2 ? EIO : 0;
+    });
+    RunAll({AnswerStartingWith("")});
+    YFile::SetFaultHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0], T::UpdatesInstalled);
+    EXPECT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
+    EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(PackageInstallationThreads, PackageBodiesOtherThanTheirSizeAreRefusedBeforeTheyAreOpened)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t sizeDelta; // the item's "size" against the package's
+        std::function<void(updatetest::Answer&)> change;
+        bool requested; // the package is asked for
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the size", 0, [](updatetest::Answer&) {}, true, true},
+        {"the size without a Content-Length", 0, [](updatetest::Answer& a) { a.noLength = true; }, true, true},
+        {"a Content-Length other than the size", 0, [](updatetest::Answer& a) { a.lengthDelta = 5; }, true, false},
+        {"a body longer than the size",
+         0,
+         [](updatetest::Answer& a) {
+             a.fillBytes = 100000;
+             a.lengthDelta = -100000;
+         },
+         true,
+         false},
+        {"a longer body without a Content-Length",
+         0,
+         [](updatetest::Answer& a) {
+             a.fillBytes = 100000;
+             a.noLength = true;
+         },
+         true,
+         false},
+        {"a body shorter than the size", 10, [](updatetest::Answer& a) { a.lengthDelta = 10; }, true, false},
+        {"a size above the ceiling", YSettings::MaxPackageBytes, [](updatetest::Answer&) {}, false, false},
+    };
+    for (const Case& c : cases) {
+        Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+        fs::remove_all(folder + "/program");
+        Pack("name=\"Fix\"", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+        updatetest::Answer answer = updatetest::Ok(ReadText(payload->Path()));
+        const int64_t size = static_cast<int64_t>(answer.body.size()) + c.sizeDelta;
+        c.change(answer);
+        server.SetPackage("Fix", answer);
+        std::string item = updatetest::Item("Fix", "2014-01-01 00:00:00");
+        item.replace(item.find("size=\"1000\""), 11, "size=\"" + std::to_string(size) + "\"");
+        server.SetIndex(updatetest::Ok(Index({item})));
+        const size_t asked = server.Targets().size();
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        EXPECT_EQ(boxes, std::vector<std::string>{c.installed ? T::UpdatesInstalled : T::NotDownloadedCorrectly})
+            << c.name;
+        EXPECT_EQ(fs::exists(folder + "/program/a.txt"), c.installed) << c.name;
+        if (!c.installed)
+            EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore) << c.name;
+        // The index, then the package unless its size alone refuses it.
+        EXPECT_EQ(server.Targets().size() - asked, c.requested ? 2u : 1u) << c.name;
+    }
+}
+
+} // namespace
