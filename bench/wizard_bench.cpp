@@ -60,7 +60,9 @@ public:
         const uint64_t bankBytes = BenchSmall() ? (256u << 10) : (25u << 20);
         const std::string assets = std::string(Y_ASSETS_DIR) + "/sample";
         Run(Quote(SampleGenerator) + " " + Quote(assets) + " " + Quote(Files()) + " " + std::to_string(bankBytes));
-        Run(Quote(Packer) + " pack --program " + Quote(SetupProgram) + " " + Quote(assets + "/install.xml") + " " +
+        // Packed as the build packs the sample: with a publisher key, here one of its own.
+        Run(Quote(Packer) + " pack --program " + Quote(SetupProgram) + " --key " + Quote(m_folder + "/publisher.key") +
+            " " + Quote(assets + "/install.xml") + " " +
             Quote(Files()) + " " + Quote(Installer()) + " >/dev/null");
         // What the walk installs: the program, the banks and the manual.
         Run("tar -cjf " + Quote(m_folder + "/payload.tar.bz2") + " -C " + Quote(Files()) + " program banks manual");

@@ -134,6 +134,8 @@ inline void ExpectInstalled(bool root, const std::string& main, const std::strin
     YInstallDefinition::LoadState(Y(main), state);
     EXPECT_EQ(S(state.GetAttribute(I::MainPathAttribute, YString())), main);
     EXPECT_EQ(S(state.GetAttribute(I::AdminRightsAttribute, YString())), root ? "1" : "0");
+    // The sample is packed with the build's publisher key: the installation takes only its updates.
+    EXPECT_EQ(S(state.GetAttribute(Y("publickey"), YString())) + "\n", ReadText(SampleDir() + "/publisher.key.pub"));
     YList<YXmlItem*> groups;
     state.FindDescendants(I::FilesElement, groups);
     const std::vector<std::string> currentPaths = {main, banks, main + "/manual"};
