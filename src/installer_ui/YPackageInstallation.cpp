@@ -81,12 +81,14 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     m_fileInfo->SetContent(Line(YString(T::UpdatingInstallationState)));
     RecordItem(item, package);
     m_totalBar->Advance(1);
+    // These boxes are the processing thread's own: owned by the window, the GUI thread would walk
+    // them while this thread destroys them.
     if (item.HasAttribute(YString(T::ShowInfoAttribute))) {
-        YShowInformation(Markup(item.GetCachedAttribute()), this, YString());
+        YShowInformation(Markup(item.GetCachedAttribute()), nullptr, YString());
     }
     const bool restart = Def::IsOn(item, T::RestartAttribute, false);
     if (restart && IsListMode()) {
-        YShowInformation(Line(YTranslate(T::RestartNotice)), this, YString());
+        YShowInformation(Line(YTranslate(T::RestartNotice)), nullptr, YString());
     }
     if (item.HasAttribute(YString(T::ExecuteAttribute))) {
         RunProgram(item.GetCachedAttribute(), !restart);
