@@ -242,6 +242,66 @@ constexpr const char* AudioFiles = "Audio files";
 constexpr const char* AudioFileExtensions = "wav;mp3;flac";
 } // namespace AdvancedWindow
 
+// The harmonics generator window.
+namespace HarmonicsWindow {
+constexpr const char* WindowId = "YSignalGeneratorHarmonicsGenerator";
+constexpr const char* Caption = "Harmonics generator";
+constexpr const char* Help = "<name>Harmonics generator</name> is a powerful tool, that can generate various harmonics-based timbres and even analyze a sample file and extract harmonics from it.";
+constexpr const char* GeneratorId = "Generator";
+constexpr const char* Generator = "Generator";
+constexpr const char* GeneratorHelp = "<name>Generator panel</name> contains parameters of the harmonics generator. The parameters tweak the harmonics that the generator creates, so that you can shape the timbre step by step. None of them changes the structure of the harmonics completely, only the <name>Random seed</name> button does that.";
+constexpr const char* HarmonicityId = "Harmonicity";
+constexpr const char* Harmonicity = "Harmonicity";
+constexpr const char* HarmonicityHelp = "<name>Harmonicity</name> controls the ratio between natural harmonics and those, which sound disharmonically. Natural harmonics are the octaves of the fundamental, they make the sound pure and musical, while the other harmonics add colour and roughness to it. At 100% only the octaves are allowed, so the generated timbre is as harmonic as it can be. Lower values allow more and more disharmonic harmonics to appear in the timbre, which makes it richer, but also less musical. At 0% all frequencies are allowed with the same probability, so the generator does not prefer any of them. Values below 0% prefer the disharmonic harmonics, so the natural ones become rare and the timbre sounds metallic, bell-like or noisy. Try small changes first, the results differ a lot.";
+constexpr const char* SlopeId = "Slope";
+constexpr const char* Slope = "Slope";
+constexpr const char* SlopeHelp = "<name>Slope</name> defines the amount of higher harmonics compared to lower ones. At 0% all harmonics have the same level on average. Values below 0% attenuate the higher harmonics, so the timbre becomes darker and softer. Values above 0% make the higher harmonics louder, so the timbre becomes brighter and sharper.";
+constexpr const char* FullnessId = "Fullness";
+constexpr const char* Fullness = "Fullness";
+constexpr const char* FullnessHelp = "<name>Fullness</name> controls the number of generated harmonics. With values around 0% the resulting timbers will contain only a few harmonics making the sound clear. Higher values increase number of harmonics making the timbre rich.";
+constexpr const char* FundamentalMinimumId = "FundamentalMinimum";
+constexpr const char* FundamentalMinimum = "Fundamental minimum";
+constexpr const char* FundamentalMinimumHelp = "<name>Fundamental minimum</name> controls the minimum level of the fundamental (1st harmonic). Most sounds have the fundamental very strong as it carries the pitch.";
+constexpr const char* NewSeedId = "NewSeed";
+constexpr const char* NewSeed = "Random seed";
+constexpr const char* NewSeedHelp = "<name>Random seed button</name> generates a new series of harmonics. Pressing this button will create a whole new timbre.";
+constexpr const char* PostProcessorId = "PostProcessor";
+constexpr const char* PostProcessor = "Post-processor";
+constexpr const char* PostProcessorHelp = "<name>Post-processor panel</name> contains parameters of the harmonics post-processor. The harmonics generator and the sample analyzer first create their harmonics, which are mixed together by the <name>Sample ratio</name>. The mixed harmonics then pass through the post-processor, which can sharpen them, add noise, clean, compress and harmonize them.";
+constexpr const char* SharpenId = "Sharpen";
+constexpr const char* Sharpen = "Sharpen";
+constexpr const char* SharpenHelp = "<name>Sharpen</name> is a sort of soft compression/expanding unit. Values below 0% increase the level of silent harmonics, while values above 0% increase their level.";
+constexpr const char* NoiseId = "Noise";
+constexpr const char* Noise = "Noise";
+constexpr const char* NoiseHelp = "<name>Noise</name> defines amount of noise added to the timbre. Noise can make the results dirty providing much richer timbres.";
+constexpr const char* CleanId = "Clean";
+constexpr const char* Clean = "Clean";
+constexpr const char* CleanHelp = "<name>Clean</name> controls the threshold of a gate. It basically attenuates or removes harmonics below this level making the output cleaner.";
+constexpr const char* CompressId = "Compress";
+constexpr const char* Compress = "Compress";
+constexpr const char* CompressHelp = "<name>Compress</name> smallers dynamic range of the harmonics by increasing levels of the silent ones, but keeping levels of the loud ones.";
+constexpr const char* HarmonizeId = "Harmonize";
+constexpr const char* Harmonize = "Harmonize";
+constexpr const char* HarmonizeHelp = "<name>Harmonize</name> creates additional higher harmonics from existing ones. This is especially useful to transform rich dirty disharmonic timbres into similarly rich but more harmonic timbres.";
+constexpr const char* SampleAnalyzerId = "SampleAnalyzer";
+constexpr const char* SampleAnalyzer = "Sample analyzer";
+constexpr const char* SampleAnalyzerHelp = "<name>Sample analyzer panel</name> contains paramters of the sample analyzer. The analyzer is off while no sample is loaded. Only the path of the sample is stored with the settings, not the sample itself, so the analysis works on the same computer only. The harmonics generated from the sample stay in the settings until you change them.";
+constexpr const char* SampleRatioId = "SampleRatio";
+constexpr const char* SampleRatio = "Sample ratio";
+constexpr const char* SampleRatioHelp = "<name>Sample ratio</name> controls the ratio between the harmonics generator and the sample analyzer. When this is 0% the sample analyzer is disabled. When this is 100% the harmonics generator is disabled.";
+constexpr const char* LoadFileId = "File";
+constexpr const char* LoadFile = "Load file";
+constexpr const char* LoadFileHelp = "<name>Load file button</name> lets you select a sample file to analyzer.";
+constexpr const char* LogId = "Log";
+constexpr const char* SampleId = "Sample";
+constexpr const char* Sample = "Sample";
+constexpr const char* SampleHelp = "<name>Sample graph</name> shows the analyzed sample and contains a position mark which shows the position in the sample which is analyzed and the harmonics are extracted from. You can drag this vertical line to specify this position.";
+constexpr const char* PeriodId = "SamplePeriod";
+constexpr const char* Period = "Period";
+constexpr const char* PeriodHelp = "<name>Period graph</name> shows the image of one period of the analyzed signal.";
+constexpr const char* AnalyseCaption = "Analyse audio file";
+} // namespace HarmonicsWindow
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).

@@ -70,6 +70,18 @@ YString Number(int32_t n)
 
 } // namespace
 
+YString YAskForAudioFile(YControl* owner, const YString& caption)
+{
+    YFileFilterList filters;
+    filters.Add(new YFileFilter(YTranslate(T::AudioFiles), YString(T::AudioFileExtensions)));
+    YFileDialog dialog(YString(T::AudioFileDialogId), false, caption, &filters, YString(),
+                       YFileSelector::StandardOptions);
+    if (dialog.ShowModal(owner) != static_cast<int32_t>(YModalValue::Ok)) {
+        return YString();
+    }
+    return dialog.GetFilePath();
+}
+
 YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator* generator,
                                                                YSignalGeneratorAdvancedOwner* owner)
     : YWindow(nullptr, YString(T::WindowId), YTranslate(T::Caption), 1), m_generator(generator)
@@ -207,16 +219,13 @@ void YSignalGeneratorEditorAdvanced::UpdateTransformEnabling()
 
 void YSignalGeneratorEditorAdvanced::LoadCustomSample()
 {
-    YFileFilterList filters;
-    filters.Add(new YFileFilter(YTranslate(T::AudioFiles), YString(T::AudioFileExtensions)));
-    YFileDialog dialog(YString(T::AudioFileDialogId), false, YTranslate(T::LoadCaption), &filters, YString(),
-                       YFileSelector::StandardOptions);
-    if (dialog.ShowModal(this) != static_cast<int32_t>(YModalValue::Ok)) {
+    const YString path = YAskForAudioFile(this, YTranslate(T::LoadCaption));
+    if (path.IsEmpty()) {
         return;
     }
     try {
         YAudioSampleBuffer sample;
-        sample.LoadFile(dialog.GetFilePath());
+        sample.LoadFile(path);
         m_generator->SetCustomSample(sample);
         m_generator->ComputeWaveform();
     } catch (const YException& error) {

@@ -16,6 +16,10 @@ class YPanel;
 class YSignalGenerator;
 class YTracker;
 
+// The modal "AudioFileAnalysis" dialog of the generator's windows with its one "Audio files"
+// filter; the chosen path, or an empty one when nothing was chosen.
+YString YAskForAudioFile(YControl* owner, const YString& caption);
+
 // What the window needs of the editor that opened it.
 class YSignalGeneratorAdvancedOwner
 {

@@ -23,6 +23,9 @@ constexpr int32_t MaxXmlAttributes = 4096;
 // Pixels of one image or alpha mask read from a file (TGA, PNG, alpha-mask files): 64 Mi, that
 // is 256 MiB at 32 bits, far above any picture a style or a folder icon holds.
 constexpr int64_t MaxImagePixels = int64_t{1} << 26;
+// An audio file that a saved setting names and that is reloaded on its own when a window opens:
+// 512 MiB, above any sample worth analysing. Larger files are only loaded when a user picks them.
+constexpr int64_t MaxReloadedAudioFileBytes = int64_t{512} * 1024 * 1024;
 
 // Network time-outs, in milliseconds: establishing a connection, and each wait for data to
 // arrive or to be taken by the peer. Tests shorten them through the socket stream.
