@@ -12,6 +12,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/AudioTexts.h"
+#include "audio/GeneratorWindowTest.h"
 #include "audio/YEnvelopeEditor.h"
 #include "audio/YGraphEditor.h"
 #include "audio/YSignalGenerator.h"
@@ -83,15 +84,10 @@ private:
     YSignalGenerator& m_generator;
 };
 
-class AdvancedWindow : public defaultwindowtest::DefaultStyleWindowTest
+class AdvancedWindow : public audiotest::GeneratorWindowTest<YSignalGeneratorEditorAdvanced>
 {
 protected:
-    AdvancedWindow() : previous(YMessageService::SetResponder(&responder)) {}
-    ~AdvancedWindow() override
-    {
-        window.reset();
-        YMessageService::SetResponder(previous);
-    }
+    ~AdvancedWindow() override { window.reset(); }
 
     YSignalGeneratorEditorAdvanced& Make()
     {
@@ -101,20 +97,6 @@ protected:
         owner.valueChanges = 0;
         return *window;
     }
-    template <class C = YControl> C* Find(const std::string& id)
-    {
-        auto* control = dynamic_cast<C*>(walktest::FindById(*window, Y(id)));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    // Both hops of a forwarded post.
-    void Drain()
-    {
-        for (int i = 0; i < 3; ++i) {
-            Settle();
-        }
-    }
-    std::string Path(const std::string& name) const { return sandbox.Temp() + "/" + name; }
     std::vector<YMessageRequest> Errors() const
     {
         std::vector<YMessageRequest> errors;
@@ -134,12 +116,7 @@ protected:
         Drain();
     }
 
-    SystemSandbox sandbox;
-    YScriptedResponder responder;
-    YMessageResponder* previous;
-    YSignalGenerator generator;
     StandInOwner owner{generator};
-    std::unique_ptr<YSignalGeneratorEditorAdvanced> window;
 };
 
 TEST_F(AdvancedWindow, TheDepthTrackerWaitsForACustomSampleThatALoadBrings)

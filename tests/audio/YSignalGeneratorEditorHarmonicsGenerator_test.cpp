@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioTestSupport.h"
+#include "audio/GeneratorWindowTest.h"
 #include "audio/GraphTestSupport.h"
 #include "audio/YGraphEditor.h"
 #include "audio/YSignalGenerator.h"
@@ -65,15 +66,13 @@ public:
 };
 
 // Counts regenerations through the generator's status: every one writes the log.
-class HarmonicsWindow : public defaultwindowtest::DefaultStyleWindowTest
+class HarmonicsWindow : public audiotest::GeneratorWindowTest<YSignalGeneratorEditorHarmonicsGenerator>
 {
 protected:
-    HarmonicsWindow() : previous(YMessageService::SetResponder(&responder)) {}
     ~HarmonicsWindow() override
     {
         window.reset();
         YSignalGeneratorEditorHarmonicsGenerator::SetReloadCapForTesting(YSettings::MaxReloadedAudioFileBytes);
-        YMessageService::SetResponder(previous);
     }
 
     YSignalGeneratorEditorHarmonicsGenerator& Make(int32_t kind = 0)
@@ -85,19 +84,6 @@ protected:
         owner.parameterChanges = 0;
         return *window;
     }
-    template <class C = YControl> C* Find(const std::string& id)
-    {
-        auto* control = dynamic_cast<C*>(walktest::FindById(*window, Y(id)));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    void Drain()
-    {
-        for (int i = 0; i < 3; ++i) {
-            Settle();
-        }
-    }
-    std::string Path(const std::string& name) const { return sandbox.Temp() + "/" + name; }
     std::string WriteTone(const std::string& name, int frames)
     {
         std::vector<int64_t> tone;
@@ -108,12 +94,7 @@ protected:
         return Path(name);
     }
 
-    SystemSandbox sandbox;
-    YScriptedResponder responder;
-    YMessageResponder* previous;
-    YSignalGenerator generator;
     StandInOwner owner;
-    std::unique_ptr<YSignalGeneratorEditorHarmonicsGenerator> window;
 };
 
 TEST_F(HarmonicsWindow, RandomSeedStoresTheNextValueOfTheSharedSequenceAndRegenerates)
