@@ -100,14 +100,8 @@ void YSignalGeneratorViewer::Paint(YDrawer& drawer)
     const double base = y2 - Margin;
     const auto rowOf = [&](double value) { return base - (t + value * t); };
     drawer.MoveToDouble(YDoublePoint{static_cast<double>(left), rowOf(generator->ValueAt(0.0))});
-    constexpr int32_t length = YSignalGenerator::Length;
     for (int32_t x = left; x <= right; ++x) {
-        const double position = static_cast<double>(x - left) / w * length;
-        const double whole = std::trunc(position);
-        const float f = float(position - whole);
-        const int32_t j = static_cast<int32_t>(whole) % length;
-        const double value = generator->Waveform[j] * (1.0f - f) + generator->Waveform[j + 1] * f;
-        const double y = rowOf(value);
+        const double y = rowOf(generator->ValueAt(static_cast<double>(x - left) / w));
         const int32_t rounded = static_cast<int32_t>(std::floor(y + 0.5));
         drawer.FillRectangle(YRect{x, std::min(rounded, middle), x, std::max(rounded, middle)}, fill,
                              YColorOp::Alphablend);

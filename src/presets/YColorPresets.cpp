@@ -27,11 +27,7 @@ public:
     bool StorePreset(YXmlItem& preset, int32_t, YControl*, bool)
     {
         auto* editor = dynamic_cast<YColorEditor*>(&m_owner);
-        if (editor == nullptr) {
-            return false;
-        }
-        preset.SetAttribute(YString("value"), editor->GetColor().ToHexText());
-        return true;
+        return editor != nullptr && editor->StorePreset(preset);
     }
 
 private:
