@@ -65,7 +65,33 @@ void* operator new[](size_t size)
 {
     return Counted(std::malloc(size == 0 ? 1 : size));
 }
+// The library allocates some objects with the non-throwing forms: they must come from the same
+// counted heap as the deletes below.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 void operator delete(void* block) noexcept
+{
+    Uncounted(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    Uncounted(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     Uncounted(block);
 }

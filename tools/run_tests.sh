@@ -29,12 +29,16 @@ phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j $((jobs
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
 smoke_benchmarks() {
-  local b
+  local b failed=()
   for b in "$check_tree"/bin/*_bench; do
     [ -x "$b" ] || continue
     echo "== smoke: $b"
-    Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null
+    Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null || failed+=("$(basename "$b")")
   done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "== benchmarks that failed: ${failed[*]}"
+    return 1
+  fi
 }
 phase "benchmarks smoke (asan)" smoke_benchmarks
 
