@@ -87,8 +87,16 @@ constexpr const char* RenameFolderPrompt = "Enter new name of the folder";
 // Told instead of running a changing command when the file was written elsewhere meanwhile.
 constexpr const char* PresetsReloaded =
     "The presets were changed outside this window and have been read again. Please repeat the command.";
-// Told by the export and import buttons until folders can be exported and imported.
-constexpr const char* FolderExchangeUnavailable = "Exporting and importing folders is not available yet.";
+// Export and import of a folder: the dialog both share, its one filter, the titles and the question
+// before a folder's contents are replaced.
+constexpr const char* FolderFileDialogId = "ExportPresets";
+constexpr const char* FolderFileFilter = "Preset directories";
+constexpr const char* FolderFileExtension = "ypresets";
+constexpr const char* ExportFolderTitle = "Export preset directory";
+constexpr const char* ImportFolderTitle = "Import preset directory";
+constexpr const char* ImportFolderQuestion =
+    "This function will replace remove all presets in selected directory and replace them with presets "
+    "loaded from the file. Are you sure you want to continue?";
 
 // The randomizer: the root's folders that steer single and heavy mixing, and the mark it leaves
 // in the setting it applies.

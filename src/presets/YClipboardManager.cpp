@@ -9,11 +9,9 @@
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "core/YFormatter.h"
-#include "io/YFileFilter.h"
 #include "io/YMessageService.h"
-#include "lists/YFileDialog.h"
-#include "lists/YFileSelector.h"
 #include "presets/PresetTexts.h"
+#include "presets/YPresetFileCommands.h"
 #include "windowing/YEventProcessor.h"
 
 namespace {
@@ -84,18 +82,12 @@ void YClipboardManagerBase::AfterPaste(YObject* sender)
 
 bool YClipboardManagerBase::ChooseFile(bool save, YString& path) const
 {
-    YFileFilterList filters;
-    filters.Add(new YFileFilter(fileTypeText, YString(fileTypeWord != nullptr ? fileTypeWord : "")));
     const YString& given = save ? fileText2 : fileText1;
     const YString title =
         given.IsEmpty() ? YTranslate(save ? PresetTexts::SaveFileTitle : PresetTexts::LoadFileTitle) : given;
-    YFileDialog dialog(YString::Concat(formatName, YString(PresetTexts::FileDialogIdEnding)), save, title,
-                       &filters, YString(), YFileSelector::StandardOptions);
-    if (dialog.ShowModal(ownerControl) != static_cast<int32_t>(YModalValue::Ok)) {
-        return false;
-    }
-    path = dialog.GetFilePath();
-    return true;
+    return YChoosePresetFile(YString::Concat(formatName, YString(PresetTexts::FileDialogIdEnding)), save, title,
+                             fileTypeText, YString(fileTypeWord != nullptr ? fileTypeWord : ""), ownerControl,
+                             path);
 }
 
 void YClipboardManagerBase::ShowFileError(const char* text, const YString& path)

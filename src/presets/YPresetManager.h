@@ -210,8 +210,10 @@ public:
         void OnAddFolder();
         void OnRenameFolder();
         void OnDeleteFolder();
-        void OnExportFolder();
-        void OnImportFolder();
+        // The selected folder with everything below it written to a "ypresets" file; the
+        // selected folder's contents replaced by those of such a file, after a question.
+        void ExportFolder();
+        void ImportFolder();
 
         YXmlItem& GetDocument() noexcept { return m_presets; }
         const YString& GetFilePath() const noexcept { return m_path; }
@@ -240,6 +242,10 @@ public:
         YXmlItem* GetSelectedPreset();
         // Refreshes the tree and the list after a folder command.
         void RefreshFolders();
+        // The file dialog of the folder commands over the window; false unless answered with OK.
+        bool ChooseFolderFile(bool save, YString& path);
+        // The folder nodes below the root made again from the document, the root selected.
+        void RebuildFolders();
 
         YXmlItem m_presets;
         YString m_path;

@@ -14,6 +14,7 @@
 #include "io/YMessageService.h"
 #include "lists/YListBox.h"
 #include "lists/YTreeControlT.h"
+#include "presets/YPresetFileCommands.h"
 #include "presets/YPresetManager.h"
 #include "widgets/YSplitter.h"
 
@@ -93,10 +94,10 @@ YPresetManagerT<T>::PresetWindow::PresetWindow(YPresetManagerT* manager, YContro
                   &PresetWindow::template OnClicked<&PresetWindow::OnDeleteFolder>);
     m_exportButton =
         AddButton(m_tree, folderRow, PresetTexts::ExportId, PresetTexts::ExportCaption, YStdIcon::Save,
-                  &PresetWindow::template OnClicked<&PresetWindow::OnExportFolder>);
+                  &PresetWindow::template OnClicked<&PresetWindow::ExportFolder>);
     m_importButton =
         AddButton(m_tree, folderRow, PresetTexts::ImportId, PresetTexts::ImportCaption, YStdIcon::Load,
-                  &PresetWindow::template OnClicked<&PresetWindow::OnImportFolder>);
+                  &PresetWindow::template OnClicked<&PresetWindow::ImportFolder>);
 
     m_list = new PresetList(splitter, YString(PresetTexts::PresetListId));
     m_list->SetCaption(D::Translated(PresetTexts::PresetListCaption), D::SmallCaption);
@@ -438,13 +439,51 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnDeleteFolder()
     });
 }
 
-template <class T> void YPresetManagerT<T>::PresetWindow::OnExportFolder()
+template <class T> bool YPresetManagerT<T>::PresetWindow::ChooseFolderFile(bool save, YString& path)
 {
-    YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::FolderExchangeUnavailable),
-                                     YString(), YFormOwner(this));
+    return YChoosePresetFile(YString(PresetTexts::FolderFileDialogId), save,
+                             YPresetWindowDetail::Translated(save ? PresetTexts::ExportFolderTitle
+                                                                  : PresetTexts::ImportFolderTitle),
+                             YPresetWindowDetail::Translated(PresetTexts::FolderFileFilter),
+                             YString(PresetTexts::FolderFileExtension), this, path);
 }
 
-template <class T> void YPresetManagerT<T>::PresetWindow::OnImportFolder()
+template <class T> void YPresetManagerT<T>::PresetWindow::ExportFolder()
 {
-    OnExportFolder();
+    RunCommand([this] {
+        PresetTree* node = m_tree->GetSelectedItem();
+        YString path;
+        if (node == nullptr || !ChooseFolderFile(true, path))
+            return;
+        node->folder->SaveToFile(path, false, YString(PresetTexts::Encoding));
+    });
+}
+
+template <class T> void YPresetManagerT<T>::PresetWindow::ImportFolder()
+{
+    RunCommand([this] {
+        PresetTree* node = m_tree->GetSelectedItem();
+        YString path;
+        if (node == nullptr || ReloadWhenChanged() || !ChooseFolderFile(false, path))
+            return;
+        YXmlItem imported;
+        YReadDocumentFile(imported, path, false);
+        if (!YMessageService::AskQuestion(YPresetWindowDetail::Translated(PresetTexts::ImportFolderQuestion),
+                                          YString(), YAnswerNo, YFormOwner(this)))
+            return;
+        YXmlItem& folder = *node->folder;
+        folder.ClearSubItems();
+        folder.CopyChildrenFrom(imported, folder.GetParent(), folder.GetDepth());
+        SavePresets();
+        RebuildFolders();
+    });
+}
+
+template <class T> void YPresetManagerT<T>::PresetWindow::RebuildFolders()
+{
+    m_tree->SetSelectedItem(m_root, false);
+    while (!m_root->children.IsEmpty())
+        m_tree->RemoveItem(m_root->children[m_root->children.GetCount() - 1], false);
+    m_root->AddFolders(m_presets);
+    RefreshFolders();
 }

@@ -15,6 +15,7 @@
 #include "audio/YEnvelopeGraph.h"
 #include "audio/YSignalGenerator.h"
 #include "io/YFile.h"
+#include "lists/YFileDialog.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YColorEditor.h"
 #include "windowing/YFontEngine.h"
@@ -351,6 +352,216 @@ TEST_F(PresetCommands, APresetStoredElsewhereWhileTheWindowIsOpenSurvivesItsNext
     window.OnDeletePreset();
     EXPECT_EQ(Listing(Path()),
               "/Ash=1 /Dogwood=2 /Menu=11 Fir/Birch=3 Fir/Oak=6 Fir/Pine=7 Fir/Yew=8 Hazel/Elm=5");
+}
+
+// ---- Folder files -----------------------------------------------------------------------------------
+
+// Export and import of folders, answered through the file dialog's script.
+class PresetFolderFiles : public PresetCommands
+{
+protected:
+    std::string FileIn(const char* name) { return sandbox.Root() + "/" + name; }
+    // The error boxes shown, as "owner: text".
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const YMessageRequest& request : responder.GetRequests()) {
+            if (request.type == YMessageRequestType::Message && request.kind == YMessageKind::Error)
+                errors.push_back(S(request.owner) + ": " + S(request.text));
+        }
+        return errors;
+    }
+    // Exports the folder of the window to the file through the script.
+    void Export(NamedWindow& window, const std::string& folder, const std::string& path)
+    {
+        Show(window, folder, -1);
+        dialogs.AnswerPath(Y(path));
+        window.ExportFolder();
+    }
+
+    YFileDialogScript dialogs;
+};
+
+TEST_F(PresetFolderFiles, WithoutASelectedFolderNeitherCommandAsks)
+{
+    NamedWindow& window = Open(manager);
+    window.GetFolderTree()->SetSelectedItem(nullptr, false);
+    window.ExportFolder();
+    window.ImportFolder();
+    EXPECT_TRUE(dialogs.GetRequests().empty());
+    EXPECT_TRUE(responder.GetRequests().empty());
+}
+
+TEST_F(PresetFolderFiles, TheRootExportsTheWholeDocumentAndAFolderItsDirectoryElement)
+{
+    NamedWindow& window = Open(manager);
+    struct Case
+    {
+        const char* folder;
+        const char* root;       // the exported file's root element and its "Name"
+        const char* listing;    // its presets, expanded, as "folder/name=value"
+        const char* subFolders; // its folders
+    };
+    const Case cases[] = {
+        {"", "YNamedpresets ",
+         "/Ash=1 /Dogwood=2 Fir/Birch=3 Fir/Oak=6 Fir/Pine=7 Fir/Yew=8 Gum/Cedar=4 Hazel/Elm=5", "Fir(Gum) Hazel"},
+        {"Fir", "Directory Fir", "Fir/Birch=3 Fir/Oak=6 Fir/Pine=7 Fir/Yew=8 Gum/Cedar=4", "Gum"},
+        {"Fir/Gum", "Directory Gum", "Gum/Cedar=4", ""},
+    };
+    for (const Case& c : cases) {
+        // The name already ends with the filter's extension: nothing is added.
+        const std::string path = FileIn("a.ypresets");
+        Export(window, c.folder, path);
+        const std::string text = ReadText(path);
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", 0), 0u) << c.folder << text;
+        EXPECT_NE(text.find("\n\t<"), std::string::npos) << c.folder << ": indented";
+        YXmlItem file;
+        file.LoadFromFile(Y(path));
+        EXPECT_EQ(S(file.name) + " " + S(file.GetAttribute("Name", YString())), c.root) << c.folder;
+        EXPECT_EQ(Listing(path), c.listing) << c.folder;
+        EXPECT_EQ(Folders(file), c.subFolders) << c.folder;
+    }
+    const std::vector<YFileDialogRequest> requests = dialogs.GetRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(S(requests[0].identifier), "ExportPresets");
+    EXPECT_TRUE(requests[0].saveMode);
+    EXPECT_EQ(S(requests[0].caption), "Export preset directory");
+    ASSERT_EQ(requests[0].filters.size(), 1u);
+    EXPECT_EQ(S(requests[0].filters[0].name), "Preset directories");
+    ASSERT_EQ(requests[0].filters[0].extensions.GetCount(), 1);
+    EXPECT_EQ(S(requests[0].filters[0].extensions[0]), "ypresets");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PresetFolderFiles, AnImportedFolderTakesTheFilesContentsAndKeepsItsName)
+{
+    NamedWindow& window = Open(manager);
+    // Answered without the extension, the save gets it.
+    Export(window, "Hazel", FileIn("hazel"));
+    const std::string path = FileIn("hazel.ypresets");
+    ASSERT_TRUE(fs::exists(path));
+    const std::string exported = ReadText(path);
+
+    Show(window, "Fir", 2);
+    dialogs.AnswerPath(Y(path));
+    responder.QueueAnswer(YAnswerYes);
+    window.ImportFolder();
+    EXPECT_EQ(Requests(YMessageRequestType::Message),
+              std::vector<std::string>{"This function will replace remove all presets in selected directory and "
+                                       "replace them with presets loaded from the file. Are you sure you want "
+                                       "to continue?"});
+    EXPECT_EQ(S(responder.GetRequests().back().owner), "Presets");
+    EXPECT_EQ(Listing(Path()), "/Ash=1 /Dogwood=2 Fir/Elm=5 Hazel/Elm=5");
+    EXPECT_EQ(FileFolders(Path()), "Fir Hazel") << "Gum went with Fir's former contents";
+    EXPECT_NE(ReadText(Path()).find(R"(<preset compressed="1" name="Elm">)"), std::string::npos)
+        << "saved as the window saves";
+    EXPECT_EQ(ReadText(path), exported);
+
+    // The tree is made again from the document, the root selected.
+    NamedManager::PresetTree* root = window.GetRootNode();
+    EXPECT_EQ(window.GetFolderTree()->GetSelectedItem(), root);
+    ASSERT_EQ(root->children.GetCount(), 2);
+    EXPECT_EQ(S(root->children[0]->name), "Fir");
+    EXPECT_TRUE(root->children[0]->children.IsEmpty());
+    EXPECT_EQ(root->children[0]->folder, window.GetDocument().GetSubItem(1));
+    EXPECT_EQ(Rows(window), "Ash|Dogwood");
+    Show(window, "Fir", -1);
+    EXPECT_EQ(Rows(window), "Elm");
+
+    // A folder file's root is not looked at: a whole document goes into a folder as well.
+    WriteText(FileIn("other.ypresets"), R"(<anything Name="x" ExchangeIndex="3"><preset name="Larch" value="9"/>)"
+                                        R"(<Directory Name="Deep"><preset name="Lime" value="10"/></Directory>)"
+                                        R"(</anything>)");
+    Show(window, "Hazel", -1);
+    dialogs.AnswerPath(Y(FileIn("other.ypresets")));
+    responder.QueueAnswer(YAnswerYes);
+    window.ImportFolder();
+    EXPECT_EQ(Listing(Path()), "/Ash=1 /Dogwood=2 Fir/Elm=5 Hazel/Larch=9 Deep/Lime=10");
+    EXPECT_EQ(FileFolders(Path()), "Fir Hazel(Deep)");
+    EXPECT_EQ(ReadText(Path()).find("ExchangeIndex"), std::string::npos);
+    EXPECT_EQ(S(window.GetRootNode()->children[1]->children[0]->name), "Deep");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PresetFolderFiles, NoToTheQuestionOrACancelledDialogChangesNothing)
+{
+    NamedWindow& window = Open(manager);
+    const std::string before = ReadText(Path());
+    WriteText(FileIn("in.ypresets"), R"(<x><preset name="Larch" value="9"/></x>)");
+    Show(window, "Fir", -1);
+    dialogs.AnswerPath(Y(FileIn("in.ypresets")));
+    responder.QueueAnswer(YAnswerNo);
+    window.ImportFolder();
+    dialogs.AnswerCancel();
+    window.ImportFolder();
+    dialogs.AnswerCancel();
+    window.ExportFolder();
+    EXPECT_EQ(dialogs.GetRequests().size(), 3u);
+    EXPECT_EQ(Requests(YMessageRequestType::Message).size(), 1u) << "the question only";
+    EXPECT_EQ(ReadText(Path()), before);
+    EXPECT_EQ(FileFolders(S(window.GetFilePath())), "Fir(Gum) Hazel");
+    YXmlItem shown;
+    shown = window.GetDocument();
+    EXPECT_EQ(Folders(shown), "Fir(Gum) Hazel");
+    EXPECT_EQ(Rows(window), "Birch|Oak|Pine|Yew");
+    EXPECT_FALSE(fs::exists(FileIn("out.ypresets")));
+}
+
+TEST_F(PresetFolderFiles, AFileThatCannotBeImportedShowsTheReadersMessageAndChangesNothing)
+{
+    NamedWindow& window = Open(manager);
+    const std::string before = ReadText(Path());
+    struct Case
+    {
+        const char* name;
+        const char* text; // null: no file
+        const char* message; // null: whatever the reader says, not empty
+    };
+    const Case cases[] = {
+        {"empty", "", "The XML does not contain any elements."},
+        {"blanks only", " \n\t", "The XML does not contain any elements."},
+        {"declaration only", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", "The XML does not contain any elements."},
+        {"cut short", "<x><preset name=\"Larch\"", nullptr},
+        {"missing", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = FileIn("bad.ypresets");
+        std::remove(path.c_str());
+        if (c.text != nullptr)
+            WriteText(path, c.text);
+        Show(window, "Fir", -1);
+        const size_t shown = Errors().size();
+        dialogs.AnswerPath(Y(path));
+        window.ImportFolder();
+        ASSERT_EQ(Errors().size(), shown + 1) << c.name;
+        if (c.message != nullptr)
+            EXPECT_EQ(Errors().back(), std::string("Presets: ") + c.message) << c.name;
+        else
+            EXPECT_GT(Errors().back().size(), std::string("Presets: ").size()) << c.name;
+        EXPECT_TRUE(Requests(YMessageRequestType::Message).size() == Errors().size()) << c.name << ": no question";
+        EXPECT_EQ(ReadText(Path()), before) << c.name;
+        EXPECT_EQ(Folders(window.GetDocument()), "Fir(Gum) Hazel") << c.name;
+    }
+}
+
+TEST_F(PresetFolderFiles, AnExportThatCannotWriteShowsTheFileLayersMessage)
+{
+    NamedWindow& window = Open(manager);
+    const std::string path = FileIn("no such folder/a.ypresets");
+    std::string expected;
+    try {
+        window.GetDocument().SaveToFile(Y(path), false, YString("utf-8"));
+    } catch (const YException& error) {
+        expected = S(error.GetMessage());
+    }
+    ASSERT_FALSE(expected.empty());
+    Export(window, "Fir", path);
+    const auto withoutNumbers = [](std::string text) {
+        return std::regex_replace(text, std::regex("tmp-[0-9]+-[0-9]+"), "tmp");
+    };
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(withoutNumbers(errors[0]), "Presets: " + withoutNumbers(expected));
 }
 
 // ---- Pictures ------------------------------------------------------------------------------------
