@@ -55,11 +55,12 @@ constexpr const char* DefaultUpdateHost = "updates.olvenworks.example";
 // The feedback note of the uninstaller: the host of the maker's note form ("host" or
 // "host:port") and the multiplier of its check value (year times multiplier). The form must
 // expect the same multiplier; a build for release passes its own values as compile
-// definitions, so that they need not live in the source.
+// definitions, so that they need not live in the source. No host, the default: no note is sent,
+// since the reasons would travel unencrypted to whoever answers at an address nobody chose.
 #ifdef Y_NOTE_HOST
 constexpr const char* NoteHost = Y_NOTE_HOST;
 #else
-constexpr const char* NoteHost = "notes.olvenworks.example";
+constexpr const char* NoteHost = "";
 #endif
 constexpr const char* NoteFormPath = "/submitnoteprog.php";
 #ifdef Y_NOTE_CHECK_MULTIPLIER

@@ -208,6 +208,57 @@ constexpr const char* UpdateRow = "<tr><td valign=center width=140><center>{0}<c
 constexpr const char* UpdateSummary =
     "<tr><td><p>Number of updates: {0}<p>Size: {1}</td><td><p>Number of packages: {2} of {3}<p>Size: "
     "{4}</td><td valign=center><p><b>To download: <cred>{5}</cred></b>";
+// The uninstaller. Texts a user sees pass through YTranslate with an empty context; the reasons go
+// into the note as they stand, markup included.
+constexpr const char* UninstallWindowId = "uninstaller";
+constexpr const char* UninstallWindowCaption = "Uninstaller";
+constexpr const char* UninstallHeaderSuffix = " uninstaller";
+// "{0}" the product name.
+constexpr const char* UninstallQuestionText = "Are you sure you want to uninstall {0}?";
+constexpr const char* UninstallPlea =
+    "If you are certain you want to remove the software from your computer, please help us improve it by "
+    "selecting the reasons you are doing so. We would appreciate any information that would help us make our "
+    "software better. Thank you!";
+constexpr int ReasonCount = 7;
+constexpr const char* Reasons[ReasonCount] = {
+    "I like it, I will install it again.",
+    "It is too complicated for me.",
+    "It is too slow.",
+    "I just don't like it.",
+    "It does not work... <i>(please specify what it does)</i>",
+    "I use another software... <i>(please specify)</i>",
+    "Something else... <i>(please specify)</i>",
+};
+constexpr const char* QuestionId = "top";
+constexpr const char* PleaId = "top2";
+constexpr const char* ReasonIdPrefix = "option";
+constexpr const char* CommentsId = "details";
+constexpr const char* CommentsCaption = "Comments";
+constexpr const char* UninstallId = "Uninstall";
+constexpr const char* UninstallText = "Uninstall";
+constexpr const char* UpdateId = "Update";
+constexpr const char* UpdateText = "Update";
+constexpr const char* CancelId = "Cancel";
+constexpr const char* CancelText = "Cancel";
+constexpr const char* UninstallInfoId = "info";
+constexpr const char* Preparing = "Preparing...";
+constexpr const char* UninstallProgressId = "progress";
+constexpr const char* UninstallStateNotFound = "Sorry. The software definition file has not been found.";
+constexpr const char* UninstallationCompleted = "Uninstallation has been completed.";
+constexpr const char* UninstallationLeftovers =
+    "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may delete "
+    "them manually, but they are completely harmless.";
+// The note: its subject before the product name, and the text between the reasons and the comments.
+constexpr const char* NoteSubjectPrefix = "UNINSTALLATION - ";
+constexpr const char* NoteSeparator = "\n\n";
+// Our own: where the reasons go, below the comments ("{0}" the note host), and the uninstaller's
+// need of a display.
+constexpr const char* NoticeId = "notice";
+constexpr const char* NoticeWithHost =
+    "Your reasons and comments are sent to {0} without encryption when you click Uninstall.";
+constexpr const char* NoticeWithoutHost = "Your reasons and comments are not sent anywhere.";
+constexpr const char* UninstallerNeedsDisplay = "The uninstaller needs a display to show its window.";
+
 // The requests to the update server: the path of the default host ("{0}" the product id, encoded)
 // and the queries.
 constexpr const char* DefaultUpdatePath = "/downloadupdate/?name={0}&";

@@ -1,6 +1,9 @@
 // The feedback note's fields, its digest and its post.
 #include "io/YSubmitWebFormNote.h"
 
+#include <mutex>
+#include <optional>
+
 #include "core/YByteBlock.h"
 #include "core/YDateTime.h"
 #include "core/YException.h"
@@ -72,10 +75,45 @@ YString YMakeNoteCheckValue()
     return YMakeNoteCheckValue(YDateTime::NowUtc().year);
 }
 
+namespace {
+
+std::mutex& NoteHostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The host a test chose; none: the settings' one.
+std::optional<YString>& ChosenNoteHost()
+{
+    static std::optional<YString> host;
+    return host;
+}
+
+} // namespace
+
+YString YGetNoteHost()
+{
+    std::lock_guard<std::mutex> guard(NoteHostLock());
+    return ChosenNoteHost().has_value() ? *ChosenNoteHost() : YString(YSettings::NoteHost);
+}
+
+void YSetNoteHost(const YString& host)
+{
+    std::lock_guard<std::mutex> guard(NoteHostLock());
+    ChosenNoteHost() = host;
+}
+
+void YResetNoteHost()
+{
+    std::lock_guard<std::mutex> guard(NoteHostLock());
+    ChosenNoteHost().reset();
+}
+
 YString YGetNoteFormUrl()
 {
     YString url("http://");
-    url.Append(YSettings::NoteHost);
+    url.Append(YGetNoteHost());
     url.Append(YSettings::NoteFormPath);
     return url;
 }

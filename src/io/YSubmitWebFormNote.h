@@ -18,5 +18,13 @@ void YSubmitWebFormNote(const YString& url, const YString& subject, const YStrin
 YString YMakeNoteCheckValue(int32_t year);
 YString YMakeNoteCheckValue();
 
-// The address of the maker's note form: the settings' note host with the form's path.
+// The host of the maker's note form ("host" or "host:port"): the settings' one unless a test chose
+// another. Empty when the build names none: then no note is sent.
+YString YGetNoteHost();
+// Tests: the host that YGetNoteHost gives from now on, an empty one included.
+void YSetNoteHost(const YString& host);
+// Tests: YGetNoteHost gives the settings' host again.
+void YResetNoteHost();
+
+// The address of the maker's note form: the note host with the form's path.
 YString YGetNoteFormUrl();

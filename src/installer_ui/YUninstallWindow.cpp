@@ -1,0 +1,249 @@
+// The uninstaller's window: its form, the note, the start and the end of the removal, and the
+// switch to the update manager.
+#include "installer_ui/YUninstallWindow.h"
+
+#include "controls/YLayoutOccupyBorder.h"
+#include "controls/YLayoutSide.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallerWindows.h"
+#include "installer_ui/UpdateWindowTexts.h"
+#include "io/YFile.h"
+#include "io/YSubmitWebFormNote.h"
+#include "lists/YMessageDialogWindow.h"
+#include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
+#include "widgets/YProgressBar.h"
+#include "windowing/YEventProcessor.h"
+
+namespace {
+
+namespace T = InstallerUiTexts;
+namespace I = InstallerTexts;
+using updatewindow::Filled;
+using updatewindow::Line;
+using updatewindow::Markup;
+
+constexpr int32_t Border = 10;
+constexpr int32_t Gap = 10;
+constexpr int32_t QuestionMinimalWidth = 500;
+constexpr int32_t CommentsMinimalHeight = 64;
+constexpr int32_t WindowMinimalWidth = 400;
+constexpr uint8_t Wrapping = YTextLayout::CenterV;
+
+YString Translated(const char* text)
+{
+    return YTranslate(YString(text), YString::Empty);
+}
+
+} // namespace
+
+YUninstallWindow::YUninstallWindow()
+    : YWindow(nullptr, YString(T::UninstallWindowId), Translated(T::UninstallWindowCaption), 1)
+{
+    if (!LoadInstallationState())
+        return;
+    autoSaveState = false;
+    m_productName = m_state.GetRequiredAttribute(YString(I::NameAttribute));
+    AddGradientHeader(Line(YString::Concat(m_productName, Translated(T::UninstallHeaderSuffix))));
+    BuildForm();
+    minimalClientWidth = WindowMinimalWidth;
+    closeOnEscape = false;
+    m_mainPath = m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+}
+
+YUninstallWindow::~YUninstallWindow()
+{
+    // The removal reads the state, the main path and the controls: it ends before they go.
+    m_thread.GetFinishEvent().DisconnectTarget(this);
+    m_thread.RequestStop();
+    m_thread.Wait(-1);
+}
+
+bool YUninstallWindow::LoadInstallationState()
+{
+    try {
+        // Run as root, a state that others may change counts as missing: it names what is deleted.
+        YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
+    } catch (const YException&) {
+        YShowError(Line(Translated(T::UninstallStateNotFound)), nullptr, YString());
+        return false;
+    }
+    m_stateLoaded = true;
+    return true;
+}
+
+void YUninstallWindow::BuildForm()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    new YLayoutOccupyBorder(this, Border, Border, Border, Border);
+
+    auto* question = new YStatic(this, YString(T::QuestionId),
+                                 Line(Filled(Translated(T::UninstallQuestionText), m_productName)), false);
+    question->SetFont(static_cast<int32_t>(YStdFont::Large1));
+    question->minimalClientWidth = QuestionMinimalWidth;
+    AddTop(question);
+    AddGap();
+
+    auto* plea = new YStaticMultiLine(this, YString(T::PleaId), Translated(T::UninstallPlea), Wrapping);
+    plea->plastic = true;
+    AddTop(plea);
+    AddGap();
+
+    for (int32_t i = 0; i < T::ReasonCount; ++i) {
+        auto* box = new YCheckBox(this, YString::Concat(YString(T::ReasonIdPrefix), YString::FromInt(i)),
+                                  Markup(Translated(T::Reasons[i])), YCheckBox::Off);
+        m_reasons[static_cast<size_t>(i)] = box;
+        AddTop(box);
+    }
+    AddGap();
+
+    m_comments = new YMultiLineEdit(this, YString(T::CommentsId), YString(), false);
+    m_comments->layoutRatioY = 100;
+    m_comments->SetCaption(Translated(T::CommentsCaption), static_cast<int32_t>(YCaptionType::Small));
+    m_comments->minimalClientHeight = CommentsMinimalHeight;
+    AddTop(m_comments);
+
+    // Where the reasons go, before anything is sent.
+    const YString host = YGetNoteHost();
+    const YString notice =
+        host.IsEmpty() ? Translated(T::NoticeWithoutHost) : Filled(Translated(T::NoticeWithHost), host);
+    m_notice = new YStaticMultiLine(this, YString(T::NoticeId), notice, Wrapping);
+    m_notice->plastic = true;
+    AddTop(m_notice);
+
+    BuildButtons();
+    AddGap();
+    m_info = new YStatic(this, YString(T::UninstallInfoId), Line(Translated(T::Preparing)), false);
+    m_info->layoutRatioX = 100;
+    AddTop(m_info);
+    AddGap();
+    m_progress = new YProgressBar(this, YString(T::UninstallProgressId), 0, 100);
+    AddTop(m_progress);
+    AddGap();
+
+    m_fields.text.control = m_info;
+    m_fields.bar.control = m_progress;
+}
+
+void YUninstallWindow::BuildButtons()
+{
+    auto* bottom = new YLayoutBottom(this);
+    m_uninstallButton = new YButton(this, YString(T::UninstallId), Line(Translated(T::UninstallText)), this,
+                                    &YUninstallWindow::OnUninstall);
+    m_updateButton = new YButton(this, YString(T::UpdateId), Line(Translated(T::UpdateText)), this,
+                                 &YUninstallWindow::OnUpdate);
+    m_cancelButton = new YButton(this, YString(T::CancelId), Line(Translated(T::CancelText)));
+    m_cancelButton->SetModalValue(static_cast<int32_t>(YModalValue::Cancel));
+    for (YButton* button : {m_uninstallButton, m_updateButton, m_cancelButton}) {
+        button->SetFont(static_cast<int32_t>(YStdFont::Large1));
+        bottom->AddControl(button);
+    }
+}
+
+void YUninstallWindow::AddGap()
+{
+    new YLayoutOccupyBorder(this, 0, Gap, 0, 0);
+}
+
+void YUninstallWindow::AddTop(YControl* control)
+{
+    (new YLayoutTop(this))->AddControl(control);
+}
+
+int32_t YUninstallWindow::ShowModal(YControl* owner)
+{
+    if (!m_stateLoaded)
+        return 1;
+    return YWindow::ShowModal(owner);
+}
+
+YString YUninstallWindow::GetNoteText()
+{
+    YString reasons;
+    for (int32_t i = 0; i < T::ReasonCount; ++i) {
+        if (m_reasons[static_cast<size_t>(i)]->GetCheckState() != YCheckBox::Off) {
+            reasons.Append(T::Reasons[i]);
+            reasons.Append("\n");
+        }
+    }
+    YString comments = m_comments->GetText();
+    comments.Trim();
+    if (reasons.IsEmpty() && comments.IsEmpty())
+        return YString();
+    return YString::Concat(YString::Concat(reasons, YString(T::NoteSeparator)), comments);
+}
+
+void YUninstallWindow::OnUninstall(YOnClickParams&)
+{
+    try {
+        SendNote(GetNoteText());
+        StartRemoval();
+    } catch (const YException&) {
+        // Nothing to tell: the form stays as it was.
+    } catch (...) {
+        YReportUnexpectedException(YString("YUninstallWindow::OnUninstall"));
+    }
+}
+
+void YUninstallWindow::SendNote(const YString& text)
+{
+    const YString host = YGetNoteHost();
+    if (text.IsEmpty() || host.IsEmpty())
+        return;
+    try {
+        const YString subject = YString::Concat(YString(T::NoteSubjectPrefix), m_productName);
+        YSubmitWebFormNote(YGetNoteFormUrl(), subject, YMakeNoteCheckValue(), text, YString(), YString(),
+                           YString(), false);
+    } catch (const YException&) {
+        // An unreachable or refusing form never stops the removal.
+    } catch (...) {
+        YReportUnexpectedException(YString("YUninstallWindow::OnUninstall"));
+    }
+}
+
+void YUninstallWindow::StartRemoval()
+{
+    for (YButton* button : {m_uninstallButton, m_updateButton, m_cancelButton})
+        button->SetEnabled(false);
+    m_thread.window = &m_fields;
+    m_thread.SetEventProcessor(&YGlobalEventProcessor());
+    m_thread.GetFinishEvent().Connect(this, &YUninstallWindow::OnFinished);
+    m_thread.StartWithQueue();
+}
+
+void YUninstallWindow::OnUpdate(YOnClickParams&)
+{
+    Close(1);
+    // The uninstaller is gone before the update manager shows.
+    DestroyNativeWindow();
+    try {
+        YRunUpdateInstaller();
+    } catch (const YException&) {
+        // The update manager has told the user what it could.
+    } catch (...) {
+        YReportUnexpectedException(YString("YUninstallWindow::OnUpdate"));
+    }
+}
+
+void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
+{
+    try {
+        m_progress->SetRange(0, 1, 1);
+        if (m_thread.GetErrors() < 1)
+            YShowInformation(Line(Translated(T::UninstallationCompleted)), this, YString());
+        else
+            YShowInformation(Markup(Translated(T::UninstallationLeftovers)), this, YString());
+        Close(1);
+    } catch (const YException&) {
+        // The removal is over; the box could not be shown.
+    } catch (...) {
+        YReportUnexpectedException(YString("YUninstallWindow::OnFinished"));
+    }
+}

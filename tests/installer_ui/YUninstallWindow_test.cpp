@@ -1,0 +1,518 @@
+// The uninstaller's window on an installation made by the install thread in a sandbox: the form and
+// its notice, the note that a fake form on 127.0.0.1 records, the removal with its closing box, the
+// switch to the update manager, and the states it cannot use.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UpdateTestSupport.h"
+#include "controls/YStatic.h"
+#include "core/YSettings.h"
+#include "installer/ThreadTestSupport.h"
+#include "installer/YInstallThread.h"
+#include "installer/YInstallerWindows.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YUninstallWindow.h"
+#include "io/YFile.h"
+#include "io/YSocket.h"
+#include "io/YSubmitWebFormNote.h"
+#include "support/DrawingTestSupport.h"
+#include "support/LoopbackHttpServer.h"
+#include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YEdit.h"
+#include "widgets/YProgressBar.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YFontEngine.h"
+#include "windowing/YKeyCodes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace T = InstallerUiTexts;
+using updatetest::S;
+using updatetest::Y;
+
+const char* const Definition = R"(<install name="Demo Product">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <files name="Main" enabled="1" destination="{destination}/program">
+    <file name="readme.txt" op="create"/>
+    <dir name="bin" op="create"><file name="tool" op="create"/></dir>
+  </files>
+  <shortcutdirectory name="Demo">
+    <shortcut name="Read me" destination="{destination}/program/readme.txt"/>
+  </shortcutdirectory>
+</install>)";
+
+// The note as the fake form received it: its fields in order, decoded.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            result.push_back(text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    return result;
+}
+
+// The raw body after the header, and its fields.
+std::string Body(const std::string& request)
+{
+    size_t end = request.find("\r\n\r\n");
+    return end != std::string::npos ? request.substr(end + 4) : request.substr(request.find("\n\n") + 2);
+}
+
+Fields PostedFields(const std::string& body)
+{
+    Fields fields;
+    size_t start = 0;
+    while (start < body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string field = body.substr(start, end - start);
+        const size_t equals = field.find('=');
+        fields.emplace_back(PercentDecode(field.substr(0, equals)), PercentDecode(field.substr(equals + 1)));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The upper-case hexadecimal MD5 digest, computed by OpenSSL.
+std::string Md5Upper(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    static const char* const hex = "0123456789ABCDEF";
+    std::string result;
+    for (unsigned int i = 0; i < size; ++i) {
+        result.push_back(hex[digest[i] >> 4]);
+        result.push_back(hex[digest[i] & 15]);
+    }
+    return result;
+}
+
+// The check value the form expects this year: the year times the multiplier, wrapped to 32 bits.
+std::string ExpectedCheckValue()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const uint32_t product =
+        static_cast<uint32_t>(utc.tm_year + 1900) * static_cast<uint32_t>(YSettings::NoteCheckMultiplier);
+    return std::to_string(static_cast<int32_t>(product));
+}
+
+// Records what the run modes' update manager is asked, and whether the uninstaller was still there.
+class RecordingWindows : public YInstallerWindows
+{
+public:
+    explicit RecordingWindows(std::function<bool()> uninstallerShown) : m_shown(std::move(uninstallerShown)) {}
+    YString RunSetupWizard(YLargeResourceLibrary&) override { return YString(); }
+    void RunUninstaller() override {}
+    void RunUpdateInstaller() override
+    {
+        ++updateRuns;
+        uninstallerShownDuringUpdate = m_shown();
+    }
+    bool RunUpdateSetup(YXmlItem&, YStream&) override { return false; }
+
+    int updateRuns = 0;
+    bool uninstallerShownDuringUpdate = true;
+
+private:
+    std::function<bool()> m_shown;
+};
+
+class UninstallTest : public updatetest::UpdateTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        if (installtest::YpackPath == nullptr)
+            GTEST_SKIP() << "the build does not name the packer";
+        installer.Pack(sandbox.Path() + "/pack", Replaced(Definition, "MAIN", Main()),
+                       {{"readme.txt", "read me"}, {"bin/tool", "#!/bin/sh\n"}});
+    }
+    void TearDown() override
+    {
+        YResetNoteHost();
+        YFile::SetFaultHook(nullptr);
+        UpdateTest::TearDown();
+    }
+
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to)
+    {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    }
+
+    std::string Main() const { return sandbox.Path() + "/product"; }
+    std::string Menu() const { return sandbox.Home() + "/.local/share/applications/Demo"; }
+
+    // Installs the product afresh with the install thread and makes its folder the current one.
+    void Install()
+    {
+        fs::remove_all(Main());
+        threadtest::FakeSetupWindow setup(installer.Library(), 0);
+        threadtest::FakeProcessingPage page(setup);
+        page.mainPath = YInstallThread::PrepareDirectories(setup);
+        YInstallThread thread;
+        thread.page = &page;
+        thread.SetProgramPath(Y(installer.Path()));
+        threadtest::RunToFinish(thread);
+        ASSERT_EQ(S(thread.errorText), "");
+        ASSERT_TRUE(installtest::IsThere(Main() + "/setup.state"));
+        YFile::SetCurrentDirectory(Y(Main()));
+    }
+
+    // Whether everything that the installation made is still there, and whether it is all gone
+    // (the setup program aside, which the running program would be).
+    bool Installed() const
+    {
+        return installtest::IsThere(Main() + "/program/readme.txt") && installtest::IsThere(Main() + "/setup.state") &&
+               installtest::IsThere(Menu() + "/Read me.desktop");
+    }
+    bool Removed() const
+    {
+        return !installtest::IsThere(Main() + "/program") && !installtest::IsThere(Main() + "/setup.state") &&
+               !installtest::IsThere(Menu());
+    }
+
+    // Waits for the shown uninstaller and runs the action on it.
+    YStepEngine::Step OnForm(std::function<void(YUninstallWindow&)> action)
+    {
+        return When(
+            "the form", [this] { return Find<YUninstallWindow>() != nullptr; },
+            [this, action] {
+                display.AdvanceClock(YWindows::InputTimeout);
+                display.RunUntilIdle();
+                action(*Find<YUninstallWindow>());
+            });
+    }
+
+    // Checks the reasons by clicks, types the comments (a line feed: Enter) and clicks Uninstall.
+    void FillAndUninstall(YUninstallWindow& window, const std::vector<int>& reasons, const std::string& comments)
+    {
+        for (int reason : reasons)
+            Click(window.GetReasonBox(reason));
+        if (!comments.empty()) {
+            Click(window.GetComments());
+            for (const char c : comments) {
+                if (c == '\n')
+                    Key(YKeyCodes::Return, u'\r');
+                else
+                    TypeText(std::string(1, c));
+            }
+        }
+        Click(window.GetUninstallButton());
+    }
+
+    threadtest::PackedInstaller installer;
+};
+
+class UninstallForm : public UninstallTest
+{
+};
+
+class UninstallWindowThreads : public UninstallTest
+{
+};
+
+TEST_F(UninstallForm, TheFormAsksAboutTheProductAndOffersTheReasons)
+{
+    Install();
+    YUninstallWindow window;
+    std::vector<std::string> reasons;
+    std::string question;
+    std::string caption;
+    bool escapeKept = false;
+    Steps({OnForm([&](YUninstallWindow& shown) {
+               caption = S(shown.GetCaption());
+               question = S(static_cast<YStatic*>(Child(&shown, T::QuestionId))->GetContent().GetText());
+               for (int i = 0; i < T::ReasonCount; ++i) {
+                   YControl* box = Child(&shown, ("option" + std::to_string(i)).c_str());
+                   reasons.push_back(box != nullptr ? S(static_cast<YCheckBox*>(box)->GetContent()->GetMarkup()) : "");
+               }
+               Key(YKeyCodes::Escape, 27);
+           }),
+           When(
+               "Escape handled", [] { return true; },
+               [&] {
+                   display.AdvanceClock(YWindows::InputTimeout);
+                   display.RunUntilIdle();
+                   escapeKept = Find<YUninstallWindow>() != nullptr;
+                   Click(window.GetCancelButton());
+               })});
+    EXPECT_EQ(window.ShowModal(nullptr), 2);
+    EXPECT_TRUE(escapeKept) << "Escape does not close the form";
+    EXPECT_EQ(caption, "Uninstaller");
+    EXPECT_EQ(question, "Are you sure you want to uninstall Demo Product?");
+    EXPECT_EQ(reasons, std::vector<std::string>(T::Reasons, T::Reasons + T::ReasonCount));
+    EXPECT_EQ(S(window.GetInfo()->GetContent().GetText()), "Preparing...");
+    EXPECT_TRUE(Installed()) << "Cancel removes nothing";
+    EXPECT_FALSE(window.GetUninstallThread().HasSystemThread());
+}
+
+TEST_F(UninstallForm, TheNoticeSaysWhereTheReasonsGo)
+{
+    Install();
+    struct Case
+    {
+        const char* host;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"notes.example.org:8080",
+         "Your reasons and comments are sent to notes.example.org:8080 without encryption when you click "
+         "Uninstall."},
+        {"", "Your reasons and comments are not sent anywhere."},
+    };
+    for (const Case& c : cases) {
+        YSetNoteHost(Y(c.host));
+        YUninstallWindow window;
+        EXPECT_EQ(S(window.GetNotice()->GetContent().GetText()), c.notice) << c.host;
+    }
+}
+
+TEST_F(UninstallForm, TheDefaultBuildNamesNoNoteHost)
+{
+    EXPECT_STREQ(YSettings::NoteHost, "");
+    EXPECT_EQ(S(YGetNoteHost()), "");
+}
+
+TEST_F(UninstallForm, WithoutStateTheBoxSaysSoAndNoFormShows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* state; // null: no file
+    };
+    const Case cases[] = {{"no file", nullptr}, {"not XML", "setup state"}};
+    for (const Case& c : cases) {
+        fs::remove(folder + "/setup.state");
+        if (c.state != nullptr)
+            installtest::WriteText(folder + "/setup.state", c.state);
+        boxes.clear();
+        Steps({Answer(T::UninstallStateNotFound, 0)});
+        YUninstallWindow window;
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << c.name;
+        EXPECT_FALSE(window.IsStateLoaded()) << c.name;
+        // No form was built or laid out, and no modal loop ran: nothing would have ended it.
+        EXPECT_EQ(window.GetReasonBox(0), nullptr) << c.name;
+        EXPECT_FALSE(window.prepared) << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UninstallStateNotFound}) << c.name;
+    }
+}
+
+TEST_F(UninstallForm, AStateWithoutNameOrMainPathFailsWithItsOwnMessage)
+{
+    struct Case
+    {
+        std::string state;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<install mainpath=\"" + folder + "\"/>", "Could not find required attribute (name)."},
+        {"<install name=\"Demo\"/>", "Could not find required attribute (mainpath)."},
+    };
+    for (const Case& c : cases) {
+        installtest::WriteText(folder + "/setup.state", c.state);
+        EXPECT_EQ(Failure([] { YUninstallWindow window; }), c.message) << c.state;
+    }
+}
+
+TEST_F(UninstallForm, UpdateLeavesBeforeTheUpdateManagerAndRemovesNothing)
+{
+    Install();
+    RecordingWindows recording([this] { return Find<YUninstallWindow>() != nullptr; });
+    YInstallerWindows* previous = YInstallerWindows::Set(&recording);
+    YUninstallWindow window;
+    Steps({OnForm([&](YUninstallWindow& shown) { Click(shown.GetUpdateButton()); })});
+    const int32_t result = window.ShowModal(nullptr);
+    YInstallerWindows::Set(previous);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(recording.updateRuns, 1);
+    EXPECT_FALSE(recording.uninstallerShownDuringUpdate);
+    EXPECT_TRUE(Installed());
+}
+
+TEST_F(UninstallForm, TheFormWithItsNoticeAsTheDefaultStyleDrawsIt)
+{
+    if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText())
+        GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+    Install();
+    YSetNoteHost(Y("notes.example.org"));
+    YUninstallWindow window;
+    YBitmap picture;
+    Steps({OnForm([&](YUninstallWindow& shown) {
+        display.MovePointer(YPoint{0, 0});
+        display.RunUntilIdle();
+        ASSERT_TRUE(system->CaptureWindowImage(&shown, picture));
+        Click(shown.GetCancelButton());
+    })});
+    window.ShowModal(nullptr);
+    drawingtest::ExpectGolden(picture, "installer_ui/uninstall_window.png");
+}
+
+TEST_F(UninstallWindowThreads, TheNoteCarriesTheReasonsAndCommentsAndTheRemovalFollows)
+{
+    const std::string subject = "UNINSTALLATION - Demo Product";
+    const std::string reasons = std::string(T::Reasons[0]) + "\n" + T::Reasons[1] + "\n" + T::Reasons[2] + "\n" +
+                                T::Reasons[3] + "\n" + T::Reasons[4] + "\n" + T::Reasons[5] + "\n" +
+                                T::Reasons[6] + "\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<int> reasons;
+        std::string comments;
+        const char* text; // null: no note
+    };
+    const std::string all = reasons + "\n\nToo many knobs & dials = 100%";
+    const Case cases[] = {
+        {"nothing given", {}, "", nullptr},
+        {"a comment of blanks and line breaks", {}, "  \n \n  ", nullptr},
+        {"one reason", {2}, "", "It is too slow.\n\n\n"},
+        {"a comment alone", {}, "  \nNeeds a manual.\n  ", "\n\nNeeds a manual."},
+        {"every reason and a comment", {6, 0, 3, 1, 5, 2, 4}, "Too many knobs & dials = 100%", all.c_str()},
+    };
+    loopback::HttpServer form(loopback::Always({"HTTP/1.0 200 OK\r\n\r\n"}));
+    YSetNoteHost(Y(form.HostPort()));
+    size_t notes = 0;
+    for (const Case& c : cases) {
+        Install();
+        boxes.clear();
+        YUninstallWindow window;
+        Steps({OnForm([&](YUninstallWindow& shown) { FillAndUninstall(shown, c.reasons, c.comments); }),
+               Answer(T::UninstallationCompleted, 0)});
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << c.name;
+        EXPECT_TRUE(Removed()) << c.name;
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UninstallationCompleted}) << c.name;
+        const std::vector<std::string> requests = form.Requests();
+        if (c.text == nullptr) {
+            EXPECT_EQ(requests.size(), notes) << c.name << ": nothing is sent";
+            continue;
+        }
+        ASSERT_EQ(requests.size(), ++notes) << c.name;
+        const std::string& request = requests.back();
+        EXPECT_EQ(request.rfind("POST /submitnoteprog.php HTTP/1.", 0), 0u) << request;
+        const std::string body = Body(request);
+        const Fields expected = {{"email", ""},
+                                 {"text", c.text},
+                                 {"subject", subject},
+                                 {"hash", Md5Upper(ExpectedCheckValue() + subject)}};
+        EXPECT_EQ(PostedFields(body), expected) << c.name << ": " << body;
+        // Encoded: no blank or line feed travels as it is.
+        EXPECT_EQ(body.find('\n'), std::string::npos) << c.name << ": " << body;
+        EXPECT_EQ(body.find(' '), std::string::npos) << c.name << ": " << body;
+    }
+}
+
+TEST_F(UninstallWindowThreads, AFormThatFailsNeverStopsTheRemoval)
+{
+    uint16_t closedPort = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        closedPort = closed.Port();
+    }
+    struct Case
+    {
+        const char* name;
+        loopback::Reply reply; // unused for the absent form
+        bool absent;
+    };
+    const Case cases[] = {
+        {"an answer with text", {"HTTP/1.0 200 OK\r\n\r\nWrong check value."}, false},
+        {"an error status", {"HTTP/1.0 500 Internal Server Error\r\n\r\n"}, false},
+        {"a stalled form", {"", 0, true}, false},
+        {"no form", {}, true},
+    };
+    const int32_t connect = YSocketStream::GetDefaultConnectTimeout();
+    const int32_t io = YSocketStream::GetDefaultIoTimeout();
+    YSocketStream::SetDefaultTimeouts(2000, 300);
+    for (const Case& c : cases) {
+        Install();
+        boxes.clear();
+        loopback::HttpServer form(loopback::Always(c.reply));
+        YSetNoteHost(Y(c.absent ? "127.0.0.1:" + std::to_string(closedPort) : form.HostPort()));
+        YUninstallWindow window;
+        Steps({OnForm([&](YUninstallWindow& shown) { FillAndUninstall(shown, {1}, "Slow."); }),
+               Answer(T::UninstallationCompleted, 0)});
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << c.name;
+        EXPECT_TRUE(Removed()) << c.name;
+        EXPECT_EQ(form.Requests().size(), c.absent ? 0u : 1u) << c.name;
+    }
+    YSocketStream::SetDefaultTimeouts(connect, io);
+}
+
+TEST_F(UninstallWindowThreads, WithoutNoteHostNothingIsSentAndTheRemovalStarts)
+{
+    loopback::HttpServer form(loopback::Always({"HTTP/1.0 200 OK\r\n\r\n"}));
+    // The build's host, as this build has it: none.
+    YResetNoteHost();
+    if (!S(YGetNoteHost()).empty())
+        YSetNoteHost(YString());
+    Install();
+    YUninstallWindow window;
+    Steps({OnForm([&](YUninstallWindow& shown) { FillAndUninstall(shown, {0, 4}, "It crashed."); }),
+           Answer(T::UninstallationCompleted, 0)});
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    EXPECT_TRUE(Removed());
+    EXPECT_TRUE(form.Requests().empty());
+}
+
+TEST_F(UninstallWindowThreads, TheClosingBoxNamesTheLeftovers)
+{
+    struct Case
+    {
+        const char* name;
+        bool fault;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"everything removed", false, T::UninstallationCompleted},
+        {"a file that stays", true, T::UninstallationLeftovers},
+    };
+    for (const Case& c : cases) {
+        Install();
+        boxes.clear();
+        const std::string stays = Main() + "/program/readme.txt";
+        if (c.fault) {
+            YFile::SetFaultHook([stays](YFile::FaultPoint point, const YString& path) {
+                return point == YFile::FaultPoint::Unlink && S(path) == stays ? EACCES : 0;
+            });
+        }
+        YUninstallWindow window;
+        double filled = -1;
+        Steps({OnForm([&](YUninstallWindow& shown) { Click(shown.GetUninstallButton()); }),
+               When(
+                   "the closing box", [&] { return !ShownBox().empty(); },
+                   [&] { filled = window.GetProgress()->GetPosition(); }),
+               Answer(c.box, 0)});
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << c.name;
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
+        EXPECT_EQ(installtest::IsThere(stays), c.fault) << c.name;
+        EXPECT_FALSE(installtest::IsThere(Main() + "/setup.state")) << c.name;
+        EXPECT_EQ(filled, 1.0) << c.name << ": the bar is full";
+        EXPECT_FALSE(window.GetUninstallButton()->IsEnabled()) << c.name;
+    }
+}
+
+} // namespace
