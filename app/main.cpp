@@ -1,7 +1,6 @@
 // The setup program: records its built-in resources and hands over to the entry point.
 #include "core/YException.h"
 #include "installer/YSetupApplication.h"
-#include "installer_ui/YProgramInstallerWindows.h"
 #include "io/YBuiltinResources.h"
 #include "io/YEntryPoint.h"
 #include "presets/YColorPresets.h"
@@ -21,8 +20,6 @@ void YCreateModuleInstance()
 int main(int argc, char** argv)
 {
     YRegisterBuiltinResources();
-    static YProgramInstallerWindows windows;
-    YInstallerWindows::Set(&windows);
     YColorPresets::Install();
     return YEntryPoint(argc, argv, YCreateModuleInstance);
 }

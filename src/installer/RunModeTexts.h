@@ -49,12 +49,8 @@ constexpr const char* UpdateAddressAttribute = "updateaddress";
 constexpr const char* ExecuteUpdateElement = "executeupdate";
 constexpr const char* InstallationNameAttribute = "installationname";
 
-// Our own texts: windows that this build does not have yet, and a setup program that could not
-// be replaced ("{0}" the setup program, "{1}" the reason).
-constexpr const char* WizardNotAvailable = "The setup wizard is not available yet.";
-constexpr const char* UninstallerNotAvailable = "The uninstaller window is not available yet.";
-constexpr const char* UpdateManagerNotAvailable = "The update manager is not available yet.";
-constexpr const char* UpdateWindowNotAvailable = "The update installer window is not available yet.";
+// Our own text: a setup program that could not be replaced ("{0}" the setup program, "{1}" the
+// reason).
 constexpr const char* SetupProgramNotReplaced = "The setup program \"{0}\" could not be replaced. {1}";
 
 } // namespace RunModeTexts

@@ -1,26 +1,19 @@
-// The switch between the installed installer windows and the built-in stand-ins.
+// The switch between the installed installer windows and the program's own.
 #include "installer/YInstallerWindows.h"
 
 #include <atomic>
 
-#include "core/YTranslate.h"
-#include "installer/RunModeTexts.h"
-#include "io/YMessageService.h"
+#include "installer_ui/YProgramInstallerWindows.h"
 
 namespace {
 
 std::atomic<YInstallerWindows*> installedWindows{nullptr};
 
-void TellUnavailable(const char* text)
-{
-    YMessageService::ShowInformation(YTranslate(YString(text), YString::Empty));
-}
-
 } // namespace
 
 YInstallerWindows& YInstallerWindows::Current()
 {
-    static YUnavailableInstallerWindows builtIn;
+    static YProgramInstallerWindows builtIn;
     YInstallerWindows* windows = installedWindows.load();
     return windows != nullptr ? *windows : builtIn;
 }
@@ -28,28 +21,6 @@ YInstallerWindows& YInstallerWindows::Current()
 YInstallerWindows* YInstallerWindows::Set(YInstallerWindows* windows)
 {
     return installedWindows.exchange(windows);
-}
-
-YString YUnavailableInstallerWindows::RunSetupWizard(YLargeResourceLibrary&)
-{
-    TellUnavailable(RunModeTexts::WizardNotAvailable);
-    return YString();
-}
-
-void YUnavailableInstallerWindows::RunUninstaller()
-{
-    TellUnavailable(RunModeTexts::UninstallerNotAvailable);
-}
-
-void YUnavailableInstallerWindows::RunUpdateInstaller()
-{
-    TellUnavailable(RunModeTexts::UpdateManagerNotAvailable);
-}
-
-bool YUnavailableInstallerWindows::RunUpdateSetup(YXmlItem&, YStream&)
-{
-    TellUnavailable(RunModeTexts::UpdateWindowNotAvailable);
-    return false;
 }
 
 void YRunUpdateInstaller()

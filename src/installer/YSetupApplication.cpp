@@ -282,7 +282,12 @@ void YSetupApplication::RunInstalledCopy()
         ReplaceOwnSetupProgram();
         return;
     }
-    YInstallerWindows::Current().RunUninstaller();
+    try {
+        YInstallerWindows::Current().RunUninstaller();
+    } catch (const YException& failure) {
+        // A state that names no product or folder: its own message, not a damaged installer.
+        YMessageService::ShowError(failure.GetMessage());
+    }
 }
 
 void YSetupApplication::ReplaceOwnSetupProgram()

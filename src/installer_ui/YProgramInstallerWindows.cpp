@@ -3,6 +3,8 @@
 
 #include "core/YTranslate.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YSetupWindow.h"
+#include "installer_ui/YUninstallWindow.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/YMessageService.h"
 #include "windowing/YWindows.h"
@@ -24,7 +26,18 @@ YString YProgramInstallerWindows::RunSetupWizard(YLargeResourceLibrary& containe
 {
     if (!HaveWindows(InstallerUiTexts::WizardNeedsDisplay))
         return YString();
-    return YSetupWizardWindows::RunSetupWizard(container);
+    YSetupWindow window(container);
+    // The result says only how the wizard ended; what it installed is its installed program.
+    window.ShowModal(nullptr);
+    return window.GetInstalledSetupPath();
+}
+
+void YProgramInstallerWindows::RunUninstaller()
+{
+    if (!HaveWindows(InstallerUiTexts::UninstallerNeedsDisplay))
+        return;
+    YUninstallWindow window;
+    window.ShowModal(nullptr);
 }
 
 void YProgramInstallerWindows::RunUpdateInstaller()

@@ -1,15 +1,18 @@
-// The installer windows of the setup program: the setup wizard and the update manager's windows;
-// the windows that are not there yet stay as the built-in stand-ins have them.
+// The installer windows of the setup program: the setup wizard, the uninstaller and the update
+// manager's windows.
 #pragma once
 
-#include "installer_ui/YSetupWizardWindows.h"
+#include "installer/YInstallerWindows.h"
 
-class YProgramInstallerWindows : public YSetupWizardWindows
+class YProgramInstallerWindows : public YInstallerWindows
 {
 public:
-    // The wizard over the container, modally, and the installed setup program's path. Without a
-    // window system the user is told that it needs one, and nothing is installed.
+    // The wizard over the container, modally without owner, and the installed setup program's
+    // path. Without a window system the user is told that it needs one, and nothing is installed.
     YString RunSetupWizard(YLargeResourceLibrary& container) override;
+    // The uninstaller window for the installation in the current folder, modally. Without a window
+    // system the user is told that it needs one. A state without "name" or "mainpath" leaves it.
+    void RunUninstaller() override;
     // The list-mode window for the installation in the current folder, modally. Without a window
     // system the user is told that it needs one. Failures of the state and the exchange leave it.
     void RunUpdateInstaller() override;

@@ -310,13 +310,13 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
         {"payload", true, false, false, {}, {NoDisplay()}},
         {"payload with setup.state beside", true, false, true, {"update"}, {NoDisplay()}},
         {"setup.dat", false, true, false, {"whatever"}, {NoDisplay()}},
-        {"installed copy", false, false, true, {}, {Information(T::UninstallerNotAvailable)}},
+        {"installed copy", false, false, true, {}, {Error(InstallerUiTexts::UninstallerNeedsDisplay)}},
         {"installed copy, other word",
          false,
          false,
          true,
          {"remove"},
-         {Information(T::UninstallerNotAvailable)}},
+         {Error(InstallerUiTexts::UninstallerNeedsDisplay)}},
         {"installed copy, update",
          false,
          false,
@@ -336,6 +336,58 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
         const RunResult result = Run(program, c.arguments, sandbox.Path());
         EXPECT_EQ(result.exitCode, 0) << c.name;
         EXPECT_EQ(result.messages, c.messages) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, OffscreenInstalledCopyOpensTheUninstallerAndCancelKeepsTheInstallation)
+{
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/program/readme.txt", "read me");
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder + "\" adminrights=\"0\"><files "
+                              "enabled=\"1\" currentpath=\"" + folder + "/program\"><file name=\"readme.txt\" "
+                              "op=\"create\"/></files></install>";
+    WriteText(folder + "/setup.state", state);
+    const std::vector<std::string> script = {"wait \"uninstaller\"", "advance 100",
+                                             "expect \"uninstaller/option6\" unchecked",
+                                             "click \"uninstaller/Cancel\""};
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"remove"}}) {
+        const WalkResult walk = Walk(program, arguments, sandbox.Path(), script);
+        EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
+        EXPECT_EQ(ReadText(folder + "/program/readme.txt"), "read me");
+        EXPECT_EQ(ReadText(folder + "/setup.state"), state);
+    }
+}
+
+TEST_F(SetupProgramModes, InstalledCopyWithAnUnusableStateSaysWhatIsWrong)
+{
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    // The window's own box, before any form: the program ends once it is closed.
+    WriteText(folder + "/setup.state", "setup state");
+    const std::vector<std::string> closeTheBox = {"wait \"Error\"", "advance 100", "click \"Error/Button1\""};
+    const WalkResult unreadable = Walk(program, {}, sandbox.Path(), closeTheBox);
+    EXPECT_EQ(unreadable.run.exitCode, 0) << unreadable.run.errors;
+    EXPECT_EQ(unreadable.transcript.size(), closeTheBox.size()) << unreadable.run.errors;
+    EXPECT_EQ(unreadable.run.errors.find("uninstaller"), std::string::npos) << unreadable.run.errors;
+
+    // A state without a name or a main folder: the message names what is missing.
+    struct Case
+    {
+        std::string state;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<install name=\"Demo\"/>", "Could not find required attribute (mainpath)."},
+        {"<install mainpath=\"" + folder + "\"/>", "Could not find required attribute (name)."},
+    };
+    for (const Case& c : cases) {
+        WriteText(folder + "/setup.state", c.state);
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), {"answer ok"});
+        EXPECT_EQ(walk.run.exitCode, 0) << c.state << walk.run.errors;
+        EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
+            << c.state << walk.run.errors;
     }
 }
 

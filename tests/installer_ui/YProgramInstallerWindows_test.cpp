@@ -1,9 +1,9 @@
-// The wizard runner: the wizard runs modally over the container, and a wizard left before the
-// installation gives no installed program.
+// The program's installer windows: the wizard runs modally over the container, and a wizard left
+// before the installation gives no installed program.
 #include <gtest/gtest.h>
 
 #include "WizardTestSupport.h"
-#include "installer_ui/YSetupWizardWindows.h"
+#include "installer_ui/YProgramInstallerWindows.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(WizardTest, AWizardLeftThroughExitInstallsNothing)
                 seen.push_back(S(Wizard()->GetCaption()));
                 Click(exitButton());
             }}});
-    YSetupWizardWindows windows;
+    YProgramInstallerWindows windows;
     EXPECT_EQ(S(windows.RunSetupWizard(container)), "");
     EXPECT_EQ(seen, std::vector<std::string>{"Demo installer"});
     EXPECT_EQ(Wizard(), nullptr);
