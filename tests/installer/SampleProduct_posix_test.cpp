@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "SampleProductWalk.h"
+#include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "support/DrawingTestSupport.h"
+#include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "windowing/YBitmap.h"
@@ -160,6 +164,204 @@ TEST_F(SampleProductWalk, XvfbWalkShowsThePagesAsTheOffscreenWalkAndInstallsTheS
         captured.LoadPNGFile(YString::FromUtf8(x11.shots.at(name).string()));
         EXPECT_TRUE(SamePixels(captured, picture)) << name << ": the capture differs from the offscreen rendering";
     }
+}
+
+
+// The whole life of an installation: the sample installed through its wizard, updated by the
+// installed copy's update manager from the fake update server (a signed update and a package), and
+// removed by the installed copy's uninstaller, every window driven by a walk.
+class InstallationLife : public SampleProductWalk
+{
+protected:
+    // Every file (with its content) and folder (with "/" as content) below the folders.
+    static std::map<std::string, std::string> Snapshot(const std::vector<std::string>& folders)
+    {
+        std::map<std::string, std::string> entries;
+        for (const std::string& folder : folders) {
+            if (!fs::exists(folder))
+                continue;
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+                const std::string path = entry.path().string();
+                entries[path] = entry.is_directory() && !entry.is_symlink() ? "/" : ReadText(path);
+            }
+        }
+        return entries;
+    }
+
+    // The paths of the first snapshot that the second lacks or holds otherwise, and those it adds.
+    static std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                            const std::map<std::string, std::string>& after)
+    {
+        std::vector<std::string> changed;
+        for (const auto& [path, content] : before) {
+            const auto found = after.find(path);
+            if (found == after.end())
+                changed.push_back("- " + path);
+            else if (found->second != content)
+                changed.push_back("* " + path);
+        }
+        for (const auto& [path, content] : after) {
+            if (before.count(path) == 0)
+                changed.push_back("+ " + path);
+        }
+        return changed;
+    }
+
+    // Runs the packer with the arguments; its output.
+    std::string Pack(const std::string& arguments)
+    {
+        const std::string log = sandbox.Path() + "/ypack.out";
+        const std::string command = Quote(YpackPath) + " " + arguments + " >" + Quote(log) + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments << ": " << ReadText(log);
+        return ReadText(log);
+    }
+
+    // A container of the definition over the files, packed by the publisher; its bytes.
+    std::string PackItem(const std::string& name, const std::string& definition,
+                         const std::map<std::string, std::string>& files)
+    {
+        const std::string folder = sandbox.Path() + "/publisher/" + name;
+        for (const auto& [file, content] : files)
+            WriteText(folder + "/src/" + file, content);
+        WriteText(folder + "/definition.xml", definition);
+        Pack("dat --unsigned " + Quote(folder + "/definition.xml") + " " + Quote(folder + "/src") + " " +
+             Quote(folder + "/out"));
+        return ReadText(folder + "/out/setup.dat");
+    }
+};
+
+TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRemain)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    const bool root = geteuid() == 0;
+    // The banks go where a user keeps documents: the uninstaller removes folders only inside the
+    // installation's main folder or inside the system's folders.
+    const std::string main = Chosen("Program");
+    const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::map<std::string, std::string> untouched = Snapshot(system);
+
+    // Installed through the wizard.
+    const ProgramRun installer = SampleRun();
+    const WalkResult installed = RunWalk(sandbox, installer, sampletest::Script(root, main, banks));
+    ASSERT_EQ(installed.run.exitCode, 0) << installed.run.errors;
+    sampletest::ExpectInstalled(root, main, banks);
+
+    // The publisher's update of the program and a package with a tutorial, signed with the key the
+    // sample was packed with. The package's group takes the place of the program's group, so it
+    // carries the updated program too.
+    const std::string sampler = "#!/bin/sh\necho sampler 1.1\n";
+    const std::string update = PackItem(
+        "update",
+        "<install name=\"Sampler 1.1\"><files><file name=\"sampler\" op=\"update\"/><dir name=\"doc\" "
+        "op=\"create\"><file name=\"changes.txt\" op=\"create\"/></dir></files></install>",
+        {{"sampler", sampler}, {"doc/changes.txt", "Faster loops."}});
+    const std::string package = PackItem(
+        "package",
+        "<install name=\"Tutorial\"><files><file name=\"sampler\" op=\"update\"/><dir name=\"doc\" "
+        "op=\"create\"><file name=\"changes.txt\" op=\"create\"/><file name=\"tutorial.txt\" "
+        "op=\"create\"/></dir></files></install>",
+        {{"sampler", sampler}, {"doc/changes.txt", "Faster loops."}, {"doc/tutorial.txt", "Play a note."}});
+    auto item = [&](const std::string& name, const std::string& file, const std::string& bytes,
+                    const std::string& more) {
+        WriteText(sandbox.Path() + "/publisher/" + file, bytes);
+        const std::string digest = Pack("digest " + Quote(sandbox.Path() + "/publisher/" + file)).substr(0, 64);
+        return "<update name=\"" + name + "\" size=\"" + std::to_string(bytes.size()) + "\" filename=\"" + file +
+               ".ypk\" sha256=\"" + digest + "\" " + more + "/>";
+    };
+    const std::string index = "<index>" + item("Sampler 1.1", "sampler11", update, "time=\"2026-03-01 12:00:00\"") +
+                              item("Tutorial", "tutorial", package, "time=\"2026-02-01 12:00:00\" package=\"1\"") +
+                              "</index>";
+    WriteText(sandbox.Path() + "/publisher/index.xml", index);
+    Pack("sign " + Quote(sandbox.Path() + "/publisher/index.xml") + " " + Quote(SampleDir() + "/publisher.key"));
+    updatetest::FakeUpdateServer server;
+    server.SetIndex(updatetest::Ok(index));
+    server.SetIndexSignature(updatetest::Ok(ReadText(sandbox.Path() + "/publisher/index.xml.sig")));
+    server.SetPackage("sampler11", updatetest::Ok(update));
+    server.SetPackage("tutorial", updatetest::Ok(package));
+    // The installation asks the server that its state names: here the fake one.
+    const std::string statePath = main + "/setup.state";
+    std::string state = ReadText(statePath);
+    const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
+    ASSERT_NE(state.find(address), std::string::npos) << state;
+    state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
+    WriteText(statePath, state);
+
+    // Updated through the installed copy's update manager: the update and the checked package.
+    ProgramRun installedCopy;
+    installedCopy.program = main + "/setup";
+    installedCopy.folder = sandbox.Path();
+    installedCopy.limit = std::chrono::milliseconds(120000);
+    installedCopy.arguments = {"update"};
+    const std::vector<std::string> updating = {
+        "wait \"updateinstaller\"",
+        "advance 100",
+        "click \"updateinstaller/settings/PackagesListBox\" at 200 8",
+        "key enter",
+        "click \"updateinstaller/Process\"",
+        "wait \"Information\" 3600000",
+        "advance 100",
+        "click \"Information/Button1\""};
+    const WalkResult updated = RunWalk(sandbox, installedCopy, updating);
+    ASSERT_EQ(updated.run.exitCode, 0) << updated.run.errors;
+    ASSERT_EQ(updated.transcript.size(), updating.size()) << updated.run.errors;
+    EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/sampler/?op=getindex", "/sampler/?op=getindexsig",
+                                                          "/sampler/?op=getupdate&updatename=sampler11",
+                                                          "/sampler/?op=getupdate&updatename=tutorial"}));
+    EXPECT_EQ(ReadText(main + "/sampler"), sampler);
+    EXPECT_EQ(ReadText(main + "/doc/tutorial.txt"), "Play a note.");
+    EXPECT_NE(ReadText(statePath).find("<package filename=\"tutorial.ypk\" name=\"Tutorial\""), std::string::npos)
+        << ReadText(statePath);
+    EXPECT_NE(ReadText(statePath).find("time=\"2026-03-01 12:00:00\""), std::string::npos) << ReadText(statePath);
+    const std::map<std::string, std::string> before = Snapshot(system);
+
+    // Removed through the installed copy's uninstaller, without reasons: nothing is sent anywhere.
+    installedCopy.arguments = {};
+    const std::vector<std::string> removing = {"wait \"uninstaller\"",
+                                               "advance 100",
+                                               "click \"uninstaller/Uninstall\"",
+                                               "wait \"Information\" 3600000",
+                                               "advance 100",
+                                               "click \"Information/Button1\""};
+    const WalkResult removed = RunWalk(sandbox, installedCopy, removing);
+    ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
+    ASSERT_EQ(removed.transcript.size(), removing.size()) << removed.run.errors;
+
+    // What stays of the installation: the running program, and the readme, whose record the
+    // update's merge dropped. Beside them only what the system keeps for itself: its registry
+    // store without the product's entry, the remembered folders, and the folders that held them.
+    const std::string registry = sandbox.Root() + "/var/lib/yregistry";
+    const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
+    const std::map<std::string, std::string> after = Snapshot(system);
+    std::vector<std::string> added;
+    for (const std::string& change : Changed(untouched, after)) {
+        const std::string path = change.substr(2);
+        EXPECT_EQ(change[0], '+') << change << ": the system had it before the installation";
+        if (path.find("olven sampler") != std::string::npos || path.find("Olven Sampler") != std::string::npos)
+            ADD_FAILURE() << change << ": the product's entry stays";
+        if (after.at(path) != "/" && path.rfind(registry, 0) != 0)
+            added.push_back(path);
+    }
+    std::vector<std::string> documented = {remembered, main + "/doc/readme.txt", main + "/setup"};
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(added, documented);
+    // The uninstaller removed only what the installation had made.
+    const std::string menu = S(YInstallLinks::GetMenuFolder(root ? 1 : 0)) + "/Olven Sampler";
+    const std::string entry = registry + "/software/microsoft/windows/currentversion/uninstall/olven sampler";
+    for (const std::string& change : Changed(before, after)) {
+        const std::string path = change.substr(2);
+        const bool installed = path.rfind(main + "/", 0) == 0 || path.rfind(banks, 0) == 0 ||
+                               path.rfind(menu, 0) == 0 || path.rfind(entry, 0) == 0;
+        EXPECT_TRUE(change[0] == '-' && installed) << change;
+    }
+    EXPECT_FALSE(IsThere(statePath));
+    YRegistryKey uninstallEntry;
+    EXPECT_THROW(uninstallEntry.Open(YRegistryKey::LocalMachine,
+                                     YString::Concat(YString(IoTexts::UninstallKey), YString("\\Olven Sampler"))),
+                 YException);
+    EXPECT_FALSE(IsThere(menu));
 }
 
 } // namespace
