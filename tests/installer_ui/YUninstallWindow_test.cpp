@@ -25,6 +25,7 @@
 #include "io/YSubmitWebFormNote.h"
 #include "support/DrawingTestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PostedForm.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YEdit.h"
@@ -39,6 +40,8 @@ namespace fs = std::filesystem;
 namespace T = InstallerUiTexts;
 using updatetest::S;
 using updatetest::Y;
+using postedform::Fields;
+using postedform::PostedFields;
 
 const char* const Definition = R"(<install name="Demo Product">
   <directory id="destination" name="Folder" path="MAIN"/>
@@ -50,46 +53,6 @@ const char* const Definition = R"(<install name="Demo Product">
     <shortcut name="Read me" destination="{destination}/program/readme.txt"/>
   </shortcutdirectory>
 </install>)";
-
-// The note as the fake form received it: its fields in order, decoded.
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-std::string PercentDecode(const std::string& text)
-{
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            result.push_back(text[i] == '+' ? ' ' : text[i]);
-        }
-    }
-    return result;
-}
-
-// The raw body after the header, and its fields.
-std::string Body(const std::string& request)
-{
-    size_t end = request.find("\r\n\r\n");
-    return end != std::string::npos ? request.substr(end + 4) : request.substr(request.find("\n\n") + 2);
-}
-
-Fields PostedFields(const std::string& body)
-{
-    Fields fields;
-    size_t start = 0;
-    while (start < body.size()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string field = body.substr(start, end - start);
-        const size_t equals = field.find('=');
-        fields.emplace_back(PercentDecode(field.substr(0, equals)), PercentDecode(field.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
 
 // The upper-case hexadecimal MD5 digest, computed by OpenSSL.
 std::string Md5Upper(const std::string& text)
@@ -412,12 +375,12 @@ TEST_F(UninstallWindowThreads, TheNoteCarriesTheReasonsAndCommentsAndTheRemovalF
         ASSERT_EQ(requests.size(), ++notes) << c.name;
         const std::string& request = requests.back();
         EXPECT_EQ(request.rfind("POST /submitnoteprog.php HTTP/1.", 0), 0u) << request;
-        const std::string body = Body(request);
+        const std::string body = postedform::Body(request);
         const Fields expected = {{"email", ""},
                                  {"text", c.text},
                                  {"subject", subject},
                                  {"hash", Md5Upper(ExpectedCheckValue() + subject)}};
-        EXPECT_EQ(PostedFields(body), expected) << c.name << ": " << body;
+        EXPECT_EQ(PostedFields(request), expected) << c.name << ": " << body;
         // Encoded: no blank or line feed travels as it is.
         EXPECT_EQ(body.find('\n'), std::string::npos) << c.name << ": " << body;
         EXPECT_EQ(body.find(' '), std::string::npos) << c.name << ": " << body;

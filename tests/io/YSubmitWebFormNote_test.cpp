@@ -12,6 +12,7 @@
 #include "io/IoTexts.h"
 #include "io/YSubmitWebFormNote.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PostedForm.h"
 
 namespace {
 
@@ -19,40 +20,8 @@ using loopback::HttpServer;
 using streamtest::ExpectYException;
 using streamtest::Fill;
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-std::string PercentDecode(const std::string& text)
-{
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            result.push_back(text[i]);
-        }
-    }
-    return result;
-}
-
-// The form fields of a posted request, decoded.
-Fields PostedFields(const std::string& request)
-{
-    const size_t bodyStart = request.find("\n\n");
-    const std::string body = request.substr(bodyStart + 2);
-    Fields fields;
-    size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string field = body.substr(start, end - start);
-        const size_t equals = field.find('=');
-        fields.emplace_back(PercentDecode(field.substr(0, equals)), PercentDecode(field.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
+using postedform::Fields;
+using postedform::PostedFields;
 
 TEST(YSubmitWebFormNote, PostsTheFieldsWithTheirDigest)
 {
