@@ -13,6 +13,7 @@
 #include "core/YString.h"
 #include "io/YClipboard.h"
 #include "presets/PresetTexts.h"
+#include "presets/YPresetFileCommands.h"
 #include "windowing/YEvent.h"
 #include "windowing/YEventTarget.h"
 #include "xml/YXmlArchive.h"
@@ -107,7 +108,8 @@ public:
     // that cannot be read, throws and leaves the target as it was.
     void Paste();
     // The target replaced from a file the user picks, zlib-compressed or plain XML whatever its
-    // root's name; a file that cannot be read is reported and leaves the target as it was.
+    // root's name; a file that cannot be read, or holds no element at all, is reported and leaves
+    // the target as it was.
     void LoadFile();
     // The target written to a file the user picks, zlib-compressed under a root of the format name;
     // the file is replaced whole or not at all.
@@ -156,7 +158,7 @@ template <class T> void YClipboardManagerT<T>::LoadFile()
     YERWLockGuard writing(OwnerLock(), YERWLock::ModeWrite);
     try {
         YXmlItem root;
-        root.LoadFromFileZLibOrPlain(path);
+        YReadDocumentFile(root, path, true);
         // Loaded into a copy first, as a paste is: a file that fails half way leaves the target whole.
         T loaded(*target);
         loaded.Serialize(YXmlArchive{0, &root});

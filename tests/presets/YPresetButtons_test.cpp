@@ -605,15 +605,22 @@ TEST_F(EnvelopeFiles, AFileThatCannotBeReadIsReportedAndLeavesTheEnvelope)
     struct Case
     {
         const char* name;
-        const char* text; // null: no file
+        bool exists;
+        std::string text;
     };
-    const Case cases[] = {{"missing", nullptr}, {"not XML", "\x01\x02 nothing"},
-                          {"cut short", "<Envelope><Point X=\"0\""}};
+    const Case cases[] = {{"missing", false, ""},
+                          {"not XML", true, "\x01\x02 nothing"},
+                          {"cut short", true, "<Envelope><Point X=\"0\""},
+                          {"empty", true, ""},
+                          {"blanks only", true, " \r\n"},
+                          {"a declaration only", true, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
+                          // python3: zlib.compress(b"", 9)
+                          {"zlib of nothing", true, std::string("\x78\xda\x03\x00\x00\x00\x00\x01", 8)}};
     const auto before = Points(envelope);
     for (const Case& c : cases) {
         const std::string path = sandbox.Root() + "/bad.yenvelope";
         std::remove(path.c_str());
-        if (c.text != nullptr) {
+        if (c.exists) {
             WriteText(path, c.text);
         }
         const size_t shown = Errors().size();
@@ -622,6 +629,7 @@ TEST_F(EnvelopeFiles, AFileThatCannotBeReadIsReportedAndLeavesTheEnvelope)
         ASSERT_EQ(Errors().size(), shown + 1) << c.name;
         EXPECT_EQ(Errors().back(), "Error loading file \"" + path + "\".") << c.name;
         EXPECT_EQ(Points(envelope), before) << c.name;
+        EXPECT_EQ(envelope.MaxY, 3.0) << c.name;
     }
 }
 
