@@ -130,7 +130,7 @@ done
 
 # Where each target's failing inputs are kept: the format's folder of tests/fixtures/malformed.
 declare -A formats=([xml_reader_fuzz]=xml [zlib_fuzz]=zlib [bzip2_fuzz]=bzip2 [tga_fuzz]=tga [png_fuzz]=png
-                    [alpha_mask_fuzz]=mask [envelope_fuzz]=envelope)
+                    [alpha_mask_fuzz]=mask [envelope_fuzz]=envelope [preset_exchange_fuzz]=presetexchange)
 # fuzz_one TARGET SECONDS LOG: one libFuzzer run that adds to the target's corpus.
 fuzz_one() {
   local target=$1 seconds=$2 log=$3 options=()

@@ -98,6 +98,21 @@ constexpr const char* ImportFolderQuestion =
     "This function will replace remove all presets in selected directory and replace them with presets "
     "loaded from the file. Are you sure you want to continue?";
 
+// The online exchange: the document it makes when the file cannot be read, the progress texts, the
+// failure every unusable server gives, the request fields and their words, the accepting reply,
+// and the attribute that names a local sample file, which is never sent.
+constexpr const char* ExchangeDocumentName = "presets";
+constexpr const char* ExchangeSearching = "Searching for internet connection for online preset exchange";
+constexpr const char* ExchangePerforming = "Performing online preset exchange";
+constexpr const char* ExchangeFailed = "Could not access the preset exchange server.";
+constexpr const char* ExchangeFieldId = "id";
+constexpr const char* ExchangeFieldCommand = "cmd";
+constexpr const char* ExchangeFieldData = "data";
+constexpr const char* ExchangeReceive = "receive";
+constexpr const char* ExchangeSend = "send";
+constexpr const char* ExchangeAccepted = "OK";
+constexpr const char* SampleFilePath = "SampleFilePath";
+
 // The randomizer: the root's folders that steer single and heavy mixing, and the mark it leaves
 // in the setting it applies.
 constexpr const char* SingleRandomizerFolder = "Randomizer";

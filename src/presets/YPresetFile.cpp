@@ -127,11 +127,17 @@ int32_t YCompressPresetItems(YXmlItem& root)
         if (item->HasAttribute(PresetTexts::Compressed))
             continue;
         const YString name = item->GetAttribute(PresetTexts::PresetName, YString());
+        // The exchange reads a preset's "ExchangeIndex" outside the compressed text; a preset that
+        // lost it there would be sent to the server again as the user's own.
+        const bool exchanged = item->HasAttribute(PresetTexts::ExchangeIndex);
+        const YString exchangeIndex = exchanged ? item->GetCachedAttribute() : YString();
         YMemoryStream document;
         item->SaveToZLibStream(document, PresetTexts::Encoding);
         ClearElement(*item);
         item->SetAttribute(PresetTexts::PresetName, name);
         item->SetAttribute(PresetTexts::Compressed, PresetTexts::CompressedValue);
+        if (exchanged)
+            item->SetAttribute(PresetTexts::ExchangeIndex, exchangeIndex);
         item->WriteContent(document, false);
         ++converted;
     }

@@ -16,6 +16,7 @@
 #include "core/YString.h"
 #include "lists/YListBoxItems.h"
 #include "presets/PresetTexts.h"
+#include "presets/YPresetExchange.h"
 #include "presets/YPresetFile.h"
 #include "widgets/YButton.h"
 #include "windowing/YEvent.h"
@@ -427,6 +428,15 @@ public:
     // Close. 1 for Presets or a file that cannot be read (no menu shown), -1 for Edit, else 0 after
     // the chosen preset was applied or the settings stored as a new preset.
     int32_t ShowPresetMenu(YControl* owner, bool withEdit, YString description, YString closeDescription);
+
+    // One online exchange of the family's presets with the server at the address, a progress
+    // report owned by the parent: received presets of new names are merged into the file and the
+    // user's own named presets that never took part are sent. Gives the number added; a server that
+    // cannot be used throws "Could not access the preset exchange server.".
+    int32_t RunOnlineExchange(const YString& address, YControl* parent)
+    {
+        return YPresetExchange::Run(GetPresetFilePath(), typeWord, address, parent);
+    }
 
     // Stores the current index as "CurrentPresetIndex", or loads it when the item has one.
     void SerializeCurrentPresetIndex(const YXmlArchive& archive)

@@ -67,8 +67,12 @@ YPresetManagerT<T>::PresetWindow::PresetWindow(YPresetManagerT* manager, YContro
 
     if (!manager->exchangeAddress.IsEmpty() &&
         YPresetManagerDetail::IsExchangeDue(m_presets, manager->exchangeInterval, YDateTime::Now())) {
-        // The exchange itself comes with the exchange client; until then every family behaves as
-        // one without an address.
+        try {
+            if (manager->RunOnlineExchange(manager->exchangeAddress, owner) > 0)
+                ReadFile();
+        } catch (const YException&) {
+            // The window opens with what the file holds, whatever became of the exchange.
+        }
     }
 
     m_root = BuildFolders();

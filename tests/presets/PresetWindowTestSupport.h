@@ -62,6 +62,24 @@ inline void Parse(YXmlItem& root, const std::string& text)
     ASSERT_TRUE(root.LoadFromStream(stream)) << text;
 }
 
+// The presets of the document in preset order, joined by blanks: each as "folder/name" (the folder's
+// "Name", empty at the root; the name of the expanded preset, or the stand-in) followed by what the
+// describer says of the stored element and the expanded preset.
+template <class Describe>
+std::string ListPresets(YXmlItem& document, const char* missingName, Describe describe)
+{
+    YList<YXmlItem*> presets;
+    YCollectPresets(document, presets);
+    std::string listing;
+    for (YXmlItem* preset : presets) {
+        YXmlItem plain;
+        YExpandPreset(*preset, plain);
+        listing += (listing.empty() ? "" : " ") + S(YGetPresetFolder(*preset)->GetAttribute("Name", YString())) +
+                   "/" + S(plain.GetAttribute("name", YString(missingName))) + describe(*preset, plain);
+    }
+    return listing;
+}
+
 // A scripted responder that also keeps the text each prompt started with.
 class ProposalRecorder : public YScriptedResponder
 {

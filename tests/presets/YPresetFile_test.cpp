@@ -67,9 +67,10 @@ TEST(YPresetFileTest, CompressesNamedPresetsAndExpandsThemBack)
     EXPECT_EQ(YCompressPresetItems(root), 2);
 
     const YXmlItem& saw = *root.GetSubItem(0);
-    EXPECT_EQ(saw.GetAttributeCount(), 2);
+    EXPECT_EQ(saw.GetAttributeCount(), 3);
     EXPECT_EQ(S(saw.GetAttribute("name", YString())), "Saw");
     EXPECT_EQ(S(saw.GetAttribute("compressed", YString())), "1");
+    EXPECT_EQ(S(saw.GetAttribute("ExchangeIndex", YString())), "4") << "the exchange reads it here";
     EXPECT_EQ(saw.GetSubItemCount(), 0);
     EXPECT_EQ(S(saw.text).rfind("78DA", 0), 0u) << S(saw.text);
     EXPECT_EQ(S(saw.text).find_first_not_of("0123456789ABCDEF"), std::string::npos);

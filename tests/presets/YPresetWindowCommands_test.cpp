@@ -33,18 +33,9 @@ std::string Listing(const std::string& path)
 {
     YXmlItem document;
     document.LoadFromFile(Y(path));
-    YList<YXmlItem*> presets;
-    YCollectPresets(document, presets);
-    std::string listing;
-    for (YXmlItem* preset : presets) {
-        YXmlItem plain;
-        YExpandPreset(*preset, plain);
-        YXmlItem* folder = YGetPresetFolder(*preset);
-        listing += (listing.empty() ? "" : " ") + S(folder->GetAttribute("Name", YString())) + "/" +
-                   S(plain.GetAttribute("name", YString("-"))) + "=" +
-                   S(plain.GetAttribute("value", YString()));
-    }
-    return listing;
+    return ListPresets(document, "-", [](YXmlItem&, YXmlItem& plain) {
+        return "=" + S(plain.GetAttribute("value", YString()));
+    });
 }
 
 bool IsFolder(const YXmlItem& item)
