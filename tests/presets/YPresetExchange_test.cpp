@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PresetWindowTestSupport.h"
+#include "audio/YSignalGenerator.h"
 #include "core/YDateTime.h"
 #include "core/YSettings.h"
 #include "io/YFile.h"
@@ -289,6 +290,40 @@ TEST_F(PresetExchange, ASharedPresetTravelsWithoutTheLocalSamplePath)
     EXPECT_EQ(S(pad.GetSubItem(0)->GetAttribute("Seed", YString())), "4");
     EXPECT_EQ(S(sent.GetSubItem(1)->GetAttribute("Shape", YString())), "2");
     EXPECT_EQ(Presets(Load()), "/Pad:0+path /Saw:0+path") << "the local file keeps its paths";
+}
+
+TEST_F(PresetExchange, ASignalGeneratorPresetIsSentWithoutTheSampleFileItWasMadeFrom)
+{
+    YSignalGenerator generator;
+    // The harmonics and their sample file are stored in the harmonics mode only.
+    generator.Mode = int32_t(YSignalGeneratorMode::Harmonics);
+    generator.Harmonics.SampleFilePath = Y(sandbox.Root() + "/voice.wav");
+    generator.Harmonics.Seed = 77;
+    YPresetManagerT<YSignalGenerator> signals;
+    Bind(signals, generator, "YSignalGenerator");
+    responder.QueueText(YString("Choir"));
+    signals.StoreNewPreset();
+    const std::string stored = ReadText(FilePath(signals));
+    HttpServer server([](size_t, const std::string& request) {
+        return Answer(request, {Http(R"(<presets Note="none new"/>)")}, {Http("OK")});
+    });
+    EXPECT_EQ(signals.RunOnlineExchange(Y(server.HostPort()), &owner), 0);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    YXmlItem sent;
+    DecodeData(Field(server.Requests()[1], "data"), sent);
+    EXPECT_EQ(Presets(sent), "/Choir:-");
+    YXmlItem choir;
+    YExpandPreset(*sent.GetSubItem(0), choir);
+    YSignalGenerator received;
+    received.Harmonics.SampleFilePath = YString("/kept/by/the/receiver.wav");
+    ASSERT_TRUE(YPresetTarget<YSignalGenerator>::Load(received, choir, nullptr));
+    EXPECT_EQ(received.Harmonics.Seed, 77) << "the rest of the preset travels";
+    EXPECT_EQ(S(received.Harmonics.SampleFilePath), "/kept/by/the/receiver.wav");
+
+    YXmlItem local;
+    local.LoadFromFile(Y(FilePath(signals)));
+    EXPECT_EQ(Presets(local), "/Choir:0+path") << "the local file keeps its path";
+    EXPECT_NE(stored, ReadText(FilePath(signals)));
 }
 
 TEST_F(PresetExchange, TheSendReplyIsAcceptedOnlyAsOk)
