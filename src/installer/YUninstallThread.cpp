@@ -55,6 +55,7 @@ YUninstallThread::~YUninstallThread()
 int32_t YUninstallThread::Run()
 {
     m_failures = 0;
+    m_refusal = YString();
     try {
         Uninstall();
     } catch (const YException&) {
@@ -70,10 +71,16 @@ void YUninstallThread::Uninstall()
 {
     YXmlItem& state = window->GetState();
     const YString mainPath = Absolute(window->GetMainPath());
-    if (!IsTrustedState(mainPath))
-        Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
-    CheckFolder(mainPath);
-    CheckFolder(Absolute(state.GetRequiredAttribute(I::MainPathAttribute)));
+    try {
+        if (!IsTrustedState(mainPath))
+            Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
+        CheckFolder(mainPath);
+        CheckFolder(Absolute(state.GetRequiredAttribute(I::MainPathAttribute)));
+    } catch (const YException& refused) {
+        // Nothing is removed: the window says why rather than calling the removal complete.
+        m_refusal = refused.GetMessage();
+        throw;
+    }
     adminRights = static_cast<uint8_t>(state.GetRequiredAttribute(I::AdminRightsAttribute).ToInt64());
 
     Show(window->GetMessageText(), T::RemovingFiles);

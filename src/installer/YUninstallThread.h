@@ -29,6 +29,9 @@ public:
     // What could not be removed: the engine's failed removals, a link tree that could not be
     // removed and a removal that ended early. Read after the finish event.
     int32_t GetErrors() const noexcept { return engine.GetErrors() + m_failures; }
+    // Why the removal refused the state before it removed anything (an untrusted state or a folder
+    // it does not remove from); empty when it did not. Read after the finish event.
+    const YString& GetRefusal() const noexcept { return m_refusal; }
 
     // Whether the removal may work in a group's or copy's folder (normalised): the main path or
     // one inside it, or one strictly inside a system folder that a definition's macros name,
@@ -61,4 +64,5 @@ private:
     static constexpr int32_t HomeFolder = 2;
 
     int32_t m_failures = 0;
+    YString m_refusal;
 };

@@ -235,6 +235,12 @@ void YUninstallWindow::OnUpdate(YOnClickParams&)
 void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
 {
     try {
+        // A refused state removed nothing: the user learns why, not that the removal completed.
+        if (!m_thread.GetRefusal().IsEmpty()) {
+            YShowError(Line(m_thread.GetRefusal()), this, YString());
+            Close(1);
+            return;
+        }
         m_progress->SetRange(0, 1, 1);
         if (m_thread.GetErrors() < 1)
             YShowInformation(Line(Translated(T::UninstallationCompleted)), this, YString());

@@ -41,7 +41,8 @@ public:
     void OnUninstall(YOnClickParams& params);
     // Ends the window and runs the update manager in its place; nothing is removed.
     void OnUpdate(YOnClickParams& params);
-    // The removal's end: fills the bar, tells the user and ends the window with 1.
+    // The removal's end: fills the bar, tells the user and ends the window with 1. A state that the
+    // removal refused gives its reason in an error box instead.
     void OnFinished(YOnThreadNotifyParams& params);
 
     // The note's text for the form as it stands: each checked reason as listed with a line feed,

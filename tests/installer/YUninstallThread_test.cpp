@@ -208,6 +208,7 @@ TEST_F(YUninstallThreadTest, EarlyEndCountsAsIncomplete)
         thread.window = &window;
         EXPECT_EQ(1, RunToFinish(thread));
         EXPECT_GE(thread.GetErrors(), 1);
+        EXPECT_TRUE(thread.GetRefusal().IsEmpty()) << "no refusal: the state was the installation's";
         EXPECT_EQ(!c.filesRemoved, IsThere(main + "/readme.txt"));
         EXPECT_TRUE(IsThere(main + "/setup.state")) << "the state goes last";
         EXPECT_EQ(std::string::npos,

@@ -187,6 +187,20 @@ protected:
         Click(window.GetUninstallButton());
     }
 
+    // Shows the window, clicks Uninstall and closes the box that ends the removal, expecting the
+    // window to end with 1; the bar's position while the box was open.
+    double UninstallAndAnswer(YUninstallWindow& window, const std::string& box)
+    {
+        double position = -1;
+        Steps({OnForm([this](YUninstallWindow& shown) { Click(shown.GetUninstallButton()); }),
+               When(
+                   "the closing box", [this] { return !ShownBox().empty(); },
+                   [&] { position = window.GetProgress()->GetPosition(); }),
+               Answer(box, 0)});
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << box;
+        return position;
+    }
+
     threadtest::PackedInstaller installer;
 };
 
@@ -256,6 +270,9 @@ TEST_F(UninstallForm, TheNoticeSaysWhereTheReasonsGo)
 
 TEST_F(UninstallForm, TheDefaultBuildNamesNoNoteHost)
 {
+#ifdef Y_NOTE_HOST
+    GTEST_SKIP() << "this build names its note host";
+#endif
     EXPECT_STREQ(YSettings::NoteHost, "");
     EXPECT_EQ(S(YGetNoteHost()), "");
 }
@@ -462,19 +479,49 @@ TEST_F(UninstallWindowThreads, TheClosingBoxNamesTheLeftovers)
             });
         }
         YUninstallWindow window;
-        double filled = -1;
-        Steps({OnForm([&](YUninstallWindow& shown) { Click(shown.GetUninstallButton()); }),
-               When(
-                   "the closing box", [&] { return !ShownBox().empty(); },
-                   [&] { filled = window.GetProgress()->GetPosition(); }),
-               Answer(c.box, 0)});
-        EXPECT_EQ(window.ShowModal(nullptr), 1) << c.name;
+        const double filled = UninstallAndAnswer(window, c.box);
         YFile::SetFaultHook(nullptr);
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
         EXPECT_EQ(installtest::IsThere(stays), c.fault) << c.name;
         EXPECT_FALSE(installtest::IsThere(Main() + "/setup.state")) << c.name;
         EXPECT_EQ(filled, 1.0) << c.name << ": the bar is full";
         EXPECT_FALSE(window.GetUninstallButton()->IsEnabled()) << c.name;
+    }
+}
+
+TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
+{
+    const std::string home = sandbox.Home();
+    struct Case
+    {
+        const char* name;
+        std::string mainPath;
+    };
+    const Case cases[] = {
+        {"the home folder", home},
+        {"a relative folder", "."},
+    };
+    // Run as root, the removal first asks whether the named folder and its state may be trusted:
+    // they may, so that what is refused is the folder itself.
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const Case& c : cases) {
+        boxes.clear();
+        const std::string state =
+            "<install name=\"Demo\" mainpath=\"" + c.mainPath + "\" adminrights=\"0\"><files enabled=\"1\" "
+            "currentpath=\"" + folder + "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+        installtest::WriteText(folder + "/setup.state", state);
+        installtest::WriteText(home + "/setup.state", state);
+        installtest::WriteText(folder + "/program/readme.txt", "read me");
+        const std::string refusal = "The installation state names the folder \"" + c.mainPath +
+                                    "\", which the uninstaller does not remove from.";
+        YUninstallWindow window;
+        const double position = UninstallAndAnswer(window, refusal);
+        EXPECT_EQ(boxes, std::vector<std::string>{refusal}) << c.name << ": not called complete";
+        EXPECT_EQ(position, 0.0) << c.name << ": the bar stays empty";
+        EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me") << c.name;
+        EXPECT_EQ(installtest::ReadText(folder + "/setup.state"), state) << c.name;
+        EXPECT_EQ(installtest::ReadText(home + "/setup.state"), state) << c.name;
     }
 }
 
