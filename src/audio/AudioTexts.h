@@ -302,6 +302,58 @@ constexpr const char* PeriodHelp = "<name>Period graph</name> shows the image of
 constexpr const char* AnalyseCaption = "Analyse audio file";
 } // namespace HarmonicsWindow
 
+// The signal generator editor.
+namespace GeneratorEditor {
+constexpr const char* ModeId = "ModeNormal";
+constexpr const char* HarmonicsPanelId = "ModeHarmonics";
+constexpr const char* TrackersId = "Trackers";
+constexpr const char* ShapeId = "Shape";
+constexpr const char* EnvelopeDepthId = "EnvelopeDepth";
+constexpr const char* StepDepthId = "StepDepth";
+constexpr const char* SmoothnessId = "Smoothness";
+constexpr const char* EditId = "edit";
+constexpr const char* AdvancedId = "Advanced";
+constexpr const char* ViewerId = "Viewer";
+constexpr const char* CountId = "Count";
+constexpr const char* GeneratorId = "Generator";
+constexpr const char* RandomId = "Random";
+constexpr const char* MagnitudesId = "Magnitudes";
+constexpr const char* PhasesId = "Phases";
+constexpr const char* ShapeMenuId = "SignalTypeMenu";
+constexpr const char* EnvelopeEditorId = "signalenvelopeeditor";
+constexpr const char* StepSequencerId = "StepSequencerEditor";
+constexpr const char* TypeAttribute = "type";
+constexpr const char* StateValue = "value";
+
+constexpr const char* MainShape = "Main shape";
+constexpr const char* CustomShape = "Custom shape";
+constexpr const char* StepSequencer = "Step sequencer";
+constexpr const char* Smoothness = "Smoothness";
+constexpr const char* Edit = "Edit";
+constexpr const char* Advanced = "Advanced";
+constexpr const char* Count = "Count";
+constexpr const char* Randomize = "Randomize";
+constexpr const char* EditSignalShape = "Edit signal shape";
+constexpr const char* Presets = "Presets";
+constexpr const char* PresetsDescription = "Shows preset manager window.";
+constexpr const char* RandomizeDescription = "Generates random settings using presets.";
+
+constexpr const char* ShapeButtonHelp = "<name>Shape button</name> lets you edit shape of the oscillator. This is especially advantageous for low-frequency oscillators, where the shape matters despite it doesn't have any physical meaning.";
+constexpr const char* ConvertButtonHelp = "<name><img icon=down> button</name> converts current shape into harmonic-based representation. Note that since the number of harmonics is limited, the result will not perfectly resemble the original shape.";
+constexpr const char* HarmonicsButtonHelp = "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. This is especially advantageous for high-frequency oscillators, hence sound generators.";
+constexpr const char* GeneratorHelp = "<name><img icon=process> button</name> shows a powerful harmonics generator, which can create unlimited number of various timbres and even analyze a sample and extract harmonics from it.";
+// The closing tag does not match its opening one; the text stands as it is.
+constexpr const char* RandomHelp = "<name>Randomize button</name> selects random parameters for the harmonics generator, so you can use it to instantly get a random sound character. Hold <control>Ctrl</ctrl> to slightly modify existing generator settings instead of completely changing them.";
+constexpr const char* MagnitudesHelp = "<name>Magnitudes graph</name> contains levels of the individual harmonics. Highlighted bars are octaves, thus 1st, 2nd, 4th, 8th etc.";
+constexpr const char* PhasesHelp = "<name>Phases graph</name> contains phases of the individual harmonics. Highlighted bars are octaves, thus 1st, 2nd, 4th, 8th etc.";
+
+constexpr const char* Name = "Signal-generator editor";
+constexpr const char* Description = "Signal-generator is an incredible way to select a custom shape. It offers sixteen predefined shapes, which you can pick from the shape menu that a right click on the picture of the waveform opens. The main shape tracker moves smoothly between neighbouring shapes, so you can blend any two of those. When none of those fits, draw a custom shape as an envelope and mix it in using its depth. The step sequencer adds a sequence of steps, each with a level and a shape of its own. Smoothing softens its sharp edges and corners. The advanced features include a custom sample loaded from an audio file, shape operations such as the phase and the skew, harmonic copies and transformations of both the shape and the amplitude.";
+
+// The loader refuses a "type" that names none of the sixteen base shapes.
+constexpr const char* UnknownShape = "Unknown signal generator shape \"{0}\".";
+} // namespace GeneratorEditor
+
 // Audio files. Every text passes through YTranslate with an empty context.
 
 // The WAV, AIFF, YAF and MPEG readers throw this prefix followed by one of their texts (code 256).

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/YGraph.h"
 #include "core/YLock.h"
+#include "raster/YDrawerToYBitmap.h"
 #include "styles/YStyle.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YDrawer.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YSystemEvent.h"
@@ -27,6 +30,25 @@ double Limited(double value)
 }
 
 } // namespace
+
+void YDrawWavePreview(YBitmap& picture, int32_t width, int32_t height, const float* table, int32_t length,
+                      double scale, int32_t baseline, YColor color)
+{
+    picture.Create(width, height, true);
+    picture.Fill(YColor::FromRGBA(color.r, color.g, color.b, 0));
+    YDrawerToYBitmap drawer(&picture);
+    const YColor inverse = YColor::FromRGBA(255 - color.r, 255 - color.g, 255 - color.b, color.a);
+    const YColor curve = YColor::FromRGBA(color.r, color.g, color.b, 255);
+    std::vector<YDoublePoint> points(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x) {
+        const double v = scale * table[static_cast<int64_t>(x) * length / width];
+        const int32_t top = baseline - static_cast<int32_t>(v);
+        drawer.FillRectangle(YRect{x, std::min(baseline, top), x, std::max(baseline, top)}, inverse,
+                             YColorOp::Overlay);
+        points[static_cast<size_t>(x)] = YDoublePoint{static_cast<double>(x), baseline - v};
+    }
+    drawer.DrawPolyline(points, curve, YColorOp::Overlay);
+}
 
 YSignalGeneratorHolder::YSignalGeneratorHolder()
     : linked(&own)

@@ -30,6 +30,14 @@ public:
     bool copyOnLink = false;
 };
 
+class YBitmap;
+
+// A small picture of a table of samples: a new bitmap of the size in the colour at alpha 0, one
+// column per sample (table[x * length / width]) filled from the baseline to baseline - scale * s in
+// the colour's inverse, and the samples joined by an anti-aliased line in the opaque colour.
+void YDrawWavePreview(YBitmap& picture, int32_t width, int32_t height, const float* table, int32_t length,
+                      double scale, int32_t baseline, YColor color);
+
 class YSignalGeneratorViewer : public YControl
 {
 public:

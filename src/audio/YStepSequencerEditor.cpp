@@ -6,6 +6,7 @@
 #include "audio/AudioTexts.h"
 #include "audio/YGraphEditor.h"
 #include "audio/YSignalGenerator.h"
+#include "audio/YSignalGeneratorViewer.h"
 #include "controls/YLayoutGrid.h"
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
@@ -178,20 +179,8 @@ void YStepSequencerEditor::AddRandomButtons()
 
 void YStepSequencerEditor::DrawShapeIcon(YBitmap& icon, int32_t type, YColor color)
 {
-    icon.Create(IconSize, IconSize, true);
-    icon.Fill(YColor::FromRGBA(color.r, color.g, color.b, 0));
-    YDrawerToYBitmap drawer(&icon);
-    const YColor inverse = YColor::FromRGBA(255 - color.r, 255 - color.g, 255 - color.b, color.a);
-    const YColor curve = YColor::FromRGBA(color.r, color.g, color.b, 255);
-    const float* table = YSignalGenerator::Tables().Step[type];
-    YDoublePoint points[IconSize];
-    for (int32_t k = 0; k < IconSize; ++k) {
-        const double v = 32.0 * table[32 * k];
-        const int32_t top = 31 - static_cast<int32_t>(v);
-        drawer.FillRectangle(YRect{k, std::min(31, top), k, std::max(31, top)}, inverse, YColorOp::Overlay);
-        points[k] = YDoublePoint{static_cast<double>(k), 31.0 - v};
-    }
-    drawer.DrawPolyline(points, curve, YColorOp::Overlay);
+    YDrawWavePreview(icon, IconSize, IconSize, YSignalGenerator::Tables().Step[type], YSignalGeneratorTables::StepLength,
+                     32.0, IconSize - 1, color);
 }
 
 void YStepSequencerEditor::PaintSteps(YGraphEditor& editor, YDrawer& drawer)

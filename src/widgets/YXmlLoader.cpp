@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "audio/YGraphEditor.h"
+#include "audio/YSignalGeneratorEditor.h"
 #include "controls/YContent.h"
 #include "controls/YLayout.h"
 #include "controls/YLayoutCorner.h"
@@ -252,6 +253,12 @@ void YControl::YXmlLoader::RegisterAll()
         });
         RegisterControl<YGraphEditor>("grapheditor",
                                       [](YControl* parent) { return new YGraphEditor(parent, YString()); });
+        RegisterControl<YSignalGeneratorEditor>("signalgeneratoreditor", [](YControl* parent) {
+            // A default generator of the editor's own: the temporary source is self-linked
+            // without the copy flag.
+            const auto source = std::make_unique<YSignalGeneratorHolder>();
+            return new YSignalGeneratorEditor(parent, YString(), source.get(), 0, 0);
+        });
     }
     if (!registry->valuesFilled) {
         registry->valuesFilled = true;

@@ -11,6 +11,11 @@ extern const uint8_t YKeyboardEnterMask[];
 extern const int32_t YKeyboardEnterMaskSize;
 extern const uint8_t YKeyboardBackspaceMask[];
 extern const int32_t YKeyboardBackspaceMaskSize;
+// Alpha-mask files of 16 x 64 pixels: the signal generator editor's Shape and Harmonics mode buttons.
+extern const uint8_t YSignalShapeMask[];
+extern const int32_t YSignalShapeMaskSize;
+extern const uint8_t YSignalHarmonicsMask[];
+extern const int32_t YSignalHarmonicsMaskSize;
 
 // The program's window icon at 16, 32 and 48 pixels, each a 32-bit TGA image with rows top first.
 extern const uint8_t YWindowIcon16[];

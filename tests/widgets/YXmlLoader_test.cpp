@@ -265,55 +265,14 @@ TEST_F(XmlLoaderTest, AConstructorThatThrowsLeavesTheEarlierControlsInTheTree)
 
 namespace {
 
-// The loader's whole vocabulary: layouts and controls in registration order. A name whose class does
-// not exist yet is skipped like an unknown name; the class that registers it marks it here.
-struct ElementName
-{
-    const char* name;
-    bool registered;
-};
-const ElementName ElementNames[] = {
-    {"grid", true},
-    {"top", true},
-    {"left", true},
-    {"right", true},
-    {"bottom", true},
-    {"corner", true},
-    {"vertical", true},
-    {"horizontal", true},
-    {"overlay", true},
-    {"occupyborder", true},
-    {"control", true},
-    {"panel", true},
-    {"container", true},
-    {"static", true},
-    {"multilinestatic", true},
-    {"button", true},
-    {"repeaterbutton", true},
-    {"checkbox", true},
-    {"comboedit", true},
-    {"edit", true},
-    {"multilineedit", true},
-    {"tabset", true},
-    {"listbox", true},
-    {"treecontrol", true},
-    {"menubar", true},
-    {"progressbar", true},
-    {"scrollbar", true},
-    {"tracker", true},
-    {"rotator", true},
-    {"knob", true},
-    {"zoomer", true},
-    {"splitter", true},
-    {"switcher", true},
-    {"directorytree", true},
-    {"coloreditor", true},
-    {"colorselectbutton", true},
-    {"filelistbox", true},
-    {"fileselector", true},
-    {"grapheditor", true},
-    {"signalgeneratoreditor", false},
-    {"vector2deditor", true},
+// The loader's whole vocabulary: the 41 layouts and controls in registration order.
+const char* const ElementNames[] = {
+    "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
+    "control", "panel", "container", "static", "multilinestatic", "button", "repeaterbutton", "checkbox",
+    "comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol", "menubar", "progressbar",
+    "scrollbar", "tracker", "rotator", "knob", "zoomer", "splitter", "switcher", "directorytree",
+    "coloreditor", "colorselectbutton", "filelistbox", "fileselector", "grapheditor",
+    "signalgeneratoreditor", "vector2deditor"
 };
 static_assert(std::size(ElementNames) == 41);
 
@@ -323,13 +282,11 @@ using loadertest::ValueTypeNames;
 
 TEST_F(XmlLoaderTest, TheVocabularyIsExactlyTheElementAndValueTables)
 {
-    int32_t registered = 0;
-    for (const ElementName& entry : ElementNames) {
-        const YXmlItem element{YString(entry.name)};
-        EXPECT_EQ(YControl::YXmlLoader::FindCreator(element) != nullptr, entry.registered) << entry.name;
-        registered += entry.registered ? 1 : 0;
+    for (const char* name : ElementNames) {
+        const YXmlItem element{YString(name)};
+        EXPECT_NE(YControl::YXmlLoader::FindCreator(element), nullptr) << name;
     }
-    EXPECT_EQ(YControl::YXmlLoader::GetElementCount(), registered) << "no name outside the table";
+    EXPECT_EQ(YControl::YXmlLoader::GetElementCount(), 41) << "no name outside the table";
 
     for (const char* name : ValueTypeNames) {
         YXmlItem element("value");

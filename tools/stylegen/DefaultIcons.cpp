@@ -441,6 +441,22 @@ std::vector<MaskArt> DrawDefaultMasks()
     backspace.Line({{9, 3.3}, {13.6, 7.7}}, 1.4);
     backspace.Line({{13.6, 3.3}, {9, 7.7}}, 1.4);
     take("backspace", backspace);
+    // The signal generator editor's tall mode buttons: a wave running down, and a column of
+    // harmonic levels falling off.
+    Coverage shape(16, 64);
+    std::vector<Point> wave;
+    for (int32_t i = 0; i <= 60; ++i) {
+        const double y = 2.0 + i;
+        wave.push_back({8.0 + 5.2 * std::sin(2.0 * std::numbers::pi * (y - 2.0) / 30.0), y});
+    }
+    shape.Line(wave, 1.8);
+    take("shape", shape);
+    Coverage harmonics(16, 64);
+    for (int32_t k = 0; k < 10; ++k) {
+        const double top = 2.5 + 6.0 * k;
+        harmonics.Rect(1.5, top, 1.5 + 13.0 / std::pow(k + 1.0, 0.6), top + 3.5);
+    }
+    take("harmonics", harmonics);
     return masks;
 }
 

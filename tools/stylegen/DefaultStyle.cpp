@@ -227,7 +227,8 @@ void MakeDefaultStyle(const std::string& definitionPath, DefaultStyleOutput& out
     output.artSource = std::string("// The alpha masks and the window icon compiled into the program.\n") +
                        GeneratedNote + "#include \"windowing/YBuiltinArt.h\"\n";
     static const std::pair<const char*, const char*> maskNames[] = {
-        {"key", "YEditKeyMask"}, {"enter", "YKeyboardEnterMask"}, {"backspace", "YKeyboardBackspaceMask"}};
+        {"key", "YEditKeyMask"}, {"enter", "YKeyboardEnterMask"}, {"backspace", "YKeyboardBackspaceMask"},
+        {"shape", "YSignalShapeMask"}, {"harmonics", "YSignalHarmonicsMask"}};
     for (const MaskArt& mask : DrawDefaultMasks()) {
         for (const auto& [name, symbol] : maskNames) {
             if (mask.name == name) {

@@ -1,0 +1,668 @@
+// The signal generator editor on the offscreen display: the mode column and panels, the value
+// controls writing into the generator, the shape text, Randomize with and without Ctrl, the
+// secondary windows, the shape menu, saved state, presets through the caption buttons, the loader's
+// "signalgeneratoreditor", the wide arrangement and pictures of both modes in the graph test style.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/AudioTexts.h"
+#include "audio/GraphTestSupport.h"
+#include "audio/YEnvelopeEditor.h"
+#include "audio/YGraphEditor.h"
+#include "audio/YSignalGenerator.h"
+#include "audio/YSignalGeneratorEditor.h"
+#include "audio/YSignalGeneratorShapes.h"
+#include "audio/YStepSequencerEditor.h"
+#include "controls/YLayoutGrid.h"
+#include "core/YException.h"
+#include "core/YRandom.h"
+#include "io/FileSystemTestSupport.h"
+#include "io/StreamTestSupport.h"
+#include "io/YMessageService.h"
+#include "lists/MenuTestSupport.h"
+#include "lists/YMenu.h"
+#include "presets/PresetTexts.h"
+#include "presets/YPresetButtons.h"
+#include "styles/YCaptionButton.h"
+#include "support/DefaultStyleWindowTest.h"
+#include "support/SystemSandbox.h"
+#include "widgets/WalkTestSupport.h"
+#include "widgets/YButton.h"
+#include "widgets/YValueControls.h"
+#include "widgets/YXmlLoader.h"
+#include "windowing/YKeyCodes.h"
+#include "xml/XmlTestSupport.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+namespace T = AudioTexts::GeneratorEditor;
+using fstest::ReadText;
+using fstest::S;
+using fstest::Y;
+
+class NotifyCounter : public YEventTarget
+{
+public:
+    void OnNotify(YOnNotifyParams&) { ++count; }
+    int32_t count = 0;
+};
+
+class ItemRecorder : public YEventTarget
+{
+public:
+    void OnItem(YOnItemParams<int32_t>& params) { items.push_back(params.item); }
+    std::vector<int32_t> items;
+};
+
+// The window's generator-related windows of an id.
+int32_t CountWindows(const char* id)
+{
+    int32_t count = 0;
+    for (YControl* window : YGetWindows()->GetWindowList()) {
+        count += S(window->GetId()) == id && window->IsWindowVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+// An editor over a host's generator, filling a window of the offscreen display, inside a sandbox
+// whose responder answers prompts.
+template <class Base> class EditorFixture : public Base
+{
+protected:
+    EditorFixture() : generator(std::make_unique<YSignalGenerator>()) {}
+    ~EditorFixture() override { window.reset(); }
+
+    YSignalGeneratorEditor& Make(int32_t kind = 0, int32_t wide = 0, int32_t width = 640, int32_t height = 360)
+    {
+        window = std::make_unique<defaultwindowtest::Window>(width, height, "generator");
+        holder = std::make_unique<YSignalGeneratorHolder>(generator.get());
+        editor = new YSignalGeneratorEditor(window.get(), YString("editor"), holder.get(), kind, wide);
+        window->SetClientControl(editor);
+        editor->OnNotify.Connect(&notified, &NotifyCounter::OnNotify);
+        window->ComputeMinimalSizes();
+        window->Show(nullptr);
+        this->display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
+        return *editor;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            this->display.RunUntilIdle();
+            YGlobalEventProcessor().ExecutePendingEvents();
+        }
+    }
+    template <class C = YControl> C* Find(const std::string& id)
+    {
+        auto* control = dynamic_cast<C*>(walktest::FindById(*editor, Y(id)));
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+
+    SystemSandbox sandbox;
+    YScriptedResponder responder;
+    YMessageResponderScope scope{responder};
+    std::unique_ptr<YSignalGenerator> generator;
+    std::unique_ptr<YSignalGeneratorHolder> holder;
+    std::unique_ptr<defaultwindowtest::Window> window;
+    YSignalGeneratorEditor* editor = nullptr;
+    NotifyCounter notified;
+};
+
+using GeneratorEditor = EditorFixture<defaultwindowtest::DefaultStyleWindowTest>;
+
+TEST_F(GeneratorEditor, TheModeButtonsSwitchPanelsPressThemselvesAndGateTheConvertButton)
+{
+    YSignalGeneratorEditor& e = Make();
+    struct State
+    {
+        int32_t mode;
+        bool normalVisible, harmonicsVisible, shapePressed, harmonicsPressed, convertEnabled;
+    };
+    const auto expect = [&](const State& s, const char* when) {
+        EXPECT_EQ(generator->Mode, s.mode) << when;
+        EXPECT_EQ(e.GetNormalPanel()->visible, s.normalVisible) << when;
+        EXPECT_EQ(e.GetHarmonicsPanel()->visible, s.harmonicsVisible) << when;
+        EXPECT_EQ(e.GetShapeButton()->IsChecked(), s.shapePressed) << when;
+        EXPECT_EQ(e.GetHarmonicsButton()->IsChecked(), s.harmonicsPressed) << when;
+        EXPECT_EQ(e.GetConvertButton()->IsEnabled(), s.convertEnabled) << when;
+    };
+    expect({0, true, false, true, false, true}, "at the start");
+    e.GetHarmonicsButton()->Click(0, 0);
+    Settle();
+    expect({1, false, true, false, true, false}, "after the Harmonics button");
+    EXPECT_GE(notified.count, 1);
+    e.GetShapeButton()->Click(0, 0);
+    Settle();
+    expect({0, true, false, true, false, true}, "after the Shape button");
+    // The three buttons of the column share one id.
+    for (YButton* button : {e.GetShapeButton(), e.GetConvertButton(), e.GetHarmonicsButton()}) {
+        EXPECT_EQ(S(button->GetId()), "ModeNormal");
+    }
+}
+
+TEST_F(GeneratorEditor, TheConvertButtonTurnsTheCurrentWaveformIntoHarmonics)
+{
+    generator->Shape = 9.0;
+    generator->ComputeWaveform();
+    auto expected = std::make_unique<YSignalGenerator>(*generator);
+    expected->ComputeWaveform();
+    expected->SetHarmonicsFromWaveform(expected->Waveform);
+
+    YSignalGeneratorEditor& e = Make();
+    e.GetConvertButton()->Click(0, 0);
+    Settle();
+    EXPECT_EQ(generator->Mode, 1);
+    EXPECT_TRUE(e.GetHarmonicsPanel()->visible);
+    for (int32_t k = 0; k < 8; ++k) {
+        EXPECT_FLOAT_EQ(generator->Harmonics.Magnitudes[k], expected->Harmonics.Magnitudes[k]) << k;
+        EXPECT_FLOAT_EQ(generator->Harmonics.Phases[k], expected->Harmonics.Phases[k]) << k;
+    }
+    EXPECT_GE(notified.count, 1);
+}
+
+TEST_F(GeneratorEditor, TheHarmonicAxisLabelsEveryHarmonicUpToTheCount)
+{
+    YSignalGeneratorEditor& e = Make();
+    for (int32_t count : {32, 5}) {
+        generator->Harmonics.Count = count;
+        YOnNotifyParams params;
+        e.OnHarmonicCountChanged(params);
+        const auto& labels = e.GetHarmonicAxis().GetLabels();
+        ASSERT_EQ(static_cast<int32_t>(labels.size()), count + 1);
+        for (int32_t i = 0; i <= count; ++i) {
+            EXPECT_DOUBLE_EQ(labels[static_cast<size_t>(i)].position, static_cast<double>(i) / count) << i;
+            EXPECT_EQ(labels[static_cast<size_t>(i)].content->text.ToStdUtf8(), std::to_string(i)) << i;
+        }
+        EXPECT_EQ(e.GetMagnitudeEditor()->bottomRenderer, &e.GetHarmonicAxis());
+        EXPECT_EQ(e.GetPhaseEditor()->bottomRenderer, &e.GetHarmonicAxis());
+    }
+}
+
+TEST_F(GeneratorEditor, TheShapeValueShowsANameOrABlendOfNeighbours)
+{
+    YSignalGeneratorEditor& e = Make();
+    const struct
+    {
+        double shape;
+        const char* text;
+    } cases[] = {{5.3, "70% Sine, 30% Harmonics"}, {5.0, "Sine"}, {5.996, "Harmonics"}, {0.25, "75% "}};
+    for (const auto& c : cases) {
+        e.GetShapeValue().SetValue(c.shape);
+        const std::string text = S(e.GetShapeValue().GetText());
+        EXPECT_EQ(text.substr(0, std::string(c.text).size()), c.text) << c.shape;
+    }
+    EXPECT_EQ(S(YSignalGeneratorBaseShapeName(5)), "Sine");
+    // The control shows the same text.
+    e.GetShapeValue().SetValue(5.3);
+    e.GetValueControl(0)->Actualise();
+    EXPECT_EQ(S(e.GetValueControl(0)->GetValue()->GetText()), "70% Sine, 30% Harmonics");
+}
+
+TEST_F(GeneratorEditor, TheValueControlsWriteIntoTheGeneratorAndRecompute)
+{
+    YSignalGeneratorEditor& e = Make();
+    const std::vector<float> before(generator->Waveform, generator->Waveform + 64);
+    auto* shape = Find<YControlValue>("Shape");
+    auto* smoothness = Find<YControlValue>("Smoothness");
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(smoothness, nullptr);
+    static_cast<YValueStepDouble*>(shape->GetValue())->SetValue(2.0);
+    static_cast<YValuePercents*>(smoothness->GetValue())->SetValue(0.4);
+    shape->PostNotify();
+    ItemRecorder ignored;
+    NotifyCounter forwarded;
+    e.notifyEvents[YSignalGeneratorEditor::NotifyValues].Connect(&forwarded, &NotifyCounter::OnNotify);
+    Settle();
+    EXPECT_DOUBLE_EQ(generator->Shape, 2.0);
+    EXPECT_DOUBLE_EQ(generator->Smoothness, 0.4);
+    EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + 64), before) << "recomputed";
+    EXPECT_GE(notified.count, 1);
+    EXPECT_EQ(forwarded.count, 1) << "notify event [0]";
+}
+
+// The randomiser's draws replayed on a copy: with Ctrl the slight change of 0.1, otherwise new values.
+TEST_F(GeneratorEditor, RandomizeChangesSlightlyWithCtrlAndCompletelyWithout)
+{
+    YSignalGeneratorEditor& e = Make();
+    e.GetHarmonicsButton()->Click(0, 0);
+    Settle();
+    generator->Harmonics.Seed = 4321;
+    auto* random = Find<YButton>("Random");
+    ASSERT_NE(random, nullptr);
+    NotifyCounter parameters;
+    e.notifyEvents[YSignalGeneratorEditor::NotifyHarmonicsParameters].Connect(&parameters, &NotifyCounter::OnNotify);
+    for (const bool ctrl : {true, false}) {
+        auto expected = std::make_unique<YSignalGenerator>(*generator);
+        YRandomState.Set(99u);
+        YRandomState64.Set(7u);
+        expected->RandomizeHarmonics(ctrl ? 0.1 : 1.0);
+        YRandomState.Set(99u);
+        YRandomState64.Set(7u);
+        if (ctrl) {
+            display.PressKey(VK_CONTROL);
+        }
+        random->Click(0, 0);
+        Settle();
+        if (ctrl) {
+            display.ReleaseKey(VK_CONTROL);
+        }
+        const auto& h = generator->Harmonics;
+        const auto& x = expected->Harmonics;
+        EXPECT_DOUBLE_EQ(h.Harmonicity, x.Harmonicity) << ctrl;
+        EXPECT_DOUBLE_EQ(h.Slope, x.Slope) << ctrl;
+        EXPECT_DOUBLE_EQ(h.PostProcess.Harmonize, x.PostProcess.Harmonize) << ctrl;
+        EXPECT_EQ(h.Seed, x.Seed) << ctrl;
+        EXPECT_EQ(h.Seed == 4321, ctrl) << "only new settings draw a new seed";
+    }
+    EXPECT_EQ(parameters.count, 2) << "notify event [4]";
+    EXPECT_GE(notified.count, 2);
+}
+
+TEST_F(GeneratorEditor, OpeningASecondaryWindowAgainReplacesTheFirst)
+{
+    YSignalGeneratorEditor& e = Make();
+    auto* advanced = Find<YButton>("Advanced");
+    ASSERT_NE(advanced, nullptr);
+    advanced->Click(0, 0);
+    Settle();
+    YSignalGeneratorEditorAdvanced* first = e.GetAdvancedWindow();
+    ASSERT_NE(first, nullptr);
+    advanced->Click(0, 0);
+    Settle();
+    EXPECT_NE(e.GetAdvancedWindow(), nullptr);
+    EXPECT_EQ(CountWindows(AudioTexts::AdvancedWindow::WindowId), 1);
+    EXPECT_EQ(e.GetAdvancedWindow()->GetGenerator(), generator.get());
+
+    e.GetHarmonicsButton()->Click(0, 0);
+    Settle();
+    for (int i = 0; i < 2; ++i) {
+        Find<YButton>("Generator")->Click(0, 0);
+        Settle();
+    }
+    EXPECT_EQ(CountWindows(AudioTexts::HarmonicsWindow::WindowId), 1);
+    ASSERT_NE(e.GetHarmonicsWindow(), nullptr);
+    EXPECT_EQ(e.GetHarmonicsWindow()->GetGenerator(), generator.get());
+}
+
+// A harmonic copy changes the waveform at once: the picture follows the tracker (and the item
+// event names the harmonic).
+TEST_F(GeneratorEditor, AHarmonicCopyTrackerRecomputesAndRaisesTheItemEvent)
+{
+    YSignalGeneratorEditor& e = Make();
+    Find<YButton>("Advanced")->Click(0, 0);
+    Settle();
+    ItemRecorder amounts;
+    ItemRecorder phases;
+    e.itemEvents[YSignalGeneratorEditor::ItemHarmonicCopy].Connect(&amounts, &ItemRecorder::OnItem);
+    e.itemEvents[YSignalGeneratorEditor::ItemHarmonicCopyPhase].Connect(&phases, &ItemRecorder::OnItem);
+    auto* tracker = dynamic_cast<YTracker*>(walktest::FindById(*e.GetAdvancedWindow(), Y("4")));
+    ASSERT_NE(tracker, nullptr);
+    const std::vector<float> before(generator->Waveform, generator->Waveform + YSignalGenerator::Length);
+    const int32_t notifiedBefore = notified.count;
+    static_cast<YValuePercents*>(tracker->GetValue())->SetValue(0.8);
+    tracker->PostNotify();
+    Settle();
+    EXPECT_DOUBLE_EQ(generator->Operations.Harmonic[2], 0.8);
+    EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length), before);
+    EXPECT_EQ(amounts.items, std::vector<int32_t>{2});
+    EXPECT_TRUE(phases.items.empty());
+    EXPECT_GT(notified.count, notifiedBefore);
+}
+
+TEST_F(GeneratorEditor, TheShapeMenuListsSixteenShapesThenPresetsAndRandomize)
+{
+    YSignalGeneratorEditor& e = Make();
+    YOnClickParams click;
+    e.ShowShapeMenu(click);
+    Settle();
+    YMenu* menu = e.GetShapeMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(S(menu->GetId()), "SignalTypeMenu");
+    EXPECT_EQ(menu->GetColumnCount(), 2);
+    ASSERT_EQ(menu->GetItemCount(), 20);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(menu->GetItem(i)->value, i);
+        EXPECT_TRUE(menu->GetItem(i)->IsEnabled());
+        const YBitmap* preview = e.GetShapePreview(i);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetWidth(), 54);
+        EXPECT_EQ(preview->GetHeight(), 25);
+    }
+    EXPECT_FALSE(menu->GetItem(16)->IsEnabled());
+    EXPECT_FALSE(menu->GetItem(17)->IsEnabled());
+    EXPECT_EQ(menu->GetItem(18)->value, 100);
+    EXPECT_EQ(menu->GetItem(19)->value, 101);
+    // Eight rows of two shapes, the separators' row, then Presets beside Randomize.
+    const YRect shape14 = menu->GetItemRectangle(14);
+    const YRect shape15 = menu->GetItemRectangle(15);
+    const YRect presets = menu->GetItemRectangle(18);
+    const YRect randomize = menu->GetItemRectangle(19);
+    EXPECT_EQ(shape14.top, shape15.top);
+    EXPECT_LT(shape14.left, shape15.left);
+    EXPECT_EQ(presets.top, randomize.top);
+    EXPECT_GT(presets.top, shape14.top);
+    EXPECT_EQ(menu->GetItemRectangle(0).top, menu->GetItemRectangle(1).top);
+
+    // Opened again: a new menu, the same previews, drawn once.
+    const YBitmap* first = e.GetShapePreview(3);
+    e.ShowShapeMenu(click);
+    Settle();
+    EXPECT_NE(e.GetShapeMenu(), nullptr);
+    EXPECT_EQ(e.GetShapePreview(3), first);
+    EXPECT_EQ(e.GetPreviewDrawCount(), 1);
+    EXPECT_EQ(CountWindows("SignalTypeMenu"), 1);
+}
+
+TEST_F(GeneratorEditor, AShapeChosenFromTheMenuIsSetComputedAndNotified)
+{
+    YSignalGeneratorEditor& e = Make();
+    YOnClickParams click;
+    e.ShowShapeMenu(click);
+    Settle();
+    const int32_t before = notified.count;
+    menutest::ClickItem(display, *e.GetShapeMenu(), 9);
+    Settle();
+    EXPECT_DOUBLE_EQ(generator->Shape, 9.0);
+    EXPECT_DOUBLE_EQ(e.GetShapeValue().GetValue(), 9.0);
+    auto reference = std::make_unique<YSignalGenerator>();
+    reference->Shape = 9.0;
+    reference->ComputeWaveform();
+    EXPECT_EQ(std::vector<float>(generator->Waveform, generator->Waveform + 128),
+              std::vector<float>(reference->Waveform, reference->Waveform + 128));
+    EXPECT_GT(notified.count, before);
+    // Nothing chosen changes nothing.
+    e.ApplyShapeMenuValue(-1);
+    e.ApplyShapeMenuValue(150);
+    EXPECT_DOUBLE_EQ(generator->Shape, 9.0);
+}
+
+// Stores two presets of different shapes through the generator's manager (names answered).
+void StoreTwoPresets(YSignalGenerator& generator, YScriptedResponder& responder)
+{
+    for (double shape : {2.0, 12.0}) {
+        generator.Shape = shape;
+        responder.QueueText(YString::FromUtf8(shape == 2.0 ? "Two" : "Twelve"));
+        generator.PresetManager.StoreNewPreset();
+    }
+    generator.Shape = 5.0;
+}
+
+TEST_F(GeneratorEditor, TheMenusPresetEntriesOpenThePresetWindowAndRandomize)
+{
+    YSignalGeneratorEditor& e = Make();
+    StoreTwoPresets(*generator, responder);
+    e.ApplyShapeMenuValue(YSignalGeneratorEditor::PresetsEntry);
+    Settle();
+    ASSERT_NE(generator->PresetManager.presetWindow, nullptr);
+    EXPECT_TRUE(generator->PresetManager.presetWindow->IsWindowVisible());
+
+    const int32_t before = notified.count;
+    e.ApplyShapeMenuValue(YSignalGeneratorEditor::RandomizeEntry);
+    Settle();
+    EXPECT_TRUE(generator->Shape == 2.0 || generator->Shape == 12.0 || generator->Shape != 5.0)
+        << generator->Shape;
+    EXPECT_GT(notified.count, before) << "the applied preset relays the editor out and notifies";
+}
+
+TEST_F(GeneratorEditor, SaveStateWritesTheSettingsUnderValueAndLoadStateRestoresThem)
+{
+    YSignalGeneratorEditor& e = Make();
+    generator->Shape = 7.25;
+    generator->Smoothness = 0.3;
+    YXmlItem state("editor");
+    e.SaveState(state);
+    YXmlItem* value = state.FindSubItem(Y("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(S(value->GetAttribute(Y("value"), YString())), "7.25");
+
+    generator->Shape = 1.0;
+    generator->Smoothness = 0.0;
+    e.LoadState(state);
+    EXPECT_DOUBLE_EQ(generator->Shape, 7.25);
+    EXPECT_DOUBLE_EQ(generator->Smoothness, 0.3);
+    auto reference = std::make_unique<YSignalGenerator>();
+    reference->LoadSettings(*value);
+    EXPECT_EQ(std::vector<float>(generator->Waveform, generator->Waveform + 128),
+              std::vector<float>(reference->Waveform, reference->Waveform + 128));
+}
+
+TEST_F(GeneratorEditor, APresetStepThroughTheCaptionButtonsRefreshesTheValuesAndNotifies)
+{
+    YSignalGeneratorEditor& e = Make();
+    StoreTwoPresets(*generator, responder);
+    EXPECT_EQ(generator->PresetManager.buttonOwner, &e);
+    YCaptionButton* next = nullptr;
+    for (const auto& object : e.GetCaptionButtons()) {
+        auto* button = dynamic_cast<YCaptionButton*>(object.get());
+        if (button != nullptr && S(button->GetName()) == PresetTexts::NextPresetId) {
+            next = button;
+        }
+    }
+    ASSERT_NE(next, nullptr);
+    const int32_t before = notified.count;
+    next->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, next, 0});
+    Settle();
+    EXPECT_DOUBLE_EQ(generator->Shape, 12.0);
+    EXPECT_DOUBLE_EQ(e.GetShapeValue().GetValue(), 12.0) << "the values follow the applied preset";
+    EXPECT_GT(notified.count, before);
+}
+
+TEST_F(GeneratorEditor, TheWideArrangementPutsTwoRowsOfFiveCellsWithValueButtons)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t wide;
+        bool expectWide;
+    };
+    for (const Case& c : {Case{2, 0, true}, Case{2, -1, false}, Case{0, 1, true}, Case{1, -1, false}}) {
+        YSignalGeneratorEditor& e = Make(c.kind, c.wide, 900, 360);
+        EXPECT_EQ(e.IsWide(), c.expectWide) << c.kind << " " << c.wide;
+        auto* trackers = Find<YControl>("Trackers");
+        ASSERT_NE(trackers, nullptr);
+        auto* grid = dynamic_cast<YLayoutGrid*>(trackers->GetLayouts().back());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetColumnCount(), c.expectWide ? 5 : 3);
+        EXPECT_EQ(grid->GetRowCount(), c.expectWide ? 2 : 4);
+        if (c.expectWide) {
+            EXPECT_EQ(grid->GetCell(1, 0), e.GetValueControl(0));
+            EXPECT_EQ(grid->GetCell(3, 0), e.GetValueControl(1));
+            EXPECT_EQ(S(grid->GetCell(4, 0)->GetId()), "edit");
+            EXPECT_EQ(grid->GetCell(1, 1), e.GetValueControl(3));
+            EXPECT_EQ(grid->GetCell(3, 1), e.GetValueControl(2));
+        } else {
+            EXPECT_EQ(YLayoutGrid::GetHorizontalSpan(*e.GetValueControl(0)), 2);
+            EXPECT_EQ(S(grid->GetCell(2, 1)->GetId()), "edit");
+            EXPECT_EQ(S(grid->GetCell(2, 2)->GetId()), "edit");
+        }
+        const bool buttons = c.kind == 2;
+        EXPECT_EQ(dynamic_cast<YValueButton*>(e.GetValueControl(0)) != nullptr, buttons) << c.kind;
+        EXPECT_EQ(dynamic_cast<YTracker*>(e.GetValueControl(0)) != nullptr, !buttons) << c.kind;
+        window.reset();
+    }
+}
+
+TEST_F(GeneratorEditor, AHostsGeneratorOutlivesTheEditorAndKeepsNoButtonOfIt)
+{
+    Make();
+    EXPECT_EQ(editor->GetGenerator(), generator.get());
+    EXPECT_EQ(editor->GetViewer()->GetGenerator(), generator.get());
+    EXPECT_EQ(editor->GetViewer()->phase, &generator->Operations.Phase);
+    window.reset();
+    EXPECT_EQ(generator->PresetManager.buttonOwner, nullptr);
+    EXPECT_EQ(generator->PresetManager.presetButton, nullptr);
+    generator->Shape = 3.0;
+    generator->ComputeWaveform();
+}
+
+TEST_F(GeneratorEditor, TheDescriptionNamesTheEditorAndTheRandomHelpKeepsItsMarkup)
+{
+    YSignalGeneratorEditor& e = Make();
+    YXmlItem item("control");
+    e.Describe(item);
+    EXPECT_EQ(S(item.GetAttribute(Y("controlname"), YString())), "Signal-generator editor");
+    const std::string description = S(item.GetAttribute(Y("control"), YString()));
+    EXPECT_EQ(description.rfind("Signal-generator is an incredible way to select a custom shape.", 0), 0u);
+    EXPECT_EQ(description.size(), 718u);
+    EXPECT_TRUE(e.ProvidesOwnHelp());
+    EXPECT_NE(S(Find<YButton>("Random")->GetHelp()).find("<control>Ctrl</ctrl>"), std::string::npos);
+}
+
+// ---- The loader ------------------------------------------------------------------------------
+
+class LoadedEditor : public GeneratorEditor
+{
+protected:
+    ~LoadedEditor() override { YControl::YXmlLoader::Clear(); }
+
+    // Loads the element into a host control of a window.
+    YControl& Load(const std::string& element)
+    {
+        window = std::make_unique<defaultwindowtest::Window>(640, 360, "loaded");
+        YXmlItem item;
+        EXPECT_TRUE(xmltest::Parse(item, "<control><left>" + element + "</left></control>"));
+        host = new YControl(window.get(), Y("host"));
+        window->SetClientControl(host);
+        try {
+            host->LoadFromXml(item);
+        } catch (const YException& error) {
+            message = S(error.GetMessage());
+        }
+        return *host;
+    }
+    YSignalGeneratorEditor* Loaded()
+    {
+        for (YControl* child : host->GetChildren()) {
+            if (auto* found = dynamic_cast<YSignalGeneratorEditor*>(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    YControl* host = nullptr;
+    std::string message;
+};
+
+TEST_F(LoadedEditor, ATypeNameInAnyCaseStartsOnItsShape)
+{
+    Load("<signalgeneratoreditor id=\"gen\" type=\"sINE\"/>");
+    YSignalGeneratorEditor* loaded = Loaded();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(message.empty()) << message;
+    EXPECT_DOUBLE_EQ(loaded->GetGenerator()->Shape, 5.0);
+    EXPECT_EQ(S(loaded->GetId()), "gen");
+    EXPECT_EQ(loaded->GetValueControlKind(), 0);
+    EXPECT_FALSE(loaded->IsWide());
+    // Placed in the host's layout, on a generator of its own.
+    EXPECT_EQ(host->GetLayouts().back()->GetControls().size(), 1u);
+    EXPECT_NE(loaded->GetGenerator(), nullptr);
+    EXPECT_EQ(loaded->GetViewer()->GetGenerator(), loaded->GetGenerator());
+
+    Load("<signalgeneratoreditor type=\"Noise\"/>");
+    ASSERT_NE(Loaded(), nullptr);
+    const int32_t noise = [] {
+        for (int32_t i = 0; i < YSignalGeneratorBaseShapeCount; ++i) {
+            if (S(YSignalGeneratorBaseShapeName(i)) == "Noise") {
+                return i;
+            }
+        }
+        return -1;
+    }();
+    if (noise >= 0) {
+        EXPECT_DOUBLE_EQ(Loaded()->GetGenerator()->Shape, noise);
+    }
+}
+
+TEST_F(LoadedEditor, AnUnknownTypeIsRefusedAndLeavesTheShape)
+{
+    Load("<signalgeneratoreditor id=\"gen\" type=\"Square\"/>");
+    EXPECT_EQ(message, "Unknown signal generator shape \"Square\".");
+    YSignalGeneratorEditor* loaded = Loaded();
+    ASSERT_NE(loaded, nullptr) << "the control stays as loaded so far";
+    EXPECT_DOUBLE_EQ(loaded->GetGenerator()->Shape, YSignalGenerator().Shape);
+}
+
+TEST_F(LoadedEditor, TwoLoadedEditorsWorkOnGeneratorsOfTheirOwn)
+{
+    Load("<signalgeneratoreditor id=\"a\"/><signalgeneratoreditor id=\"b\"/>");
+    std::vector<YSignalGeneratorEditor*> editors;
+    for (YControl* child : host->GetChildren()) {
+        if (auto* found = dynamic_cast<YSignalGeneratorEditor*>(child)) {
+            editors.push_back(found);
+        }
+    }
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_NE(editors[0]->GetGenerator(), editors[1]->GetGenerator());
+    editors[0]->GetGenerator()->Shape = 1.0;
+    EXPECT_DOUBLE_EQ(editors[1]->GetGenerator()->Shape, 5.0);
+}
+
+// ---- Pictures in the graph test style --------------------------------------------------------
+
+class GraphStyleWindowTest : public guitest::OffscreenTest
+{
+protected:
+    GraphStyleWindowTest()
+    {
+        auto ownStyle = std::make_unique<YTexturedStyle>();
+        graphtest::LoadGraphStyle(*ownStyle, "1");
+        auto ownSystem = std::make_unique<YWindowSystemOffscreen>(display);
+        system = ownSystem.get();
+        module.CreateWindows(std::move(ownStyle), std::move(ownSystem));
+    }
+    ~GraphStyleWindowTest() override { YGlobalEventProcessor().Clear(); }
+    void SetUp() override
+    {
+        if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
+            GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+        }
+    }
+    void ExpectPicture(YControl& shown, const std::string& golden)
+    {
+        display.MovePointer(YPoint{0, 0});
+        for (int i = 0; i < 3; ++i) {
+            display.RunUntilIdle();
+            YGlobalEventProcessor().ExecutePendingEvents();
+        }
+        system->ProcessPendingMessages();
+        YBitmap picture;
+        ASSERT_TRUE(system->CaptureWindowImage(&shown, picture));
+        drawingtest::ExpectGolden(picture, golden);
+    }
+
+    YWindowsModule module;
+    YWindowSystemOffscreen* system = nullptr;
+};
+
+using GeneratorEditorPicture = EditorFixture<GraphStyleWindowTest>;
+
+TEST_F(GeneratorEditorPicture, BothModes)
+{
+    YSignalGeneratorEditor& e = Make(0, 0, 520, 300);
+    generator->Shape = 3.4;
+    generator->EnvelopeDepth = 0.0;
+    e.Actualise();
+    ExpectPicture(*window, "graphs/signal-generator-editor-normal.png");
+    e.GetConvertButton()->Click(0, 0);
+    Settle();
+    ExpectPicture(*window, "graphs/signal-generator-editor-harmonics.png");
+}
+
+TEST_F(GeneratorEditorPicture, TheShapeMenu)
+{
+    YSignalGeneratorEditor& e = Make(0, 0, 520, 300);
+    display.MovePointer(YPoint{40, 40});
+    YOnClickParams click;
+    e.ShowShapeMenu(click);
+    Settle();
+    ExpectPicture(*e.GetShapeMenu(), "graphs/signal-generator-shape-menu.png");
+}
+
+} // namespace
