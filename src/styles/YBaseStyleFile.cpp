@@ -3,6 +3,7 @@
 // fonts and cursors.
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "core/YException.h"
@@ -193,6 +194,8 @@ void YBaseStyle::ReadImageTables(const YXmlItem& root)
 void YBaseStyle::ReadFontTable(const YXmlItem& root)
 {
     const YXmlItem& fontsItem = *root.GetRequiredSubItem("fonts");
+    // The fonts usually name one face at several sizes: its bytes are copied once and shared.
+    std::map<const YResource*, std::shared_ptr<const uint8_t[]>> faceBytes;
     for (size_t i = 0; i < FontCount; ++i) {
         float scale = 1.0f;
         const YXmlItem& element = FindFontElement(fontsItem, static_cast<YStdFont>(i), scale);
@@ -228,7 +231,11 @@ void YBaseStyle::ReadFontTable(const YXmlItem& root)
         if (!opened) {
             YResource& file = RequireResources().FindResource(element.GetRequiredAttribute("id"));
             YMemoryStream& bytes = file.GetMemoryStream();
-            font->LoadFromMemory(bytes.GetSharedBlock().GetData(), static_cast<int32_t>(bytes.GetSize()));
+            const int32_t size = static_cast<int32_t>(bytes.GetSize());
+            std::shared_ptr<const uint8_t[]>& shared = faceBytes[&file];
+            if (!shared)
+                shared = YFont::CopyBytes(bytes.GetSharedBlock().GetData(), size);
+            font->LoadFromSharedMemory(shared, size);
             font->SetStyle(ReadInteger(element, "bold", "0") != 0, ReadInteger(element, "italic", "0") != 0);
         }
         // A size the font refuses shrinks both lengths; after the last try the font keeps the size it

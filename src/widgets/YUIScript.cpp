@@ -415,14 +415,21 @@ bool Read(const std::string& path, std::vector<Step>& steps, Error& error)
         error = {0, "cannot read the script \"" + path + "\""};
         return false;
     }
+    // In pieces up to one byte past the cap: a script is small, and the cap is only a bound.
     std::string text;
-    text.resize(MaxFileBytes + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    char piece[16384];
+    while (text.size() <= MaxFileBytes) {
+        file.read(piece, static_cast<std::streamsize>(sizeof piece));
+        const std::streamsize got = file.gcount();
+        text.append(piece, static_cast<size_t>(got));
+        if (got < static_cast<std::streamsize>(sizeof piece)) {
+            break;
+        }
+    }
     if (file.bad()) {
         error = {0, "cannot read the script \"" + path + "\""};
         return false;
     }
-    text.resize(static_cast<size_t>(file.gcount()));
     if (text.size() > MaxFileBytes) {
         // The line where the cap was passed.
         int line = 1;

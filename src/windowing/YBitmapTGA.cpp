@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/YException.h"
@@ -109,13 +110,16 @@ void DecodeRunLength(YStream& stream, int64_t count, int32_t bytesPerValue, Stor
 template <class Store> void DecodeRaw(YStream& stream, int64_t count, int32_t bytesPerValue, Store store)
 {
     constexpr int32_t PieceValues = 16384;
-    std::vector<uint8_t> piece(static_cast<size_t>(PieceValues) * bytesPerValue);
+    // No larger than the image and not cleared: every byte is read before it is used, and the
+    // style loads many small images.
+    const int64_t pieceValues = std::min<int64_t>(PieceValues, count);
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(pieceValues * bytesPerValue)]);
     int64_t stored = 0;
     while (stored < count) {
-        const int32_t values = static_cast<int32_t>(std::min<int64_t>(PieceValues, count - stored));
-        ReadExactly(stream, piece.data(), values * bytesPerValue);
+        const int32_t values = static_cast<int32_t>(std::min<int64_t>(pieceValues, count - stored));
+        ReadExactly(stream, piece.get(), values * bytesPerValue);
         for (int32_t i = 0; i < values; ++i) {
-            store(stored++, piece.data() + static_cast<int64_t>(i) * bytesPerValue);
+            store(stored++, piece.get() + static_cast<int64_t>(i) * bytesPerValue);
         }
     }
 }

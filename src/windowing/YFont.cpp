@@ -145,19 +145,30 @@ void YFont::LoadFromFile(const YFontDescriptor& descriptor)
     m_path = path;
 }
 
-void YFont::LoadFromMemory(const void* data, int32_t size)
+std::shared_ptr<const uint8_t[]> YFont::CopyBytes(const void* data, int32_t size)
 {
-    Close();
-    // A private copy: the face must not outlive the bytes it reads from.
     const int32_t length = size > 0 && data != nullptr ? size : 0;
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[length > 0 ? length : 1]);
+    std::shared_ptr<uint8_t[]> copy(new uint8_t[length > 0 ? length : 1]);
     if (length > 0) {
         std::memcpy(copy.get(), data, static_cast<size_t>(length));
     }
+    return copy;
+}
+
+void YFont::LoadFromMemory(const void* data, int32_t size)
+{
+    // A private copy: the face must not outlive the bytes it reads from.
+    LoadFromSharedMemory(CopyBytes(data, size), size > 0 && data != nullptr ? size : 0);
+}
+
+void YFont::LoadFromSharedMemory(std::shared_ptr<const uint8_t[]> data, int32_t size)
+{
+    Close();
+    const int32_t length = size > 0 && data != nullptr ? size : 0;
     FT_Face face = nullptr;
-    const int32_t error = YFontEngine::OpenMemoryFace(copy.get(), length, face);
+    const int32_t error = YFontEngine::OpenMemoryFace(data.get(), length, face);
     AcceptFace(error, face);
-    m_data = std::move(copy);
+    m_data = std::move(data);
 }
 
 bool YFont::IsRenderableSize(double value) noexcept

@@ -78,6 +78,11 @@ public:
     virtual void LoadFromFile(const YFontDescriptor& descriptor);
     // The font keeps its own copy of the bytes, so the caller's block may go at once.
     virtual void LoadFromMemory(const void* data, int32_t size);
+    // Shares the bytes instead of copying them: fonts of one face at several sizes keep one block,
+    // which must not change while any of them holds it.
+    void LoadFromSharedMemory(std::shared_ptr<const uint8_t[]> data, int32_t size);
+    // A block for LoadFromSharedMemory: a copy of size bytes (none for a null or empty block).
+    static std::shared_ptr<const uint8_t[]> CopyBytes(const void* data, int32_t size);
     virtual void SetStyle(bool bold, bool italic);
     // The largest size, in points or pixels, that the font engine renders (its sizes are 16-bit).
     static constexpr double MaxSize = 65535;
@@ -135,7 +140,7 @@ protected:
     void AcceptFace(int32_t error, FT_FaceRec_* face);
 
     FT_FaceRec_* m_face = nullptr;
-    std::unique_ptr<uint8_t[]> m_data;
+    std::shared_ptr<const uint8_t[]> m_data;
     double m_requestedHeight = 0;
     double m_requestedWidth = 0;
     // A style's fonts paint on every thread that shows a window (a worker's question box beside

@@ -215,6 +215,44 @@ TEST(YBitmapTGA, RunAndRawPackets)
     }
 }
 
+// Raw values are read in pieces: images of one value, exactly one piece, and more than one piece
+// with a remainder load whole, and each cut by one byte is refused.
+TEST(YBitmapTGA, RawImagesLoadWholeAcrossReadPieces)
+{
+    const std::string incomplete = IoTexts::IncompleteRead;
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{128, 128}, std::pair{130, 130}})
+        for (const int depth : {24, 8}) {
+            const std::string label = std::to_string(width) + "x" + std::to_string(height) + " " +
+                                      std::to_string(depth) + "-bit";
+            TgaImage image;
+            image.width = width;
+            image.height = height;
+            image.depth = depth;
+            image.topToBottom = true;
+            std::vector<YColor> expected;
+            for (int y = 0; y < height; ++y) {
+                Bytes row;
+                for (int x = 0; x < width; ++x) {
+                    const int i = y * width + x;
+                    Bytes v = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i * 7)};
+                    v.resize(static_cast<size_t>(depth / 8));
+                    row.insert(row.end(), v.begin(), v.end());
+                    expected.push_back(Expected(v, depth));
+                }
+                image.rows.push_back(row);
+            }
+            const Bytes file = imagetest::BuildTga(image);
+            YBitmap bitmap;
+            LoadBytes(bitmap, file);
+            ASSERT_EQ(bitmap.GetWidth(), width) << label;
+            ASSERT_EQ(bitmap.GetHeight(), height) << label;
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(YColor::FromWord(bitmap.GetPixels()[i]), expected[i]) << label << " pixel " << i;
+            YBitmap cut;
+            ExpectYException([&] { LoadBytes(cut, Bytes(file.begin(), file.end() - 1)); }, incomplete, 256, label);
+        }
+}
+
 TEST(YBitmapTGA, EmptySizesLoadAsAnEmptyBitmap)
 {
     for (auto size : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-3, 4}}) {

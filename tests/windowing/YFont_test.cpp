@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -172,6 +173,36 @@ TEST(YFont, MemoryFacesKeepTheirOwnCopyOfTheBytes)
     ASSERT_NE(glyph->mask, nullptr);
     EXPECT_GT(glyph->advanceX, 10);
     EXPECT_EQ(font.GetName(), Y("DejaVu Sans Book"));
+}
+
+TEST(YFont, SharedFaceBytesServeSeveralFontsAndStayWhileOneHoldsThem)
+{
+    const std::vector<uint8_t> file = ReadFileBytes(DejaVuSansPath());
+    const int32_t size = static_cast<int32_t>(file.size());
+    YFont copied;
+    copied.LoadFromMemory(file.data(), size);
+    copied.SetSize(20, 0);
+    std::shared_ptr<const uint8_t[]> bytes = YFont::CopyBytes(file.data(), size);
+    auto small = std::make_unique<YFont>();
+    YFont large;
+    small->LoadFromSharedMemory(bytes, size);
+    large.LoadFromSharedMemory(bytes, size);
+    EXPECT_EQ(bytes.use_count(), 3);
+    small->SetSize(12, 0);
+    large.SetSize(20, 0);
+    EXPECT_LT(small->GetGlyph(u'W')->advanceX, large.GetGlyph(u'W')->advanceX);
+    // The last holder keeps the block after the others let go.
+    bytes.reset();
+    small.reset();
+    large.ClearGlyphCache();
+    const YFont::Glyph* glyph = large.GetGlyph(u'W');
+    const YFont::Glyph* expected = copied.GetGlyph(u'W');
+    ASSERT_NE(glyph->mask, nullptr);
+    ASSERT_NE(expected->mask, nullptr);
+    EXPECT_EQ(glyph->advanceX, expected->advanceX);
+    EXPECT_EQ(glyph->mask->GetWidth(), expected->mask->GetWidth());
+    EXPECT_EQ(glyph->mask->GetHeight(), expected->mask->GetHeight());
+    EXPECT_EQ(large.GetName(), Y("DejaVu Sans Book"));
 }
 
 TEST(YFont, PointAndPixelSizesAgreeAtSeventyTwoDotsPerInch)
