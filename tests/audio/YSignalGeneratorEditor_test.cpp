@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/AudioTexts.h"
+#include "audio/EnvelopeGraphTestSupport.h"
 #include "audio/GraphTestSupport.h"
 #include "audio/YEnvelopeEditor.h"
 #include "audio/YGraphEditor.h"
@@ -513,6 +514,175 @@ TEST_F(GeneratorEditor, TheDescriptionNamesTheEditorAndTheRandomHelpKeepsItsMark
     EXPECT_TRUE(e.ProvidesOwnHelp());
     EXPECT_NE(S(Find<YButton>("Random")->GetHelp()).find("<control>Ctrl</ctrl>"), std::string::npos);
 }
+
+// ---- The road of one edit -------------------------------------------------------------------
+
+YControl* FindWindow(const char* id)
+{
+    for (YControl* window : YGetWindows()->GetWindowList()) {
+        if (S(window->GetId()) == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// The generator's lock, counting how deep it is held.
+class CountingLock : public YLock
+{
+public:
+    int32_t Lock(int32_t timeout) override
+    {
+        const int32_t result = YLock::Lock(timeout);
+        ++depth;
+        return result;
+    }
+    void Unlock() override
+    {
+        --depth;
+        YLock::Unlock();
+    }
+    int32_t depth = 0;
+};
+
+// Records the notify events that reach a host, and whether the generator's lock was free then.
+class HostListener : public YEventTarget
+{
+public:
+    explicit HostListener(const CountingLock& lock) : m_lock(lock) {}
+    void OnNotify(YOnNotifyParams&)
+    {
+        ++count;
+        freeLock += m_lock.depth == 0 ? 1 : 0;
+    }
+    int32_t count = 0;
+    int32_t freeLock = 0;
+
+private:
+    const CountingLock& m_lock;
+};
+
+class RoadOfOneEdit : public GeneratorEditor, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // Opens the envelope editor as the custom shape's Edit button does, drags the middle point down
+    // and closes with OK (true) or Cancel; the waveform seen while the window was open.
+    std::vector<float> EditAndClose(bool ok)
+    {
+        envelopetest::SetPoints(generator->Envelope, {{0.0, 0.0, envelopetest::End}, {0.5, 0.9}, {1.0, 0.0, envelopetest::End}});
+        generator->EnvelopeDepth = 1.0;
+        generator->LockPointer = &lock;
+        Make();
+        editor->OnNotify.Connect(&host, &HostListener::OnNotify);
+        viewerBefore = ViewerPixels();
+        editor->notifyEvents[YSignalGeneratorEditor::NotifyEnvelope].Connect(&envelopeNotices, &NotifyCounter::OnNotify);
+        std::vector<float> seen;
+        YEnvelopeEditor* shown = nullptr;
+        const auto waveform = [this] {
+            return std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length);
+        };
+        const std::vector<float> before = waveform();
+        const auto screen = [&](double x, double y) {
+            YEnvelopeGraph& graph = shown->GetGraph();
+            YGraphEditor* plot = shown->GetGraphEditor();
+            return YPoint{shown->x + plot->originX + YRoundPixel(graph.ValueToPixelX(x)),
+                          shown->y + plot->originY + YRoundPixel(graph.ValueToPixelY(y))};
+        };
+        Steps({{"open",
+                [&] {
+                    shown = dynamic_cast<YEnvelopeEditor*>(FindWindow("signalenvelopeeditor"));
+                    return shown != nullptr && shown->IsWindowVisible() &&
+                           shown->GetGraphEditor()->plot.GetWidth() > 10;
+                },
+                [&] {
+                    display.AdvanceClock(YWindows::InputTimeout);
+                    const YPoint from = screen(0.5, 0.9);
+                    const YPoint to = screen(0.5, 0.3);
+                    display.MovePointer(from);
+                    display.PressButton(YOffscreenDisplay::Button::Left, from);
+                    for (int32_t i = 1; i <= 6; ++i) {
+                        display.MovePointer(YPoint{from.x, from.y + (to.y - from.y) * i / 6});
+                    }
+                    display.ReleaseButton(YOffscreenDisplay::Button::Left, to);
+                    system->WakeUp();
+                }},
+               {"recomputed", nullptr,
+                [&] {
+                    // The posted change events, as the loop runs them.
+                    YGlobalEventProcessor().ExecutePendingEvents();
+                    if (waveform() != before) {
+                        seen = waveform();
+                    }
+                    YButtonRow row = shown->GetButtonRow();
+                    (ok ? row.first : row.second)->Click(0, 0);
+                    system->WakeUp();
+                }}});
+        // As the custom shape's Edit button does, outside the posted events: the modal run executes
+        // the change events it posts.
+        YOnClickParams click;
+        editor->OnEditShape(click);
+        Settle();
+        return seen;
+    }
+
+    ~RoadOfOneEdit() override
+    {
+        window.reset();
+        generator->LockPointer = &generator->Lock;
+    }
+    // The viewer's pixels in the window's picture.
+    std::vector<uint32_t> ViewerPixels()
+    {
+        const YBitmap picture = Capture(*window);
+        const YSignalGeneratorViewer& viewer = *editor->GetViewer();
+        std::vector<uint32_t> pixels;
+        for (int32_t y = viewer.originY; y < viewer.originY + viewer.height; ++y) {
+            for (int32_t x = viewer.originX; x < viewer.originX + viewer.width; ++x) {
+                pixels.push_back(drawingtest::PixelAt(picture, x, y));
+            }
+        }
+        return pixels;
+    }
+
+    CountingLock lock;
+    HostListener host{lock};
+    std::vector<uint32_t> viewerBefore;
+    NotifyCounter envelopeNotices;
+};
+
+TEST_P(RoadOfOneEdit, ADraggedEnvelopePointReachesTheWaveformTheViewerAndTheHost)
+{
+    const bool ok = GetParam();
+    const std::vector<float> seen = EditAndClose(ok);
+    ASSERT_FALSE(seen.empty()) << "the drag recomputed the waveform while the window was open";
+    const std::vector<float> after(generator->Waveform, generator->Waveform + YSignalGenerator::Length);
+    EXPECT_GE(host.count, 1) << "the editor's notify event reached the host";
+    EXPECT_EQ(host.freeLock, host.count) << "after the generator's lock was released";
+    EXPECT_GE(envelopeNotices.count, 1) << "notify event [3]";
+    if (ok) {
+        EXPECT_EQ(after, seen) << "OK keeps the edited waveform";
+        EXPECT_LT(generator->Envelope.points[1]->Y, 0.8);
+        // The viewer shows the new period.
+        EXPECT_FALSE(viewerBefore.empty());
+        EXPECT_NE(ViewerPixels(), viewerBefore);
+        responder.QueueText(Y("Edited"));
+        generator->PresetManager.StoreNewPreset();
+        const std::string file = ReadText(S(generator->PresetManager.GetPresetFilePath()));
+        EXPECT_NE(file.find("<preset"), std::string::npos) << file;
+        EXPECT_NE(file.find("78DA"), std::string::npos) << "a compressed preset";
+        EXPECT_EQ(S(generator->PresetManager.GetPresetFileName()), "YSignalGeneratorpresets.xml");
+    } else {
+        EXPECT_DOUBLE_EQ(generator->Envelope.points[1]->Y, 0.9) << "Cancel restores the envelope";
+        auto reference = std::make_unique<YSignalGenerator>(*generator);
+        reference->ComputeWaveform();
+        EXPECT_EQ(after, std::vector<float>(reference->Waveform, reference->Waveform + YSignalGenerator::Length))
+            << "and the waveform follows it back";
+        EXPECT_NE(after, seen);
+        EXPECT_EQ(ViewerPixels(), viewerBefore) << "the viewer shows the period as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OkAndCancel, RoadOfOneEdit, ::testing::Bool());
 
 // ---- The loader ------------------------------------------------------------------------------
 
