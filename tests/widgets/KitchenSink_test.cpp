@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/YGraphEditor.h"
+#include "audio/YSignalGeneratorEditor.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "controls/YWindow.h"
@@ -179,6 +180,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
         {"menu", [](YControl* c) { return dynamic_cast<YMenuBar*>(c) != nullptr; }},
         {"files", [](YControl* c) { return dynamic_cast<YFileListBox*>(c) != nullptr; }},
         {"selector", [](YControl* c) { return dynamic_cast<YFileSelector*>(c) != nullptr; }},
+        {"generator", [](YControl* c) { return dynamic_cast<YSignalGeneratorEditor*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         YControl* control = Find(*window, c.id);
@@ -191,6 +193,7 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
     EXPECT_TRUE(Find(*window, "basics")->collapsable);
     EXPECT_TRUE(Find(*window, "basics")->useParentHelp);
     EXPECT_EQ(Find(*window, "toolbar")->layoutBorderX, 2);
+    EXPECT_EQ(Get<YSignalGeneratorEditor>(*window, "generator")->GetGenerator()->Shape, 12.0) << "type \"saw\"";
     EXPECT_EQ(Find(*window, "progress")->layoutRatioX, 200);
     EXPECT_EQ(Find(*window, "buttonrow")->layoutPlacement, 2);
     EXPECT_EQ(Get<YCheckBox>(*window, "mixed")->GetCheckState(), 2);
