@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "windowing/YMessageCore.h"
 #include "windowing/YWindowSystemBase.h"
@@ -22,6 +23,7 @@ public:
         {
             std::lock_guard<std::mutex> hold(m_queueMutex);
             m_hasQueue = false;
+            m_queueThread = std::thread::id();
         }
         Base::Start();
         std::unique_lock<std::mutex> hold(m_queueMutex);
@@ -39,9 +41,17 @@ public:
         {
             std::lock_guard<std::mutex> hold(m_queueMutex);
             m_hasQueue = true;
+            m_queueThread = std::this_thread::get_id();
         }
         m_queueMade.notify_all();
         return RunWithQueue();
+    }
+
+    // The thread whose queue the last start made; no thread before it has one.
+    std::thread::id GetQueueThread()
+    {
+        std::lock_guard<std::mutex> hold(m_queueMutex);
+        return m_queueThread;
     }
 
 protected:
@@ -52,4 +62,5 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_queueMade;
     bool m_hasQueue = false;
+    std::thread::id m_queueThread;
 };

@@ -137,6 +137,7 @@ void YWindows::AddWindow(YControl* window)
 {
     std::lock_guard<std::mutex> hold(m_windowsMutex);
     m_windows.push_back(window);
+    m_windowThreads.push_back(std::this_thread::get_id());
 }
 
 void YWindows::RemoveWindow(YControl* window)
@@ -144,6 +145,7 @@ void YWindows::RemoveWindow(YControl* window)
     std::lock_guard<std::mutex> hold(m_windowsMutex);
     auto found = std::find(m_windows.begin(), m_windows.end(), window);
     if (found != m_windows.end()) {
+        m_windowThreads.erase(m_windowThreads.begin() + (found - m_windows.begin()));
         m_windows.erase(found);
     }
 }
@@ -152,6 +154,19 @@ std::vector<YControl*> YWindows::GetWindowList() const
 {
     std::lock_guard<std::mutex> hold(m_windowsMutex);
     return m_windows;
+}
+
+std::vector<YControl*> YWindows::GetThreadWindowList() const
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::lock_guard<std::mutex> hold(m_windowsMutex);
+    std::vector<YControl*> own;
+    for (size_t i = 0; i < m_windows.size(); ++i) {
+        if (m_windowThreads[i] == caller) {
+            own.push_back(m_windows[i]);
+        }
+    }
+    return own;
 }
 
 void YWindows::RefreshStyleWindows(YStyle* style)

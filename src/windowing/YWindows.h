@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/YObject.h"
@@ -66,10 +67,13 @@ public:
     // thread. From any thread.
     void ForceExecuteEvents() noexcept { m_forceThread.RaiseForceFlag(); }
 
-    // The list of windows; the control tree adds and removes its top-level windows.
+    // The list of windows; the control tree adds and removes its top-level windows, each on the
+    // thread that makes it and that alone destroys it.
     void AddWindow(YControl* window);
     void RemoveWindow(YControl* window);
     std::vector<YControl*> GetWindowList() const;
+    // The calling thread's own windows: another thread's window may be destroyed while it is read.
+    std::vector<YControl*> GetThreadWindowList() const;
     // The native window of the first window in the list, or 0.
     YWindowHandle GetFirstNativeWindow() const;
     bool IsAnyWindowVisible() const;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<YWindowSystem> m_windowSystem;
     mutable std::mutex m_windowsMutex;
     std::vector<YControl*> m_windows;
+    std::vector<std::thread::id> m_windowThreads; // the maker of each window in m_windows
     std::atomic<int32_t> m_forcedCursor{-1};
     // The deadline's tick plus DeadlineSet; 0 for none.
     std::atomic<uint64_t> m_inputDeadline{0};

@@ -93,7 +93,7 @@ protected:
                     return !shown.empty() && shown.rfind(start, 0) == 0;
                 },
                 [this] {
-                    boxes.push_back(ShownBox());
+                    KeepBox(ShownBox());
                     Click(Find<YMessageDialogWindow>()->GetButton(0));
                 }};
     }
@@ -131,7 +131,7 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
         SizedItem("Beta", "2014-02-01 00:00:00"),
         SizedItem("Gamma", "2014-03-01 00:00:00", "package=\"1\" execute=\"program/tool.sh\"", "The tool."),
     })));
-    RunAll({Answer("<b>Restart the synth.</b>", 0), Answer(T::UpdatesInstalled, 0)}, {0});
+    RunAll({OnProcessing({Answer("<b>Restart the synth.</b>", 0)}), Answer(T::UpdatesInstalled, 0)}, {0});
     EXPECT_EQ(boxes, (std::vector<std::string>{"<b>Restart the synth.</b>", T::UpdatesInstalled}));
     EXPECT_EQ(ReadText(program + "/a.txt"), "alpha 2");
     EXPECT_EQ(ReadText(program + "/docs/b.txt"), "beta");
@@ -166,7 +166,7 @@ TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProc
     ServePackage("Beta", "<files><file name=\"b.txt\" op=\"create\"/></files>", {{"b.txt", "beta"}});
     server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "restart=\"1\" execute=\"program/tool.sh\""),
                                           SizedItem("Beta", "2014-02-01 00:00:00")})));
-    RunAll({Answer(T::RestartNotice, 0), Answer(T::UpdatesInstalled, 0)});
+    RunAll({OnProcessing({Answer(T::RestartNotice, 0)}), Answer(T::UpdatesInstalled, 0)});
     EXPECT_EQ(boxes, (std::vector<std::string>{T::RestartNotice, T::UpdatesInstalled}));
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(Downloads(), std::vector<std::string>{"/?op=getupdate&updatename=Alpha"});

@@ -127,7 +127,7 @@ TEST_F(UpdateProcessingThreads, TheProgramInstallsEachItemAndAFailureKeepsTheRec
     Steps({When(
                "offered", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
                [&] { Click(window.GetProcessButton()); }),
-           Answer("Restart the synth.", 0), Answer(T::NotDownloadedCorrectly, 0)});
+           OnProcessing({Answer("Restart the synth.", 0)}), Answer(T::NotDownloadedCorrectly, 0)});
     window.RunListMode();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Restart the synth.", T::NotDownloadedCorrectly}));
     EXPECT_EQ(ReadText(folder + "/program/a.txt"), "alpha");

@@ -66,7 +66,7 @@ protected:
                 [&] { Click(window.GetProcessButton()); }));
         steps.push_back({"the end", [this] { return !ShownBox().empty(); },
                          [this] {
-                             boxes.push_back(ShownBox());
+                             KeepBox(ShownBox());
                              Click(Find<YMessageDialogWindow>()->GetButton(0));
                          }});
         Steps(std::move(steps));

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -154,14 +155,32 @@ protected:
     }
 
     // A step that waits for the message box with the text and clicks its button (0 the first);
-    // the texts seen are kept in order.
+    // the texts seen are kept in order. It sees only the boxes of the thread it runs on.
     YStepEngine::Step Answer(const std::string& text, int32_t button)
     {
         return {"the box \"" + text + "\"", [this, text] { return ShownBox() == text; },
                 [this, button] {
-                    boxes.push_back(ShownBox());
+                    KeepBox(ShownBox());
                     Click(Find<YMessageDialogWindow>()->GetButton(button));
                 }};
+    }
+    // A step that hands the steps to the shown update window's processing thread once it runs:
+    // the boxes that thread shows run on its own loop, and only its steps may read them.
+    YStepEngine::Step OnProcessing(std::vector<YStepEngine::Step> list)
+    {
+        auto processing = [this] {
+            YUpdateInstallerWindow* window = Find<YUpdateInstallerWindow>();
+            return window != nullptr ? window->GetProcessingThread().GetQueueThread() : std::thread::id();
+        };
+        return When(
+            "the processing thread", [processing] { return processing() != std::thread::id(); },
+            [this, processing, list] { steps.AddSteps(processing(), "processing", list); });
+    }
+    // Adds the text to the boxes seen, from any thread.
+    void KeepBox(const std::string& text)
+    {
+        std::lock_guard<std::mutex> hold(m_boxesMutex);
+        boxes.push_back(text);
     }
     // The text of the open box, or its markup; empty when none is open.
     std::string ShownBox()
@@ -244,9 +263,11 @@ protected:
 
     FakeUpdateServer server;
     std::string folder;
+    // Read once the threads that answer boxes have ended.
     std::vector<std::string> boxes;
 
 private:
+    std::mutex m_boxesMutex;
     YString m_previousFolder;
     std::map<std::string, size_t> m_sizes;
 };

@@ -49,10 +49,11 @@ protected:
     }
     void SetUp() override { YControl::ResetAutomaticIds(); }
 
-    // The first shown window of the type, null when none.
+    // The first shown window of the type that the calling thread made, null when none: a step
+    // that answers another thread's box runs on that thread's loop.
     template <class T> T* Find()
     {
-        for (YControl* window : windows->GetWindowList()) {
+        for (YControl* window : windows->GetThreadWindowList()) {
             auto* found = dynamic_cast<T*>(window);
             if (found != nullptr && found->IsWindowVisible()) {
                 return found;
