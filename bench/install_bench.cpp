@@ -1,8 +1,10 @@
 // A whole installation through the install engine beside `tar -xjf` of the same files, both
 // from bzip2-compressed data: about 200 MB in a few hundred files (Y_BENCH_SMALL=1: a few MB).
-// The payload is packed by the packer once, before the measurements. Then packing beside
-// `tar -cjf`: the processor time of `ypack dat` and of tar with its compressor over one tree
-// of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files).
+// The payload is packed by the packer once, before the measurements. The same payload as an
+// update package: downloaded by the update manager from a server on 127.0.0.1 beside curl on the
+// same URL, and installed by the update manager into an installation's folder beside the same
+// `tar -xjf`. Then packing beside `tar -cjf`: the processor time of `ypack dat` and of tar with
+// its compressor over one tree of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,16 +12,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../tests/support/LoopbackHttpServer.h"
 #include "BenchSmall.h"
 #include "ChildProcess.h"
 #include "installer/YInstallEngine.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YUpdateInstallerWindow.h"
+#include "io/YBuiltinResources.h"
+#include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
+#include "io/YMemoryStream.h"
 #include "io/YStdFileStream.h"
+#include "styles/YStyle.h"
+#include "windowing/YEventProcessor.h"
+#include "windowing/YWindowSystemOffscreen.h"
+#include "windowing/YWindowsModule.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -198,6 +211,119 @@ void TarExtract(benchmark::State& state)
 
 BENCHMARK(InstallEngine)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
 BENCHMARK(TarExtract)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
+
+// The payload as the one update that a server on 127.0.0.1 offers, an installation whose single
+// file group is the "updated" folder, and the update manager's window on an offscreen display
+// with the index already asked for, as the list mode has it before the processing starts. Each
+// benchmark makes its own: the windows must be gone before the program's exit begins.
+class UpdateData
+{
+public:
+    UpdateData()
+    {
+        SourceTree& data = Data();
+        std::ifstream file(data.Folder() + "/out/setup.dat", std::ios::binary);
+        m_package = std::make_shared<const std::string>(std::istreambuf_iterator<char>(file),
+                                                        std::istreambuf_iterator<char>());
+        const std::string size = std::to_string(m_package->size());
+        const std::string index = "<index><update name=\"Bench\" size=\"" + size +
+                                  "\" time=\"2014-01-01 00:00:00\" filename=\"bench.ypk\"/></index>";
+        loopback::Reply package;
+        package.bytes = "HTTP/1.0 200 OK\r\nContent-Length: " + size + "\r\n\r\n";
+        package.body = m_package;
+        loopback::Reply indexReply;
+        indexReply.bytes = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(index.size()) + "\r\n\r\n" + index;
+        m_server = std::make_unique<loopback::HttpServer>(
+            [package, indexReply](size_t, const std::string& request) {
+                return request.find("op=getupdate") != std::string::npos ? package : indexReply;
+            },
+            std::chrono::hours(1));
+
+        // Unsigned updates: what is measured is the transfer and the installation.
+        const std::string installation = data.Folder() + "/installation";
+        fs::create_directories(installation);
+        std::ofstream(installation + "/setup.state")
+            << "<install name=\"Bench\" mainpath=\"" << installation << "\" updateaddress=\""
+            << m_server->HostPort() << "\" time=\"2013-01-01 00:00:00\" unsignedupdates=\"1\">"
+            << "<files enabled=\"1\" currentpath=\"" << data.Folder() << "/updated\"/></install>";
+        m_previousFolder = YFile::GetCurrentDirectory();
+        YFile::SetCurrentDirectory(YString::FromUtf8(installation));
+
+        YRegisterBuiltinResources();
+        YMemoryStream builtin;
+        builtin.Attach(YGetBuiltinResourcesAddress(), YGetBuiltinResourcesSize());
+        m_module.resources.LoadFromMemory(builtin);
+        m_module.CreateWindows(nullptr, std::make_unique<YWindowSystemOffscreen>());
+        m_window = std::make_unique<YUpdateInstallerWindow>(nullptr);
+        m_window->RequestIndex();
+        if (m_window->GetOfferedUpdates().size() != 1)
+            throw std::runtime_error("the update is not offered");
+    }
+    ~UpdateData()
+    {
+        m_window.reset();
+        m_module.DeleteWindows();
+        YGlobalEventProcessor().Clear();
+        YFile::SetCurrentDirectory(m_previousFolder);
+    }
+    UpdateData(const UpdateData&) = delete;
+    UpdateData& operator=(const UpdateData&) = delete;
+
+    // The package's body, as the update manager asks for it.
+    void Download(YStream& output)
+    {
+        m_window->Download(YString::Concat(YString(InstallerUiTexts::UpdateQuery), YString("bench")), output,
+                           m_window->GetFileBar(), static_cast<int64_t>(m_package->size()));
+    }
+    void Install(YStream& package) { m_window->InstallPackage(*m_window->GetOfferedUpdates().front(), package); }
+    std::string Url() const { return m_server->Url("/?op=getupdate&updatename=bench"); }
+    int64_t PackageBytes() const { return static_cast<int64_t>(m_package->size()); }
+
+private:
+    std::shared_ptr<const std::string> m_package;
+    std::unique_ptr<loopback::HttpServer> m_server;
+    YString m_previousFolder;
+    YWindowsModule m_module;
+    std::unique_ptr<YUpdateInstallerWindow> m_window;
+};
+
+void UpdateDownload(benchmark::State& state)
+{
+    UpdateData update;
+    for (auto _ : state) {
+        YMemoryStream package;
+        update.Download(package);
+        benchmark::DoNotOptimize(package.GetSize());
+    }
+    state.SetBytesProcessed(state.iterations() * update.PackageBytes());
+}
+
+void CurlDownload(benchmark::State& state)
+{
+    UpdateData update;
+    for (auto _ : state)
+        Run("curl -sf -o /dev/null " + Quote(update.Url()));
+    state.SetBytesProcessed(state.iterations() * update.PackageBytes());
+}
+
+// The package as it lies in memory after its download, installed into an empty folder.
+void UpdateInstall(benchmark::State& state)
+{
+    UpdateData update;
+    YMemoryStream package;
+    update.Download(package);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshTarget("updated");
+        state.ResumeTiming();
+        update.Install(package);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Data().Bytes()));
+}
+
+BENCHMARK(UpdateDownload)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
+BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
+BENCHMARK(UpdateInstall)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 2 : 3)->UseRealTime();
 
 // Many small files, as a product's tree has them: 8,000 of about 12.5 KB in 40 folders.
 SourceTree& Tree()

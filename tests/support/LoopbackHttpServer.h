@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,8 @@ struct Reply
     // From this offset of the bytes on, one byte at a time with this pause between (0: at once).
     size_t dripFrom = 0;
     int dripMilliseconds = 0;
+    // After the bytes, these, shared by every reply that names them (a large body is not copied).
+    std::shared_ptr<const std::string> body;
 };
 
 // Called on the server's thread for each request: its index (from 0) and its bytes.
@@ -279,6 +282,7 @@ private:
         m_changed.notify_all();
         const Reply reply = m_script(index, request);
         const bool sent = SendReplyBytes(connection, reply) &&
+                          (reply.body == nullptr || SendAll(connection, reply.body->data(), reply.body->size())) &&
                           (reply.fillBytes <= 0 || SendFill(connection, reply.fillBytes));
         if (sent && reply.stall) {
             StallUntilStopped();
