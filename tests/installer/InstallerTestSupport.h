@@ -122,6 +122,46 @@ private:
     std::unique_ptr<YLargeResourceLibrary> m_library;
 };
 
+// Runs the packer with the arguments (quoted by the caller); its output, and a failure when it
+// did not succeed.
+inline std::string RunPacker(const std::string& arguments, const std::string& log)
+{
+    EXPECT_NE(YpackPath, nullptr) << "the build does not name the packer";
+    if (YpackPath == nullptr)
+        return "";
+    const std::string command = Quote(YpackPath) + " " + arguments + " >" + Quote(log) + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments << ": " << ReadText(log);
+    return ReadText(log);
+}
+
+// The publisher's side of a signed update, all through the packer: the package packed in the
+// folder from the definition and the files, an index whose one "update" element (name "Fix",
+// file "fix.ypk", the time) carries the package's digest, and the index's signature by the key.
+struct SignedUpdate
+{
+    std::string package;
+    std::string index;
+    std::string signature;
+};
+
+inline SignedUpdate SignUpdate(const std::string& folder, const std::string& keyFile, const std::string& time,
+                               const std::string& definition, const std::map<std::string, std::string>& files)
+{
+    SignedUpdate update;
+    PackedPayload payload;
+    payload.Pack(folder, definition, files);
+    update.package = ReadText(payload.Path());
+    const std::string log = folder + "/ypack.log";
+    const std::string digest = RunPacker("digest " + Quote(payload.Path()), log).substr(0, 64);
+    update.index = "<index><update name=\"Fix\" size=\"" + std::to_string(update.package.size()) + "\" time=\"" +
+                   time + "\" filename=\"fix.ypk\" sha256=\"" + digest + "\"/></index>";
+    WriteText(folder + "/index.xml", update.index);
+    RunPacker("sign " + Quote(folder + "/index.xml") + " " + Quote(keyFile), log);
+    update.signature = ReadText(folder + "/index.xml.sig");
+    return update;
+}
+
 class RecordingText : public YInstallTextView
 {
 public:

@@ -105,6 +105,53 @@ TEST_F(SampleProductWalk, EveryPageToTheEndInstallsIntoTheChosenFolders)
     }
 }
 
+// The installed sample takes an update that the build's publisher key signed: its installed
+// setup program, started for updates, asks for the index and its signature and installs the
+// package into the program's folder.
+TEST_F(SampleProductWalk, TheInstalledSampleInstallsAnUpdateSignedWithTheBuildsKey)
+{
+    const bool root = geteuid() == 0;
+    ProgramRun run = SampleRun();
+    const WalkResult installation = RunWalk(sandbox, run, sampletest::Script(root, Chosen("Program"), Chosen("Banks")));
+    ASSERT_EQ(installation.run.exitCode, 0) << installation.run.errors;
+    const std::string main = Chosen("Program");
+
+    const SignedUpdate update =
+        SignUpdate(sandbox.Path() + "/publisher", SampleDir() + "/publisher.key", "2027-01-01 00:00:00",
+                   "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>",
+                   {{"fix.txt", "fixed"}});
+    updatetest::FakeUpdateServer server;
+    server.SetIndex(updatetest::Ok(update.index));
+    server.SetIndexSignature(updatetest::Ok(update.signature));
+    server.SetPackage("fix", updatetest::Ok(update.package));
+    // The sample names a server on a port that nobody serves: the installation is pointed at this
+    // one, its request path kept.
+    std::string state = ReadText(main + "/setup.state");
+    const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
+    ASSERT_NE(state.find(address), std::string::npos) << state;
+    state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
+    WriteText(main + "/setup.state", state);
+
+    ProgramRun updating;
+    updating.program = main + "/setup";
+    updating.arguments = {"update"};
+    updating.folder = sandbox.Path();
+    const std::vector<std::string> script = {"wait \"updateinstaller\"",       "advance 100",
+                                             "click \"updateinstaller/Process\"", "wait \"Information\"",
+                                             "advance 100",                      "click \"Information/Button1\""};
+    const WalkResult walk = RunWalk(sandbox, updating, script);
+    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
+    EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/sampler/?op=getindex", "/sampler/?op=getindexsig",
+                                                          "/sampler/?op=getupdate&updatename=fix"}));
+    EXPECT_EQ(ReadText(main + "/fix.txt"), "fixed");
+    YXmlItem installed;
+    YInstallDefinition::LoadState(Y(main), installed);
+    EXPECT_EQ(S(installed.GetAttribute(Y("time"), YString())), "2027-01-01 00:00:00");
+    // The sample's own files are still there.
+    EXPECT_TRUE(ReadText(main + "/sampler") == ReadText(SampleDir() + "/files/program/sampler"));
+}
+
 // The same way on Xvfb, played from outside by window name, points and keys; each page is captured
 // once it rests, with the pointer parked and the focus on a button, and must come to the offscreen
 // rendering after the same steps.

@@ -454,24 +454,14 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
 {
     // The publisher's side, all through the packer: a key, a package, its digest, the signed index.
     const std::string work = Folder("publisher");
-    auto ypack = [&](const std::string& arguments) {
-        const std::string command = Quote(YpackPath) + " " + arguments + " >" + Quote(work + "/out") + " 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments << ": " << ReadText(work + "/out");
-        return ReadText(work + "/out");
-    };
-    ypack("keygen " + Quote(work + "/publisher.key"));
-    WriteText(work + "/src/fix.txt", "fixed");
-    WriteText(work + "/fix.xml", "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>");
-    ypack("dat --unsigned " + Quote(work + "/fix.xml") + " " + Quote(work + "/src") + " " + Quote(work + "/fix"));
-    const std::string package = ReadText(work + "/fix/setup.dat");
-    const std::string digest = ypack("digest " + Quote(work + "/fix/setup.dat")).substr(0, 64);
-    const std::string index = "<index><update name=\"Fix\" size=\"" + std::to_string(package.size()) +
-                              "\" time=\"2014-01-01 00:00:00\" filename=\"fix.ypk\" sha256=\"" + digest +
-                              "\"/></index>";
-    WriteText(work + "/index.xml", index);
-    ypack("sign " + Quote(work + "/index.xml") + " " + Quote(work + "/publisher.key"));
-    const std::string signature = ReadText(work + "/index.xml.sig");
+    RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
+    const SignedUpdate update =
+        SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
+                   "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>",
+                   {{"fix.txt", "fixed"}});
+    const std::string& package = update.package;
+    const std::string& index = update.index;
+    const std::string& signature = update.signature;
 
     struct Case
     {
