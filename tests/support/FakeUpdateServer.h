@@ -5,6 +5,7 @@
 // Content-Length. Anything it does not know gets 404.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -77,7 +78,12 @@ inline std::string QueryField(const std::string& target, const std::string& name
 class FakeUpdateServer
 {
 public:
-    FakeUpdateServer() : m_server([this](size_t, const std::string& request) { return Reply(request); }) {}
+    // It serves for as long as a whole fixture may run under ThreadSanitizer on a loaded machine: a
+    // server whose lifetime ran out mid-test left the later requests unanswered.
+    FakeUpdateServer()
+        : m_server([this](size_t, const std::string& request) { return Reply(request); }, std::chrono::minutes(5))
+    {
+    }
 
     void SetIndex(Answer answer)
     {
