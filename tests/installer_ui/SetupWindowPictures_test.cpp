@@ -149,4 +149,18 @@ TEST_F(InfoPagePicture, TheSuccessPageWithAStepBoxAndTheUpdateOffer)
                1, "installer_ui/success_page.png");
 }
 
+TEST_F(InfoPagePicture, TheDirectoriesWithARowNotInUse)
+{
+    // After the components page. Fixed folders outside every system folder, so that the picture
+    // does not show the sandbox; the page only proposes them and nothing is installed.
+    ExpectPage("<files name=\"Presets\" required=\"1\" destination=\"{presets}\"/>"
+               "<files name=\"Plug-ins\" required=\"1\" destination=\"{plugins}/Demo Synth\"/>"
+               "<directory id=\"presets\" name=\"Presets\" default=\"/opt/Demo Synth/Presets\">Where the "
+               "sounds go.</directory>"
+               "<directory id=\"plugins\" name=\"Plug-ins\" default=\"/usr/lib/vst\">Where other hosts "
+               "look for plug-ins.</directory>"
+               "<directory id=\"docs\" name=\"Documents\" default=\"/usr/share/doc/Demo Synth\"/>",
+               1, "installer_ui/directories_page.png");
+}
+
 } // namespace

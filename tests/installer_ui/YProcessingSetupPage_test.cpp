@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "WizardTestSupport.h"
+#include "controls/YStatic.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
+#include "raster/YRectangleRaster.h"
+#include "support/DrawingTestSupport.h"
 #include "widgets/YProgressBar.h"
+#include "windowing/YBitmap.h"
+#include "windowing/YFontEngine.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -357,6 +362,59 @@ TEST_F(ProcessingPageTest, TheWindowWaitsForTheInstallationBeforeItGoes)
     releaser.join();
     // The installation ran to its end, writing into the window and the page, before they went.
     EXPECT_TRUE(fs::exists(At("apps/Product/setup.state")));
+}
+
+TEST_F(ProcessingPageTest, ThePageWhileItInstallsAsTheDefaultStyleDrawsIt)
+{
+    if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText())
+        GTEST_SKIP() << "the picture's text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
+    constexpr uint8_t Teal[3] = {120, 110, 20};
+    constexpr uint8_t Plum[3] = {90, 30, 110};
+    constexpr uint8_t Sand[3] = {120, 190, 220};
+    // Held as it opens the last of three files: the total bar shows the first two (6 of 10 kB)
+    // and the file bar the second one written whole.
+    gate = std::make_unique<Gate>("sounds.dat");
+    installer.Pack(At("pictured"),
+                   "<install name=\"Demo Synth\"><topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>"
+                   "<directory id=\"destination\" name=\"Program\" path=\"" + At("apps/Demo Synth") + "\"/>"
+                   "<files name=\"Instrument\" enabled=\"1\" destination=\"{destination}\"><file "
+                   "name=\"readme.txt\" op=\"create\"/><file name=\"presets.dat\" op=\"create\"/><file "
+                   "name=\"sounds.dat\" op=\"create\"/></files>"
+                   "<onsuccess><info type=\"success\"/></onsuccess><onerror><info type=\"error\"/></onerror>"
+                   "</install>",
+                   {{"top.tga", wizardtest::Tga(420, 56, Teal, Plum)},
+                    {"left.tga", wizardtest::Tga(120, 300, Plum, Sand)},
+                    {"readme.txt", std::string(2000, 'r')},
+                    {"presets.dat", std::string(4000, 'p')},
+                    {"sounds.dat", std::string(4000, 's')}});
+    YSetupWindow window(installer.Library(), Installing());
+    YBitmap picture;
+    std::string fileInfo;
+    YRect fileInfoArea;
+    Steps({{"components", OnPage("components"),
+            [&] { Click(window.GetNextButton()); }},
+           {"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
+            [&] {
+                display.AdvanceClock(YWindows::InputTimeout);
+                display.MovePointer(YPoint{0, 0});
+                display.RunUntilIdle();
+                ASSERT_TRUE(system->CaptureWindowImage(&window, picture));
+                YStatic* info = processing->GetFileInfo();
+                fileInfo = TextOf(info);
+                fileInfoArea = YRect{info->originX, info->originY, info->originX + info->GetEffectiveWidth() - 1,
+                                     info->originY + info->GetEffectiveHeight() - 1};
+                gate->Release();
+                InstallationEnded();
+            },
+            WorkLimit},
+           {"installed", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(fileInfo, "creating file " + At("apps/Demo Synth/sounds.dat") + " (2 of 3)");
+    // The file's line shows the sandbox, which differs from run to run: it is checked above and
+    // blanked in the picture.
+    YRaster::FillRectangleDirect(picture, fileInfoArea, YColor{255, 0, 255, 255});
+    drawingtest::ExpectGolden(picture, "installer_ui/installation_page.png");
+    EXPECT_EQ(installtest::ReadText(At("apps/Demo Synth/sounds.dat")), std::string(4000, 's'));
 }
 
 } // namespace
