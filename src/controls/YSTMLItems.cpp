@@ -319,7 +319,12 @@ int32_t YSTMLTableRow::MeasureFixedCells(const YSTMLContext& context)
             // The measured width already holds the inset; autosized cells get it once more.
             int32_t natural = 0;
             cell->Measure(context, UnboundedWidth, natural);
-            cell->computedWidth = YSaturated(natural + inset);
+            int64_t width = natural + inset;
+            if (cell->widthSize.IsFixed()) {
+                // A fixed width is then the least the cell gets.
+                width = std::max(width, cell->widthSize.Resolve(context, false) + inset);
+            }
+            cell->computedWidth = YSaturated(width);
             fixed += cell->computedWidth;
         } else if (cell->widthSize.IsFixed()) {
             cell->computedWidth = YSaturated(cell->widthSize.Resolve(context, false) + inset);

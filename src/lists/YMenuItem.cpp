@@ -16,8 +16,9 @@ namespace {
 constexpr const char* IconRow =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
     "fillalpha=50 padding=3>{0}</td><td valign=center>{1}</td></tr>";
+// The picture's cell grows with the picture: previews are wider than icons.
 constexpr const char* BitmapRow =
-    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX autosize=1 fillalpha=50 "
     "padding=3><img number=0 align=center valign=center></td><td valign=center>{0}</td></tr>";
 constexpr const char* DescribedRow =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "

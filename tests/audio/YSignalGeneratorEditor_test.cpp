@@ -4,7 +4,9 @@
 // "signalgeneratoreditor", the wide arrangement and pictures of both modes in the graph test style.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -794,7 +796,7 @@ protected:
             GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
         }
     }
-    void ExpectPicture(YControl& shown, const std::string& golden)
+    void ExpectPicture(YControl& shown, const std::string& golden, YBitmap* captured = nullptr)
     {
         display.MovePointer(YPoint{0, 0});
         for (int i = 0; i < 3; ++i) {
@@ -805,6 +807,9 @@ protected:
         YBitmap picture;
         ASSERT_TRUE(system->CaptureWindowImage(&shown, picture));
         drawingtest::ExpectGolden(picture, golden);
+        if (captured != nullptr) {
+            captured->CopyFrom(picture);
+        }
     }
 
     YWindowsModule module;
@@ -832,7 +837,50 @@ TEST_F(GeneratorEditorPicture, TheShapeMenu)
     YOnClickParams click;
     e.ShowShapeMenu(click);
     Settle();
-    ExpectPicture(*e.GetShapeMenu(), "graphs/signal-generator-shape-menu.png");
+    YBitmap picture;
+    ExpectPicture(*e.GetShapeMenu(), "graphs/signal-generator-shape-menu.png", &picture);
+    if (picture.GetWidth() == 0) {
+        return;
+    }
+
+    // Every row shows its preview: the band left of the name holds the preview's fill colour.
+    YMenu& menu = *e.GetShapeMenu();
+    // Blending an opaque pixel may lose one step per channel.
+    const auto near = [](uint32_t pixel, uint32_t color) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t d =
+                static_cast<int32_t>((pixel >> shift) & 0xFF) - static_cast<int32_t>((color >> shift) & 0xFF);
+            if (d < -1 || d > 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int32_t shape = 0; shape < YSignalGeneratorEditor::ShapeCount; ++shape) {
+        const YBitmap& preview = *e.GetShapePreview(shape);
+        // The preview's commonest opaque colour is the fill under the curve.
+        std::map<uint32_t, int64_t> opaque;
+        for (int32_t y = 0; y < preview.GetHeight(); ++y) {
+            for (int32_t x = 0; x < preview.GetWidth(); ++x) {
+                const uint32_t pixel = drawingtest::PixelAt(preview, x, y);
+                opaque[pixel & 0xFFFFFFu] += (pixel >> 24) == 0xFF ? 1 : 0;
+            }
+        }
+        const auto commonest = std::max_element(opaque.begin(), opaque.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+        ASSERT_NE(commonest, opaque.end());
+        const uint32_t fill = commonest->first;
+        const int64_t filled = commonest->second;
+        const YRect row = menu.GetItemRectangle(shape);
+        int64_t shown = 0;
+        for (int32_t y = std::max(row.top, 0); y <= std::min(row.bottom, picture.GetHeight() - 1); ++y) {
+            for (int32_t x = std::max(row.left, 0); x <= std::min(row.right, picture.GetWidth() - 1); ++x) {
+                shown += near(drawingtest::PixelAt(picture, x, y), fill) ? 1 : 0;
+            }
+        }
+        ASSERT_GT(filled, 0) << "shape " << shape;
+        EXPECT_GE(shown * 2, filled) << "the preview of shape " << shape << " is not visible";
+    }
 }
 
 } // namespace
