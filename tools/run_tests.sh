@@ -33,7 +33,8 @@ smoke_benchmarks() {
   for b in "$check_tree"/bin/*_bench; do
     [ -x "$b" ] || continue
     echo "== smoke: $b"
-    Y_BENCH_SMALL=1 "$b" --benchmark_min_time=0.01 >/dev/null || failed+=("$(basename "$b")")
+    Y_BENCH_SMALL=1 LSAN_OPTIONS="suppressions=$PWD/tools/benchmarks.lsan.supp" \
+      "$b" --benchmark_min_time=0.01 >/dev/null || failed+=("$(basename "$b")")
   done
   if [ ${#failed[@]} -gt 0 ]; then
     echo "== benchmarks that failed: ${failed[*]}"
