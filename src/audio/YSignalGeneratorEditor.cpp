@@ -322,6 +322,8 @@ void YSignalGeneratorEditor::Actualise()
         }
     }
     generator.ComputeWaveform();
+    // A preset or a saved state may bring another harmonic count.
+    UpdateHarmonicAxis();
     Invalidate();
     UpdateModeControls();
 }
@@ -496,9 +498,8 @@ void YSignalGeneratorEditor::OnEditShape(YOnClickParams&)
     editor.OnNotify.Connect(this, &YSignalGeneratorEditor::OnValueChanged);
     editor.OnNotify.Connect(&notifyEvents[NotifyEnvelope], &YEvent<YOnNotifyParams>::OnForward);
     editor.ShowModal(this);
-    // Whatever the result: Cancel has put the envelope back, and the waveform follows it.
-    generator.ComputeWaveform();
-    Invalidate();
+    // Whatever the result: Cancel has put the envelope back, and the waveform and the host follow.
+    Finish();
 }
 
 void YSignalGeneratorEditor::OnEditSteps(YOnClickParams&)

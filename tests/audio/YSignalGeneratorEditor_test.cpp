@@ -435,18 +435,24 @@ TEST_F(GeneratorEditor, SaveStateWritesTheSettingsUnderValueAndLoadStateRestores
               std::vector<float>(reference->Waveform, reference->Waveform + 128));
 }
 
+// The first preset caption button of a name.
+YCaptionButton* FindCaptionButton(YControl& control, const char* name)
+{
+    for (const auto& object : control.GetCaptionButtons()) {
+        auto* button = dynamic_cast<YCaptionButton*>(object.get());
+        if (button != nullptr && S(button->GetName()) == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(GeneratorEditor, APresetStepThroughTheCaptionButtonsRefreshesTheValuesAndNotifies)
 {
     YSignalGeneratorEditor& e = Make();
     StoreTwoPresets(*generator, responder);
     EXPECT_EQ(generator->PresetManager.buttonOwner, &e);
-    YCaptionButton* next = nullptr;
-    for (const auto& object : e.GetCaptionButtons()) {
-        auto* button = dynamic_cast<YCaptionButton*>(object.get());
-        if (button != nullptr && S(button->GetName()) == PresetTexts::NextPresetId) {
-            next = button;
-        }
-    }
+    YCaptionButton* next = FindCaptionButton(e, PresetTexts::NextPresetId);
     ASSERT_NE(next, nullptr);
     const int32_t before = notified.count;
     next->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, next, 0});
@@ -685,6 +691,189 @@ TEST_P(RoadOfOneEdit, ADraggedEnvelopePointReachesTheWaveformTheViewerAndTheHost
 }
 
 INSTANTIATE_TEST_SUITE_P(OkAndCancel, RoadOfOneEdit, ::testing::Bool());
+
+// ---- What the host hears after a window put settings back, and the axis after a preset ---------
+
+// The waveform's first samples each time the editor's notify event reaches the host.
+class WaveformListener : public YEventTarget
+{
+public:
+    explicit WaveformListener(const YSignalGenerator& generator) : m_generator(generator) {}
+    void OnNotify(YOnNotifyParams&) { seen.push_back(Head(m_generator)); }
+    static std::vector<float> Head(const YSignalGenerator& generator)
+    {
+        return std::vector<float>(generator.Waveform, generator.Waveform + 512);
+    }
+    std::vector<std::vector<float>> seen;
+
+private:
+    const YSignalGenerator& m_generator;
+};
+
+// Cancel puts the envelope back after the host heard of the edited one: the host is told again,
+// and what it then reads is the restored waveform.
+TEST_F(GeneratorEditor, CancelInTheEnvelopeEditorTellsTheHostOfTheRestoredWaveform)
+{
+    envelopetest::SetPoints(generator->Envelope, {{0.0, 0.0, envelopetest::End}, {0.5, 0.9}, {1.0, 0.0, envelopetest::End}});
+    generator->EnvelopeDepth = 1.0;
+    YSignalGeneratorEditor& e = Make();
+    const std::vector<float> original = WaveformListener::Head(*generator);
+    WaveformListener host(*generator);
+    e.OnNotify.Connect(&host, &WaveformListener::OnNotify);
+    YEnvelopeEditor* shown = nullptr;
+    Steps({{"open",
+            [&] {
+                shown = dynamic_cast<YEnvelopeEditor*>(FindWindow("signalenvelopeeditor"));
+                return shown != nullptr && shown->IsWindowVisible();
+            },
+            [&] {
+                // As a drag in the graph does: the point moves and the window tells its owner.
+                generator->Envelope.points[1]->Y = 0.2;
+                shown->PostNotify();
+                for (int i = 0; i < 3; ++i) {
+                    YGlobalEventProcessor().ExecutePendingEvents();
+                }
+                shown->GetButtonRow().second->Click(0, 0);
+                system->WakeUp();
+            }}});
+    YOnClickParams click;
+    e.OnEditShape(click);
+    Settle();
+    ASSERT_FALSE(host.seen.empty());
+    EXPECT_NE(host.seen.front(), original) << "the host heard of the edit while the window was open";
+    EXPECT_DOUBLE_EQ(generator->Envelope.points[1]->Y, 0.9);
+    EXPECT_EQ(WaveformListener::Head(*generator), original);
+    EXPECT_EQ(host.seen.back(), original) << "the last notice came after the restore";
+}
+
+// A preset of another harmonic count labels the axis under both graphs up to its count.
+TEST_F(GeneratorEditor, APresetOfAnotherCountRelabelsTheHarmonicAxis)
+{
+    generator->Mode = 1;
+    generator->Harmonics.Count = 12;
+    responder.QueueText(Y("Twelve"));
+    generator->PresetManager.StoreNewPreset();
+    generator->Harmonics.Count = 32;
+    YSignalGeneratorEditor& e = Make();
+    ASSERT_EQ(e.GetHarmonicAxis().GetLabels().size(), 33u);
+    YCaptionButton* next = FindCaptionButton(e, PresetTexts::NextPresetId);
+    ASSERT_NE(next, nullptr);
+    next->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, next, 0});
+    Settle();
+    ASSERT_EQ(generator->Harmonics.Count, 12);
+    const auto& labels = e.GetHarmonicAxis().GetLabels();
+    ASSERT_EQ(labels.size(), 13u);
+    EXPECT_EQ(labels.back().content->text.ToStdUtf8(), "12");
+    EXPECT_DOUBLE_EQ(labels.back().position, 1.0);
+    EXPECT_DOUBLE_EQ(labels[3].position, 0.25);
+}
+
+// A press on the last bar of the step window, the magnitudes or the phases: the waveform follows,
+// and the host hears of it on the item event of that source, with the bar's index.
+TEST_F(GeneratorEditor, ABarEditRecomputesAndRaisesTheItemEventOfItsSource)
+{
+    struct Case
+    {
+        const char* source;
+        int32_t event;
+        int32_t lastBar;
+    };
+    const Case cases[] = {{"step window", YSignalGeneratorEditor::ItemStep, 7},
+                          {"magnitudes", YSignalGeneratorEditor::ItemMagnitude, 31},
+                          {"phases", YSignalGeneratorEditor::ItemPhase, 31}};
+    for (const Case& c : cases) {
+        const bool steps = c.event == YSignalGeneratorEditor::ItemStep;
+        generator = std::make_unique<YSignalGenerator>();
+        generator->Mode = steps ? 0 : 1;
+        generator->StepDepth = 1.0;
+        // Heard, so that its phase shows in the waveform.
+        generator->Harmonics.Magnitudes[31] = 0.5f;
+        YSignalGeneratorEditor& e = Make();
+        std::vector<ItemRecorder> recorders(YSignalGeneratorEditor::ItemEventCount);
+        for (int32_t i = 0; i < YSignalGeneratorEditor::ItemEventCount; ++i) {
+            e.itemEvents[i].Connect(&recorders[static_cast<size_t>(i)], &ItemRecorder::OnItem);
+        }
+        YGraphEditor* graph = nullptr;
+        YGraph* bars = nullptr;
+        if (steps) {
+            YOnClickParams click;
+            e.OnEditSteps(click);
+            Settle();
+            ASSERT_NE(e.GetStepSequencerWindow(), nullptr);
+            graph = e.GetStepSequencerWindow()->GetGraphEditor();
+            bars = &e.GetStepSequencerWindow()->GetBars();
+        } else {
+            const bool magnitudes = c.event == YSignalGeneratorEditor::ItemMagnitude;
+            graph = magnitudes ? e.GetMagnitudeEditor() : e.GetPhaseEditor();
+            bars = magnitudes ? &e.GetMagnitudeBars() : &e.GetPhaseBars();
+        }
+        const std::vector<float> before(generator->Waveform, generator->Waveform + YSignalGenerator::Length);
+        const int32_t notifiedBefore = notified.count;
+        YSystemEvent press;
+        press.type = YSystemEvent::LeftDown;
+        press.x = graph->originX + graph->plot.right - 1;
+        press.y = graph->originY + graph->plot.top + 2;
+        {
+            YERWLockGuard writing(graph->GetTreeLock(), YERWLock::ModeWrite);
+            bars->OnInput(*graph, press);
+        }
+        Settle();
+        for (int32_t i = 0; i < YSignalGeneratorEditor::ItemEventCount; ++i) {
+            const std::vector<int32_t> expected = i == c.event ? std::vector<int32_t>{c.lastBar} : std::vector<int32_t>{};
+            EXPECT_EQ(recorders[static_cast<size_t>(i)].items, expected) << c.source << ", item event " << i;
+        }
+        EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length), before)
+            << c.source;
+        EXPECT_GT(notified.count, notifiedBefore) << c.source;
+        window.reset();
+    }
+}
+
+// The viewer's phase, a shape operation of the advanced window and a parameter of the harmonics
+// window: each reaches the host on its own notify event, once, and on the editor's notify event.
+TEST_F(GeneratorEditor, EachChildChangeReachesTheHostOnItsNotifyEvent)
+{
+    struct Case
+    {
+        const char* source;
+        int32_t event;
+    };
+    const Case cases[] = {{"viewer", YSignalGeneratorEditor::NotifyPhase},
+                          {"advanced window", YSignalGeneratorEditor::NotifyShapeOperations},
+                          {"harmonics window", YSignalGeneratorEditor::NotifyHarmonicsParameters}};
+    for (const Case& c : cases) {
+        YSignalGeneratorEditor& e = Make();
+        std::vector<NotifyCounter> counters(YSignalGeneratorEditor::NotifyEventCount);
+        for (int32_t i = 0; i < YSignalGeneratorEditor::NotifyEventCount; ++i) {
+            e.notifyEvents[i].Connect(&counters[static_cast<size_t>(i)], &NotifyCounter::OnNotify);
+        }
+        YOnClickParams click;
+        YControl* changed = nullptr;
+        if (c.event == YSignalGeneratorEditor::NotifyPhase) {
+            generator->Operations.Phase = 0.25;
+            e.GetViewer()->OnChange.Post(&YGlobalEventProcessor(), YOnNotifyParams{nullptr, e.GetViewer()});
+        } else if (c.event == YSignalGeneratorEditor::NotifyShapeOperations) {
+            e.OnAdvanced(click);
+            Settle();
+            changed = walktest::FindById(*e.GetAdvancedWindow(), Y(AudioTexts::AdvancedWindow::SkewId));
+        } else {
+            e.OnGenerator(click);
+            Settle();
+            changed = walktest::FindById(*e.GetHarmonicsWindow(), Y(AudioTexts::HarmonicsWindow::HarmonicityId));
+        }
+        if (c.event != YSignalGeneratorEditor::NotifyPhase) {
+            ASSERT_NE(changed, nullptr) << c.source;
+            changed->PostNotify();
+        }
+        const int32_t before = notified.count;
+        Settle();
+        for (int32_t i = 0; i < YSignalGeneratorEditor::NotifyEventCount; ++i) {
+            EXPECT_EQ(counters[static_cast<size_t>(i)].count, i == c.event ? 1 : 0) << c.source << ", notify event " << i;
+        }
+        EXPECT_GT(notified.count, before) << c.source;
+        window.reset();
+    }
+}
 
 // ---- The loader ------------------------------------------------------------------------------
 
