@@ -210,11 +210,14 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
     ASSERT_NE(bar->GetItem(0)->menu, nullptr);
     EXPECT_EQ(bar->GetItem(0)->menu->GetItemCount(), 2);
     EXPECT_EQ(bar->GetItem(1)->menu, nullptr);
-    // Every value type name makes a value; the fixture names each value control after its type.
-    for (const char* id : loadertest::ValueTypeNames) {
-        auto* control = Get<YControlValue>(*window, id);
-        ASSERT_NE(control, nullptr) << id;
-        EXPECT_NE(control->GetValue(), nullptr) << id;
+    // Every value type name makes a value of its class; the fixture names each value control after
+    // its type.
+    for (const loadertest::ValueType& type : loadertest::ValueTypes) {
+        auto* control = Get<YControlValue>(*window, type.name);
+        ASSERT_NE(control, nullptr) << type.name;
+        ASSERT_NE(control->GetValue(), nullptr) << type.name;
+        const YValue& value = *control->GetValue();
+        EXPECT_TRUE(typeid(value) == type.type) << type.name << " made " << typeid(value).name();
     }
 }
 

@@ -6,18 +6,46 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
+#include "audio/YGraphEditor.h"
+#include "audio/YSignalGeneratorEditor.h"
+#include "controls/YLayoutCorner.h"
+#include "controls/YLayoutGrid.h"
+#include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
+#include "controls/YLayoutSwitch.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "core/YException.h"
 #include "io/StreamTestSupport.h"
+#include "support/DefaultStyleWindows.h"
+#include "support/SystemSandbox.h"
+#include "lists/YDirectoryTree.h"
+#include "lists/YFileListBox.h"
+#include "lists/YFileSelector.h"
+#include "lists/YListBox.h"
+#include "lists/YMenuBar.h"
+#include "lists/YTreeControl.h"
 #include "widgets/LoaderValueTypes.h"
 #include "widgets/YButton.h"
+#include "widgets/YCheckBox.h"
+#include "widgets/YColorControls.h"
+#include "widgets/YColorEditor.h"
+#include "widgets/YComboEdit.h"
+#include "widgets/YEdit.h"
+#include "widgets/YProgressBar.h"
+#include "widgets/YScrollBar.h"
+#include "widgets/YSplitter.h"
+#include "widgets/YTabSet.h"
+#include "widgets/YValueControls.h"
+#include "widgets/YVector2DEditor.h"
 #include "widgets/YXmlLoader.h"
+#include "widgets/YZoomer.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YValueNumber.h"
 #include "xml/YValueUnits.h"
@@ -265,33 +293,98 @@ TEST_F(XmlLoaderTest, AConstructorThatThrowsLeavesTheEarlierControlsInTheTree)
 
 namespace {
 
-// The loader's whole vocabulary: the 41 layouts and controls in registration order.
-const char* const ElementNames[] = {
-    "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
-    "control", "panel", "container", "static", "multilinestatic", "button", "repeaterbutton", "checkbox",
-    "comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol", "menubar", "progressbar",
-    "scrollbar", "tracker", "rotator", "knob", "zoomer", "splitter", "switcher", "directorytree",
-    "coloreditor", "colorselectbutton", "filelistbox", "fileselector", "grapheditor",
-    "signalgeneratoreditor", "vector2deditor"
+struct ElementType
+{
+    const char* name;
+    const std::type_info& type;
 };
-static_assert(std::size(ElementNames) == 41);
 
-using loadertest::ValueTypeNames;
+// The loader's whole vocabulary: the 41 layouts and controls in registration order, with the class
+// each name makes.
+const ElementType ElementTypes[] = {
+    {"grid", typeid(YLayoutGrid)},
+    {"top", typeid(YLayoutTop)},
+    {"left", typeid(YLayoutLeft)},
+    {"right", typeid(YLayoutRight)},
+    {"bottom", typeid(YLayoutBottom)},
+    {"corner", typeid(YLayoutCorner)},
+    {"vertical", typeid(YLayoutVertical)},
+    {"horizontal", typeid(YLayoutHorizontal)},
+    {"overlay", typeid(YLayoutSwitch)},
+    {"occupyborder", typeid(YLayoutOccupyBorder)},
+    {"control", typeid(YControl)},
+    {"panel", typeid(YPanel)},
+    {"container", typeid(YContainer)},
+    {"static", typeid(YStatic)},
+    {"multilinestatic", typeid(YStaticMultiLine)},
+    {"button", typeid(YButton)},
+    {"repeaterbutton", typeid(YRepeaterButton)},
+    {"checkbox", typeid(YCheckBox)},
+    {"comboedit", typeid(YComboEdit)},
+    {"edit", typeid(YEdit)},
+    {"multilineedit", typeid(YMultiLineEdit)},
+    {"tabset", typeid(YTabSet)},
+    {"listbox", typeid(YListBox)},
+    {"treecontrol", typeid(YTreeControl)},
+    {"menubar", typeid(YMenuBar)},
+    {"progressbar", typeid(YProgressBar)},
+    {"scrollbar", typeid(YScrollBar)},
+    {"tracker", typeid(YTracker)},
+    {"rotator", typeid(YRotator)},
+    {"knob", typeid(YKnob)},
+    {"zoomer", typeid(YZoomer)},
+    {"splitter", typeid(YSplitter)},
+    {"switcher", typeid(YSwitcher)},
+    {"directorytree", typeid(YDirectoryTreeControl)},
+    {"coloreditor", typeid(YColorEditor)},
+    {"colorselectbutton", typeid(YColorSelectButton)},
+    {"filelistbox", typeid(YFileListBox)},
+    {"fileselector", typeid(YFileSelector)},
+    {"grapheditor", typeid(YGraphEditor)},
+    {"signalgeneratoreditor", typeid(YSignalGeneratorEditor)},
+    {"vector2deditor", typeid(YVector2DEditor)},
+};
+static_assert(std::size(ElementTypes) == 41);
 
-} // namespace
-
+// Each element name builds exactly one thing on a bare parent: a layout or a control of the class
+// the table names. Each value type name makes its class; "int" and "int32" share one, the others
+// each have their own. Some controls open windows of their own (drop-downs), so a window system runs.
 TEST_F(XmlLoaderTest, TheVocabularyIsExactlyTheElementAndValueTables)
 {
-    for (const char* name : ElementNames) {
-        const YXmlItem element{YString(name)};
-        EXPECT_NE(YControl::YXmlLoader::FindCreator(element), nullptr) << name;
+    SystemSandbox sandbox;
+    defaultwindowtest::OffscreenWindows windows("XmlLoaderVocabulary");
+    for (const ElementType& element : ElementTypes) {
+        YXmlItem item;
+        ASSERT_TRUE(Parse(item, std::string("<control><") + element.name + " id='it'/></control>"));
+        YControl host(nullptr, "host");
+        host.LoadFromXml(item);
+        const std::type_info* made = nullptr;
+        if (host.GetLayouts().size() == 1 && host.GetChildren().empty()) {
+            const YLayout& layout = *host.GetLayouts()[0];
+            made = &typeid(layout);
+        } else if (host.GetLayouts().empty() && host.GetChildren().size() == 1) {
+            const YControl& control = *host.GetChildren()[0];
+            EXPECT_EQ(control.GetId(), YString("it")) << element.name;
+            made = &typeid(control);
+        }
+        ASSERT_NE(made, nullptr) << element.name << " built " << host.GetLayouts().size() << " layouts and "
+                                 << host.GetChildren().size() << " controls";
+        EXPECT_TRUE(*made == element.type) << element.name << " made " << made->name();
     }
     EXPECT_EQ(YControl::YXmlLoader::GetElementCount(), 41) << "no name outside the table";
 
-    for (const char* name : ValueTypeNames) {
+    std::set<std::type_index> classes;
+    for (const loadertest::ValueType& type : loadertest::ValueTypes) {
         YXmlItem element("value");
-        element.SetAttribute("type", name);
-        EXPECT_NE(YControl::YXmlLoader::CreateValue(element), nullptr) << name;
+        element.SetAttribute("type", type.name);
+        const std::unique_ptr<YValue> value = YControl::YXmlLoader::CreateValue(element);
+        ASSERT_NE(value, nullptr) << type.name;
+        const YValue& made = *value;
+        EXPECT_TRUE(typeid(made) == type.type) << type.name << " made " << typeid(made).name();
+        classes.insert(typeid(made));
     }
-    EXPECT_EQ(YControl::YXmlLoader::GetValueCount(), 30);
+    EXPECT_EQ(YControl::YXmlLoader::GetValueCount(), 30) << "no name outside the table";
+    EXPECT_EQ(classes.size(), 29u);
 }
+
+} // namespace
