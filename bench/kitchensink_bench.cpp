@@ -1,4 +1,4 @@
-// The kitchen-sink window (tests/fixtures/windows/kitchensink.xml, 1280 x 800, every control of the
+// The kitchen-sink window (tests/fixtures/windows/kitchensink.xml, 1280 x 903, every control of the
 // loader) under the built-in default style on the offscreen display: loading and laying it out, its
 // full paint, one button's hover repaint and the relayout after a resize, beside pixman copying the
 // window's pixels, the floor of any repaint. Y_BENCH_SMALL=1 runs each a few times.
@@ -123,7 +123,7 @@ void KitchenSinkRelayoutAfterResize(benchmark::State& state)
 }
 BENCHMARK(KitchenSinkRelayoutAfterResize)->Apply(Configure);
 
-// The floor: pixman copying the window's 1280 x 800 pixels into another bitmap.
+// The floor: pixman copying the window's 1280 x 903 pixels into another bitmap.
 void PixmanCopyWindowPixels(benchmark::State& state)
 {
     KitchenSink sink;

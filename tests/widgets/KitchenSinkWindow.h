@@ -2,6 +2,7 @@
 // tests build it, and the state no comparison of its pictures may depend on.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,12 +24,16 @@ inline std::string ReadFixture()
     return bytes.str();
 }
 
+// The size the fixture gives the window: its minimal size under the default style.
+constexpr int32_t Width = 1280;
+constexpr int32_t Height = 903;
+
 // The window system gives a top-level window its first rectangle; its state file may move it.
 inline std::unique_ptr<YWindow> Build(YXmlItem& document)
 {
     auto window = std::make_unique<YWindow>(nullptr, YString(), "Kitchen sink", 1);
     window->LoadFromXml(document);
-    window->SetWindowRectangle(YRect{0, 0, 1279, 799});
+    window->SetWindowRectangle(YRect{0, 0, Width - 1, Height - 1});
     return window;
 }
 

@@ -65,8 +65,8 @@ protected:
 TEST_F(KitchenSinkOnX11, TheWindowOnTheScreenIsItsOffscreenRendering)
 {
     const YBitmap expected = RenderOffscreen();
-    ASSERT_EQ(expected.GetWidth(), 1280);
-    ASSERT_EQ(expected.GetHeight(), 800);
+    ASSERT_EQ(expected.GetWidth(), kitchensink::Width);
+    ASSERT_EQ(expected.GetHeight(), kitchensink::Height);
 
     auto ownStyle = std::make_unique<YTexturedStyle>();
     defaultstyletest::LoadBuiltinStyle(library, *ownStyle);

@@ -230,8 +230,26 @@ TEST_F(KitchenSink, FirstPaint)
         FAIL() << e.GetContext().ToStdUtf8() << ": " << e.GetMessage().ToStdUtf8();
     }
     Neutral(*window);
-    EXPECT_EQ(window->width, 1280);
-    EXPECT_EQ(window->height, 800);
+    EXPECT_EQ(window->width, kitchensink::Width);
+    EXPECT_EQ(window->height, kitchensink::Height);
+    // The signal generator editor at the panel's foot is shown whole: nothing in it is squeezed
+    // below its minimal size, so no text of its value controls and buttons is cut.
+    YControl& generator = *Find(*window, "generator");
+    ASSERT_TRUE(generator.IsShown());
+    std::vector<YControl*> pending{&generator};
+    int32_t shown = 0;
+    while (!pending.empty()) {
+        YControl* control = pending.back();
+        pending.pop_back();
+        if (!control->IsShown()) {
+            continue;
+        }
+        ++shown;
+        EXPECT_GE(control->width, control->minimalWidth) << control->GetId().ToStdUtf8();
+        EXPECT_GE(control->height, control->minimalHeight) << control->GetId().ToStdUtf8();
+        pending.insert(pending.end(), control->GetChildren().begin(), control->GetChildren().end());
+    }
+    EXPECT_GT(shown, 10);
     ExpectPicture(*window, "widgets/kitchensink.png");
 }
 
@@ -382,11 +400,13 @@ TEST_F(KitchenSink, TheWindowMovesByItsCaptionAndResizesByItsBorder)
 {
     std::unique_ptr<YWindow> window = Build();
     Open(*window);
-    ASSERT_EQ(system->GetRectangle(window.get()), (YRect{0, 0, 1279, 799}));
+    constexpr int32_t W = kitchensink::Width;
+    constexpr int32_t H = kitchensink::Height;
+    ASSERT_EQ(system->GetRectangle(window.get()), (YRect{0, 0, W - 1, H - 1}));
 
     Drag(YPoint{400, 8}, YPoint{430, 48});
     EXPECT_FALSE(window->moving);
-    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 1309, 839}));
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + W - 1, 40 + H - 1}));
 
     // The right border, found as the window finds it.
     const auto grabRightBorder = [&] {
@@ -411,17 +431,17 @@ TEST_F(KitchenSink, TheWindowMovesByItsCaptionAndResizesByItsBorder)
     const int32_t wider = grab.x + 100 - 30;
     Drag(grab, YPoint{grab.x + 100, grab.y});
     EXPECT_EQ(window->dragEdges, 0);
-    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + wider - 1, 839}));
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + wider - 1, 40 + H - 1}));
     EXPECT_EQ(window->width, wider);
     EXPECT_EQ(window->width - (values.originX + values.width), valuesGap);
-    EXPECT_EQ(pages.width, pagesWidth + wider - 1280);
+    EXPECT_EQ(pages.width, pagesWidth + wider - W);
 
     // Far narrower than its content allows: the minimal width stops it, the left edge stays.
     grab = grabRightBorder();
     Drag(grab, YPoint{grab.x - 600, grab.y});
     EXPECT_GT(window->minimalWidth, wider - 600);
     EXPECT_EQ(window->width, window->minimalWidth);
-    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + window->minimalWidth - 1, 839}));
+    EXPECT_EQ(system->GetRectangle(window.get()), (YRect{30, 40, 30 + window->minimalWidth - 1, 40 + H - 1}));
     EXPECT_EQ(window->width - (values.originX + values.width), valuesGap);
 }
 
