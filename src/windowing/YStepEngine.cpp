@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "windowing/YEventProcessor.h"
+#include "windowing/YWindowSystemBase.h"
+
 YStepEngine::YStepEngine(YMessageCore& core, std::chrono::milliseconds guard)
     : m_core(core), m_guard(guard), m_watchdog([this] { Watch(); })
 {
@@ -159,6 +162,11 @@ bool YStepEngine::OnIdle(std::thread::id thread)
     std::string failure;
     try {
         step.action();
+        // The loops run posted events after a message; an action runs outside any, so what it
+        // posted would wait for whatever comes next, on a virtual clock for ever.
+        if (YGlobalEventProcessor().GetQueueLength() > 0) {
+            m_core.PostThreadMessage(thread, WM_Y_WAKEUP, 0, 0);
+        }
         return true;
     } catch (const std::exception& error) {
         failure = error.what();

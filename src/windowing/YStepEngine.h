@@ -28,6 +28,7 @@ public:
         std::string name;
         // Empty: holds at once. Runs on the step's thread without any lock of the engine.
         std::function<bool()> condition;
+        // Events it posts run when the thread's loop goes round: a wake-up message follows it.
         std::function<void()> action;
         // How long the condition may take, in the core's milliseconds, from when the step is next.
         uint32_t limit = DefaultLimit;

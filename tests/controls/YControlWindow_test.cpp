@@ -14,6 +14,8 @@
 #include "support/DrawingTestSupport.h"
 #include "support/WindowSystemTestSupport.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YEvent.h"
+#include "windowing/YEventProcessor.h"
 
 namespace {
 
@@ -111,6 +113,49 @@ TEST_F(WindowTest, AModalRunActivatesItsOwnerAfterwardsAndResetsTheOwnersResult)
     EXPECT_EQ(display.GetForeground(), Handle(&owner));
     EXPECT_EQ(owner.GetModalResult(), 0);
     EXPECT_TRUE(owner.IsAccessible());
+}
+
+// Opens a dialog modally when its posted event runs, as a button's click handler does; counts the
+// runs of another event.
+class DialogOpener : public YEventTarget
+{
+public:
+    explicit DialogOpener(YControl& owner) : m_owner(owner) {}
+    void OnClick(YOnClickParams&)
+    {
+        Window dialog("posted dialog", &m_owner);
+        shown = &dialog;
+        result = dialog.ShowModal(YControl::KeepOwner());
+        shown = nullptr;
+    }
+    void OnOther(YOnClickParams&) { ++otherRuns; }
+
+    Window* shown = nullptr;
+    int32_t result = -1;
+    int32_t otherRuns = 0;
+
+private:
+    YControl& m_owner;
+};
+
+TEST_F(WindowTest, AModalRunOfAPostedHandlerRunsTheEventsThatItsStepsPost)
+{
+    Window owner("owner");
+    owner.Show(nullptr);
+    DialogOpener opener(owner);
+    YEvent<YOnClickParams> clicked;
+    clicked.Connect(&opener, &DialogOpener::OnClick);
+    YEvent<YOnClickParams> other;
+    other.Connect(&opener, &DialogOpener::OnOther);
+    Steps({{"post", [&] { return Shown("posted dialog"); },
+            [&] { other.Post(&YGlobalEventProcessor(), YOnClickParams{}); }},
+           {"close", [&] { return opener.otherRuns == 1; }, [&] { opener.shown->Close(4); }}});
+    // Run by the event processor, as a click's handlers are.
+    clicked.Post(&YGlobalEventProcessor(), YOnClickParams{});
+    YGlobalEventProcessor().ExecutePendingEvents();
+    EXPECT_TRUE(steps.IsDone());
+    EXPECT_EQ(opener.result, 4);
+    EXPECT_FALSE(Shown("posted dialog"));
 }
 
 TEST_F(WindowTest, EscapeWithConfirmCloseAsksAndClosesOnlyOnYes)
