@@ -13,6 +13,7 @@
 
 #include "audio/AudioTexts.h"
 #include "audio/EnvelopeGraphTestSupport.h"
+#include "audio/GeneratorEditorTestSupport.h"
 #include "audio/GraphTestSupport.h"
 #include "audio/YEnvelopeEditor.h"
 #include "audio/YGraphEditor.h"
@@ -47,6 +48,7 @@ namespace T = AudioTexts::GeneratorEditor;
 using fstest::ReadText;
 using fstest::S;
 using fstest::Y;
+using generatoreditortest::FindCaptionButton;
 
 class NotifyCounter : public YEventTarget
 {
@@ -80,7 +82,8 @@ protected:
     EditorFixture() : generator(std::make_unique<YSignalGenerator>()) {}
     ~EditorFixture() override { window.reset(); }
 
-    YSignalGeneratorEditor& Make(int32_t kind = 0, int32_t wide = 0, int32_t width = 640, int32_t height = 360)
+    YSignalGeneratorEditor& Make(int32_t kind = 0, int32_t wide = 0, int32_t width = 640,
+                                 int32_t height = 360)
     {
         window = std::make_unique<defaultwindowtest::Window>(width, height, "generator");
         holder = std::make_unique<YSignalGeneratorHolder>(generator.get());
@@ -239,7 +242,8 @@ TEST_F(GeneratorEditor, RandomizeChangesSlightlyWithCtrlAndCompletelyWithout)
     auto* random = Find<YButton>("Random");
     ASSERT_NE(random, nullptr);
     NotifyCounter parameters;
-    e.notifyEvents[YSignalGeneratorEditor::NotifyHarmonicsParameters].Connect(&parameters, &NotifyCounter::OnNotify);
+    e.notifyEvents[YSignalGeneratorEditor::NotifyHarmonicsParameters].Connect(&parameters,
+                                                                              &NotifyCounter::OnNotify);
     for (const bool ctrl : {true, false}) {
         auto expected = std::make_unique<YSignalGenerator>(*generator);
         YRandomState.Set(99u);
@@ -312,7 +316,8 @@ TEST_F(GeneratorEditor, AHarmonicCopyTrackerRecomputesAndRaisesTheItemEvent)
     tracker->PostNotify();
     Settle();
     EXPECT_DOUBLE_EQ(generator->Operations.Harmonic[2], 0.8);
-    EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length), before);
+    EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length),
+              before);
     EXPECT_EQ(amounts.items, std::vector<int32_t>{2});
     EXPECT_TRUE(phases.items.empty());
     EXPECT_GT(notified.count, notifiedBefore);
@@ -435,18 +440,6 @@ TEST_F(GeneratorEditor, SaveStateWritesTheSettingsUnderValueAndLoadStateRestores
               std::vector<float>(reference->Waveform, reference->Waveform + 128));
 }
 
-// The first preset caption button of a name.
-YCaptionButton* FindCaptionButton(YControl& control, const char* name)
-{
-    for (const auto& object : control.GetCaptionButtons()) {
-        auto* button = dynamic_cast<YCaptionButton*>(object.get());
-        if (button != nullptr && S(button->GetName()) == name) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 TEST_F(GeneratorEditor, APresetStepThroughTheCaptionButtonsRefreshesTheValuesAndNotifies)
 {
     YSignalGeneratorEditor& e = Make();
@@ -525,51 +518,6 @@ TEST_F(GeneratorEditor, TheDescriptionNamesTheEditorAndTheRandomHelpKeepsItsMark
 
 // ---- The road of one edit -------------------------------------------------------------------
 
-YControl* FindWindow(const char* id)
-{
-    for (YControl* window : YGetWindows()->GetWindowList()) {
-        if (S(window->GetId()) == id) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// The generator's lock, counting how deep it is held.
-class CountingLock : public YLock
-{
-public:
-    int32_t Lock(int32_t timeout) override
-    {
-        const int32_t result = YLock::Lock(timeout);
-        ++depth;
-        return result;
-    }
-    void Unlock() override
-    {
-        --depth;
-        YLock::Unlock();
-    }
-    int32_t depth = 0;
-};
-
-// Records the notify events that reach a host, and whether the generator's lock was free then.
-class HostListener : public YEventTarget
-{
-public:
-    explicit HostListener(const CountingLock& lock) : m_lock(lock) {}
-    void OnNotify(YOnNotifyParams&)
-    {
-        ++count;
-        freeLock += m_lock.depth == 0 ? 1 : 0;
-    }
-    int32_t count = 0;
-    int32_t freeLock = 0;
-
-private:
-    const CountingLock& m_lock;
-};
-
 class RoadOfOneEdit : public GeneratorEditor, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -577,18 +525,15 @@ protected:
     // and closes with OK (true) or Cancel; the waveform seen while the window was open.
     std::vector<float> EditAndClose(bool ok)
     {
-        envelopetest::SetPoints(generator->Envelope, {{0.0, 0.0, envelopetest::End}, {0.5, 0.9}, {1.0, 0.0, envelopetest::End}});
-        generator->EnvelopeDepth = 1.0;
-        generator->LockPointer = &lock;
+        generatoreditortest::PrepareCustomShape(*generator, lock);
         Make();
-        editor->OnNotify.Connect(&host, &HostListener::OnNotify);
+        editor->OnNotify.Connect(&host, &generatoreditortest::HostListener::OnNotify);
         viewerBefore = ViewerPixels();
-        editor->notifyEvents[YSignalGeneratorEditor::NotifyEnvelope].Connect(&envelopeNotices, &NotifyCounter::OnNotify);
+        editor->notifyEvents[YSignalGeneratorEditor::NotifyEnvelope].Connect(&envelopeNotices,
+                                                                             &NotifyCounter::OnNotify);
         std::vector<float> seen;
         YEnvelopeEditor* shown = nullptr;
-        const auto waveform = [this] {
-            return std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length);
-        };
+        const auto waveform = [this] { return generatoreditortest::Waveform(*generator); };
         const std::vector<float> before = waveform();
         const auto screen = [&](double x, double y) {
             YEnvelopeGraph& graph = shown->GetGraph();
@@ -598,7 +543,7 @@ protected:
         };
         Steps({{"open",
                 [&] {
-                    shown = dynamic_cast<YEnvelopeEditor*>(FindWindow("signalenvelopeeditor"));
+                    shown = generatoreditortest::ShownEnvelopeEditor();
                     return shown != nullptr && shown->IsWindowVisible() &&
                            shown->GetGraphEditor()->plot.GetWidth() > 10;
                 },
@@ -612,24 +557,18 @@ protected:
                         display.MovePointer(YPoint{from.x, from.y + (to.y - from.y) * i / 6});
                     }
                     display.ReleaseButton(YOffscreenDisplay::Button::Left, to);
-                    system->WakeUp();
                 }},
-               {"recomputed", nullptr,
+               {"recomputed", [&] { return waveform() != before; },
                 [&] {
-                    // The posted change events, as the loop runs them.
-                    YGlobalEventProcessor().ExecutePendingEvents();
-                    if (waveform() != before) {
-                        seen = waveform();
-                    }
-                    YButtonRow row = shown->GetButtonRow();
-                    (ok ? row.first : row.second)->Click(0, 0);
-                    system->WakeUp();
+                    seen = waveform();
+                    const YButtonRow row = shown->GetButtonRow();
+                    ClickAt(*(ok ? row.first : row.second));
                 }}});
-        // As the custom shape's Edit button does, outside the posted events: the modal run executes
-        // the change events it posts.
-        YOnClickParams click;
-        editor->OnEditShape(click);
+        // The custom shape's Edit button, clicked: its posted click opens the envelope editor, whose
+        // modal run takes the steps.
+        ClickAt(*Find<YButton>(T::EditId));
         Settle();
+        EXPECT_TRUE(steps.IsDone()) << "the envelope editor's steps ran";
         return seen;
     }
 
@@ -638,22 +577,24 @@ protected:
         window.reset();
         generator->LockPointer = &generator->Lock;
     }
+    // An injected click in the middle of the control.
+    void ClickAt(const YControl& control)
+    {
+        const YControl& shownIn = *control.GetWindow();
+        const YPoint at{shownIn.x + control.originX + control.width / 2,
+                        shownIn.y + control.originY + control.height / 2};
+        display.MovePointer(at);
+        display.PressButton(YOffscreenDisplay::Button::Left, at);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, at);
+    }
     // The viewer's pixels in the window's picture.
     std::vector<uint32_t> ViewerPixels()
     {
-        const YBitmap picture = Capture(*window);
-        const YSignalGeneratorViewer& viewer = *editor->GetViewer();
-        std::vector<uint32_t> pixels;
-        for (int32_t y = viewer.originY; y < viewer.originY + viewer.height; ++y) {
-            for (int32_t x = viewer.originX; x < viewer.originX + viewer.width; ++x) {
-                pixels.push_back(drawingtest::PixelAt(picture, x, y));
-            }
-        }
-        return pixels;
+        return generatoreditortest::ViewerPixels(Capture(*window), *editor->GetViewer());
     }
 
-    CountingLock lock;
-    HostListener host{lock};
+    generatoreditortest::CountingLock lock;
+    generatoreditortest::HostListener host{lock};
     std::vector<uint32_t> viewerBefore;
     NotifyCounter envelopeNotices;
 };
@@ -673,8 +614,18 @@ TEST_P(RoadOfOneEdit, ADraggedEnvelopePointReachesTheWaveformTheViewerAndTheHost
         // The viewer shows the new period.
         EXPECT_FALSE(viewerBefore.empty());
         EXPECT_NE(ViewerPixels(), viewerBefore);
+        // Presets on the editor's caption, then Add in the preset window; the name is asked for.
+        YCaptionButton* presets = FindCaptionButton(*editor, PresetTexts::PresetButtonId);
+        ASSERT_NE(presets, nullptr);
+        presets->OnClick.Fire(YOnItemParams<YCaptionButton*>{nullptr, presets, 0});
+        Settle();
+        ASSERT_NE(generator->PresetManager.presetWindow, nullptr);
+        YControl* add = generatoreditortest::PresetAddButton(generator->PresetManager);
+        ASSERT_NE(add, nullptr);
         responder.QueueText(Y("Edited"));
-        generator->PresetManager.StoreNewPreset();
+        display.AdvanceClock(YWindows::InputTimeout);
+        ClickAt(*add);
+        Settle();
         const std::string file = ReadText(S(generator->PresetManager.GetPresetFilePath()));
         EXPECT_NE(file.find("<preset"), std::string::npos) << file;
         EXPECT_NE(file.find("78DA"), std::string::npos) << "a compressed preset";
@@ -683,7 +634,8 @@ TEST_P(RoadOfOneEdit, ADraggedEnvelopePointReachesTheWaveformTheViewerAndTheHost
         EXPECT_DOUBLE_EQ(generator->Envelope.points[1]->Y, 0.9) << "Cancel restores the envelope";
         auto reference = std::make_unique<YSignalGenerator>(*generator);
         reference->ComputeWaveform();
-        EXPECT_EQ(after, std::vector<float>(reference->Waveform, reference->Waveform + YSignalGenerator::Length))
+        EXPECT_EQ(after,
+                  std::vector<float>(reference->Waveform, reference->Waveform + YSignalGenerator::Length))
             << "and the waveform follows it back";
         EXPECT_NE(after, seen);
         EXPECT_EQ(ViewerPixels(), viewerBefore) << "the viewer shows the period as it was";
@@ -714,7 +666,8 @@ private:
 // and what it then reads is the restored waveform.
 TEST_F(GeneratorEditor, CancelInTheEnvelopeEditorTellsTheHostOfTheRestoredWaveform)
 {
-    envelopetest::SetPoints(generator->Envelope, {{0.0, 0.0, envelopetest::End}, {0.5, 0.9}, {1.0, 0.0, envelopetest::End}});
+    envelopetest::SetPoints(generator->Envelope,
+                            {{0.0, 0.0, envelopetest::End}, {0.5, 0.9}, {1.0, 0.0, envelopetest::End}});
     generator->EnvelopeDepth = 1.0;
     YSignalGeneratorEditor& e = Make();
     const std::vector<float> original = WaveformListener::Head(*generator);
@@ -723,7 +676,7 @@ TEST_F(GeneratorEditor, CancelInTheEnvelopeEditorTellsTheHostOfTheRestoredWavefo
     YEnvelopeEditor* shown = nullptr;
     Steps({{"open",
             [&] {
-                shown = dynamic_cast<YEnvelopeEditor*>(FindWindow("signalenvelopeeditor"));
+                shown = generatoreditortest::ShownEnvelopeEditor();
                 return shown != nullptr && shown->IsWindowVisible();
             },
             [&] {
@@ -819,10 +772,12 @@ TEST_F(GeneratorEditor, ABarEditRecomputesAndRaisesTheItemEventOfItsSource)
         }
         Settle();
         for (int32_t i = 0; i < YSignalGeneratorEditor::ItemEventCount; ++i) {
-            const std::vector<int32_t> expected = i == c.event ? std::vector<int32_t>{c.lastBar} : std::vector<int32_t>{};
+            const std::vector<int32_t> expected =
+                i == c.event ? std::vector<int32_t>{c.lastBar} : std::vector<int32_t>{};
             EXPECT_EQ(recorders[static_cast<size_t>(i)].items, expected) << c.source << ", item event " << i;
         }
-        EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length), before)
+        EXPECT_NE(std::vector<float>(generator->Waveform, generator->Waveform + YSignalGenerator::Length),
+                  before)
             << c.source;
         EXPECT_GT(notified.count, notifiedBefore) << c.source;
         window.reset();
@@ -859,7 +814,8 @@ TEST_F(GeneratorEditor, EachChildChangeReachesTheHostOnItsNotifyEvent)
         } else {
             e.OnGenerator(click);
             Settle();
-            changed = walktest::FindById(*e.GetHarmonicsWindow(), Y(AudioTexts::HarmonicsWindow::HarmonicityId));
+            changed =
+                walktest::FindById(*e.GetHarmonicsWindow(), Y(AudioTexts::HarmonicsWindow::HarmonicityId));
         }
         if (c.event != YSignalGeneratorEditor::NotifyPhase) {
             ASSERT_NE(changed, nullptr) << c.source;
@@ -868,7 +824,8 @@ TEST_F(GeneratorEditor, EachChildChangeReachesTheHostOnItsNotifyEvent)
         const int32_t before = notified.count;
         Settle();
         for (int32_t i = 0; i < YSignalGeneratorEditor::NotifyEventCount; ++i) {
-            EXPECT_EQ(counters[static_cast<size_t>(i)].count, i == c.event ? 1 : 0) << c.source << ", notify event " << i;
+            EXPECT_EQ(counters[static_cast<size_t>(i)].count, i == c.event ? 1 : 0)
+                << c.source << ", notify event " << i;
         }
         EXPECT_GT(notified.count, before) << c.source;
         window.reset();
@@ -1055,8 +1012,8 @@ TEST_F(GeneratorEditorPicture, TheShapeMenu)
                 opaque[pixel & 0xFFFFFFu] += (pixel >> 24) == 0xFF ? 1 : 0;
             }
         }
-        const auto commonest = std::max_element(opaque.begin(), opaque.end(),
-                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto commonest = std::max_element(
+            opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         ASSERT_NE(commonest, opaque.end());
         const uint32_t fill = commonest->first;
         const int64_t filled = commonest->second;
