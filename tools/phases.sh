@@ -70,5 +70,5 @@ check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache pytho
                      libx11-dev libxext-dev libxrender-dev
                      libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 configure_check_tree() {
-  env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON >/dev/null
+  env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON -DY_UNITY_BATCH=8 >/dev/null
 }

@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""Groups the library's sources into batches compiled as one file each, safely.
+
+In a batch, every unnamed namespace is one namespace, and what a file declares at namespace scope,
+the macros it leaves defined and its using-directives are seen by the files after it. Two helpers
+of the same name with different parameters would then overload each other without an error, and a
+helper could join the overloads a later file calls from a header. So a file joins a batch only if
+it uses none of the names that the files already in it declare at namespace scope; a file that
+leaves a macro defined, undefines one it did not define, brings names in with a using-directive
+at namespace scope or sets a pragma is compiled alone.
+
+The names are read with a small tokenizer that errs on the side of finding too many: a name found
+by mistake only splits a batch.
+
+  unity_batches.py SOURCE_ROOT OUTPUT_DIR BATCH_SIZE FILE...    (FILEs relative to SOURCE_ROOT)
+  unity_batches.py --names FILE                                 (prints what one file declares)
+
+Writes the batch files into OUTPUT_DIR (only when their content changes) and prints, one a line,
+"batch <path>" for each batch and "alone <file>" for each file compiled by itself.
+"""
+import os
+import re
+import sys
+
+KEYWORDS = set("""
+alignas alignof and asm auto bool break case catch char char8_t char16_t char32_t class concept
+const consteval constexpr constinit const_cast continue co_await co_return co_yield decltype default
+delete do double dynamic_cast else enum explicit export extern false final float for friend goto if
+inline int long mutable namespace new noexcept not nullptr operator override private protected
+public register reinterpret_cast requires return short signed sizeof static static_assert
+static_cast struct switch template this thread_local throw true try typedef typeid typename union
+unsigned using virtual void volatile wchar_t while
+""".split())
+
+ATTRIBUTE_WORDS = {"__attribute__", "__declspec", "alignas", "decltype", "noexcept"}
+
+TOKEN = re.compile(r"""
+    (?P<ident>[A-Za-z_][A-Za-z_0-9]*)
+  | (?P<number>\.?[0-9](?:[0-9A-Za-z_.']|[eEpP][+-])*)
+  | (?P<punct>::|->|<<=|>>=|<=>|==|!=|<=|>=|&&|\|\||\+\+|--|[-+*/%^&|~!=<>?:;,.(){}\[\]#])
+""", re.VERBOSE)
+
+
+def strip_comments_and_literals(text):
+    """Blanks out comments and the insides of string and character literals (raw strings too)."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            out.append(" " + "\n" * text.count("\n", i, n if j < 0 else j))
+            i = n if j < 0 else j + 2
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')
+                                                        or text[i - 1] in "uU8L"):
+            open_paren = text.find("(", i + 2)
+            delimiter = text[i + 2:open_paren]
+            end = text.find(")" + delimiter + '"', open_paren)
+            if end < 0:
+                raise ValueError("unterminated raw string")
+            out.append('""')
+            out.append("\n" * text.count("\n", i, end))
+            i = end + len(delimiter) + 2
+        elif c in "\"'":
+            if c == "'" and starts_number(text, i):  # a digit separator
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def starts_number(text, i):
+    """Whether the token that text[i] continues is a number (then a quote in it separates digits)."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] in "_.'"):
+        j -= 1
+    return j < i and text[j].isdigit()
+
+
+def join_continued_lines(text):
+    return re.sub(r"\\\n", " ", text)
+
+
+class FileFacts:
+    def __init__(self):
+        self.names = set()
+        self.identifiers = set()  # every name the file uses
+        self.leaks = []  # why the file cannot share a batch
+
+
+def preprocessor_facts(lines, facts):
+    defined = []
+    undefined = set()
+    for line in lines:
+        m = re.match(r"\s*#\s*(\w+)\s*(\w*)", line)
+        if not m:
+            continue
+        directive, name = m.group(1), m.group(2)
+        if directive == "define":
+            defined.append(name)
+        elif directive == "undef":
+            if name in defined:
+                undefined.add(name)
+            else:
+                facts.leaks.append("undefines " + name)
+        elif directive == "pragma" and name != "once":
+            facts.leaks.append("pragma " + name)
+    for name in defined:
+        if name not in undefined:
+            facts.leaks.append("leaves macro " + name + " defined")
+
+
+def tokens_of(code):
+    for m in TOKEN.finditer(code):
+        kind = m.lastgroup
+        yield kind, m.group(kind)
+
+
+def declared_names(code, facts):
+    """Names declared at namespace scope (in any namespace, named or not)."""
+    toks = [t for t in tokens_of(code)]
+    # Brace stack entries: "ns" (namespace or extern "C": its contents are at namespace scope),
+    # "enum" (unscoped enum: its enumerators are namespace-scope names) or "other".
+    stack = []
+    i = 0
+    n = len(toks)
+
+    def at_namespace_scope():
+        return all(kind == "ns" for kind in stack)
+
+    def skip_balanced(j, opening, closing):
+        depth = 0
+        while j < n:
+            v = toks[j][1]
+            if v in opening:
+                depth += 1
+            elif v in closing:
+                depth -= 1
+                if depth == 0:
+                    return j + 1
+            j += 1
+        return j
+
+    while i < n:
+        kind, value = toks[i]
+        if value == "}":
+            if stack:
+                stack.pop()
+            i += 1
+            continue
+        if stack and stack[-1] == "enum":
+            # Enumerators: a name right after "{" or "," and followed by "=", "," or "}".
+            if kind == "ident" and toks[i - 1][1] in "{," and i + 1 < n and toks[i + 1][1] in ("=", ",", "}"):
+                facts.names.add(value)
+            if value == "{":
+                stack.append("other")
+            i += 1
+            continue
+        if not at_namespace_scope():
+            if value == "{":
+                stack.append("other")
+            i += 1
+            continue
+        # One declaration at namespace scope, up to ";" or its own "{".
+        if value in (";", "{"):
+            if value == "{":
+                stack.append("other")
+            i += 1
+            continue
+        if value == "namespace":
+            j = i + 1
+            name_parts = []
+            while j < n and (toks[j][0] == "ident" or toks[j][1] == "::"):
+                name_parts.append(toks[j][1])
+                j += 1
+            if j < n and toks[j][1] == "=":
+                facts.names.add(name_parts[0])  # namespace alias
+                while j < n and toks[j][1] != ";":
+                    j += 1
+                i = j + 1
+                continue
+            if j < n and toks[j][1] == "{":
+                stack.append("ns")
+                i = j + 1
+                continue
+            i = j
+            continue
+        if value == "extern" and i + 2 < n and toks[i + 1][1] in ('""',) and toks[i + 2][1] == "{":
+            stack.append("ns")
+            i += 3
+            continue
+        if value == "using":
+            j = i + 1
+            if j < n and toks[j][1] in ("namespace", "enum"):
+                facts.leaks.append("using " + toks[j][1] + " at namespace scope")
+                while j < n and toks[j][1] != ";":
+                    j += 1
+                i = j + 1
+                continue
+            # "using X = ...;" declares X; "using a::b::X;" brings X in.
+            last = None
+            while j < n and toks[j][1] not in (";", "="):
+                if toks[j][0] == "ident":
+                    last = toks[j][1]
+                j += 1
+            if j < n and toks[j][1] == "=":
+                facts.names.add(toks[i + 1][1])
+            elif last:
+                facts.names.add(last)
+            while j < n and toks[j][1] != ";":
+                j += 1
+            i = j + 1
+            continue
+        i = declaration(toks, i, facts, stack, skip_balanced)
+
+
+def declaration(toks, i, facts, stack, skip_balanced):
+    """Reads one declaration starting at i at namespace scope; returns where it ends."""
+    n = len(toks)
+    angle = 0
+    collecting = True  # false after a function's parameters
+    tag_keyword = None
+    function_tail = False  # in a constructor's initializer list
+    while i < n:
+        kind, value = toks[i]
+        following = toks[i + 1][1] if i + 1 < n else ""
+        previous = toks[i - 1][1] if i > 0 else ""
+        if value == "template" and following == "<":
+            i = skip_angles(toks, i + 1)
+            continue
+        if value in ("struct", "class", "union", "enum"):
+            tag_keyword = value
+            j = i + 1
+            if value == "enum" and j < n and toks[j][1] in ("class", "struct"):
+                tag_keyword = "enum class"
+                j += 1
+            while j < n and toks[j][1] == "[":  # attributes
+                j = skip_balanced(j, "[", "]")
+            if j < n and toks[j][0] == "ident":
+                name = toks[j][1]
+                after = toks[j + 1][1] if j + 1 < n else ""
+                if after == ";" and j == i + 1 + (tag_keyword == "enum class"):
+                    return j + 2  # a forward declaration
+                if after != "::":
+                    facts.names.add(name)
+            i = j
+            continue
+        if value == "{":
+            if tag_keyword is None and collecting and angle == 0 and toks[i - 1][0] == "ident" \
+                    and previous not in KEYWORDS and toks[i - 2][1] not in ("::", "~"):
+                facts.names.add(previous)  # a variable initialized with braces
+                i = skip_balanced(i, "{", "}")
+                continue
+            stack.append("enum" if tag_keyword in ("enum",) and collecting else "other")
+            return i + 1
+        if value == ";":
+            return i + 1
+        if value in ("(", "["):
+            declarator = toks[i - 1][0] == "ident" and previous not in KEYWORDS \
+                and previous not in ATTRIBUTE_WORDS
+            if collecting and angle == 0 and declarator and (i - 2 < 0 or toks[i - 2][1] not in ("::", "~")):
+                facts.names.add(previous)
+            is_call = value == "("
+            end = skip_balanced(i, "([", ")]")
+            if is_call and collecting and angle == 0 and not declarator:
+                # "void (*Handler)(int)": a name in parentheses, after a pointer or reference mark.
+                for j in range(i + 1, end - 1):
+                    if toks[j][0] == "ident" and toks[j + 1][1] in (")", "[") and toks[j - 1][1] in ("*", "&", "&&"):
+                        facts.names.add(toks[j][1])
+            i = end
+            if is_call and collecting and angle == 0 and declarator:
+                collecting = False  # a function's qualifiers and trailing return type follow
+            continue
+        if value == "operator" and angle == 0:
+            j = i + 1
+            symbol = []
+            while j < n and toks[j][1] != "(":
+                symbol.append(toks[j][1])
+                j += 1
+            if j + 1 < n and toks[j + 1][1] == ")" and not symbol:
+                symbol = ["()"]
+                j += 2
+            if collecting and previous != "::":
+                facts.names.add("operator" + "".join(symbol))
+            i = j
+            continue
+        if value == "=":
+            if collecting and angle == 0 and toks[i - 1][0] == "ident" and previous not in KEYWORDS \
+                    and (i - 2 < 0 or toks[i - 2][1] != "::"):
+                facts.names.add(previous)
+            # Skip the initializer up to "," or ";" outside brackets.
+            i = skip_initializer(toks, i + 1, skip_balanced)
+            collecting = True
+            continue
+        if value == ",":
+            if collecting and angle == 0 and toks[i - 1][0] == "ident" and previous not in KEYWORDS:
+                facts.names.add(previous)
+            if angle == 0 and not function_tail:
+                collecting = True
+            i += 1
+            continue
+        if value == "<" and collecting:
+            angle += 1
+        elif value == ">" and angle > 0:
+            angle -= 1
+        elif value == ">>" and angle > 0:
+            angle = max(0, angle - 2)
+        elif value == ":" and not collecting and angle == 0:
+            function_tail = True
+        elif value == ":" and tag_keyword and angle == 0:
+            # A base list or an enum's underlying type: runs to the "{".
+            j = i
+            while j < n and toks[j][1] not in ("{", ";"):
+                j += 1
+            i = j
+            continue
+        if kind == "ident" and following == ";" and collecting and angle == 0 and value not in KEYWORDS \
+                and previous != "::":
+            facts.names.add(value)
+        i += 1
+    return i
+
+
+def skip_angles(toks, i):
+    depth = 0
+    n = len(toks)
+    while i < n:
+        v = toks[i][1]
+        if v == "<":
+            depth += 1
+        elif v == ">":
+            depth -= 1
+        elif v == ">>":
+            depth -= 2
+        elif v in ("(", "["):
+            j = i
+            inner = 0
+            while j < n:
+                if toks[j][1] in ("(", "["):
+                    inner += 1
+                elif toks[j][1] in (")", "]"):
+                    inner -= 1
+                    if inner == 0:
+                        break
+                j += 1
+            i = j
+        i += 1
+        if depth <= 0:
+            return i
+    return i
+
+
+def skip_initializer(toks, i, skip_balanced):
+    n = len(toks)
+    while i < n:
+        v = toks[i][1]
+        if v in ("(", "["):
+            i = skip_balanced(i, "([", ")]")
+            continue
+        if v == "{":
+            i = skip_balanced(i, "{", "}")
+            continue
+        if v in (",", ";"):
+            return i
+        i += 1
+    return i
+
+
+def facts_of(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    code = join_continued_lines(strip_comments_and_literals(text))
+    facts = FileFacts()
+    lines = code.split("\n")
+    preprocessor_facts(lines, facts)
+    without_directives = "\n".join("" if re.match(r"\s*#", line) else line for line in lines)
+    declared_names(without_directives, facts)
+    facts.identifiers = {value for kind, value in tokens_of(without_directives) if kind == "ident"}
+    return facts
+
+
+def write_if_changed(path, content):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == content:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(content)
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--names":
+        facts = facts_of(argv[2])
+        for name in sorted(facts.names):
+            print(name)
+        for leak in facts.leaks:
+            print("! " + leak)
+        return 0
+    root, out_dir, size, files = argv[1], argv[2], int(argv[3]), argv[4:]
+    os.makedirs(out_dir, exist_ok=True)
+    batches = []  # (folder, [files])
+    current, current_names, current_folder = [], set(), None
+
+    def close():
+        nonlocal current, current_names
+        if current:
+            batches.append((current_folder, current))
+        current, current_names = [], set()
+
+    for relative in files:
+        folder = os.path.dirname(relative)
+        facts = facts_of(os.path.join(root, relative))
+        if folder != current_folder or len(current) == size or facts.identifiers & current_names or facts.leaks:
+            close()
+            current_folder = folder
+        if facts.leaks:
+            batches.append((folder, [relative]))
+            continue
+        current.append(relative)
+        current_names |= facts.names
+    close()
+
+    numbers = {}
+    for folder, members in batches:
+        if len(members) == 1:
+            print("alone " + members[0])
+            continue
+        number = numbers.get(folder, 0)
+        numbers[folder] = number + 1
+        path = os.path.join(out_dir, "%s_%d.cpp" % (folder.replace("/", "_"), number))
+        write_if_changed(path, "".join('#include "%s"\n' % m for m in members))
+        print("batch " + path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
