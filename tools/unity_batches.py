@@ -293,7 +293,8 @@ def declaration(toks, i, facts, stack, skip_balanced):
                 j += 2
             if collecting and previous != "::":
                 facts.names.add("operator" + "".join(symbol))
-            i = j
+            i = skip_balanced(j, "([", ")]")
+            collecting = False
             continue
         if value == "=":
             if collecting and angle == 0 and toks[i - 1][0] == "ident" and previous not in KEYWORDS \
