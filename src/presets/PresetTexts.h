@@ -27,6 +27,14 @@ constexpr const char* UnreadableSuffix = ".unreadable";
 constexpr const char* UnreadablePresetFile =
     "The preset file \"{0}\" could not be read. It has been kept as \"{1}\" and a new file takes its place.";
 
+// The lock file beside a preset file that every read-change-write of it holds.
+constexpr const char* LockSuffix = ".lock";
+// A change refused because the file would hold more than the reader takes back: "{0}" the file,
+// "{1}" the most elements, "{2}" the deepest nesting.
+constexpr const char* PresetFileTooLarge =
+    "The presets do not fit into the preset file \"{0}\", which may hold at most {1} elements nested at "
+    "most {2} levels deep. Nothing has been changed.";
+
 // The preset manager: the document made when no file could be read is the type word followed by
 // this; the envelope editors' family; the name prompt and its proposal ("Preset " and a number);
 // the caption of a preset whose name is empty; the index kept in a model's stored settings.
@@ -105,6 +113,10 @@ constexpr const char* ExchangeDocumentName = "presets";
 constexpr const char* ExchangeSearching = "Searching for internet connection for online preset exchange";
 constexpr const char* ExchangePerforming = "Performing online preset exchange";
 constexpr const char* ExchangeFailed = "Could not access the preset exchange server.";
+// Received presets left out so that the file stays readable: "{0}" how many.
+constexpr const char* ExchangeCut =
+    "Not all presets received from the preset exchange fit into the preset file: {0} of them have been "
+    "left out.";
 constexpr const char* ExchangeFieldId = "id";
 constexpr const char* ExchangeFieldCommand = "cmd";
 constexpr const char* ExchangeFieldData = "data";

@@ -8,7 +8,9 @@
 #include "controls/YFormOwner.h"
 #include "core/YDateTime.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YList.h"
+#include "core/YSettings.h"
 #include "core/YTranslate.h"
 #include "io/YFile.h"
 #include "io/YHTTPStream.h"
@@ -122,10 +124,17 @@ void Post(const YString& address, const YList<YStringPair>& fields, YMemoryStrea
 // Writes the document as it stands, setting an unreadable file aside first so that it is never lost.
 void SaveDocument(YXmlItem& document, const YString& path, D::FileState state)
 {
-    if (state == D::FileState::Unreadable)
-        YPresetFile::SetAsideUnreadable(path);
-    YFile::CreatePath(YFile::GetDirectoryPart(path));
-    document.SaveToFile(path, false, YString(PresetTexts::Encoding));
+    YPresetFile::Write(document, path, state == D::FileState::Unreadable);
+}
+
+// Tells the user how many received presets found no room in the file.
+void TellSkipped(int32_t skipped, YControl* parent)
+{
+    if (skipped == 0)
+        return;
+    YFormatter message(YTranslate(YString(PresetTexts::ExchangeCut), YString::Empty));
+    message << skipped;
+    YMessageService::ShowWarning(message.ToString(), YString(), YFormOwner(parent));
 }
 
 // Removes every "SampleFilePath" below and including the element; true when there was one.
@@ -229,7 +238,11 @@ int32_t MakeSendDocument(const YXmlItem& local, YXmlItem& send)
     return kept;
 }
 
-int32_t Run(const YString& path, const YString& typeWord, const YString& address, YControl* parent)
+namespace {
+
+// The steps of one exchange, the file held by the caller; the room counts what was left out.
+int32_t Exchange(const YString& path, const YString& typeWord, const YString& address, YControl* parent,
+                 YPresetRoom& room)
 {
     YXmlItem local;
     const D::FileState state = D::ReadFamilyFile(path, typeWord, local);
@@ -262,7 +275,9 @@ int32_t Run(const YString& path, const YString& typeWord, const YString& address
     int32_t maxIndex = 0;
     if (!FilterReply(reply, localIndex, maxIndex))
         return 0;
-    const int32_t added = YMergePresets(local, reply, maxIndex);
+    // A reply may bring more than the file can hold and be read back: what does not fit stays out.
+    room.elements = YSettings::MaxXmlElements - YMeasureXmlTree(local).elements;
+    const int32_t added = YMergePresets(local, reply, maxIndex, &room);
     progress.Advance();
 
     YXmlItem send;
@@ -289,6 +304,22 @@ int32_t Run(const YString& path, const YString& typeWord, const YString& address
     progress.Advance();
     local.SetIntAttribute(exchangeIndex, maxIndex);
     SaveDocument(local, path, state);
+    return added;
+}
+
+} // namespace
+
+int32_t Run(const YString& path, const YString& typeWord, const YString& address, YControl* parent)
+{
+    YPresetRoom room;
+    int32_t added = 0;
+    {
+        // The whole exchange is one change of the file: nobody writes it between the read and the
+        // save. The user is told of left-out presets once it is free again.
+        YPresetFile::Lock lock(path);
+        added = Exchange(path, typeWord, address, parent, room);
+    }
+    TellSkipped(room.skipped, parent);
     return added;
 }
 

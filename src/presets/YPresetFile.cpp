@@ -3,7 +3,9 @@
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
+#include "core/YSettings.h"
 #include "core/YTranslate.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YMessageService.h"
@@ -47,7 +49,45 @@ void KeepAsBackup(const YString& path)
     YFile::Rename(path, backup);
 }
 
+// The lock file beside the preset file, in a folder that exists.
+YString LockFilePath(const YString& path)
+{
+    YFile::CreatePath(YFile::GetDirectoryPart(path));
+    return YString::Concat(path, YString(PresetTexts::LockSuffix));
+}
+
 } // namespace
+
+YPresetFile::Lock::Lock(const YString& path) : m_lock(LockFilePath(path)) {}
+
+bool YPresetFile::Fits(const YXmlItem& document)
+{
+    const YXmlTreeSize size = YMeasureXmlTree(document);
+    return size.elements <= YSettings::MaxXmlElements && size.depth <= YSettings::MaxXmlDepth &&
+           size.attributes <= YSettings::MaxXmlAttributes;
+}
+
+void YPresetFile::ThrowTooLarge(const YString& path)
+{
+    YFormatter message(YTranslate(PresetTexts::PresetFileTooLarge, YString::Empty));
+    message << path << YSettings::MaxXmlElements << YSettings::MaxXmlDepth;
+    throw YException(YString::Empty, message.ToString(), 0);
+}
+
+void YPresetFile::Write(const YXmlItem& document, const YString& path, bool setAsideFirst)
+{
+    if (!Fits(document))
+        ThrowTooLarge(path);
+    const YString folder = YFile::GetDirectoryPart(path);
+    // Writers killed half-way leave their temporary copies beside the file; those of running
+    // writers stay.
+    YAtomicFile::RemoveStaleTemporaries(folder);
+    if (setAsideFirst)
+        SetAsideUnreadable(path);
+    // The user data folder may not exist before the first file goes there.
+    YFile::CreatePath(folder);
+    document.SaveToFile(path, false, PresetTexts::Encoding);
+}
 
 YString YPresetFile::GetFileName(const YString& typeWord)
 {
@@ -105,13 +145,14 @@ YString YPresetFile::SetAsideUnreadable(const YString& path)
 
 int32_t YPresetFile::MergeFiles(const YString& targetPath, const YString& sourcePath, int32_t exchangeIndex)
 {
+    Lock lock(targetPath);
     YXmlItem target;
     target.LoadFromFile(targetPath);
     YXmlItem source;
     source.LoadFromFile(sourcePath);
     const int32_t added = YMergePresets(target, source, exchangeIndex);
     if (added > 0)
-        target.SaveToFile(targetPath, false, PresetTexts::Encoding);
+        Write(target, targetPath, false);
     return added;
 }
 

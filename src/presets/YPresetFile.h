@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/YString.h"
+#include "io/YFileLock.h"
 
 class YXmlItem;
 
@@ -23,9 +24,29 @@ public:
     // A type word that would lead out of the folder throws the unsafe-name error.
     static YString GetFilePath(const YString& typeWord);
 
-    // Loads both files, merges the source into the target and saves the target (as a whole,
-    // indented, "utf-8") when the merge added anything. Gives the number added; loading and
-    // saving failures pass to the caller.
+    // Holds a preset file for one read-change-write: every holder of the same file's lock, in
+    // this process or another, waits for the one before. The lock file lies beside the preset
+    // file, whose folder is made when missing. Never taken twice by one caller.
+    class Lock
+    {
+    public:
+        explicit Lock(const YString& path);
+
+    private:
+        YFileLock m_lock;
+    };
+
+    // Whether a file holding the document as it stands would be read back: no more elements,
+    // no deeper nesting and no more attributes on one element than the reader takes.
+    static bool Fits(const YXmlItem& document);
+    // Throws the message that the presets do not fit into the file.
+    [[noreturn]] static void ThrowTooLarge(const YString& path);
+    // Writes the document over the file (indented, "utf-8"), its lock held by the caller. A
+    // document that would not be read back is refused and the file stays as it was; temporary
+    // files that writers which died left in the folder go first, and an unreadable file is set
+    // aside first when asked.
+    static void Write(const YXmlItem& document, const YString& path, bool setAsideFirst);
+
     // Whether the file holds an XML document that can be read (a missing file cannot).
     static bool IsReadable(const YString& path);
     // Renames a preset file that cannot be read aside, to "<name>.unreadable" or, when that is
@@ -33,6 +54,10 @@ public:
     // when the file cannot be renamed, so that it is never overwritten.
     static YString SetAsideUnreadable(const YString& path);
 
+    // Loads both files, merges the source into the target and saves the target (as a whole,
+    // indented, "utf-8") when the merge added anything, holding the target's lock throughout.
+    // Gives the number added; loading and saving failures, and a merge that would not fit into
+    // the file, pass to the caller with the target as it was.
     static int32_t MergeFiles(const YString& targetPath, const YString& sourcePath, int32_t exchangeIndex);
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "controls/YControl.h"
@@ -126,14 +127,28 @@ namespace YPresetManagerDetail {
 
 FileState ReadFamilyFile(const YString& path, const YString& typeWord, YXmlItem& document)
 {
-    try {
-        YStdFileStream file(path, YStdFileStream::OpenRead);
-        if (document.LoadFromStream(file))
-            return FileState::Read;
-    } catch (const YException&) {
+    // A file that another writer puts in place between a failed open and the look into the folder
+    // is whole once it is there (writers rename complete files over it): opened again, not set aside.
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+        std::unique_ptr<YStdFileStream> file;
+        try {
+            file = std::make_unique<YStdFileStream>(path, YStdFileStream::OpenRead);
+        } catch (const YException&) {
+            if (!YFile::Exists(path))
+                break;
+            continue;
+        }
+        try {
+            if (document.LoadFromStream(*file))
+                return FileState::Read;
+        } catch (const YException&) {
+        }
+        // A read that failed half-way may have left part of a tree.
+        document = YXmlItem(DocumentName(typeWord));
+        return FileState::Unreadable;
     }
-    // A read that failed half-way may have left part of a tree.
     document = YXmlItem(DocumentName(typeWord));
+    // There, yet never opened: kept aside as a file that cannot be read.
     return YFile::Exists(path) ? FileState::Unreadable : FileState::Missing;
 }
 
@@ -164,11 +179,16 @@ int32_t RandomIndex(int32_t count)
 void SaveNewPreset(YXmlItem& document, const YString& path, FileState state)
 {
     YCompressPresetItems(document);
-    if (state == FileState::Unreadable)
-        YPresetFile::SetAsideUnreadable(path);
-    // The user data folder may not exist before the first file goes there.
-    YFile::CreatePath(YFile::GetDirectoryPart(path));
-    document.SaveToFile(path, false, PresetTexts::Encoding);
+    YPresetFile::Write(document, path, state == FileState::Unreadable);
+}
+
+void AppendPreset(const YString& path, const YString& typeWord, std::unique_ptr<YXmlItem> preset)
+{
+    YPresetFile::Lock lock(path);
+    YXmlItem document;
+    const FileState state = ReadFamilyFile(path, typeWord, document);
+    document.AddSubItem(preset.release());
+    SaveNewPreset(document, path, state);
 }
 
 int32_t MixCount(int32_t count, bool heavy)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "controls/YContent.h"
@@ -116,8 +117,11 @@ int32_t AdjacentIndex(int32_t current, int32_t step, int32_t count);
 // A random index in 0 .. count - 1 from the shared random state.
 int32_t RandomIndex(int32_t count);
 // Compresses the named presets and writes the document whole, setting an unreadable file aside
-// first so that it is never lost.
+// first so that it is never lost. The caller holds the file's lock; a document that would not be
+// read back is refused with the file left as it was.
 void SaveNewPreset(YXmlItem& document, const YString& path, FileState state);
+// Appends the preset at the root of the family's file, reading and writing it under its lock.
+void AppendPreset(const YString& path, const YString& typeWord, std::unique_ptr<YXmlItem> preset);
 // How many presets are mixed into the base: count^0.3333 limited to 1 .. 5, or count / 2 limited
 // to 1 .. 8 when mixing heavily.
 int32_t MixCount(int32_t count, bool heavy);
@@ -195,8 +199,12 @@ public:
         // The saved folder first, then the list's own state; the manager's current preset wins.
         void LoadState(YXmlItem& item) override;
 
-        // Compresses the named presets and writes the whole document; stream failures pass on.
-        void SavePresets();
+        // Compresses the named presets and writes the whole document, holding the file. When the
+        // file changed since the window last read or wrote it, nothing is written: the window
+        // reads it again, tells the user and gives false. A document that would not be read back
+        // is refused with the file as it was, the window showing the file again. Stream failures
+        // pass on.
+        bool SavePresets();
         // Selects the folder of the element and its row.
         void SelectPreset(YXmlItem& preset);
         // The element's place in preset order becomes the manager's current index (-1: none).
@@ -229,6 +237,12 @@ public:
                            void (PresetWindow::*handler)(YOnClickParams&));
         // Reads the file into the document, noting whether it could be read and how it looked.
         void ReadFile();
+        // The first read, holding the file while plainly stored named presets are compressed.
+        void ReadFileFirst();
+        // Compresses and writes the document, the file held by the caller.
+        void WriteFile();
+        // Reads the file again and selects the same folder by its names when it is still there.
+        void Reload();
         // Builds the folder nodes of the document under a new root node.
         PresetTree* BuildFolders();
         PresetTree* FindFolderNode(PresetTree* node, const YXmlItem* folder);
@@ -382,16 +396,15 @@ public:
     }
 
     // Appends the target's settings as a new preset at the root of the family's file. Nothing is
-    // written when the target's store operation declines (a cancelled name prompt).
+    // written when the target's store operation declines (a cancelled name prompt). The settings
+    // are taken first, so that no prompt waits while the file is held.
     void StoreNewPreset()
     {
         const YString path = GetPresetFilePath();
-        YXmlItem document;
-        const auto state = YPresetManagerDetail::ReadFamilyFile(path, typeWord, document);
-        YXmlItem& preset = *document.AddSubItem(new YXmlItem(PresetTexts::PresetElement));
-        if (!YPresetTarget<T>::Store(*GetTarget(), preset, 0, nullptr, false))
+        auto preset = std::make_unique<YXmlItem>(YString(PresetTexts::PresetElement));
+        if (!YPresetTarget<T>::Store(*GetTarget(), *preset, 0, nullptr, false))
             return;
-        YPresetManagerDetail::SaveNewPreset(document, path, state);
+        YPresetManagerDetail::AppendPreset(path, typeWord, std::move(preset));
     }
 
     // Applies a random mix of the family's presets; 0 when nothing was applied, else the number

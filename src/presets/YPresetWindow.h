@@ -55,14 +55,7 @@ YPresetManagerT<T>::PresetWindow::PresetWindow(YPresetManagerT* manager, YContro
     namespace D = YPresetWindowDetail;
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     m_path = manager->GetPresetFilePath();
-    ReadFile();
-    try {
-        // Named presets stored plainly (by an older program or a merge) are compressed at once.
-        if (m_fileState == YPresetManagerDetail::FileState::Read && YCompressPresetItems(m_presets) > 0)
-            SavePresets();
-    } catch (const YException&) {
-        // The window goes on with what the document holds.
-    }
+    ReadFileFirst();
     SetHelp(YString(PresetTexts::WindowHelp));
 
     if (!manager->exchangeAddress.IsEmpty() &&
@@ -159,6 +152,30 @@ template <class T> void YPresetManagerT<T>::PresetWindow::ReadFile()
     m_stamp = YPresetManagerDetail::ReadFileStamp(m_path);
 }
 
+template <class T> void YPresetManagerT<T>::PresetWindow::ReadFileFirst()
+{
+    bool read = false;
+    try {
+        YPresetFile::Lock lock(m_path);
+        ReadFile();
+        read = true;
+        // Named presets stored plainly (by an older program or a merge) are compressed at once.
+        if (m_fileState == YPresetManagerDetail::FileState::Read && YCompressPresetItems(m_presets) > 0)
+            WriteFile();
+    } catch (const YException&) {
+        // The window goes on with what the document holds, or with the file read without its lock.
+        if (!read)
+            ReadFile();
+    }
+}
+
+template <class T> void YPresetManagerT<T>::PresetWindow::WriteFile()
+{
+    YPresetManagerDetail::SaveNewPreset(m_presets, m_path, m_fileState);
+    m_fileState = YPresetManagerDetail::FileState::Read;
+    m_stamp = YPresetManagerDetail::ReadFileStamp(m_path);
+}
+
 template <class T> typename YPresetManagerT<T>::PresetTree* YPresetManagerT<T>::PresetWindow::BuildFolders()
 {
     auto root = std::make_unique<PresetTree>();
@@ -234,11 +251,34 @@ template <class T> void YPresetManagerT<T>::PresetWindow::LoadState(YXmlItem& it
     }
 }
 
-template <class T> void YPresetManagerT<T>::PresetWindow::SavePresets()
+template <class T> bool YPresetManagerT<T>::PresetWindow::SavePresets()
 {
-    YPresetManagerDetail::SaveNewPreset(m_presets, m_path, m_fileState);
-    m_fileState = YPresetManagerDetail::FileState::Read;
-    m_stamp = YPresetManagerDetail::ReadFileStamp(m_path);
+    bool changed = false;
+    bool fits = true;
+    {
+        YPresetFile::Lock lock(m_path);
+        // Looked at again while the file is held: another writer may have come after the command's
+        // first look, while it asked the user.
+        changed = YPresetManagerDetail::ReadFileStamp(m_path) != m_stamp;
+        if (!changed) {
+            YCompressPresetItems(m_presets);
+            fits = YPresetFile::Fits(m_presets);
+            if (fits)
+                WriteFile();
+        }
+    }
+    if (changed) {
+        Reload();
+        YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::PresetsReloaded),
+                                         YString(), YFormOwner(this));
+        return false;
+    }
+    if (!fits) {
+        // The window goes back to what the file holds, which is what it showed before the change.
+        Reload();
+        YPresetFile::ThrowTooLarge(m_path);
+    }
+    return true;
 }
 
 template <class T>
@@ -285,6 +325,14 @@ template <class T> bool YPresetManagerT<T>::PresetWindow::ReloadWhenChanged()
 {
     if (YPresetManagerDetail::ReadFileStamp(m_path) == m_stamp)
         return false;
+    Reload();
+    YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::PresetsReloaded), YString(),
+                                     YFormOwner(this));
+    return true;
+}
+
+template <class T> void YPresetManagerT<T>::PresetWindow::Reload()
+{
     const std::vector<YString> path = YPresetManagerDetail::FolderPath(m_tree->GetSelectedItem());
     m_pendingPreset = nullptr;
     m_tree->SetRootItem(nullptr);
@@ -294,9 +342,6 @@ template <class T> bool YPresetManagerT<T>::PresetWindow::ReloadWhenChanged()
     m_tree->SetRootItem(m_root);
     m_tree->SetSelectedItem(YPresetManagerDetail::FindFolderPath(m_root, path), false);
     RefreshFolders();
-    YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::PresetsReloaded), YString(),
-                                     YFormOwner(this));
-    return true;
 }
 
 template <class T> bool YPresetManagerT<T>::PresetWindow::StoreInto(YXmlItem& preset, bool silent)
@@ -339,7 +384,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnAddPreset()
             return;
         }
         YCompressPresetItems(*preset);
-        SavePresets();
+        if (!SavePresets())
+            return;
         UpdateActivePreset(*preset);
         Close(2);
     });
@@ -359,7 +405,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnReplacePreset()
         preset->RemoveAttribute(YString(PresetTexts::Compressed));
         StoreInto(*preset, true);
         YCompressPresetItems(*preset);
-        SavePresets();
+        if (!SavePresets())
+            return;
         UpdateActivePreset(*preset);
         Close(2);
     });
@@ -377,7 +424,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnDeletePreset()
         YPresetRow* row = m_list->GetSelectedItem();
         preset->Delete();
         row->preset = nullptr;
-        SavePresets();
+        if (!SavePresets())
+            return;
         m_list->RemoveItem(row);
         Actualise();
     });
@@ -400,7 +448,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnAddFolder()
         child->name = name;
         child->folder = folder;
         YTreeAppendChild(node, child);
-        SavePresets();
+        if (!SavePresets())
+            return;
         m_tree->SetSelectedItem(child, false);
         RefreshFolders();
     });
@@ -419,7 +468,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnRenameFolder()
             return;
         node->folder->SetAttribute(YString(PresetTexts::DirectoryName), name);
         node->name = name;
-        SavePresets();
+        if (!SavePresets())
+            return;
         RefreshFolders();
     });
 }
@@ -438,7 +488,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::OnDeleteFolder()
         node->folder->Delete();
         m_tree->SetSelectedItem(parent, false);
         m_tree->RemoveItem(node, false);
-        SavePresets();
+        if (!SavePresets())
+            return;
         RefreshFolders();
     });
 }
@@ -478,7 +529,8 @@ template <class T> void YPresetManagerT<T>::PresetWindow::ImportFolder()
         YXmlItem& folder = *node->folder;
         folder.ClearSubItems();
         folder.CopyChildrenFrom(imported, folder.GetParent(), folder.GetDepth());
-        SavePresets();
+        if (!SavePresets())
+            return;
         RebuildFolders();
     });
 }

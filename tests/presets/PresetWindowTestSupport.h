@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,16 +81,20 @@ std::string ListPresets(YXmlItem& document, const char* missingName, Describe de
     return listing;
 }
 
-// A scripted responder that also keeps the text each prompt started with.
+// A scripted responder that also keeps the text each prompt started with, and runs what a test
+// gives it while a prompt is open (another writer at work meanwhile).
 class ProposalRecorder : public YScriptedResponder
 {
 public:
     bool PromptText(const YString& caption, const YString& prompt, YString& text) override
     {
         proposals.push_back(S(text));
+        if (duringPrompt)
+            duringPrompt();
         return YScriptedResponder::PromptText(caption, prompt, text);
     }
     std::vector<std::string> proposals;
+    std::function<void()> duringPrompt;
 };
 
 class PresetWindowTest : public guitest::OffscreenTest

@@ -480,6 +480,47 @@ TEST_F(PresetExchange, AnUnreadableFileIsSetAsideBeforeTheExchangeWritesIt)
     EXPECT_EQ(Presets(file), "/New:1");
 }
 
+TEST_F(PresetExchange, AReplyBeyondWhatTheFileHoldsIsCutToWhatFits)
+{
+    // 90,000 presets of the user's own in 900 folders, all offered before (nothing is sent): with the
+    // root, 90,901 elements.
+    std::string local = R"(<YNamedpresets ExchangeIndex="1">)";
+    for (int folder = 0; folder < 900; ++folder) {
+        local += R"(<Directory Name="D)" + std::to_string(folder) + R"(">)";
+        for (int i = 0; i < 100; ++i)
+            local += R"(<preset name="Mine)" + std::to_string(i) + R"(" ExchangeIndex="0"/>)";
+        local += "</Directory>";
+    }
+    local += "</YNamedpresets>";
+    std::string received = "<presets>";
+    for (int i = 0; i < 9110; ++i)
+        received += R"(<preset name="p)" + std::to_string(i) + R"(" ExchangeIndex="2"/>)";
+    received += "</presets>";
+    WriteText(Path(), local);
+    HttpServer server(loopback::Always({Http(Zlib(received))}));
+
+    // Room for 9,099 of the 9,110 received.
+    EXPECT_EQ(Run(server), "9099");
+    EXPECT_EQ(server.Requests().size(), 1u);
+    YXmlItem readBack;
+    ASSERT_EQ(YPresetManagerDetail::ReadFamilyFile(Y(Path()), YString("YNamed"), readBack),
+              YPresetManagerDetail::FileState::Read);
+    EXPECT_EQ(YMeasureXmlTree(readBack).elements, YSettings::MaxXmlElements);
+    EXPECT_EQ(S(readBack.GetSubItem(readBack.GetSubItemCount() - 1)->GetAttribute("name", YString())),
+              "p9098");
+    EXPECT_EQ(S(readBack.GetAttribute("ExchangeIndex", YString())), "2");
+    const std::vector<YMessageRequest> requests = responder.GetRequests();
+    std::vector<std::string> messages;
+    for (const YMessageRequest& request : requests) {
+        if (request.type == YMessageRequestType::Message)
+            messages.push_back(S(request.text));
+    }
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Not all presets received from the preset exchange fit into the "
+                                       "preset file: 11 of them have been left out."});
+    EXPECT_EQ(requests.back().kind, YMessageKind::Warning);
+}
+
 // Every reply kept under fixtures (fuzz findings among them) is read, filtered and merged into a
 // small document, or refused with a YException; a valid one leaves a document that saves.
 TEST(PresetExchangeReplies, MalformedRepliesAreReadOrRefused)

@@ -144,6 +144,29 @@ TEST(YPresetFileTest, MergeFilesSavesOnlyWhenSomethingWasAdded)
         YException);
 }
 
+TEST(YPresetFileTest, AMergeThatWouldNotBeReadBackIsRefusedWithTheTargetAsItWas)
+{
+    SystemSandbox sandbox;
+    const std::string target = sandbox.Path() + "/target.xml";
+    const std::string source = sandbox.Path() + "/source.xml";
+    const std::string original = "<r>\n<preset name=\"A\"/>\n<preset name=\"B\"/>\n</r>\n";
+    WriteText(target, original);
+    // With its root, 99,999 elements: read, yet two more than the target has room for.
+    std::string many = "<r>";
+    for (int i = 0; i < 99998; ++i)
+        many += "<preset name=\"p" + std::to_string(i) + "\"/>";
+    WriteText(source, many + "</r>");
+    try {
+        YPresetFile::MergeFiles(YString::FromUtf8(target), YString::FromUtf8(source), 0);
+        ADD_FAILURE() << "merged";
+    } catch (const YException& error) {
+        EXPECT_EQ(S(error.GetMessage()), "The presets do not fit into the preset file \"" + target +
+                                             "\", which may hold at most 100000 elements nested at most 64 "
+                                             "levels deep. Nothing has been changed.");
+    }
+    EXPECT_TRUE(ReadText(target) == original) << "the target as it was";
+}
+
 TEST(YPresetFileTest, TellsReadableFromUnreadable)
 {
     SystemSandbox sandbox;

@@ -1,11 +1,17 @@
 // The preset manager over a small target that records every load and store: preset order,
 // stepping and random loading, storing a new preset, captions, positions of elements, the folder
 // nodes and the randomizer.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +21,7 @@
 #include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YRandom.h"
+#include "installer/InstallerTestSupport.h"
 #include "io/FileSystemTestSupport.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
@@ -552,6 +559,145 @@ TEST_F(PresetManagerTest, TypeWordThatLeadsOutOfTheFolderIsRefused)
     EXPECT_EQ(ReadText(outside), R"(<r><preset v="0"/></r>)");
     EXPECT_TRUE(target.loads.empty());
     EXPECT_TRUE(target.storeIndices.empty());
+}
+
+// ---- Stores that meet --------------------------------------------------------------------------------
+
+// Stores from many writers into one family file: each writer's presets carry its number times 1000
+// plus their own.
+class PresetStoreThreads : public PresetManagerTest
+{
+protected:
+    static constexpr int Writers = 4;
+    static constexpr int Count = 25;
+
+    // One writer's stores through a manager of its own; false when one failed or told the user
+    // anything (a file set aside).
+    bool StorePresets(int writer)
+    {
+        RecordingTarget own;
+        Manager writerManager;
+        writerManager.typeWord = YString("YTest");
+        writerManager.target = &own;
+        try {
+            for (int i = 0; i < Count; ++i) {
+                own.value = writer * 1000 + i;
+                writerManager.StoreNewPreset();
+            }
+        } catch (const YException&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Every writer's presets are in the file, once each, and nothing lies aside.
+    void ExpectEveryPreset()
+    {
+        YXmlItem file;
+        file.LoadFromFile(Y(FilePath()));
+        std::vector<int> values;
+        for (const YXmlItem* preset : file.GetSubItems())
+            values.push_back(std::stoi(S(preset->GetAttribute("value", YString("-1")))));
+        std::sort(values.begin(), values.end());
+        std::vector<int> expected;
+        for (int writer = 0; writer < Writers; ++writer) {
+            for (int i = 0; i < Count; ++i)
+                expected.push_back(writer * 1000 + i);
+        }
+        EXPECT_EQ(values, expected);
+        for (const auto& entry : fs::directory_iterator(fs::path(FilePath()).parent_path()))
+            EXPECT_EQ(entry.path().string().find(".unreadable"), std::string::npos) << entry.path();
+        EXPECT_TRUE(responder.GetRequests().empty());
+    }
+};
+
+TEST_F(PresetStoreThreads, StoresFromSeveralThreadsKeepEveryPreset)
+{
+    bool succeeded[Writers] = {};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < Writers; ++writer)
+        threads.emplace_back([this, writer, &succeeded] { succeeded[writer] = StorePresets(writer); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int writer = 0; writer < Writers; ++writer)
+        EXPECT_TRUE(succeeded[writer]) << writer;
+    ExpectEveryPreset();
+}
+
+class PresetStoreProcesses : public PresetStoreThreads
+{
+};
+
+TEST_F(PresetStoreProcesses, StoresFromSeveralProcessesKeepEveryPreset)
+{
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(StorePresets(writer) && responder.GetRequests().empty() ? 0 : 1);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ExpectEveryPreset();
+}
+
+TEST_F(PresetManagerTest, AFileIsSetAsideOnlyWhenItIsThereAndCannotBeRead)
+{
+    const std::string readable = R"(<r><preset v="0"/></r>)";
+    struct Case
+    {
+        const char* name;
+        int failedOpens; // of the preset file, each failing as for a file not there yet
+        int error;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"put in place by another writer just after the open failed", 1, ENOENT, false},
+        {"there, but never opened", 1000, EACCES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(FilePath() + ".unreadable", ignored);
+        WriteFile(readable);
+        const YString file = Y(FilePath());
+        int failures = c.failedOpens;
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+            return point == YFile::FaultPoint::Open && path == file && failures-- > 0 ? c.error : 0;
+        });
+        manager.StoreNewPreset();
+        YFile::SetFaultHook(nullptr);
+
+        EXPECT_EQ(IsThere(FilePath() + ".unreadable"), c.setAside);
+        YXmlItem stored;
+        stored.LoadFromFile(Y(FilePath()));
+        EXPECT_EQ(stored.GetSubItemCount(), c.setAside ? 1 : 2);
+    }
+}
+
+TEST_F(PresetManagerTest, StoringSweepsTheTemporariesOfWritersThatDied)
+{
+    WriteFile(R"(<r><preset v="0"/></r>)");
+    const std::string ended = std::to_string(installtest::EndedProcessId());
+    const std::string running = std::to_string(getpid());
+    ASSERT_NE(ended, "0");
+    const std::vector<std::string> swept = {FilePath() + ".tmp-" + ended + "-3",
+                                            FilePath() + ".tmp-" + ended + "-17"};
+    const std::vector<std::string> kept = {FilePath() + ".tmp-" + running + "-900001"};
+    for (const std::vector<std::string>* names : {&swept, &kept}) {
+        for (const std::string& name : *names)
+            WriteText(name, "<r><preset v=\"half");
+    }
+    manager.StoreNewPreset();
+    for (const std::string& name : swept)
+        EXPECT_FALSE(IsThere(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(IsThere(name)) << name;
 }
 
 // ---- Captions, the index in stored settings, binding and the window ---------------------------------

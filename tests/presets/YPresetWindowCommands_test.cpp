@@ -16,6 +16,7 @@
 #include "audio/YSignalGenerator.h"
 #include "io/YFile.h"
 #include "lists/YFileDialog.h"
+#include "presets/YPresetMerge.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YColorEditor.h"
 #include "windowing/YFontEngine.h"
@@ -345,6 +346,43 @@ TEST_F(PresetCommands, APresetStoredElsewhereWhileTheWindowIsOpenSurvivesItsNext
               "/Ash=1 /Dogwood=2 /Menu=11 Fir/Birch=3 Fir/Oak=6 Fir/Pine=7 Fir/Yew=8 Hazel/Elm=5");
 }
 
+TEST_F(PresetCommands, AFileWrittenElsewhereWhileACommandAsksIsNotWrittenOver)
+{
+    const std::string elsewhere = R"(<YNamedpresets><preset name="Other" value="9"/></YNamedpresets>)";
+    struct Case
+    {
+        const char* name;
+        void (NamedWindow::*command)();
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"adding a preset", &NamedWindow::OnAddPreset, "Fir"},
+        {"adding a folder", &NamedWindow::OnAddFolder, "Fir"},
+        {"renaming a folder", &NamedWindow::OnRenameFolder, "Fir/Gum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Path(), Garden);
+        NamedWindow& window = Open(manager);
+        Show(window, c.folder, 0);
+        const size_t messages = Requests(YMessageRequestType::Message).size();
+        responder.duringPrompt = [&] { WriteText(Path(), elsewhere); };
+        responder.QueueText(YString("Rowan"));
+        (window.*c.command)();
+        responder.duringPrompt = nullptr;
+
+        EXPECT_EQ(ReadText(Path()), elsewhere);
+        const std::vector<std::string> shown = Requests(YMessageRequestType::Message);
+        ASSERT_EQ(shown.size(), messages + 1);
+        EXPECT_EQ(shown.back(),
+                  "The presets were changed outside this window and have been read again. Please "
+                  "repeat the command.");
+        EXPECT_EQ(Folders(window.GetDocument()), "") << "the window shows the file read again";
+        EXPECT_EQ(Rows(window), "Other");
+        EXPECT_TRUE(IsShown(window));
+    }
+}
+
 // ---- Folder files -----------------------------------------------------------------------------------
 
 // Export and import of folders, answered through the file dialog's script.
@@ -532,6 +570,62 @@ TEST_F(PresetFolderFiles, AFileThatCannotBeImportedShowsTheReadersMessageAndChan
         EXPECT_TRUE(Requests(YMessageRequestType::Message).size() == Errors().size()) << c.name << ": no question";
         EXPECT_EQ(ReadText(Path()), before) << c.name;
         EXPECT_EQ(Folders(window.GetDocument()), "Fir(Gum) Hazel") << c.name;
+    }
+}
+
+TEST_F(PresetFolderFiles, AnImportThatWouldNotBeReadBackIsRefusedAndTheFileStays)
+{
+    // 62 folders one inside the other around a preset: the folder file itself nests 64 levels.
+    std::string deep = R"(<preset name="Core" value="1"/>)";
+    for (int i = 0; i < 62; ++i)
+        deep = R"(<Directory Name="d">)" + deep + "</Directory>";
+    deep = "<x>" + deep + "</x>";
+    // With its root, 99,999 elements.
+    std::string many = "<x>";
+    for (int i = 0; i < 99998; ++i)
+        many += R"(<preset value="1"/>)";
+    many += "</x>";
+    struct Case
+    {
+        const char* name;
+        const std::string& text;
+        const char* folder;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"62 nested folders into a folder", deep, "Fir", true},
+        {"62 nested folders into the root", deep, "", false},
+        {"99,998 presets into a folder", many, "Fir", true},
+    };
+    const std::string refusal = "Presets: The presets do not fit into the preset file \"" + Path() +
+                                "\", which may hold at most 100000 elements nested at most 64 levels deep. "
+                                "Nothing has been changed.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Path(), Garden);
+        NamedWindow& window = Open(manager);
+        const std::string before = ReadText(Path());
+        const std::string path = FileIn("big.ypresets");
+        WriteText(path, c.text);
+        const size_t shown = Errors().size();
+        Show(window, c.folder, -1);
+        dialogs.AnswerPath(Y(path));
+        responder.QueueAnswer(YAnswerYes);
+        window.ImportFolder();
+
+        YXmlItem readBack;
+        EXPECT_EQ(YPresetManagerDetail::ReadFamilyFile(Y(Path()), YString("YNamed"), readBack),
+                  YPresetManagerDetail::FileState::Read);
+        if (c.refused) {
+            EXPECT_EQ(ReadText(Path()), before);
+            ASSERT_EQ(Errors().size(), shown + 1);
+            EXPECT_EQ(Errors().back(), refusal);
+            EXPECT_EQ(Folders(window.GetDocument()), "Fir(Gum) Hazel") << "the window shows the file";
+            EXPECT_EQ(S(window.GetFolderTree()->GetSelectedItem()->name), "Fir");
+        } else {
+            EXPECT_EQ(Errors().size(), shown);
+            EXPECT_EQ(YMeasureXmlTree(readBack).depth, 64);
+        }
     }
 }
 
