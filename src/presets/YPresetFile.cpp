@@ -1,6 +1,9 @@
 // Preset files: place, migration of older files, compression and expansion, file merge.
 #include "presets/YPresetFile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YSettings.h"
@@ -49,6 +52,9 @@ void KeepAsBackup(const YString& path)
     YFile::Rename(path, backup);
 }
 
+// The preset files that the calling thread holds.
+thread_local std::vector<YString> t_heldFiles;
+
 // The lock file beside the preset file, in a folder that exists.
 YString LockFilePath(const YString& path)
 {
@@ -58,7 +64,24 @@ YString LockFilePath(const YString& path)
 
 } // namespace
 
-YPresetFile::Lock::Lock(const YString& path) : m_lock(LockFilePath(path)) {}
+YPresetFile::Lock::Lock(const YString& path) : m_path(path)
+{
+    for (const YString& held : t_heldFiles) {
+        if (held == path)
+            return;
+    }
+    m_lock = std::make_unique<YFileLock>(LockFilePath(path));
+    t_heldFiles.push_back(path);
+}
+
+YPresetFile::Lock::~Lock()
+{
+    if (m_lock == nullptr)
+        return;
+    const auto held = std::find(t_heldFiles.begin(), t_heldFiles.end(), m_path);
+    if (held != t_heldFiles.end())
+        t_heldFiles.erase(held);
+}
 
 bool YPresetFile::Fits(const YXmlItem& document)
 {

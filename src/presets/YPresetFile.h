@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YString.h"
 #include "io/YFileLock.h"
@@ -25,15 +26,21 @@ public:
     static YString GetFilePath(const YString& typeWord);
 
     // Holds a preset file for one read-change-write: every holder of the same file's lock, in
-    // this process or another, waits for the one before. The lock file lies beside the preset
-    // file, whose folder is made when missing. Never taken twice by one caller.
+    // another thread or another process, waits for the one before. The lock file lies beside the
+    // preset file, whose folder is made when missing. A thread that holds the file already (a
+    // store run from an event while an exchange shows its progress) goes on at once instead of
+    // waiting for itself.
     class Lock
     {
     public:
         explicit Lock(const YString& path);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
 
     private:
-        YFileLock m_lock;
+        YString m_path;
+        std::unique_ptr<YFileLock> m_lock; // null when the thread held the file already
     };
 
     // Whether a file holding the document as it stands would be read back: no more elements,

@@ -646,6 +646,27 @@ TEST_F(PresetStoreProcesses, StoresFromSeveralProcessesKeepEveryPreset)
     ExpectEveryPreset();
 }
 
+TEST_F(PresetManagerTest, AStoreOnAThreadThatHoldsTheFileAlreadyGoesOn)
+{
+    // As a store run from an event while an exchange shows its progress: in a process of its own,
+    // so that a store waiting for its own thread ends with the alarm instead of holding the tests.
+    WriteFile(R"(<r><preset v="0"/></r>)");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(30);
+        YPresetFile::Lock held(Y(FilePath()));
+        manager.StoreNewPreset();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    YXmlItem stored;
+    stored.LoadFromFile(Y(FilePath()));
+    EXPECT_EQ(stored.GetSubItemCount(), 2);
+}
+
 TEST_F(PresetManagerTest, AFileIsSetAsideOnlyWhenItIsThereAndCannotBeRead)
 {
     const std::string readable = R"(<r><preset v="0"/></r>)";
