@@ -47,6 +47,11 @@ bool IsOldPresetFile(const YString& name)
 bool YPresetInstallation::MergePresetFile(const YString& target, YXmlItem& file,
                                           YLargeResourceLibrary& library)
 {
+    // The program may store into the same file while the installation merges into it.
+    std::unique_ptr<YPresetFile::Lock> lock;
+    Swallow(InstallerTexts::MergePresetsPlace, [&] { lock = std::make_unique<YPresetFile::Lock>(target); });
+    if (lock == nullptr)
+        return false;
     if (!YPresetFile::IsReadable(target)) {
         // Never overwritten unseen: kept under another name, and the stored file takes its place.
         bool setAside = false;
@@ -71,8 +76,11 @@ void YPresetInstallation::MergeInto(const YString& target, YXmlItem& file, YLarg
     }
     if (YMergePresets(existing, stored, 0) <= 0)
         return;
+    // A merge the reader would refuse leaves the user's file as it is.
+    if (!YPresetFile::Fits(existing))
+        YPresetFile::ThrowTooLarge(target);
     Swallow(InstallerTexts::RenamePresetBackupPlace, [&] { KeepBackup(target); });
-    existing.SaveToFile(target, false, InstallerTexts::StateEncoding);
+    YPresetFile::Write(existing, target, false);
 }
 
 // The old content goes to the backup as a whole copy, so the target itself is never missing.

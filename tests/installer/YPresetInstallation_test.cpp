@@ -108,6 +108,29 @@ TEST_F(YPresetInstallationTest, ExistingPresetFileIsMergedWithBackup)
     EXPECT_EQ(ReadText(file + "backup"), ExistingPresets);
 }
 
+TEST_F(YPresetInstallationTest, MergeThatTheReaderWouldRefuseLeavesTheFileAsItWas)
+{
+    // 99,991 elements, nine under the reader's cap; the package adds ten presets.
+    std::string existing = "<Ytestpresets>";
+    for (int folder = 0; folder < 990; ++folder) {
+        existing += "<Directory Name=\"F" + std::to_string(folder) + "\">";
+        for (int preset = 0; preset < 100; ++preset)
+            existing += "<preset name=\"p" + std::to_string(preset) + "\"/>";
+        existing += "</Directory>";
+    }
+    existing += "</Ytestpresets>";
+    const std::string file = userData + "/Ytestpresets.xml";
+    WriteText(file, existing);
+    std::string stored = "<Ytestpresets>";
+    for (int preset = 0; preset < 10; ++preset)
+        stored += "<preset name=\"new" + std::to_string(preset) + "\"/>";
+    stored += "</Ytestpresets>";
+    PackAndInstall(R"(<file name="Ytestpresets.xml" op="create"/>)", {{"Ytestpresets.xml", stored}});
+
+    EXPECT_TRUE(ReadText(file) == existing) << "the file changed";
+    EXPECT_FALSE(IsThere(file + "backup"));
+}
+
 TEST_F(YPresetInstallationTest, UnnamedPresetFileStaysUntouched)
 {
     const std::string file = userData + "/Ytestpresets.xml";
