@@ -158,6 +158,21 @@ YChar YMarkupReader::ReadNonBlank()
     }
 }
 
+bool YMarkupReader::ReadIfNext(YChar ch)
+{
+    for (;;) {
+        if (!Fill())
+            return false;
+        if (ClassOf(Current()) != Blank)
+            break;
+        ++m_position;
+    }
+    if (Current() != ch)
+        return false;
+    ++m_position;
+    return true;
+}
+
 YString YMarkupReader::ReadTextUntil(YChar terminator)
 {
     return Collapsed(terminator, false);
