@@ -108,15 +108,21 @@ bool YMarkupReader::Fill()
     return false;
 }
 
-YString YMarkupReader::ReadToken()
+bool YMarkupReader::SkipBlanks()
 {
     for (;;) {
         if (!Fill())
-            return YString();
+            return false;
         if (ClassOf(Current()) != Blank)
-            break;
+            return true;
         ++m_position;
     }
+}
+
+YString YMarkupReader::ReadToken()
+{
+    if (!SkipBlanks())
+        return YString();
     const YChar first = Current();
     if (ClassOf(first) == Delimiter)
         return YString::FromChar(first);
@@ -132,13 +138,8 @@ YString YMarkupReader::ReadToken()
 
 YChar YMarkupReader::ReadDelimiter()
 {
-    for (;;) {
-        if (!Fill())
-            return 0;
-        if (ClassOf(Current()) != Blank)
-            break;
-        ++m_position;
-    }
+    if (!SkipBlanks())
+        return 0;
     const YChar ch = Current();
     if (ClassOf(ch) != Delimiter)
         return 0;
@@ -160,14 +161,7 @@ YChar YMarkupReader::ReadNonBlank()
 
 bool YMarkupReader::ReadIfNext(YChar ch)
 {
-    for (;;) {
-        if (!Fill())
-            return false;
-        if (ClassOf(Current()) != Blank)
-            break;
-        ++m_position;
-    }
-    if (Current() != ch)
+    if (!SkipBlanks() || Current() != ch)
         return false;
     ++m_position;
     return true;

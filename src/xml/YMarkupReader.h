@@ -83,6 +83,8 @@ public:
 
 private:
     void SetLine(const YString& line);
+    // Skips blanks over lines; false at the end of the source.
+    bool SkipBlanks();
     YChar Current() const noexcept { return m_position < m_length ? m_chars[m_position] : YChar(0); }
     YString Collapsed(YChar terminator, bool failAtEnd);
 
