@@ -99,6 +99,51 @@ void ReadAiffHeader(YStream& stream, uint8_t* buffer, int32_t count)
         YStream::ThrowIncompleteRead();
 }
 
+// WAV format codes: integer PCM, IEEE float, and the extensible form that names one of them as
+// its sub-format (written for more than two channels or more than 16 bits).
+constexpr uint16_t WaveIntegers = 1;
+constexpr uint16_t WaveFloats = 3;
+constexpr uint16_t WaveExtensible = 0xFFFE;
+// The extensible fields after the first 16 bytes of the format: extra size, valid bits, channel
+// mask and the sub-format's GUID, whose first two bytes are a format code and whose rest is fixed
+// for the codes that have one.
+constexpr int32_t ExtensibleBytes = 24;
+constexpr uint8_t SubFormatGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// The format code that an extensible format chunk names; 0 for a GUID of another kind.
+uint16_t ReadWaveSubFormat(YStream& stream)
+{
+    uint8_t extension[ExtensibleBytes];
+    if (ReadSome(stream, extension, ExtensibleBytes) < ExtensibleBytes)
+        ThrowInvalidContents(AudioTexts::NoFormatChunk);
+    const uint8_t* guid = extension + 8;
+    if (std::memcmp(guid + 2, SubFormatGuidTail, sizeof SubFormatGuidTail) != 0)
+        return 0;
+    return LittleEndian16(guid);
+}
+
+// How the samples of an AIFF or AIFC sound chunk are stored.
+enum class AiffSamples
+{
+    BigEndianIntegers,
+    LittleEndianIntegers,
+    BigEndianFloats,
+    Unsupported
+};
+
+// AIFC names its encoding by a compression type; plain AIFF holds big-endian integers.
+AiffSamples AiffSamplesOf(const uint8_t* compression)
+{
+    if (SameTag(compression, "NONE") || SameTag(compression, "twos"))
+        return AiffSamples::BigEndianIntegers;
+    if (SameTag(compression, "sowt"))
+        return AiffSamples::LittleEndianIntegers;
+    if (SameTag(compression, "fl32") || SameTag(compression, "FL32"))
+        return AiffSamples::BigEndianFloats;
+    return AiffSamples::Unsupported;
+}
+
 } // namespace
 
 namespace YAudioReading {
@@ -352,16 +397,23 @@ void YAudioSampleBuffer::LoadWav(YStream& stream)
             const auto size = static_cast<int32_t>(LittleEndian32(format));
             if (size < 16)
                 ThrowInvalidContents(AudioTexts::FormatChunkTooShort);
-            const uint16_t tag = LittleEndian16(format + 4);
-            if (tag != 1 && tag != 3)
+            uint16_t tag = LittleEndian16(format + 4);
+            int32_t formatBytes = 16;
+            if (tag == WaveExtensible) {
+                formatBytes += ExtensibleBytes;
+                if (size < formatBytes)
+                    ThrowInvalidContents(AudioTexts::FormatChunkTooShort);
+                tag = ReadWaveSubFormat(stream);
+            }
+            if (tag != WaveIntegers && tag != WaveFloats)
                 ThrowInvalidContents(AudioTexts::InvalidFormatTag);
-            floatSource = tag == 3;
+            floatSource = tag == WaveFloats;
             channels = LittleEndian16(format + 6);
             rate = static_cast<int32_t>(LittleEndian32(format + 8));
             bits = LittleEndian16(format + 18);
             CheckFormat(channels, bits, rate);
             haveFormat = true;
-            Skip(stream, int64_t(size) - 16);
+            Skip(stream, int64_t(size) - formatBytes);
         } else if (SameTag(id, "data")) {
             uint8_t length[4];
             if (ReadSome(stream, length, 4) < 4)
@@ -426,12 +478,14 @@ void YAudioSampleBuffer::LoadAiff(YStream& stream)
     if (!SameTag(header, "FORM"))
         ThrowInvalidContents(AudioTexts::NotAiffFile);
     ReadAiffHeader(stream, header + 4, 8);
-    if (!SameTag(header + 8, "AIFF"))
+    const bool compressed = SameTag(header + 8, "AIFC");
+    if (!SameTag(header + 8, "AIFF") && !compressed)
         ThrowInvalidContents(AudioTexts::NotAiffFile);
 
     bool haveFormat = false;
     int32_t channels = 0;
     int32_t bits = 0;
+    AiffSamples samples = AiffSamples::BigEndianIntegers;
     for (;;) {
         uint8_t chunk[8];
         ReadAiffHeader(stream, chunk, 8);
@@ -439,19 +493,26 @@ void YAudioSampleBuffer::LoadAiff(YStream& stream)
         if (size < 0)
             ThrowInvalidContents(AudioTexts::InvalidChunkSize);
         if (SameTag(chunk, "COMM")) {
-            if (size < 18)
+            // AIFC adds the compression type (and its name, skipped) after the AIFF fields.
+            const int32_t formatBytes = compressed ? 22 : 18;
+            if (size < formatBytes)
                 ThrowInvalidContents(AudioTexts::FormatChunkTooShort);
-            uint8_t format[18];
-            ReadAiffHeader(stream, format, 18);
+            uint8_t format[22];
+            ReadAiffHeader(stream, format, formatBytes);
             channels = static_cast<int16_t>(BigEndian16(format));
             bits = static_cast<int16_t>(BigEndian16(format + 6));
             const double rate = std::floor(ExtendedToDouble(format + 8) + 0.5);
+            samples = compressed ? AiffSamplesOf(format + 18) : AiffSamples::BigEndianIntegers;
+            if (samples == AiffSamples::Unsupported)
+                ThrowInvalidContents(AudioTexts::InvalidFormatTag);
             CheckFormat(channels, bits, rate);
+            if (samples == AiffSamples::BigEndianFloats && bits != 32)
+                ThrowInvalidContents(AudioTexts::UnsupportedBits);
             SampleRate = rate;
             BitsPerSample = bits;
-            FloatSource = false;
+            FloatSource = samples == AiffSamples::BigEndianFloats;
             haveFormat = true;
-            Skip(stream, int64_t(size) - 18);
+            Skip(stream, int64_t(size) - formatBytes);
         } else if (SameTag(chunk, "SSND")) {
             if (!haveFormat)
                 ThrowInvalidContents(AudioTexts::DataBeforeFormat);
@@ -465,13 +526,14 @@ void YAudioSampleBuffer::LoadAiff(YStream& stream)
             std::vector<uint8_t> scratch;
             if (!ReadFully(stream, dataSize, scratch))
                 ThrowInvalidContents(AudioTexts::CouldNotLoadAiffSamples);
-            YSwapSampleBytes(scratch.data(), static_cast<int32_t>(dataSize), bits / 8);
+            if (samples != AiffSamples::LittleEndianIntegers)
+                YSwapSampleBytes(scratch.data(), static_cast<int32_t>(dataSize), bits / 8);
             // 8-bit AIFF samples are signed; the conversion takes WAV's unsigned bytes.
             if (bits == 8) {
                 for (uint8_t& byte : scratch)
                     byte ^= 0x80;
             }
-            SetFromInterleaved(scratch.data(), static_cast<int32_t>(dataSize), bits, channels, false);
+            SetFromInterleaved(scratch.data(), static_cast<int32_t>(dataSize), bits, channels, FloatSource);
             return;
         } else {
             Skip(stream, size);

@@ -43,6 +43,8 @@ public:
                         YColor oddColor, YColor evenColor, int32_t mode) const;
 
     // Readers of a stream positioned at the start of the file, and the forms that open a path.
+    // WAV holds integers or floats, also named as the sub-format of the extensible form; AIFF holds
+    // integers, and AIFC integers of either byte order or 32-bit floats.
     void LoadWav(YStream& stream);
     void LoadAiff(YStream& stream);
     void LoadYaf(YStream& stream);

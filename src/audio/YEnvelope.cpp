@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "audio/YEnvelopeComputer.h"
 #include "core/CoreTexts.h"
@@ -53,19 +56,28 @@ int64_t LoadInteger(YXmlItem& item, const char* name)
     return item.HasAttribute(YString(name)) ? item.GetCachedAttribute().ToInt64(10) : 0;
 }
 
-// Sort order: q comes before p when it lies left of p, or at the same x and fixed in both axes
-// while p is not.
-int32_t ComparePoints(const YEnvelopePoint& p, const YEnvelopePoint& q)
+// The runs of points whose x values chain together within the tolerance: after sorting the x
+// values, a new run starts wherever the step to the next value exceeds it. Two points of
+// different runs differ by more than the tolerance, in the order of their runs.
+std::vector<int64_t> LevelRuns(const YEnvelopePoint* const* items, int32_t count)
 {
-    const double difference = p.X - q.X;
-    if (difference > Tiny) {
-        return 1;
+    std::vector<int32_t> byX(static_cast<size_t>(count));
+    std::iota(byX.begin(), byX.end(), 0);
+    // A point without a number (none is read from a file) goes last.
+    std::sort(byX.begin(), byX.end(), [items](int32_t a, int32_t b) {
+        const double xa = items[a]->X;
+        const double xb = items[b]->X;
+        return std::isnan(xb) ? !std::isnan(xa) : xa < xb;
+    });
+    std::vector<int64_t> runs(static_cast<size_t>(count));
+    int64_t run = 0;
+    for (int32_t k = 1; k < count; ++k) {
+        if (items[byX[k]]->X - items[byX[k - 1]]->X > Tiny) {
+            ++run;
+        }
+        runs[byX[k]] = run;
     }
-    if (difference < -Tiny) {
-        return -1;
-    }
-    const uint8_t both = YEnvelopePoint::FixedX | YEnvelopePoint::FixedY;
-    return HasFlags(q, both) && !HasFlags(p, both) ? 1 : 0;
+    return runs;
 }
 
 } // namespace
@@ -221,9 +233,30 @@ void YEnvelope::Assign(const YEnvelope& other)
     StoreLimits = other.StoreLimits;
 }
 
+// A point comes before another when it lies left of it by more than the tolerance, or within the
+// tolerance when it alone is fixed in both axes; otherwise the two keep their order. A stable sort
+// keyed by the run of level points and then by being fixed in both axes gives that order, the one
+// that exchanging neighbours until none is out of order gives, in n log n instead of n squared.
+// Where points chain together wider than the tolerance, each within it of the next, the whole
+// chain counts as level.
 void YEnvelope::Sort()
 {
-    points.BubbleSort(ComparePoints);
+    const int32_t count = points.GetCount();
+    if (count < 2) {
+        return;
+    }
+    YEnvelopePoint** items = points.GetData();
+    const std::vector<int64_t> runs = LevelRuns(items, count);
+    const uint8_t both = YEnvelopePoint::FixedX | YEnvelopePoint::FixedY;
+    std::vector<std::pair<int64_t, YEnvelopePoint*>> keyed(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        keyed[i] = {runs[i] * 2 + (HasFlags(*items[i], both) ? 0 : 1), items[i]};
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int32_t i = 0; i < count; ++i) {
+        items[i] = keyed[i].second;
+    }
 }
 
 void YEnvelope::Normalize()
@@ -238,27 +271,31 @@ void YEnvelope::Normalize()
         }
     }
 
-    int32_t i = 0;
-    while (i < points.GetCount()) {
-        YEnvelopePoint& point = *points[i];
-        if ((point.Flags & (YEnvelopePoint::FixedX | YEnvelopePoint::Locked)) != 0) {
-            ++i;
-            continue;
-        }
+    // One pass that compacts the list over the points it deletes, as deleting each from the list
+    // would cost a pass of its own: a point's predecessor is the last one kept, its successor the
+    // next one still to examine.
+    YEnvelopePoint** items = points.GetData();
+    const int32_t count = points.GetCount();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        YEnvelopePoint* point = items[i];
         bool outside = false;
-        if (i > 0 && points[i - 1]->X >= point.X) {
-            point.X = points[i - 1]->X + Nudge;
-            outside = point.X > MaxX;
-        } else if (i + 1 < points.GetCount() && points[i + 1]->X <= point.X) {
-            point.X = points[i + 1]->X - Nudge;
-            outside = point.X < MinX;
+        if ((point->Flags & (YEnvelopePoint::FixedX | YEnvelopePoint::Locked)) == 0) {
+            if (kept > 0 && items[kept - 1]->X >= point->X) {
+                point->X = items[kept - 1]->X + Nudge;
+                outside = point->X > MaxX;
+            } else if (i + 1 < count && items[i + 1]->X <= point->X) {
+                point->X = items[i + 1]->X - Nudge;
+                outside = point->X < MinX;
+            }
         }
         if (outside) {
-            points.Delete(i); // the next point moves into this place and is examined there
+            delete point;
         } else {
-            ++i;
+            items[kept++] = point;
         }
     }
+    points.SetCount(kept);
 
     if (decreased) {
         Sort();

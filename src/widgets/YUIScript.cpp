@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace YUIScript {
 namespace {
@@ -374,7 +375,9 @@ bool ParseKeys(const std::string& keys, int32_t& virtualKey, uint32_t& modifiers
 bool Parse(const std::string& text, std::vector<Step>& steps, Error& error)
 {
     steps.clear();
-    size_t start = 0;
+    // Editors that save UTF-8 often put a byte-order mark first; it is no part of the first line.
+    const std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
     int number = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

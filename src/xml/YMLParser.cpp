@@ -60,6 +60,7 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
             const YString name = reader.ReadToken();
             if (name.IsEmpty())
                 YThrowMarkupError(XmlTexts::NoElementName);
+            const bool declaration = name.GetChar(0) == u'?';
             bool closing = false;
             gathered.clear();
             for (;;) {
@@ -87,8 +88,11 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                 if (reader.ReadDelimiter() != u'=')
                     YThrowMarkupError(XmlTexts::InvalidCharacterForAttribute);
                 YString value;
-                if (reader.ReadDelimiter() == u'"')
+                const YChar opening = reader.ReadDelimiter();
+                if (opening == u'"')
                     value = reader.ReadUntil(u'"', false);
+                else if (opening == 0 && declaration && reader.ReadIfNext(u'\''))
+                    value = reader.ReadUntil(u'\'', false); // as other tools write the declaration
                 else
                     value = reader.ReadToken(); // unquoted; apostrophes are ordinary characters
                 if (static_cast<int32_t>(gathered.size()) >= YSettings::MaxXmlAttributes)
@@ -97,7 +101,7 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                     std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)}));
             }
             PutSorted(gathered, attributes);
-            if (name.GetChar(0) == u'?') {
+            if (declaration) {
                 // A declaration is not reported; its encoding applies to the lines read from now.
                 const int32_t index = attributes.FindSorted(EncodingAttribute);
                 if (index >= 0 && reader.GetTextReader() != nullptr)

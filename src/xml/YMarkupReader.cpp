@@ -108,15 +108,21 @@ bool YMarkupReader::Fill()
     return false;
 }
 
-YString YMarkupReader::ReadToken()
+bool YMarkupReader::SkipBlanks()
 {
     for (;;) {
         if (!Fill())
-            return YString();
+            return false;
         if (ClassOf(Current()) != Blank)
-            break;
+            return true;
         ++m_position;
     }
+}
+
+YString YMarkupReader::ReadToken()
+{
+    if (!SkipBlanks())
+        return YString();
     const YChar first = Current();
     if (ClassOf(first) == Delimiter)
         return YString::FromChar(first);
@@ -132,13 +138,8 @@ YString YMarkupReader::ReadToken()
 
 YChar YMarkupReader::ReadDelimiter()
 {
-    for (;;) {
-        if (!Fill())
-            return 0;
-        if (ClassOf(Current()) != Blank)
-            break;
-        ++m_position;
-    }
+    if (!SkipBlanks())
+        return 0;
     const YChar ch = Current();
     if (ClassOf(ch) != Delimiter)
         return 0;
@@ -156,6 +157,14 @@ YChar YMarkupReader::ReadNonBlank()
         if (ch > 32)
             return ch;
     }
+}
+
+bool YMarkupReader::ReadIfNext(YChar ch)
+{
+    if (!SkipBlanks() || Current() != ch)
+        return false;
+    ++m_position;
+    return true;
 }
 
 YString YMarkupReader::ReadTextUntil(YChar terminator)

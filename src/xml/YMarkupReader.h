@@ -69,6 +69,8 @@ public:
     YChar ReadDelimiter();
     // Skips codes up to 32; consumes and gives the next character; 0 at the end.
     YChar ReadNonBlank();
+    // Skips blanks; true and the character consumed when it is the next one, else nothing consumed.
+    bool ReadIfNext(YChar ch);
     // The text up to the terminator (consumed) with blank runs collapsed to one blank; the end
     // of the source ends it.
     YString ReadTextUntil(YChar terminator);
@@ -81,6 +83,8 @@ public:
 
 private:
     void SetLine(const YString& line);
+    // Skips blanks over lines; false at the end of the source.
+    bool SkipBlanks();
     YChar Current() const noexcept { return m_position < m_length ? m_chars[m_position] : YChar(0); }
     YString Collapsed(YChar terminator, bool failAtEnd);
 

@@ -78,6 +78,30 @@ inline Bytes FormatChunk(uint32_t tag, uint32_t channels, uint32_t rate, uint32_
     return Chunk("fmt ", body, size);
 }
 
+// The extensible format chunk (tag 0xFFFE): the 16 bytes of the plain form, then the extra size
+// (22), the valid bits, a channel mask and the sub-format's GUID: its code in the first two bytes,
+// then the fixed tail that integer and float data carry, unless another tail is given.
+inline Bytes ExtensibleFormatChunk(uint32_t subFormat, uint32_t channels, uint32_t rate, uint32_t bits,
+                                   int64_t size = 40,
+                                   const Bytes& guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                                            0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+{
+    Bytes body;
+    Put16(body, 0xFFFE);
+    Put16(body, channels);
+    Put32(body, rate);
+    Put32(body, rate * channels * bits / 8);
+    Put16(body, channels * bits / 8);
+    Put16(body, bits);
+    Put16(body, 22);
+    Put16(body, bits);
+    Put32(body, 0);
+    Put16(body, subFormat);
+    Append(body, guidTail);
+    body.resize(static_cast<size_t>(size), 0);
+    return Chunk("fmt ", body, size);
+}
+
 inline Bytes Riff(const std::vector<Bytes>& chunks, const char* form = "WAVE")
 {
     Bytes body;
@@ -162,10 +186,24 @@ inline Bytes SsndChunk(uint32_t offset, const Bytes& bigEndianData, int64_t size
     return ChunkBE("SSND", body, size);
 }
 
-inline Bytes Aiff(const std::vector<Bytes>& chunks)
+// The AIFC form of the COMM chunk: the AIFF fields, the compression type and its name.
+inline Bytes AifcCommChunk(uint32_t channels, uint32_t frames, uint32_t bits, const Bytes& rate,
+                           const char* compression)
 {
     Bytes body;
-    PutText(body, "AIFF");
+    Put16BE(body, channels);
+    Put32BE(body, frames);
+    Put16BE(body, bits);
+    Append(body, rate);
+    PutText(body, compression);
+    Append(body, {1, 'x'}); // the name, a counted text padded to an even length
+    return ChunkBE("COMM", body);
+}
+
+inline Bytes Aiff(const std::vector<Bytes>& chunks, const char* form = "AIFF")
+{
+    Bytes body;
+    PutText(body, form);
     for (const Bytes& chunk : chunks)
         Append(body, chunk);
     Bytes bytes;

@@ -2,7 +2,9 @@
 // write: exact sample values, the errors of damaged and hostile headers, and the file loader.
 #include "audio/YAudioSampleBuffer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,13 @@ TEST(YAudioSampleBuffer, DamagedAndHostileWavHeadersAreRefused)
          InvalidContents(AudioTexts::InvalidFormatTag), 256},
         {"format chunk of 12 bytes", withData(FormatChunk(1, 2, 44100, 16, 12)),
          InvalidContents(AudioTexts::FormatChunkTooShort), 256},
+        {"extensible with a-law", withData(ExtensibleFormatChunk(6, 2, 44100, 16)),
+         InvalidContents(AudioTexts::InvalidFormatTag), 256},
+        {"extensible with a GUID of another kind",
+         withData(ExtensibleFormatChunk(1, 2, 44100, 16, 40, Bytes(14, 0x42))),
+         InvalidContents(AudioTexts::InvalidFormatTag), 256},
+        {"extensible format chunk of 24 bytes", withData(ExtensibleFormatChunk(1, 2, 44100, 16, 24)),
+         InvalidContents(AudioTexts::FormatChunkTooShort), 256},
         {"no channels", withData(FormatChunk(1, 0, 44100, 16)),
          InvalidContents(AudioTexts::UnsupportedChannels), 256},
         {"nine channels", withData(FormatChunk(1, 9, 44100, 16)),
@@ -434,6 +443,56 @@ TEST(YAudioSampleBuffer, DamagedAndHostileWavHeadersAreRefused)
         {"data of 2 GB", dataTooLong, InvalidContents(AudioTexts::CouldNotLoadWavSamples), 256},
     };
     ExpectErrors(cases, &YAudioSampleBuffer::LoadWav);
+}
+
+TEST(YAudioSampleBuffer, WavExtensibleFormReadsItsSubFormat)
+{
+    const float f = 0.123f;
+    struct Case
+    {
+        const char* name;
+        uint32_t subFormat;
+        uint32_t channels;
+        uint32_t bits;
+        int64_t formatSize;
+        Bytes data;
+        std::vector<float> firstChannel;
+        std::vector<float> lastChannel;
+    };
+    const std::vector<Case> cases = {
+        {"24-bit mono",
+         1,
+         1,
+         24,
+         40,
+         Samples({-8388608, 8388607}, 3),
+         {-8388608.0f / 8388607.0f, 1.0f},
+         {-8388608.0f / 8388607.0f, 1.0f}},
+        {"16-bit six channels, a longer chunk",
+         1,
+         6,
+         16,
+         46,
+         Samples({0, 0, 0, 0, 0, -32767}, 2),
+         {0.0f},
+         {-1.0f}},
+        {"float stereo", 3, 2, 32, 40, Floats({f, -f, 1.5f, 0.0f}), {f, 1.5f}, {-f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = Riff({ExtensibleFormatChunk(c.subFormat, c.channels, 48000, c.bits, c.formatSize),
+                                 Chunk("data", c.data)});
+        YAudioSampleBuffer buffer;
+        LoadBytes(buffer, file, &YAudioSampleBuffer::LoadWav);
+        ASSERT_EQ(buffer.ChannelCount, static_cast<int32_t>(c.channels)) << c.name;
+        ASSERT_EQ(buffer.Length, static_cast<int32_t>(c.firstChannel.size())) << c.name;
+        EXPECT_EQ(buffer.SampleRate, 48000) << c.name;
+        EXPECT_EQ(buffer.BitsPerSample, static_cast<int32_t>(c.bits)) << c.name;
+        EXPECT_EQ(buffer.FloatSource, c.subFormat == 3) << c.name;
+        for (int32_t i = 0; i < buffer.Length; ++i) {
+            EXPECT_EQ(buffer.Data[0][i], c.firstChannel[i]) << c.name << " at " << i;
+            EXPECT_EQ(buffer.Data[c.channels - 1][i], c.lastChannel[i]) << c.name << " at " << i;
+        }
+    }
 }
 
 TEST(YAudioSampleBuffer, ShortWavDataFromAStreamThatOnlyReads)
@@ -516,6 +575,147 @@ TEST(YAudioSampleBuffer, AiffFixturesLoadWithTheirRates)
     }
 }
 
+// Interleaved big-endian 32-bit floats.
+Bytes FloatsBE(const std::vector<float>& values)
+{
+    Bytes bytes = Floats(values);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+        std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+    return bytes;
+}
+
+TEST(YAudioSampleBuffer, AifcReadsIntegersOfEitherByteOrderAndFloats)
+{
+    const float f = 0.123f;
+    struct Case
+    {
+        const char* name;
+        const char* compression;
+        uint32_t bits;
+        uint32_t channels;
+        Bytes data;
+        std::vector<float> firstChannel;
+        std::vector<float> lastChannel;
+        bool floats;
+    };
+    const std::vector<Case> cases = {
+        {"NONE, 16-bit stereo",
+         "NONE",
+         16,
+         2,
+         SamplesBE({32767, -32767, 0, 1}, 2),
+         {1.0f, 0.0f},
+         {-1.0f, 1 / 32767.0f},
+         false},
+        {"twos, signed 8-bit",
+         "twos",
+         8,
+         1,
+         {0xFF, 0x80, 0x7F},
+         {0.0f, -1.0f, 128.0f / 127.0f},
+         {0.0f, -1.0f, 128.0f / 127.0f},
+         false},
+        {"sowt, 24-bit little-endian",
+         "sowt",
+         24,
+         1,
+         Samples({-8388608, 1}, 3),
+         {-8388608.0f / 8388607.0f, 1 / 8388607.0f},
+         {-8388608.0f / 8388607.0f, 1 / 8388607.0f},
+         false},
+        {"fl32, float stereo", "fl32", 32, 2, FloatsBE({f, -f, 1.5f, 0.0f}), {f, 1.5f}, {-f, 0.0f}, true},
+        {"FL32, float mono", "FL32", 32, 1, FloatsBE({-0.5f, f}), {-0.5f, f}, {-0.5f, f}, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t frames = static_cast<uint32_t>(c.firstChannel.size());
+        const Bytes file = Aiff({ChunkBE("FVER", {0xA2, 0x80, 0x51, 0x40}),
+                                 AifcCommChunk(c.channels, frames, c.bits, Extended(32000), c.compression),
+                                 SsndChunk(0, c.data)},
+                                "AIFC");
+        YAudioSampleBuffer buffer;
+        LoadBytes(buffer, file, &YAudioSampleBuffer::LoadAiff);
+        ASSERT_EQ(buffer.Length, static_cast<int32_t>(frames)) << c.name;
+        ASSERT_EQ(buffer.ChannelCount, static_cast<int32_t>(c.channels)) << c.name;
+        EXPECT_EQ(buffer.SampleRate, 32000) << c.name;
+        EXPECT_EQ(buffer.BitsPerSample, static_cast<int32_t>(c.bits)) << c.name;
+        EXPECT_EQ(buffer.FloatSource, c.floats) << c.name;
+        for (uint32_t i = 0; i < frames; ++i) {
+            EXPECT_EQ(buffer.Data[0][i], c.firstChannel[i]) << c.name << " at " << i;
+            EXPECT_EQ(buffer.Data[c.channels - 1][i], c.lastChannel[i]) << c.name << " at " << i;
+        }
+        ExpectGuards(buffer, c.name);
+    }
+}
+
+TEST(YAudioSampleBuffer, SoxExtensibleWavAndAifcFloatsLoad)
+{
+    // Our 16-bit WAV of a tone in one and in six channels, converted by sox to the forms other
+    // programs write: the extensible form for more than 16 bits or more than two channels, and AIFC
+    // with floats or integers.
+    TempFolder folder;
+    const std::vector<int64_t> mono = Sine(2000, 1, 44100, 440, 20000, 500);
+    const std::vector<int64_t> six = Sine(2000, 6, 44100, 440, 20000, 500);
+    const std::string monoWav = folder.Path("mono.wav");
+    const std::string sixWav = folder.Path("six.wav");
+    WriteFile(monoWav, Wav(1, 1, 44100, 16, Samples(mono, 2)));
+    WriteFile(sixWav, Wav(1, 6, 44100, 16, Samples(six, 2)));
+
+    enum Kind
+    {
+        Integer24, // the 16-bit sample shifted up by 8 bits
+        Integer16,
+        Float // the 16-bit sample over 32768
+    };
+    struct Case
+    {
+        const char* name;
+        const std::string* source;
+        const std::vector<int64_t>* samples;
+        int32_t channels;
+        const char* arguments; // between the source and the target
+        const char* target;
+        const char* form; // bytes 8..11 of what sox wrote, and at 20..21 of a WAV its format tag
+        uint16_t tag;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"24-bit mono WAV", &monoWav, &mono, 1, "-b 24", "mono24.wav", "WAVE", 0xFFFE, Integer24},
+        {"16-bit six-channel WAV", &sixWav, &six, 6, "", "six16.wav", "WAVE", 0xFFFE, Integer16},
+        {"24-bit six-channel WAV", &sixWav, &six, 6, "-b 24", "six24.wav", "WAVE", 0xFFFE, Integer24},
+        {"float AIFC", &monoWav, &mono, 1, "-b 32 -e floating-point", "mono.aifc", "AIFC", 0, Float},
+        {"float six-channel AIFC", &sixWav, &six, 6, "-b 32 -e floating-point -t aifc", "six.aif", "AIFC", 0,
+         Float},
+        {"24-bit AIFC", &monoWav, &mono, 1, "-b 24 -t aifc", "mono24.aif", "AIFC", 0, Integer24},
+    };
+    for (const Case& c : cases) {
+        const std::string target = folder.Path(c.target);
+        ASSERT_TRUE(RunTool("sox", "sox", Quote(*c.source) + " " + c.arguments + " " + Quote(target)))
+            << c.name;
+        const Bytes written = streamtest::ReadFile(target);
+        ASSERT_GT(written.size(), 22u) << c.name;
+        ASSERT_EQ(std::string(written.begin() + 8, written.begin() + 12), c.form) << c.name;
+        if (c.tag != 0)
+            ASSERT_EQ(written[20] | written[21] << 8, c.tag) << c.name;
+
+        YAudioSampleBuffer buffer;
+        buffer.LoadFile(YString::FromUtf8(target));
+        ASSERT_EQ(buffer.ChannelCount, c.channels) << c.name;
+        ASSERT_EQ(buffer.Length, 2000) << c.name;
+        EXPECT_EQ(buffer.SampleRate, 44100) << c.name;
+        EXPECT_EQ(buffer.FloatSource, c.kind == Float) << c.name;
+        for (int32_t i = 0; i < buffer.Length; ++i) {
+            for (int32_t ch = 0; ch < c.channels; ++ch) {
+                const int64_t sample = (*c.samples)[i * c.channels + ch];
+                const float expected = c.kind == Integer24   ? float(sample * 256) / 8388607.0f
+                                       : c.kind == Integer16 ? float(sample) * (1.0f / 32767.0f)
+                                                             : float(sample) / 32768.0f;
+                ASSERT_EQ(buffer.Data[ch][i], expected) << c.name << " at " << i << " channel " << ch;
+            }
+        }
+    }
+}
+
 TEST(YAudioSampleBuffer, AiffRatesAsExtendedNumbers)
 {
     // 44100, 48000 and 22050 as the bytes other programs write them; a fraction rounds half up.
@@ -559,9 +759,20 @@ TEST(YAudioSampleBuffer, DamagedAndHostileAiffHeadersAreRefused)
          InvalidContents(AudioTexts::NotAiffFile),
          256},
         {"not AIFF",
-         {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'C'},
+         {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'X'},
          InvalidContents(AudioTexts::NotAiffFile),
          256},
+        {"AIFC with u-law",
+         Aiff({AifcCommChunk(1, 2, 16, Extended(8000), "ulaw"), SsndChunk(0, pcm)}, "AIFC"),
+         InvalidContents(AudioTexts::InvalidFormatTag), 256},
+        {"AIFC with 64-bit floats",
+         Aiff({AifcCommChunk(1, 1, 64, Extended(8000), "fl64"), SsndChunk(0, Bytes(8, 0))}, "AIFC"),
+         InvalidContents(AudioTexts::InvalidFormatTag), 256},
+        {"AIFC with 32-bit floats of 16 bits",
+         Aiff({AifcCommChunk(1, 2, 16, Extended(8000), "fl32"), SsndChunk(0, pcm)}, "AIFC"),
+         InvalidContents(AudioTexts::UnsupportedBits), 256},
+        {"AIFC format without its compression", Aiff({comm, SsndChunk(0, pcm)}, "AIFC"),
+         InvalidContents(AudioTexts::FormatChunkTooShort), 256},
         {"header cut", truncatedHeader, incomplete, 256},
         {"no sound chunk", Aiff({comm}), incomplete, 256},
         {"sound before format", Aiff({SsndChunk(0, pcm), comm}),

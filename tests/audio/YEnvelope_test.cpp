@@ -2,8 +2,11 @@
 // XML form, down to the bytes of a stored file.
 #include "audio/YEnvelope.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +231,9 @@ TEST(YEnvelope, SortTieBreak)
          {{1e-21, 0, NewFlags, 1}, {0, 0, NewFlags, 2}},
          {1, 2}},
         {"1e-19 above the next point sorts after it", {{1e-19, 0, NewFlags, 1}, {0, 0, NewFlags, 2}}, {2, 1}},
+        {"a chain of points each within 1e-20 of the next counts as level",
+         {{2e-20, 0, NewFlags, 1}, {0, 0, NewFlags, 2}, {1e-20, 0, NewFlags | FixedX | FixedY, 3}},
+         {3, 1, 2}},
         {"stable among equals",
          {{0.5, 0, NewFlags, 1}, {0.1, 0, NewFlags, 2}, {0.5, 0, NewFlags, 3}, {0.5, 0, NewFlags, 4}},
          {2, 1, 3, 4}},
@@ -237,6 +243,81 @@ TEST(YEnvelope, SortTieBreak)
         envelope.Sort();
         EXPECT_EQ(Tags(envelope), c.order) << c.name;
     }
+}
+
+// The order that exchanging neighbours gives: alternating passes over the list that swap two
+// neighbours where the second must come first, until a pass swaps nothing.
+void SortByExchangingNeighbours(YEnvelope& envelope)
+{
+    envelope.points.BubbleSort([](const YEnvelopePoint& p, const YEnvelopePoint& q) {
+        const double difference = p.X - q.X;
+        if (difference > 1e-20)
+            return 1;
+        if (difference < -1e-20)
+            return -1;
+        const uint8_t both = FixedX | FixedY;
+        return (q.Flags & both) == both && (p.Flags & both) != both ? 1 : 0;
+    });
+}
+
+TEST(YEnvelope, SortGivesTheOrderOfExchangingNeighbours)
+{
+    // Many ties: a few x values, some of them apart by less than the tolerance (and, near 0, not
+    // equal as doubles), and flags that make points fixed in both axes or not.
+    const double xs[] = {0,    1e-21, 5e-21, 9e-21,   1e-18, 1e-18 + 4e-21, -2e-18, -2e-18 - 6e-21,
+                         0.25, 0.5,   0.5,   1.0 / 3, 0.75,  0.75 + 1e-21,  1};
+    const uint8_t flags[] = {NewFlags,
+                             NewFlags | FixedX,
+                             NewFlags | FixedY,
+                             NewFlags | FixedX | FixedY,
+                             FixedX | FixedY | Selected,
+                             YEnvelopePoint::Locked};
+    std::mt19937 random(20261216);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int count = static_cast<int>(random() % (trial % 10 == 0 ? 400 : 40));
+        std::vector<PointSpec> specs;
+        for (int i = 0; i < count; ++i)
+            specs.push_back({xs[random() % std::size(xs)], 0, flags[random() % std::size(flags)], i});
+        if (trial % 3 == 0) // right to left, the worst case of exchanging neighbours
+            std::sort(specs.begin(), specs.end(),
+                      [](const PointSpec& a, const PointSpec& b) { return a.x > b.x; });
+        YEnvelope sorted = Make(specs);
+        sorted.Sort();
+        YEnvelope reference = Make(specs);
+        SortByExchangingNeighbours(reference);
+        ASSERT_EQ(Tags(sorted), Tags(reference)) << "trial " << trial << ", " << count << " points";
+    }
+}
+
+TEST(YEnvelope, SixtyThousandPointsStoredRightToLeftLoad)
+{
+    // About 2 MB of points: exchanging neighbours took minutes for them.
+    constexpr int Count = 60000;
+    std::string markup = "<Envelope>";
+    for (int i = 0; i < Count; ++i) {
+        markup += "<Point x=\"" + std::to_string(double(Count - i) / (Count + 1)) + "\" y=\"" +
+                  std::to_string(double(i) / Count) + "\"/>";
+    }
+    markup += "</Envelope>";
+    const YEnvelope envelope = Load(markup);
+    const std::vector<double> loaded = Xs(envelope);
+    EXPECT_EQ(loaded.size(), size_t(Count));
+    EXPECT_TRUE(std::is_sorted(loaded.begin(), loaded.end()));
+    EXPECT_LT(loaded.front(), loaded.back());
+}
+
+TEST(YEnvelope, NormalizingDeletesManyPointsInOnePass)
+{
+    // Points piled on MinX move left of it one after the other and are deleted; deleting each from
+    // the list on its own took a quarter of an hour for this many.
+    constexpr int Count = 1000000;
+    std::vector<PointSpec> specs(Count, PointSpec{0.0});
+    specs.push_back({0.5, 0, NewFlags, 1});
+    specs.push_back({1.0, 0, NewFlags | FixedX, 2});
+    YEnvelope envelope = Make(specs);
+    envelope.Normalize();
+    EXPECT_EQ(Tags(envelope), std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(Xs(envelope), std::vector<double>({0.0, 0.5, 1.0}));
 }
 
 TEST(YEnvelope, Normalize)

@@ -124,6 +124,45 @@ TEST(UIScriptReader, CommentsAndBlankLinesKeepTheLineNumbers)
     EXPECT_EQ(steps[1].source, "advance 5");
 }
 
+TEST(UIScriptReader, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int line; // of the one step
+        const char* source;
+    };
+    const Case cases[] = {
+        {"before a step", mark + "park\n", 1, "park"},
+        {"before a comment", mark + "# a walk\r\npark\r\n", 2, "park"},
+        {"before a blank line", mark + "\nadvance 5", 2, "advance 5"},
+    };
+    for (const Case& c : cases) {
+        std::vector<S::Step> steps;
+        S::Error error;
+        ASSERT_TRUE(S::Parse(c.text, steps, error)) << c.name << ": " << S::Describe(error);
+        ASSERT_EQ(steps.size(), 1u) << c.name;
+        EXPECT_EQ(steps[0].line, c.line) << c.name;
+        EXPECT_EQ(steps[0].source, c.source) << c.name;
+    }
+
+    // Only as the first bytes: further on it is part of the line.
+    std::vector<S::Step> steps;
+    S::Error error;
+    EXPECT_FALSE(S::Parse("park\n" + mark + "park", steps, error));
+    EXPECT_EQ(error.line, 2);
+
+    // A file saved with the mark reads as well.
+    SystemSandbox sandbox;
+    const std::string path = sandbox.Path() + "/walk.txt";
+    std::ofstream(path, std::ios::binary) << mark << "wait \"Setup\"\n";
+    ASSERT_TRUE(S::Read(path, steps, error)) << S::Describe(error);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].target, "Setup");
+}
+
 TEST(UIScriptReader, MalformedLinesAreRefusedWithTheirNumber)
 {
     struct Case

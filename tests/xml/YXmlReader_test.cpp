@@ -103,6 +103,10 @@ TEST(YXmlReader, RefusedDocumentsFailWithTheirMessages)
         {"entity text before the root", "&amp;<a/>", XmlTexts::TextOutsideElement, 0},
         {"declaration only", "<?xml version=\"1.0\"?>", XmlTexts::NoElements, 0},
         {"comment only", "<!-- x -->", XmlTexts::NoElements, 0},
+        {"declaration value opened by an apostrophe, closed by a quote",
+         "<?xml version='1.0' encoding='utf-8\"?>\n<a/>", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
+        {"declaration value opened by a quote, closed by an apostrophe",
+         "<?xml version=\"1.0\" encoding=\"utf-8'?>\n<a/>", SyntaxError(XmlTexts::NoEndingDelimiter), 256},
         {"unknown encoding", "<?xml encoding=\"no-such\"?>\n<a/>",
          streamtest::Fill("No codec found for encoding {0}.", "no-such"), 0},
         {"nested past the cap", Nested(YSettings::MaxXmlDepth + 1), tooDeep, 256},
@@ -193,6 +197,11 @@ TEST(YXmlReader, EncodingsAreDecoded)
         {"code page by an alias, any case", "<?xml encoding=\"iso-8859-1\"?>\n<a>caf\xE9</a>", "a\"café\""},
         {"the line in hand stays as it was read", "<?xml encoding=\"windows-1252\"?><a>\xC3\xA9\n\xE9</a>",
          "a\"é é\""},
+        {"declaration in apostrophes", "<?xml version='1.0' encoding='utf-8'?>\n<a x=\"\xC3\xA9\"/>",
+         "a[x=é]"},
+        {"code page in apostrophes", "<?xml version='1.0' encoding='windows-1252'?>\n<a>\xE9</a>", "a\"é\""},
+        {"both quotes in one declaration", "<?xml version=\"1.0\" encoding='windows-1252' ?>\n<a>\xE9</a>",
+         "a\"é\""},
     };
     for (const Accepted& c : cases) {
         YXmlItem item;
