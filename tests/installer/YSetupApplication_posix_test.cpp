@@ -545,7 +545,8 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
     const std::string program = PackProgram(
         Folder("download") + "/update",
         "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2013-01-01 00:00:00\"/><files "
-        "enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files></install>");
+        "enabled=\"1\" destination=\"{destination}\" currentpath=\"x\"><file name=\"readme.txt\" "
+        "op=\"create\"/></files></install>");
     struct Case
     {
         const char* name;
@@ -572,8 +573,11 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
     for (const Case& c : cases) {
         fs::remove_all(installation);
         WriteText(installation + "/setup.state", "<install name=\"Demo\" mainpath=\"" + installation +
-                                                     "\" time=\"2013-01-01 00:00:00\"><files enabled=\"1\" "
-                                                     "currentpath=\"" + installation + "/program\"/></install>");
+                                                     "\" time=\"2013-01-01 00:00:00\"><directory "
+                                                     "id=\"destination\" path=\"" +
+                                                     installation +
+                                                     "/program\"/><files enabled=\"1\" currentpath=\"" +
+                                                     installation + "/program\"/></install>");
         WriteText(installation + "/setup", "old setup program");
         const WalkResult result = Walk(program, {}, sandbox.Path(), c.script);
         EXPECT_EQ(result.run.exitCode, 0) << c.name << result.run.errors;
