@@ -457,7 +457,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
     RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
     const SignedUpdate update =
         SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
-                   "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>",
+                   "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
+                   "op=\"create\"/></files></install>",
                    {{"fix.txt", "fixed"}});
     const std::string& package = update.package;
     const std::string& index = update.index;
@@ -497,7 +498,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
         WriteText(folder + "/setup.state",
                   "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" + server.HostPort() +
                       "/demo\" time=\"2013-01-01 00:00:00\" publickey=\"" + ReadText(work + "/publisher.key.pub") +
-                      "\"><files enabled=\"1\" currentpath=\"" + folder + "/program\"/></install>");
+                      "\"><directory id=\"destination\" path=\"" + folder + "/program\"/><files enabled=\"1\" "
+                      "currentpath=\"" + folder + "/program\"/></install>");
         const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), c.script);
         EXPECT_EQ(walk.run.exitCode, 0) << c.name << walk.run.errors;
         EXPECT_EQ(server.Targets(), c.targets) << c.name;
