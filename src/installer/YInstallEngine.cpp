@@ -76,6 +76,13 @@ YString YInstallEngine::NormalizeFolder(const YString& folder)
     return result.IsEmpty() ? YString("/") : result;
 }
 
+bool YInstallEngine::IsAtOrBelow(const YString& path, const YString& folder)
+{
+    if (path.GetLength() < folder.GetLength() || !(path.Mid(0, folder.GetLength()) == folder))
+        return false;
+    return path.GetLength() == folder.GetLength() || path[folder.GetLength()] == u'/';
+}
+
 void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library,
                                   YInstallTextView* statusControl, YInstallTextView* infoControl,
                                   YInstallProgressBar* fileBar, YInstallProgressBar* totalBar, bool uninstall)
@@ -89,6 +96,7 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_totalBytes = m_doneBytes = m_fileBytes = m_fileDoneBytes = 0;
     m_totalEntries = m_doneEntries = m_errors = 0;
     m_sweptFolders.clear();
+    m_removalBase = YString();
     try {
         m_userDataFolder = YFile::GetSystemPath(UserDataFolder);
     } catch (const YException&) {
@@ -182,11 +190,13 @@ void YInstallEngine::ProcessGroup(YXmlItem& group)
 
 bool YInstallEngine::MayRemoveFrom(const YString& folder)
 {
+    m_removalBase = YString();
     if (!m_uninstall || !m_removalCheck)
         return true;
     // A relative folder would be completed with whatever the current folder happens to be.
     const bool absolute = !folder.IsEmpty() && folder[0] == u'/';
-    if (m_removalCheck(absolute ? NormalizeFolder(folder) : folder))
+    m_removalBase = m_removalCheck(absolute ? NormalizeFolder(folder) : folder);
+    if (!m_removalBase.IsEmpty())
         return true;
     ++m_errors;
     return false;
@@ -202,11 +212,26 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true))
         return;
     SweepFolder(folder);
+    if (!RemoveEntry(folder, true))
+        ++m_errors;
+}
+
+bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
+{
     try {
-        YFile::RemoveDirectory(folder);
+        if (!m_removalBase.IsEmpty())
+            return folder ? YFile::RemoveDirectoryBelow(m_removalBase, path)
+                          : YFile::DeleteBelow(m_removalBase, path);
+        if (!YFile::Exists(path))
+            return false;
+        if (folder)
+            YFile::RemoveDirectory(path);
+        else
+            YFile::Delete(path);
     } catch (const YException&) {
         ++m_errors;
     }
+    return true;
 }
 
 void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool rewritable,
@@ -278,14 +303,8 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
             ShowTotalEntries();
         else
             ShowEntry(T::DeletingDirectory, target);
-        if (YFile::Exists(target)) {
-            SweepFolder(target);
-            try {
-                YFile::RemoveDirectory(target);
-            } catch (const YException&) {
-                ++m_errors;
-            }
-        }
+        SweepFolder(target);
+        RemoveEntry(target, true);
     }
 }
 
@@ -298,13 +317,8 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         else
             ShowEntry(T::DeletingFile, target);
         ++m_doneEntries;
-        if (rewritable && YFile::Exists(target)) {
-            try {
-                YFile::Delete(target);
-            } catch (const YException&) {
-                ++m_errors;
-            }
-        }
+        if (rewritable)
+            RemoveEntry(target, false);
         return;
     }
     if (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate))
@@ -385,7 +399,7 @@ void YInstallEngine::SweepFolder(const YString& folder)
 {
     // Once a run: an installation writes many files into one folder.
     if (m_sweptFolders.insert(folder.ToStdU16()).second)
-        YAtomicFile::RemoveStaleTemporaries(folder);
+        YAtomicFile::RemoveStaleTemporaries(folder, m_removalBase);
 }
 
 bool YInstallEngine::IsUserDataFolder(const YString& folder) const

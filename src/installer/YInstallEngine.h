@@ -42,10 +42,14 @@ public:
     // and ".." steps resolved in the text. The install thread stores this form in the state,
     // so that the removal works on the same folder.
     static YString NormalizeFolder(const YString& folder);
+    // The path is the folder itself or lies below it, by text (both normalised).
+    static bool IsAtOrBelow(const YString& path, const YString& folder);
 
     // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
-    // text when it is not absolute); a folder it refuses is left alone and counts as an error.
-    using FolderCheck = std::function<bool(const YString& folder)>;
+    // text when it is not absolute); gives the folder that the removal walks down from, without
+    // following symbolic links (the folder itself or one above it). A folder it refuses (empty)
+    // is left alone and counts as an error.
+    using FolderCheck = std::function<YString(const YString& folder)>;
     void SetRemovalCheck(FolderCheck check) { m_removalCheck = std::move(check); }
 
     // Counts, then processes every "files" group of the definition root and its copies. The
@@ -71,6 +75,9 @@ private:
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
     bool MayRemoveFrom(const YString& folder);
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
+    // Deletes a file or removes an empty folder, from the removal check's folder down when it gave
+    // one; false when nothing was there. A failure counts as an error.
+    bool RemoveEntry(const YString& path, bool folder);
     void ProcessDir(const YString& folder, const YString& target, const YString& name, YXmlItem& dir,
                     const YString& op, bool rewritable, CopyOptions& options);
     void ProcessFile(const YString& target, YXmlItem& file, const YString& op, bool rewritable,
@@ -110,5 +117,7 @@ private:
     YString m_base;
     YString m_userDataFolder;
     FolderCheck m_removalCheck;
+    // What the removal check gave for the group or copy being removed; empty otherwise.
+    YString m_removalBase;
     std::set<std::u16string> m_sweptFolders;
 };

@@ -33,14 +33,6 @@ void Show(YInstallTextView* view, const char* text)
         view->SetText(YTranslate(YString(text), YString::Empty));
 }
 
-// The path is the folder itself or one below it.
-bool IsAtOrBelow(const YString& path, const YString& folder)
-{
-    if (path.GetLength() < folder.GetLength() || !(path.Mid(0, folder.GetLength()) == folder))
-        return false;
-    return path.GetLength() == folder.GetLength() || path[folder.GetLength()] == u'/';
-}
-
 } // namespace
 
 YUninstallThread::YUninstallThread() = default;
@@ -84,7 +76,7 @@ void YUninstallThread::Uninstall()
     adminRights = static_cast<uint8_t>(state.GetRequiredAttribute(I::AdminRightsAttribute).ToInt64());
 
     Show(window->GetMessageText(), T::RemovingFiles);
-    engine.SetRemovalCheck([mainPath](const YString& folder) { return IsRemovableFolder(folder, mainPath); });
+    engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
     try {
@@ -128,7 +120,7 @@ void YUninstallThread::CheckFolder(const YString& path)
     if (sound) {
         // Neither a system folder nor one that holds one (the home folder among them).
         for (const YString& location : SystemLocations())
-            sound = sound && !IsAtOrBelow(location, path);
+            sound = sound && !YInstallEngine::IsAtOrBelow(location, path);
     }
     if (!sound)
         Refuse(T::StateFolderRefused, path);
@@ -136,14 +128,19 @@ void YUninstallThread::CheckFolder(const YString& path)
 
 bool YUninstallThread::IsRemovableFolder(const YString& folder, const YString& mainPath)
 {
+    return !RemovalBase(folder, mainPath).IsEmpty();
+}
+
+YString YUninstallThread::RemovalBase(const YString& folder, const YString& mainPath)
+{
     if (folder.IsEmpty() || folder[0] != u'/' || !(YInstallEngine::NormalizeFolder(folder) == folder))
-        return false;
-    if (IsAtOrBelow(folder, mainPath))
-        return true;
+        return YString();
+    if (YInstallEngine::IsAtOrBelow(folder, mainPath))
+        return mainPath;
     const YList<YString> locations = SystemLocations();
     for (const YString& location : locations) {
-        if (IsAtOrBelow(location, folder))
-            return false;
+        if (YInstallEngine::IsAtOrBelow(location, folder))
+            return YString();
     }
     YString home;
     try {
@@ -151,16 +148,19 @@ bool YUninstallThread::IsRemovableFolder(const YString& folder, const YString& m
     } catch (const YException&) {
         // No home folder: nothing below it to accept.
     }
+    YString base;
     for (const YString& location : locations) {
-        if (!IsAtOrBelow(folder, location))
+        if (!YInstallEngine::IsAtOrBelow(folder, location))
             continue;
         // The home folder's hidden folders hold the user's settings and keys: a definition
         // reaches the ones it may use through their own macros.
         if (location == home && folder[location.GetLength() + 1] == u'.')
             continue;
-        return true;
+        // The innermost: a system folder may itself be a link that the system set up.
+        if (location.GetLength() > base.GetLength())
+            base = location;
     }
-    return false;
+    return base;
 }
 
 YList<YString> YUninstallThread::SystemLocations()

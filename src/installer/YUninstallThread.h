@@ -37,6 +37,10 @@ public:
     // one inside it, or one strictly inside a system folder that a definition's macros name,
     // but never a system folder itself, one that holds one, or a hidden folder of the home.
     static bool IsRemovableFolder(const YString& folder, const YString& mainPath);
+    // The folder that the removal in a removable folder walks down from without following links:
+    // the main path, or the innermost system folder that holds the folder. Empty when the folder
+    // is not removable.
+    static YString RemovalBase(const YString& folder, const YString& mainPath);
     // When running as root: the state's folder and "setup.state" belong to the user the program
     // runs as and nobody else may write them. Always true otherwise.
     static bool IsTrustedState(const YString& folder);

@@ -197,6 +197,9 @@ constexpr const char* IncompleteInstallationLog = "Installation log is not compl
                                                   "installation.";
 constexpr const char* RestartNotice =
     "The update requires the installer to exit. Please run the update installer again later.";
+// Our own: a package's group whose folder lies outside the installation ("{0}" the folder).
+constexpr const char* PackageFolderRefused =
+    "The package names the folder \"{0}\", which is not part of the installation.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
 // Our own: the setup wizard cannot open without a window system.

@@ -1,14 +1,18 @@
-// Installing one update or package into the installation: its container's file groups merged
-// into the installation's groups by position, the files written by the install engine into the
-// folders that the installation chose, the item recorded in "setup.state", then its note, its
-// restart notice and its program.
-#include <algorithm>
+// Installing one update or package into the installation: each of its container's file groups
+// goes to the installation's group of the same folder (or becomes a new group of the
+// installation), the install engine writes its files there, the installation's record keeps
+// every file it had and gains the package's, the item is recorded in "setup.state", then come its
+// note, its restart notice and its program.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "controls/YStatic.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallEngine.h"
+#include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
@@ -60,6 +64,121 @@ void RemoveChildren(YXmlItem& parent, const char* first, const char* second = nu
         child->Delete();
 }
 
+YXmlItem* AddCopy(YXmlItem& parent, const YXmlItem& item)
+{
+    YXmlItem* copy = parent.AddSubItem(new YXmlItem());
+    *copy = item;
+    return copy;
+}
+
+void TakeAttributes(YXmlItem& item, const YXmlItem& from)
+{
+    for (int32_t i = 0; i < from.GetAttributeCount(); ++i)
+        item.SetAttribute(from.GetAttributeAt(i).name, from.GetAttributeAt(i).value);
+}
+
+// The folders that the installation was made with: the system folders and its directories.
+YPathMacros InstallationMacros(YXmlItem& state)
+{
+    YPathMacros macros;
+    macros.CreatePathMacros();
+    for (YXmlItem* directory : state.GetSubItems()) {
+        if (Def::IsElement(*directory, I::DirectoryElement) &&
+            directory->HasAttribute(YString(I::PathAttribute))) {
+            macros.AddPathMacro(directory->GetAttribute(YString(I::IdAttribute), YString::Empty),
+                                YInstallEngine::NormalizeFolder(directory->GetCachedAttribute()));
+        }
+    }
+    return macros;
+}
+
+// The installed group whose folder is the given one; with the cut, also one whose folder is the
+// given one followed by a file name.
+YXmlItem* FindGroup(YXmlItem& state, const YString& folder, bool cut)
+{
+    for (YXmlItem* group : FileGroups(state)) {
+        if (!group->HasAttribute(YString(I::CurrentPathAttribute)))
+            continue;
+        const YString path = YInstallEngine::NormalizeFolder(group->GetCachedAttribute());
+        if (path == folder)
+            return group;
+        if (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
+            YFile::GetFileNamePart(path).Find(u'.') >= 0 && YFile::GetDirectoryPart(path) == folder)
+            return group;
+    }
+    return nullptr;
+}
+
+// Whether a new group may be made in the folder: the main folder, a directory of the installation
+// or a folder of one of its groups holds it.
+bool BelongsToInstallation(YXmlItem& state, const YString& mainPath, const YString& folder)
+{
+    if (YInstallEngine::IsAtOrBelow(folder, YInstallEngine::NormalizeFolder(mainPath)))
+        return true;
+    for (YXmlItem* item : state.GetSubItems()) {
+        const bool directory = Def::IsElement(*item, I::DirectoryElement);
+        const bool group =
+            Def::IsElement(*item, I::FilesElement) && Def::IsOn(*item, I::EnabledAttribute, false);
+        const char* attribute = directory ? I::PathAttribute : I::CurrentPathAttribute;
+        if ((directory || group) && item->HasAttribute(YString(attribute)) &&
+            YInstallEngine::IsAtOrBelow(folder, YInstallEngine::NormalizeFolder(item->GetCachedAttribute())))
+            return true;
+    }
+    return false;
+}
+
+// The entry's name as the engine joins it to its folder.
+YString EntryName(const YXmlItem& entry)
+{
+    YString name = entry.GetAttribute(YString(I::NameAttribute), YString::Empty);
+    name.ReplaceChar(u'\\', YString("/"));
+    return name;
+}
+
+using FileEntries = std::map<std::u16string, std::vector<YXmlItem*>>;
+
+// Every file entry below the item by its path in the group's folder.
+void CollectFiles(YXmlItem& item, const YString& prefix, FileEntries& files)
+{
+    for (YXmlItem* child : item.GetSubItems()) {
+        const YString path = YString::Concat(prefix, EntryName(*child));
+        if (Def::IsElement(*child, I::FileElement))
+            files[path.ToStdU16()].push_back(child);
+        else if (Def::IsElement(*child, I::DirElement))
+            CollectFiles(*child, YString::Concat(path, YString("/")), files);
+    }
+}
+
+// The package's entries into the installed ones: a file that the installation has at the same path
+// takes the package's entry, a folder of the same name takes the package's attributes and its
+// entries merged, everything else is added.
+void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& prefix, FileEntries& files)
+{
+    for (const YXmlItem* entry : offered.GetSubItems()) {
+        const YString path = YString::Concat(prefix, EntryName(*entry));
+        if (!Def::IsElement(*entry, I::DirElement)) {
+            const auto found =
+                Def::IsElement(*entry, I::FileElement) ? files.find(path.ToStdU16()) : files.end();
+            if (found != files.end()) {
+                for (YXmlItem* old : found->second)
+                    old->Delete();
+                files.erase(found);
+            }
+            AddCopy(installed, *entry);
+            continue;
+        }
+        YXmlItem* folder = nullptr;
+        for (YXmlItem* child : installed.GetSubItems()) {
+            if (Def::IsElement(*child, I::DirElement) && EntryName(*child) == EntryName(*entry))
+                folder = child;
+        }
+        if (folder == nullptr)
+            folder = installed.AddSubItem(new YXmlItem(entry->name));
+        TakeAttributes(*folder, *entry);
+        MergeEntries(*folder, *entry, YString::Concat(path, YString("/")), files);
+    }
+}
+
 } // namespace
 
 bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
@@ -98,16 +217,28 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
 
 void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged)
 {
-    const std::vector<YXmlItem*> installedGroups = FileGroups(m_state);
-    const std::vector<YXmlItem*> packageGroups = FileGroups(packageRoot);
-    const size_t count = std::min(installedGroups.size(), packageGroups.size());
-    for (size_t i = 0; i < count; ++i) {
-        YXmlItem& installed = *installedGroups[i];
-        YXmlItem& offered = *packageGroups[i];
-        if (Def::IsOn(offered, T::RemoveLastFileAttribute, false)) {
+    const YPathMacros macros = InstallationMacros(m_state);
+    for (YXmlItem* offered : FileGroups(packageRoot)) {
+        // A package writes into the installation's folders and copies, never chooses copies.
+        RemoveChildren(*offered, I::CopyElement);
+        const bool cut = Def::IsOn(*offered, T::RemoveLastFileAttribute, false);
+        YString folder = YInstallEngine::NormalizeFolder(m_mainPath);
+        if (offered->HasAttribute(YString(I::DestinationAttribute)))
+            folder = YInstallEngine::NormalizeFolder(macros.ExpandPathMacros(offered->GetCachedAttribute()));
+        YXmlItem* installed = FindGroup(m_state, folder, cut);
+        if (installed == nullptr) {
+            if (!BelongsToInstallation(m_state, m_mainPath, folder))
+                Fail(Filled(YTranslate(T::PackageFolderRefused), folder));
+            installed = m_state.AddSubItem(new YXmlItem(offered->name));
+            TakeAttributes(*installed, *offered);
+            installed->RemoveAttribute(YString(T::RemoveLastFileAttribute));
+            installed->text = offered->text;
+            installed->SetAttribute(YString(I::EnabledAttribute), YString("1"));
+            installed->SetAttribute(YString(I::CurrentPathAttribute), folder);
+        } else if (cut) {
             try {
-                CutLastFileFromPath(installed);
-                for (YXmlItem* copy : installed.GetSubItems()) {
+                CutLastFileFromPath(*installed);
+                for (YXmlItem* copy : installed->GetSubItems()) {
                     if (Def::IsElement(*copy, I::CopyElement))
                         CutLastFileFromPath(*copy);
                 }
@@ -115,12 +246,14 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
                 Fail(YString(T::IncompleteInstallationLog));
             }
         }
-        RemoveChildren(installed, I::FileElement, I::DirElement);
-        RemoveChildren(offered, I::CopyElement);
-        installed.CopyChildrenFrom(offered, installed.GetParent(), installed.GetDepth());
-        // The engine sees the merged groups alone: the others' entries lie in another container.
-        YXmlItem* group = merged.AddSubItem(new YXmlItem());
-        *group = installed;
+        // The engine writes the package's entries alone, into the group's folder and copies.
+        YXmlItem* group = AddCopy(merged, *installed);
+        RemoveChildren(*group, I::FileElement, I::DirElement);
+        group->CopyChildrenFrom(*offered, group->GetParent(), group->GetDepth());
+        // The record keeps what the installation wrote before.
+        FileEntries files;
+        CollectFiles(*installed, YString(), files);
+        MergeEntries(*installed, *offered, YString(), files);
     }
 }
 

@@ -156,8 +156,10 @@ private:
     void VerifyIndex(YMemoryStream& reply);
     // Checks the package's exact bytes against the digest that the signed index gives for it.
     void VerifyPackage(YXmlItem& item, YMemoryStream& package);
-    // The package's groups merged into the leading groups of the state, by position; a state
-    // that holds only those groups, for the engine; the rest keep their files and records.
+    // Each of the package's groups merged into the state's group of the same folder (its
+    // "destination" with the installation's folders, else the main folder), or added to the state
+    // as a new group in a folder of the installation; the records keep their files and gain the
+    // package's. The merged root gets, for the engine, those groups with the package's entries alone.
     void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged);
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);

@@ -37,8 +37,9 @@ public:
     // (kinds "tmp" and "part"), so that a later run can tell those of a process that has ended.
     static std::string TemporaryName(const std::string& target, const char* kind, uint32_t number);
     // Removes the folder's temporary files of that pattern whose process no longer runs; those
-    // of running processes, and everything else, stay. Never throws.
-    static void RemoveStaleTemporaries(const YString& folder);
+    // of running processes, and everything else, stay. With a base, each is removed from the base
+    // down without following a symbolic link (YFile::DeleteBelow). Never throws.
+    static void RemoveStaleTemporaries(const YString& folder, const YString& base = YString());
 
 private:
     void Discard() noexcept;

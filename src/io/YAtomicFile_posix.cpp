@@ -15,6 +15,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 #include "io/YStdFileStream.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::string YAtomicFile::TemporaryName(const std::string& target, const char* ki
     return target + "." + kind + "-" + std::to_string(getpid()) + "-" + std::to_string(number);
 }
 
-void YAtomicFile::RemoveStaleTemporaries(const YString& folder)
+void YAtomicFile::RemoveStaleTemporaries(const YString& folder, const YString& base)
 {
     const std::string path = folder.ToStdUtf8();
     DIR* listing = opendir(path.c_str());
@@ -87,9 +88,18 @@ void YAtomicFile::RemoveStaleTemporaries(const YString& folder)
             continue;
         struct stat status;
         // Only a file (or a link, removed as itself) left by a writer: never a folder.
-        if (fstatat(dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISDIR(status.st_mode))
+        if (fstatat(dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISDIR(status.st_mode))
+            continue;
+        if (base.IsEmpty()) {
             unlinkat(dirfd(listing), name.c_str(), 0);
+            continue;
+        }
+        try {
+            YFile::DeleteBelow(base, YFile::Combine(folder, YString::FromUtf8(name)));
+        } catch (const YException&) {
+            // Out of the base's reach: it stays.
+        }
     }
     closedir(listing);
 }

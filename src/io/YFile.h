@@ -119,6 +119,13 @@ public:
     static bool DeleteWithRetries(const YString& path, int32_t attempts = 10, int32_t waitMilliseconds = 100);
     // Removes an empty folder.
     static void RemoveDirectory(const YString& path);
+    // Delete and RemoveDirectory for a path at or below the base folder, reached from the base
+    // down through folders opened without following a symbolic link: nothing is removed where a
+    // link below the base leads, and a link in the path's own place goes as itself. The folders
+    // above the base are taken as they are. False when nothing is there; a link or a file on the
+    // way, or a path outside the base, throws as the removal would.
+    static bool DeleteBelow(const YString& base, const YString& path);
+    static bool RemoveDirectoryBelow(const YString& base, const YString& path);
 
     // Called by ForEachInTree for each path; isFolder is true for a folder after its contents.
     using TreeFunction = void (*)(const YString& path, void* context, bool isFolder);

@@ -205,7 +205,78 @@ TreeFailure EmptyFolderAt(int folder, const YString& path)
     return {};
 }
 
+// Opens the folder that holds the path, which is the base or lies below it: the base as it is,
+// then each folder below it through the one above, never following a symbolic link. Gives the
+// descriptor and the path's own name, or -1 and the error number.
+int OpenHolderBelow(const YString& base, const YString& path, std::string& name, int& error)
+{
+    std::vector<std::string> steps;
+    int holder = -1;
+    if (path == base) {
+        holder = open(Native(YFile::GetDirectoryPart(base)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        steps.push_back(Native(YFile::GetFileNamePart(base)));
+    } else {
+        const YString prefix = base == "/" ? base : YString::Concat(base, YString("/"));
+        const int32_t start = prefix.GetLength();
+        if (path.GetLength() <= start || !(path.Mid(0, start) == prefix)) {
+            error = EINVAL;
+            return -1;
+        }
+        YList<YString> parts;
+        path.Mid(start, path.GetLength() - start).Split(u'/', parts);
+        for (const YString& part : parts) {
+            steps.push_back(Native(part));
+        }
+        holder = open(Native(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    for (size_t i = 0; holder >= 0 && i + 1 < steps.size(); ++i) {
+        const int inner = openat(holder, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int failure = errno;
+        close(holder);
+        holder = inner;
+        errno = failure;
+    }
+    if (holder < 0) {
+        error = errno;
+    }
+    name = steps.back();
+    return holder;
+}
+
+// Removes the file or empty folder at the path through the folder that holds it; 0, or the error
+// number (ENOENT: nothing there).
+int RemoveBelow(const YString& base, const YString& path, bool folder)
+{
+    std::string name;
+    int error = 0;
+    const int holder = OpenHolderBelow(base, path, name, error);
+    if (holder >= 0) {
+        error = Attempt(folder ? YFile::FaultPoint::RemoveDirectory : YFile::FaultPoint::Unlink, path,
+                        [&] { return unlinkat(holder, name.c_str(), folder ? AT_REMOVEDIR : 0); });
+        close(holder);
+    }
+    return error;
+}
+
 } // namespace
+
+bool YFile::DeleteBelow(const YString& base, const YString& path)
+{
+    const int error = RemoveBelow(base, path, false);
+    if (error != 0 && error != ENOENT) {
+        ThrowFileError(IoTexts::CouldNotDeleteFile, path, YString(), error);
+    }
+    return error == 0;
+}
+
+bool YFile::RemoveDirectoryBelow(const YString& base, const YString& path)
+{
+    const int error = RemoveBelow(base, path, true);
+    if (error != 0 && error != ENOENT) {
+        ThrowFileError(IoTexts::CouldNotRemoveDirectory, path, YString(), error);
+    }
+    return error == 0;
+}
 
 void YFile::ThrowFileError(const char* text, const YString& first, const YString& second, int error,
                            int32_t code)

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,8 +216,9 @@ TEST_F(SampleProductWalk, XvfbWalkShowsThePagesAsTheOffscreenWalkAndInstallsTheS
 
 
 // The whole life of an installation: the sample installed through its wizard, updated by the
-// installed copy's update manager from the fake update server (a signed update and a package), and
-// removed by the installed copy's uninstaller, every window driven by a walk.
+// installed copy's update manager from the fake update server (a signed update of one file, a
+// package into a folder of the installation and one into a new folder), and removed by the
+// installed copy's uninstaller, every window driven by a walk.
 class InstallationLife : public SampleProductWalk
 {
 protected:
@@ -254,6 +256,33 @@ protected:
         return changed;
     }
 
+    // The files that the installation's state records, as "<group's folder> : <path in it>", sorted;
+    // each must be where the record says.
+    static std::vector<std::string> Recorded(const std::string& main)
+    {
+        YXmlItem state;
+        YInstallDefinition::LoadState(Y(main), state);
+        std::vector<std::string> files;
+        std::function<void(const YXmlItem&, const std::string&, const std::string&)> walk =
+            [&](const YXmlItem& item, const std::string& folder, const std::string& prefix) {
+                for (const YXmlItem* child : item.GetSubItems()) {
+                    const std::string name = S(child->GetAttribute(Y("name"), YString()));
+                    if (S(child->name) == "dir")
+                        walk(*child, folder, prefix + name + "/");
+                    if (S(child->name) != "file")
+                        continue;
+                    files.push_back(folder + " : " + prefix + name);
+                    EXPECT_TRUE(IsThere(folder + "/" + prefix + name)) << files.back();
+                }
+            };
+        for (const YXmlItem* group : state.GetSubItems()) {
+            if (S(group->name) == "files")
+                walk(*group, S(group->GetAttribute(Y("currentpath"), YString())), "");
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
     // Runs the packer with the arguments; its output.
     std::string Pack(const std::string& arguments)
     {
@@ -276,6 +305,29 @@ protected:
              Quote(folder + "/out"));
         return ReadText(folder + "/out/setup.dat");
     }
+
+    // The item of a signed index for the packed bytes, served under the file name.
+    std::string Offer(updatetest::FakeUpdateServer& server, const std::string& name, const std::string& file,
+                      const std::string& bytes, const std::string& more)
+    {
+        const std::string path = sandbox.Path() + "/publisher/" + file + ".ypk";
+        WriteText(path, bytes);
+        const std::string digest = Pack("digest " + Quote(path)).substr(0, 64);
+        server.SetPackage(file, updatetest::Ok(bytes));
+        return "<update name=\"" + name + "\" size=\"" + std::to_string(bytes.size()) + "\" filename=\"" +
+               file + ".ypk\" sha256=\"" + digest + "\" " + more + "/>";
+    }
+
+    // The index of the items, signed with the key the sample was packed with, served.
+    void ServeIndex(updatetest::FakeUpdateServer& server, const std::string& items)
+    {
+        const std::string index = "<index>" + items + "</index>";
+        WriteText(sandbox.Path() + "/publisher/index.xml", index);
+        Pack("sign " + Quote(sandbox.Path() + "/publisher/index.xml") + " " +
+             Quote(SampleDir() + "/publisher.key"));
+        server.SetIndex(updatetest::Ok(index));
+        server.SetIndexSignature(updatetest::Ok(ReadText(sandbox.Path() + "/publisher/index.xml.sig")));
+    }
 };
 
 TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRemain)
@@ -290,45 +342,20 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
     const std::map<std::string, std::string> untouched = Snapshot(system);
 
-    // Installed through the wizard.
+    // Installed through the wizard: the state records every file in its group's folder.
     const ProgramRun installer = SampleRun();
     const WalkResult installed = RunWalk(sandbox, installer, sampletest::Script(root, main, banks));
     ASSERT_EQ(installed.run.exitCode, 0) << installed.run.errors;
     sampletest::ExpectInstalled(root, main, banks);
+    std::vector<std::string> recorded = {main + " : doc/readme.txt", main + " : sampler",
+                                         main + "/manual : manual.txt"};
+    for (int bank = 1; bank <= 8; ++bank)
+        recorded.push_back(banks + " : bank-" + std::to_string(bank) + ".raw");
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(Recorded(main), recorded);
 
-    // The publisher's update of the program and a package with a tutorial, signed with the key the
-    // sample was packed with. The package's group takes the place of the program's group, so it
-    // carries the updated program too.
-    const std::string sampler = "#!/bin/sh\necho sampler 1.1\n";
-    const std::string update = PackItem(
-        "update",
-        "<install name=\"Sampler 1.1\"><files><file name=\"sampler\" op=\"update\"/><dir name=\"doc\" "
-        "op=\"create\"><file name=\"changes.txt\" op=\"create\"/></dir></files></install>",
-        {{"sampler", sampler}, {"doc/changes.txt", "Faster loops."}});
-    const std::string package = PackItem(
-        "package",
-        "<install name=\"Tutorial\"><files><file name=\"sampler\" op=\"update\"/><dir name=\"doc\" "
-        "op=\"create\"><file name=\"changes.txt\" op=\"create\"/><file name=\"tutorial.txt\" "
-        "op=\"create\"/></dir></files></install>",
-        {{"sampler", sampler}, {"doc/changes.txt", "Faster loops."}, {"doc/tutorial.txt", "Play a note."}});
-    auto item = [&](const std::string& name, const std::string& file, const std::string& bytes,
-                    const std::string& more) {
-        WriteText(sandbox.Path() + "/publisher/" + file, bytes);
-        const std::string digest = Pack("digest " + Quote(sandbox.Path() + "/publisher/" + file)).substr(0, 64);
-        return "<update name=\"" + name + "\" size=\"" + std::to_string(bytes.size()) + "\" filename=\"" + file +
-               ".ypk\" sha256=\"" + digest + "\" " + more + "/>";
-    };
-    const std::string index = "<index>" + item("Sampler 1.1", "sampler11", update, "time=\"2026-03-01 12:00:00\"") +
-                              item("Tutorial", "tutorial", package, "time=\"2026-02-01 12:00:00\" package=\"1\"") +
-                              "</index>";
-    WriteText(sandbox.Path() + "/publisher/index.xml", index);
-    Pack("sign " + Quote(sandbox.Path() + "/publisher/index.xml") + " " + Quote(SampleDir() + "/publisher.key"));
-    updatetest::FakeUpdateServer server;
-    server.SetIndex(updatetest::Ok(index));
-    server.SetIndexSignature(updatetest::Ok(ReadText(sandbox.Path() + "/publisher/index.xml.sig")));
-    server.SetPackage("sampler11", updatetest::Ok(update));
-    server.SetPackage("tutorial", updatetest::Ok(package));
     // The installation asks the server that its state names: here the fake one.
+    updatetest::FakeUpdateServer server;
     const std::string statePath = main + "/setup.state";
     std::string state = ReadText(statePath);
     const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
@@ -336,32 +363,81 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
     WriteText(statePath, state);
 
-    // Updated through the installed copy's update manager: the update and the checked package.
     ProgramRun installedCopy;
     installedCopy.program = main + "/setup";
     installedCopy.folder = sandbox.Path();
     installedCopy.limit = std::chrono::milliseconds(120000);
     installedCopy.arguments = {"update"};
     const std::vector<std::string> updating = {
-        "wait \"updateinstaller\"",
-        "advance 100",
-        "click \"updateinstaller/settings/PackagesListBox\" at 200 8",
-        "key enter",
-        "click \"updateinstaller/Process\"",
-        "wait \"Information\" 3600000",
-        "advance 100",
-        "click \"Information/Button1\""};
-    const WalkResult updated = RunWalk(sandbox, installedCopy, updating);
-    ASSERT_EQ(updated.run.exitCode, 0) << updated.run.errors;
-    ASSERT_EQ(updated.transcript.size(), updating.size()) << updated.run.errors;
+        "wait \"updateinstaller\"",     "advance 100", "click \"updateinstaller/Process\"",
+        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    std::vector<std::string> choosing = updating;
+    choosing.insert(choosing.begin() + 2,
+                    {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key enter"});
+
+    // The publisher's update of the program alone, signed with the key the sample was packed with.
+    const std::string sampler = "#!/bin/sh\necho sampler 1.1\n";
+    ServeIndex(server, Offer(server, "Sampler 1.1", "sampler11",
+                             PackItem("update",
+                                      "<install name=\"Sampler 1.1\"><files><file name=\"sampler\" "
+                                      "op=\"update\"/></files></install>",
+                                      {{"sampler", sampler}}),
+                             "time=\"2026-03-01 12:00:00\""));
+    WalkResult walk = RunWalk(sandbox, installedCopy, updating);
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    ASSERT_EQ(walk.transcript.size(), updating.size()) << walk.run.errors;
+    EXPECT_EQ(ReadText(main + "/sampler"), sampler);
+    EXPECT_NE(ReadText(statePath).find("time=\"2026-03-01 12:00:00\""), std::string::npos)
+        << ReadText(statePath);
+    EXPECT_EQ(Recorded(main), recorded);
+
+    // A package with a tutorial for the program's folder, then one with lessons in a folder of its own.
+    struct Package
+    {
+        const char* file;
+        const char* time;
+        std::string group;
+        std::map<std::string, std::string> files;
+        std::string record;
+    };
+    const Package packages[] = {
+        {"tutorial",
+         "2026-02-01 12:00:00",
+         "<files destination=\"{destination}\"><dir name=\"doc\" op=\"create\"><file name=\"tutorial.txt\" "
+         "op=\"create\"/></dir></files>",
+         {{"doc/tutorial.txt", "Play a note."}},
+         main + " : doc/tutorial.txt"},
+        {"lessons",
+         "2026-02-02 12:00:00",
+         "<files destination=\"{destination}/lessons\"><file name=\"lesson-1.txt\" op=\"create\"/></files>",
+         {{"lesson-1.txt", "Loop it."}},
+         main + "/lessons : lesson-1.txt"},
+    };
+    for (const Package& package : packages) {
+        const std::string bytes =
+            PackItem(package.file,
+                     "<install name=\"" + std::string(package.file) + "\">" + package.group + "</install>",
+                     package.files);
+        ServeIndex(server, Offer(server, package.file, package.file, bytes,
+                                 "time=\"" + std::string(package.time) + "\" package=\"1\""));
+        walk = RunWalk(sandbox, installedCopy, choosing);
+        ASSERT_EQ(walk.run.exitCode, 0) << package.file << ": " << walk.run.errors;
+        ASSERT_EQ(walk.transcript.size(), choosing.size()) << package.file << ": " << walk.run.errors;
+        EXPECT_NE(ReadText(statePath).find("filename=\"" + std::string(package.file) + ".ypk\""),
+                  std::string::npos)
+            << ReadText(statePath);
+        recorded.push_back(package.record);
+        std::sort(recorded.begin(), recorded.end());
+        EXPECT_EQ(Recorded(main), recorded) << package.file;
+    }
+    EXPECT_EQ(ReadText(main + "/doc/tutorial.txt"), "Play a note.");
+    EXPECT_EQ(ReadText(main + "/lessons/lesson-1.txt"), "Loop it.");
     EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/sampler/?op=getindex", "/sampler/?op=getindexsig",
                                                           "/sampler/?op=getupdate&updatename=sampler11",
-                                                          "/sampler/?op=getupdate&updatename=tutorial"}));
-    EXPECT_EQ(ReadText(main + "/sampler"), sampler);
-    EXPECT_EQ(ReadText(main + "/doc/tutorial.txt"), "Play a note.");
-    EXPECT_NE(ReadText(statePath).find("<package filename=\"tutorial.ypk\" name=\"Tutorial\""), std::string::npos)
-        << ReadText(statePath);
-    EXPECT_NE(ReadText(statePath).find("time=\"2026-03-01 12:00:00\""), std::string::npos) << ReadText(statePath);
+                                                          "/sampler/?op=getindex", "/sampler/?op=getindexsig",
+                                                          "/sampler/?op=getupdate&updatename=tutorial",
+                                                          "/sampler/?op=getindex", "/sampler/?op=getindexsig",
+                                                          "/sampler/?op=getupdate&updatename=lessons"}));
     const std::map<std::string, std::string> before = Snapshot(system);
 
     // Removed through the installed copy's uninstaller, without reasons: nothing is sent anywhere.
@@ -376,9 +452,9 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
     ASSERT_EQ(removed.transcript.size(), removing.size()) << removed.run.errors;
 
-    // What stays of the installation: the running program, and the readme, whose record the
-    // update's merge dropped. Beside them only what the system keeps for itself: its registry
-    // store without the product's entry, the remembered folders, and the folders that held them.
+    // What stays of the installation: the running program alone. Beside it only what the system
+    // keeps for itself: its registry store without the product's entry, the remembered folders,
+    // and the folders that held them.
     const std::string registry = sandbox.Root() + "/var/lib/yregistry";
     const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
     const std::map<std::string, std::string> after = Snapshot(system);
@@ -391,9 +467,12 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
         if (after.at(path) != "/" && path.rfind(registry, 0) != 0)
             added.push_back(path);
     }
-    std::vector<std::string> documented = {remembered, main + "/doc/readme.txt", main + "/setup"};
+    std::vector<std::string> documented = {remembered, main + "/setup"};
     std::sort(documented.begin(), documented.end());
     EXPECT_EQ(added, documented);
+    EXPECT_FALSE(IsThere(main + "/doc"));
+    EXPECT_FALSE(IsThere(main + "/lessons"));
+    EXPECT_FALSE(IsThere(banks));
     // The uninstaller removed only what the installation had made.
     const std::string menu = S(YInstallLinks::GetMenuFolder(root ? 1 : 0)) + "/Olven Sampler";
     const std::string entry = registry + "/software/microsoft/windows/currentversion/uninstall/olven sampler";

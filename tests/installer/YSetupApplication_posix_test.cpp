@@ -457,7 +457,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
     RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
     const SignedUpdate update =
         SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
-                   "<install name=\"Fix\"><files><file name=\"fix.txt\" op=\"create\"/></files></install>",
+                   "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
+                   "op=\"create\"/></files></install>",
                    {{"fix.txt", "fixed"}});
     const std::string& package = update.package;
     const std::string& index = update.index;
@@ -497,7 +498,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
         WriteText(folder + "/setup.state",
                   "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" + server.HostPort() +
                       "/demo\" time=\"2013-01-01 00:00:00\" publickey=\"" + ReadText(work + "/publisher.key.pub") +
-                      "\"><files enabled=\"1\" currentpath=\"" + folder + "/program\"/></install>");
+                      "\"><directory id=\"destination\" path=\"" + folder + "/program\"/><files enabled=\"1\" "
+                      "currentpath=\"" + folder + "/program\"/></install>");
         const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), c.script);
         EXPECT_EQ(walk.run.exitCode, 0) << c.name << walk.run.errors;
         EXPECT_EQ(server.Targets(), c.targets) << c.name;
@@ -545,7 +547,8 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
     const std::string program = PackProgram(
         Folder("download") + "/update",
         "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2013-01-01 00:00:00\"/><files "
-        "enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files></install>");
+        "enabled=\"1\" destination=\"{destination}\" currentpath=\"x\"><file name=\"readme.txt\" "
+        "op=\"create\"/></files></install>");
     struct Case
     {
         const char* name;
@@ -572,8 +575,11 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
     for (const Case& c : cases) {
         fs::remove_all(installation);
         WriteText(installation + "/setup.state", "<install name=\"Demo\" mainpath=\"" + installation +
-                                                     "\" time=\"2013-01-01 00:00:00\"><files enabled=\"1\" "
-                                                     "currentpath=\"" + installation + "/program\"/></install>");
+                                                     "\" time=\"2013-01-01 00:00:00\"><directory "
+                                                     "id=\"destination\" path=\"" +
+                                                     installation +
+                                                     "/program\"/><files enabled=\"1\" currentpath=\"" +
+                                                     installation + "/program\"/></install>");
         WriteText(installation + "/setup", "old setup program");
         const WalkResult result = Walk(program, {}, sandbox.Path(), c.script);
         EXPECT_EQ(result.run.exitCode, 0) << c.name << result.run.errors;

@@ -349,6 +349,46 @@ TEST_F(YUninstallThreadTest, TamperedStateRemovesNothingOutsideTheInstallation)
     }
 }
 
+TEST_F(YUninstallThreadTest, LinkInsideTheMainFolderIsNotFollowed)
+{
+    const char* const definition = R"(<install name="Demo Product">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <files name="Main" enabled="1" destination="DEST">
+    <file name="readme.txt" op="create"/>
+    <dir name="bin" op="create"><file name="tool" op="create"/></dir>
+    <copy enabled="1" destination="{destination}/copy"/>
+  </files>
+</install>)";
+    struct Case
+    {
+        const char* name;
+        const char* destination;
+        const char* linked; // below the main folder
+    };
+    const Case cases[] = {
+        {"the group's folder", "{destination}/out", "out"},
+        {"a folder above the group's", "{destination}/out/deep", "out"},
+        {"the copy's folder", "{destination}/out", "copy"},
+        {"a folder in the group's", "{destination}/out", "out/bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = definition;
+        Replace(text, "DEST", c.destination);
+        Install(1000, text);
+        // The folder moved elsewhere, a link left in its place.
+        const std::string outside = sandbox->Path() + "/outside";
+        fs::rename(main + "/" + c.linked, outside);
+        fs::create_directory_symlink(outside, main + "/" + c.linked);
+        const std::vector<std::string> there = Tree(outside);
+        ASSERT_FALSE(there.empty());
+        FakeUninstallWindow window(main);
+        EXPECT_GE(Uninstall(window), 1) << "what lies through the link counts as not removed";
+        EXPECT_EQ(there, Tree(outside));
+        EXPECT_FALSE(IsThere(main + "/setup.state")) << "the removal went on";
+    }
+}
+
 TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCleanly)
 {
     Install(1000);

@@ -52,6 +52,12 @@ protected:
         ServeBody(updateName, ReadText(payload->Path()));
     }
 
+    // A package's group of the entries for the folder "program" in the installation's folder.
+    std::string ProgramGroup(const std::string& entries) const
+    {
+        return "<files destination=\"" + folder + "/program\">" + entries + "</files>";
+    }
+
     // The state installed at the usual time with the groups, kept to compare with later.
     void Install(const std::string& groups)
     {
@@ -85,6 +91,32 @@ protected:
         return paths;
     }
 
+    // Each group of the state as "<folder>:" followed by " <path>=<filesize>" for each of its files,
+    // in document order.
+    std::vector<std::string> Records() const
+    {
+        std::vector<std::string> records;
+        std::function<void(const YXmlItem&, const std::string&, std::string&)> walk =
+            [&](const YXmlItem& item, const std::string& prefix, std::string& record) {
+                for (const YXmlItem* entry : item.GetSubItems()) {
+                    const std::string path = prefix + Attribute(*entry, "name");
+                    if (S(entry->name) == "file")
+                        record += " " + path + "=" + Attribute(*entry, "filesize");
+                    else if (S(entry->name) == "dir")
+                        walk(*entry, path + "/", record);
+                }
+            };
+        const std::unique_ptr<YXmlItem> state = State();
+        for (const YXmlItem* group : state->GetSubItems()) {
+            if (S(group->name) != "files")
+                continue;
+            std::string record = Attribute(*group, "currentpath") + ":";
+            walk(*group, "", record);
+            records.push_back(record);
+        }
+        return records;
+    }
+
     // Waits for the box whose text begins with the start and clicks its first button.
     YStepEngine::Step AnswerStartingWith(const std::string& start)
     {
@@ -116,16 +148,24 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
 {
     const std::string program = folder + "/program";
     const std::string data = sandbox.Path() + "/data";
-    Install("<files enabled=\"1\" currentpath=\"" + program + "\"><file name=\"old.txt\" op=\"create\"/></files>"
-            "<files enabled=\"1\" currentpath=\"" + data + "\"/>");
-    ServePackage("Alpha", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
-    ServePackage("Beta",
-                 "<files><file name=\"a.txt\" op=\"create\" src=\"a2.txt\"/><dir name=\"docs\" op=\"create\">"
-                 "<file name=\"b.txt\" op=\"create\" src=\"b.txt\"/></dir></files><files><file name=\"d.txt\" op=\"create\"/></files>",
-                 {{"a2.txt", "alpha 2"}, {"b.txt", "beta"}, {"d.txt", "data"}});
+    Install("<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"store\" path=\"" + data +
+            "\"/><files enabled=\"1\" destination=\"{destination}\" currentpath=\"" + program +
+            "\"><file name=\"old.txt\" op=\"create\"/></files><files enabled=\"1\" destination=\"{store}\" "
+            "currentpath=\"" +
+            data + "\"/>");
+    ServePackage("Alpha", "<files destination=\"{destination}\"><file name=\"a.txt\" op=\"create\"/></files>",
+                 {{"a.txt", "alpha"}});
+    ServePackage(
+        "Beta",
+        "<files destination=\"{destination}\"><file name=\"a.txt\" op=\"create\" src=\"a2.txt\"/><dir "
+        "name=\"docs\" op=\"create\"><file name=\"b.txt\" op=\"create\" src=\"b.txt\"/></dir></files><files "
+        "destination=\"{store}\"><file name=\"d.txt\" op=\"create\"/></files>",
+        {{"a2.txt", "alpha 2"}, {"b.txt", "beta"}, {"d.txt", "data"}});
     // The package's program writes where it runs, the main folder, and is waited for.
-    ServePackage("Gamma", "<files><file name=\"tool.sh\" op=\"create\"/></files>",
-                 {{"tool.sh", "#!/bin/sh\necho ran >\"$PWD/ran.txt\"\n"}});
+    const std::string tool = "#!/bin/sh\necho ran >\"$PWD/ran.txt\"\n";
+    ServePackage("Gamma",
+                 "<files destination=\"{destination}\"><file name=\"tool.sh\" op=\"create\"/></files>",
+                 {{"tool.sh", tool}});
     server.SetIndex(updatetest::Ok(Index({
         SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"&lt;b&gt;Restart the synth.&lt;/b&gt;\""),
         SizedItem("Beta", "2014-02-01 00:00:00"),
@@ -140,10 +180,11 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
     EXPECT_EQ(fs::status(program + "/tool.sh").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     const std::unique_ptr<YXmlItem> state = State();
     EXPECT_EQ(Attribute(*state, "time"), "2014-02-01 00:00:00");
-    // The groups carry the last package's entries; the package is recorded with its attributes.
-    const YXmlItem* first = state->GetSubItem(0);
-    ASSERT_EQ(first->GetSubItemCount(), 1);
-    EXPECT_EQ(Attribute(*first->GetSubItem(0), "name"), "tool.sh");
+    // The groups keep what they had and record each file written into them once, with its newest
+    // entry; the package is recorded with its attributes.
+    EXPECT_EQ(Records(), (std::vector<std::string>{program + ": old.txt= a.txt=7 docs/b.txt=4 tool.sh=" +
+                                                       std::to_string(tool.size()),
+                                                   data + ": d.txt=4"}));
     const YXmlItem* package = state->GetSubItem(state->GetSubItemCount() - 1);
     EXPECT_EQ(S(package->name), "package");
     EXPECT_EQ(Attribute(*package, "time"), "2014-03-01 00:00:00");
@@ -160,12 +201,13 @@ TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProc
     // The program waits for its go until the test gives it: the processing must not wait for it.
     const std::string go = folder + "/go";
     ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-    ServePackage("Alpha", "<files><file name=\"tool.sh\" op=\"create\"/></files>",
+    ServePackage("Alpha", ProgramGroup("<file name=\"tool.sh\" op=\"create\"/>"),
                  {{"tool.sh", "#!/bin/sh\nread word <\"$PWD/go\"\necho \"$word\" >\"$PWD/ran.tmp\"\n"
                               "mv \"$PWD/ran.tmp\" \"$PWD/ran.txt\"\n"}});
-    ServePackage("Beta", "<files><file name=\"b.txt\" op=\"create\"/></files>", {{"b.txt", "beta"}});
-    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "restart=\"1\" execute=\"program/tool.sh\""),
-                                          SizedItem("Beta", "2014-02-01 00:00:00")})));
+    ServePackage("Beta", ProgramGroup("<file name=\"b.txt\" op=\"create\"/>"), {{"b.txt", "beta"}});
+    server.SetIndex(updatetest::Ok(
+        Index({SizedItem("Alpha", "2014-01-01 00:00:00", "restart=\"1\" execute=\"program/tool.sh\""),
+               SizedItem("Beta", "2014-02-01 00:00:00")})));
     RunAll({OnProcessing({Answer(T::RestartNotice, 0)}), Answer(T::UpdatesInstalled, 0)});
     EXPECT_EQ(boxes, (std::vector<std::string>{T::RestartNotice, T::UpdatesInstalled}));
     EXPECT_EQ(exitCode, 1);
@@ -195,19 +237,26 @@ TEST_F(PackageInstallationThreads, ALastFileNameIsCutFromTheFoldersOfEnabledGrou
     {
         const char* name;
         std::string groups;
+        std::string destination;        // of the package's group
         std::vector<std::string> paths; // the state's group and copy folders afterwards
     };
     const Case cases[] = {
-        {"a last part with a dot", "<files enabled=\"1\" currentpath=\"" + a + "/synth.so\"/>", {a}},
-        {"a last part without a dot", "<files enabled=\"1\" currentpath=\"" + a + "/synth\"/>", {a + "/synth"}},
+        {"a last part with a dot", "<files enabled=\"1\" currentpath=\"" + a + "/synth.so\"/>", a, {a}},
+        {"a last part without a dot",
+         "<files enabled=\"1\" currentpath=\"" + a + "/synth\"/>",
+         a + "/synth",
+         {a + "/synth"}},
         {"a disabled group with enabled and disabled copies",
          "<files enabled=\"0\" currentpath=\"" + a + "/g.so\"><copy enabled=\"1\" currentpath=\"" + a +
              "/c1/x.so\"/><copy currentpath=\"" + a + "/c2/y.so\"/></files>",
+         a + "/g.so",
          {a + "/g.so", a + "/c1", a + "/c2/y.so"}},
     };
     for (const Case& c : cases) {
         Install(c.groups);
-        ServePackage("Fix", "<files removelastfilefrompath=\"1\"><file name=\"x.txt\" op=\"create\"/></files>",
+        ServePackage("Fix",
+                     "<files removelastfilefrompath=\"1\" destination=\"" + c.destination +
+                         "\"><file name=\"x.txt\" op=\"create\"/></files>",
                      {{"x.txt", "x"}});
         server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
         boxes.clear();
@@ -224,10 +273,13 @@ TEST_F(PackageInstallationThreads, GroupsBeyondThePackagesKeepTheirFilesAndRecor
 {
     const std::string second = folder + "/second";
     WriteText(second + "/kept.txt", "kept");
-    Install("<files enabled=\"1\" currentpath=\"" + folder + "/first\"><file name=\"old.txt\" op=\"create\" "
-            "filestart=\"0\" filesize=\"3\"/></files><files enabled=\"1\" currentpath=\"" + second +
-            "\"><file name=\"kept.txt\" op=\"create\" filestart=\"0\" filesize=\"4\"/></files>");
-    ServePackage("Fix", "<files><file name=\"new.txt\" op=\"create\"/></files>", {{"new.txt", "new"}});
+    Install("<files enabled=\"1\" currentpath=\"" + folder +
+            "/first\"><file name=\"old.txt\" op=\"create\" "
+            "filestart=\"0\" filesize=\"3\"/></files><files enabled=\"1\" currentpath=\"" +
+            second + "\"><file name=\"kept.txt\" op=\"create\" filestart=\"0\" filesize=\"4\"/></files>");
+    ServePackage("Fix",
+                 "<files destination=\"" + folder + "/first\"><file name=\"new.txt\" op=\"create\"/></files>",
+                 {{"new.txt", "new"}});
     server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
     RunAll({Answer(T::UpdatesInstalled, 0)});
     EXPECT_EQ(ReadText(folder + "/first/new.txt"), "new");
@@ -237,6 +289,79 @@ TEST_F(PackageInstallationThreads, GroupsBeyondThePackagesKeepTheirFilesAndRecor
     const YXmlItem* group = state->GetSubItem(1);
     ASSERT_EQ(group->GetSubItemCount(), 1);
     EXPECT_EQ(Attribute(*group->GetSubItem(0), "name"), "kept.txt");
+}
+
+TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
+{
+    const std::string program = folder + "/program";
+    const std::string data = sandbox.Path() + "/data";
+    const std::string outside = sandbox.Path() + "/outside";
+    const std::vector<std::string> installed = {program + ": a.txt=1 doc/readme.txt=1", data + ": d.txt=1",
+                                                program + "/manual: m.txt=1"};
+    struct Case
+    {
+        const char* name;
+        std::string groups; // of the package
+        Files files;
+        std::vector<std::string> records; // the state's groups afterwards
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the second group alone",
+         "<files destination=\"{store}\"><file name=\"e.txt\" op=\"create\"/></files>",
+         {{"e.txt", "ee"}},
+         {installed[0], data + ": d.txt=1 e.txt=2", installed[2]},
+         T::UpdatesInstalled},
+        {"more groups in another order, one of them in a new folder",
+         "<files destination=\"{destination}/manual\"><file name=\"m.txt\" op=\"create\"/></files>"
+         "<files destination=\"{store}\"><file name=\"d.txt\" op=\"create\"/></files>"
+         "<files destination=\"{destination}\"><dir name=\"doc\" op=\"create\"><file name=\"readme.txt\" "
+         "op=\"create\"/><file name=\"more.txt\" op=\"create\"/></dir></files>"
+         "<files destination=\"{destination}/lessons\"><file name=\"l.txt\" op=\"create\"/></files>",
+         {{"m.txt", "mmm"},
+          {"d.txt", "ddd"},
+          {"doc/readme.txt", "rrr"},
+          {"doc/more.txt", "ooo"},
+          {"l.txt", "lll"}},
+         {program + ": a.txt=1 doc/readme.txt=3 doc/more.txt=3", data + ": d.txt=3",
+          program + "/manual: m.txt=3", program + "/lessons: l.txt=3"},
+         T::UpdatesInstalled},
+        {"a group without a destination: the main folder",
+         "<files><file name=\"x.txt\" op=\"create\"/></files>",
+         {{"x.txt", "x"}},
+         {installed[0], installed[1], installed[2], folder + ": x.txt=1"},
+         T::UpdatesInstalled},
+        {"a folder outside the installation",
+         "<files destination=\"{destination}/../../outside\"><file name=\"o.txt\" op=\"create\"/></files>",
+         {{"o.txt", "o"}},
+         installed,
+         "The package names the folder \"" + outside + "\", which is not part of the installation."},
+    };
+    for (const Case& c : cases) {
+        Install("<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"store\" path=\"" +
+                data + "\"/><files enabled=\"1\" destination=\"{destination}\" currentpath=\"" + program +
+                "\"><file name=\"a.txt\" op=\"create\" filesize=\"1\"/><dir name=\"doc\" op=\"create\"><file "
+                "name=\"readme.txt\" op=\"create\" filesize=\"1\"/></dir></files><files enabled=\"1\" "
+                "destination=\"{store}\" currentpath=\"" +
+                data +
+                "\"><file name=\"d.txt\" op=\"create\" filesize=\"1\"/></files><files enabled=\"1\" "
+                "destination=\"{destination}/manual\" currentpath=\"" +
+                program + "/manual\"><file name=\"m.txt\" op=\"create\" filesize=\"1\"/></files>");
+        ServePackage("Fix", c.groups, c.files);
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
+        EXPECT_EQ(Records(), c.records) << c.name;
+        EXPECT_FALSE(fs::exists(outside)) << c.name;
+    }
+    // The files went where their groups' records say.
+    EXPECT_EQ(ReadText(data + "/e.txt"), "ee");
+    EXPECT_EQ(ReadText(program + "/manual/m.txt"), "mmm");
+    EXPECT_EQ(ReadText(data + "/d.txt"), "ddd");
+    EXPECT_EQ(ReadText(program + "/doc/more.txt"), "ooo");
+    EXPECT_EQ(ReadText(program + "/lessons/l.txt"), "lll");
+    EXPECT_EQ(ReadText(folder + "/x.txt"), "x");
 }
 
 TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutsideTheInstallation)
@@ -252,12 +377,13 @@ TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutside
     };
     const Case cases[] = {
         {"no container", "", "", T::NotDownloadedCorrectly, false},
-        {"a parent name", "<files><file name=\"../../outside/p.txt\" op=\"create\" src=\"p.txt\"/></files>", "",
-         "", false},
-        {"an absolute name", "<files><file name=\"" + outside + "/a.txt\" op=\"create\" src=\"p.txt\"/></files>",
+        {"a parent name", "<files><file name=\"../../outside/p.txt\" op=\"create\" src=\"p.txt\"/></files>",
          "", "", false},
-        {"a parent folder", "<files><dir name=\"..\" op=\"create\"><file name=\"d.txt\" op=\"create\" "
-                            "src=\"p.txt\"/></dir></files>",
+        {"an absolute name",
+         "<files><file name=\"" + outside + "/a.txt\" op=\"create\" src=\"p.txt\"/></files>", "", "", false},
+        {"a parent folder",
+         "<files><dir name=\"..\" op=\"create\"><file name=\"d.txt\" op=\"create\" "
+         "src=\"p.txt\"/></dir></files>",
          "", "", false},
         {"a program above the main folder", "<files><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/></files>",
          "execute=\"../x\"", "Could not execute file \"../x\".", true},
@@ -290,8 +416,8 @@ TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutside
 TEST_F(PackageInstallationThreads, AFailureBetweenTwoItemsLeavesTheStateAsAfterTheFirst)
 {
     Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
-    ServePackage("Alpha", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
-    ServePackage("Beta", "<files><file name=\"b.txt\" op=\"create\"/></files>", {{"b.txt", "beta"}});
+    ServePackage("Alpha", ProgramGroup("<file name=\"a.txt\" op=\"create\"/>"), {{"a.txt", "alpha"}});
+    ServePackage("Beta", ProgramGroup("<file name=\"b.txt\" op=\"create\"/>"), {{"b.txt", "beta"}});
     server.SetIndex(updatetest::Ok(
         Index({SizedItem("Alpha", "2014-01-01 00:00:00"), SizedItem("Beta", "2014-02-01 00:00:00")})));
     // The second save of the state cannot write its new file.
@@ -347,7 +473,7 @@ TEST_F(PackageInstallationThreads, PackageBodiesOtherThanTheirSizeAreRefusedBefo
     for (const Case& c : cases) {
         Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
         fs::remove_all(folder + "/program");
-        Pack("name=\"Fix\"", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+        Pack("name=\"Fix\"", ProgramGroup("<file name=\"a.txt\" op=\"create\"/>"), {{"a.txt", "alpha"}});
         updatetest::Answer answer = updatetest::Ok(ReadText(payload->Path()));
         const int64_t size = static_cast<int64_t>(answer.body.size()) + c.sizeDelta;
         c.change(answer);

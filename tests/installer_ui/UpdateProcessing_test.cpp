@@ -117,7 +117,8 @@ TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessin
 TEST_F(UpdateProcessingThreads, TheProgramInstallsEachItemAndAFailureKeepsTheRecordOfTheOneBefore)
 {
     WriteServedState("2013-09-16 07:05:03", "<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
-    Pack("name=\"Fix\"", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+    Pack("name=\"Fix\"", "<files destination=\"" + folder + "/program\"><file name=\"a.txt\" op=\"create\"/></files>",
+         {{"a.txt", "alpha"}});
     ServeBody("Alpha", ReadText(payload->Path()));
     ServeBody("Beta", "<html>Not found</html>");
     server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"Restart the synth.\""),

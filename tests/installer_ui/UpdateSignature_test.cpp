@@ -36,7 +36,8 @@ protected:
                        (key.empty() ? "" : "publickey=\"" + key + "\" ") + more,
                    "<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
         stateBefore = ReadText(folder + "/setup.state");
-        Pack("name=\"Fix\"", "<files><file name=\"a.txt\" op=\"create\"/></files>", {{"a.txt", "alpha"}});
+        Pack("name=\"Fix\"", "<files destination=\"" + folder + "/program\"><file name=\"a.txt\" op=\"create\"/></files>",
+             {{"a.txt", "alpha"}});
         package = ReadText(payload->Path());
         ServeBody("Fix", package);
     }

@@ -274,6 +274,54 @@ TEST_F(FileChanges, DeleteTreeNeverFollowsAFolderSwappedForALink)
     }
 }
 
+// Removals from a base folder down: what lies through a link below the base stays, a link in the
+// path's own place goes as itself, and a path outside the base is refused.
+TEST_F(FileChanges, RemovalBelowABaseNeverGoesThroughALink)
+{
+    enum Outcome
+    {
+        Removed,
+        Missing,
+        Refused
+    };
+    struct Case
+    {
+        const char* path; // in the sandbox's folder
+        bool folder;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"base/real/f.txt", false, Removed},   {"base/real/d", true, Removed},
+        {"base/via/f.txt", false, Refused},    {"base/via/d", true, Refused},
+        {"base/via", true, Refused},           {"base/file", false, Removed},
+        {"base/real/none", false, Missing},    {"base/none/x", false, Missing},
+        {"outside/f.txt", false, Refused},     {"base", true, Removed},
+    };
+    WriteText(At("outside/f.txt"), "keep");
+    fs::create_directories(At("outside/d"));
+    WriteText(At("base/real/f.txt"), "");
+    fs::create_directories(At("base/real/d"));
+    fs::create_symlink(At("outside"), At("base/via"));
+    fs::create_symlink(At("outside/f.txt"), At("base/file"));
+    for (const Case& c : cases) {
+        if (std::string(c.path) == "base") {
+            fs::remove_all(At("base"));
+            fs::create_directories(At("base"));
+        }
+        bool removed = false;
+        const std::string message = ThrownMessage([&] {
+            removed = c.folder ? YFile::RemoveDirectoryBelow(YAt("base"), YAt(c.path))
+                               : YFile::DeleteBelow(YAt("base"), YAt(c.path));
+        });
+        EXPECT_EQ(message != "no exception", c.outcome == Refused) << c.path << ": " << message;
+        EXPECT_EQ(removed, c.outcome == Removed) << c.path;
+        if (c.outcome == Removed)
+            EXPECT_FALSE(IsThere(At(c.path))) << c.path;
+    }
+    EXPECT_EQ(ReadText(At("outside/f.txt")), "keep");
+    EXPECT_TRUE(fs::is_directory(At("outside/d")));
+}
+
 TEST_F(FileChanges, WholeTreeChangesRefuseTheRootTheHomeAndTheWholeComputer)
 {
     WriteText(m_box.Home() + "/notes.txt", "mine");
