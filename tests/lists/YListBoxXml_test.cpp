@@ -398,10 +398,22 @@ TEST_F(ListBoxXmlTest, AStateEntryFindsTheItemThatFindItemByTextFinds)
     }
 }
 
+// A list that counts the texts of its items that are read: the work of matching texts.
+class CountingList : public RecordingList
+{
+public:
+    using RecordingList::RecordingList;
+    YString GetItemText(int32_t index) override
+    {
+        ++textReads;
+        return RecordingList::GetItemText(index);
+    }
+    int64_t textReads = 0;
+};
+
 TEST_F(ListBoxXmlTest, AStateOfManyEntriesIsRestoredInTimeLinearInThem)
 {
-    // A lookup that searched the items for every entry would not end in any test run's time at
-    // twenty thousand of each.
+    // A search of the items for every entry reads Count * Count / 2 texts or more.
     constexpr int32_t Count = 20000;
     const auto name = [](const char* prefix, int32_t i) { return prefix + std::to_string(i); };
     struct Case
@@ -415,7 +427,9 @@ TEST_F(ListBoxXmlTest, AStateOfManyEntriesIsRestoredInTimeLinearInThem)
         {"no saved entry names an item", "gone", false},
     };
     for (const Case& c : cases) {
-        RecordingList& list = MakeList(200, 100, 0);
+        window = std::make_unique<statictest::TestWindow>(200, 100);
+        auto& list = *new CountingList(window.get(), YString("list"));
+        statictest::Place(list, 0, 0, 200, 100);
         list.SetListFlag(YListBoxBase::ItemChecks, true);
         list.SetListFlag(YListBoxBase::MultipleSelection, true);
         for (int32_t i = 0; i < Count; ++i) {
@@ -435,8 +449,11 @@ TEST_F(ListBoxXmlTest, AStateOfManyEntriesIsRestoredInTimeLinearInThem)
         }
         Journal journal;
         journal.Watch(list);
+        list.textReads = 0;
         list.LoadState(state);
         Settle();
+
+        EXPECT_LE(list.textReads, 2 * Count) << c.name;
 
         int32_t checked = 0;
         int32_t marked = 0;
