@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/YControlContent.h"
+#include "controls/YLayoutLimits.h"
 #include "controls/YLayoutSide.h"
 #include "styles/YStyle.h"
 #include "widgets/YScrollBar.h"
@@ -128,6 +129,8 @@ void YListBoxBase::SetColumnWidth(int32_t width)
 void YListBoxBase::SetColumnCount(int32_t count)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    // A column takes a pixel at least: no row shows more columns than a control has pixels.
+    count = static_cast<int32_t>(std::min<int64_t>(count, YLayoutLimits::MaxLength));
     if (m_columnCount != count) {
         m_columnCount = count;
         Relayout();

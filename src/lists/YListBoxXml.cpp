@@ -2,6 +2,8 @@
 // item text, and the help description.
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "controls/ControlsTexts.h"
 #include "controls/YControlDescriber.h"
@@ -37,6 +39,42 @@ void ReadItemFlag(YXmlItem& element, const char* name, uint8_t flag, uint8_t& fl
         flags = static_cast<uint8_t>((value & 0xFF) != 0 ? flags | flag : flags & ~flag);
     }
 }
+
+// The items of a list by the text that FindItemByText matches, so that a state of many entries is
+// restored in time linear in the items and entries.
+class ItemsByText
+{
+public:
+    explicit ItemsByText(YListBoxBase& list)
+    {
+        const int32_t count = list.GetItemCount();
+        m_first.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            // Of two items that match alike, the first one keeps the entry.
+            m_first.emplace(Key(list.GetItemText(i)), i);
+        }
+    }
+    // The same index as FindItemByText: -1 for an empty text or one that no item matches.
+    int32_t Find(const YString& text) const
+    {
+        if (text.IsEmpty()) {
+            return -1;
+        }
+        const auto found = m_first.find(Key(text));
+        return found != m_first.end() ? found->second : -1;
+    }
+
+private:
+    // Texts that CompareNoCase finds equal fold alike; its comparison ends at the first NUL.
+    static std::u16string Key(const YString& text)
+    {
+        std::u16string key = text.FoldNoCase().ToStdU16();
+        key.resize(std::min(key.find(u'\0'), key.size()));
+        return key;
+    }
+
+    std::unordered_map<std::u16string, int32_t> m_first;
+};
 
 } // namespace
 
@@ -125,8 +163,9 @@ void YListBoxBase::LoadState(YXmlItem& item)
     if (!KeepsStateByText() || !m_hasItemList) {
         return;
     }
+    const ItemsByText items(*this);
     if (item.HasAttribute("selected")) {
-        const int32_t index = FindItemByText(item.GetCachedAttribute());
+        const int32_t index = items.Find(item.GetCachedAttribute());
         if (index >= 0) {
             SetSelected(index, true);
         }
@@ -137,7 +176,7 @@ void YListBoxBase::LoadState(YXmlItem& item)
     }
     YXmlItemIterator saved(&item, YString("item"));
     while (YXmlItem* entry = saved.Next()) {
-        const int32_t index = FindItemByText(entry->GetAttribute("id", YString()));
+        const int32_t index = items.Find(entry->GetAttribute("id", YString()));
         if (index < 0) {
             continue;
         }

@@ -203,12 +203,16 @@ void YControlValue::LoadState(YXmlItem& item)
     YControlContent::LoadState(item);
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        // A value reads back unclamped; a state file may hold any number, and the control takes
+        // only what its range allows (a count that sizes a table, for one).
         if (m_value != nullptr && item.HasAttribute(m_value->GetName())) {
             m_value->LoadFromXml(item);
+            m_value->Clamp();
         }
         YXmlItem* second = item.FindSubItem(WidgetsTexts::MaxValueState);
         if (m_secondValue != nullptr && second != nullptr && second->HasAttribute(m_secondValue->GetName())) {
             m_secondValue->LoadFromXml(*second);
+            m_secondValue->Clamp();
         }
     }
     Actualise();

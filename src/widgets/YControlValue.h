@@ -42,7 +42,8 @@ public:
     void Actualise() override;
     // The main value's own attributes, the second value's in the sub-element "MaxValue".
     void SaveState(YXmlItem& item) override;
-    // A value without its attribute (the second: without its sub-element) keeps its value.
+    // A value without its attribute (the second: without its sub-element) keeps its value; a read
+    // value is held to its range.
     void LoadState(YXmlItem& item) override;
 
     // Nothing without a value or for 0 steps.

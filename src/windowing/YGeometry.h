@@ -82,6 +82,23 @@ struct YRect
     }
 };
 
+// The squared distance from the point to the rectangle's nearest pixel, 0 inside: which monitor a
+// point is nearest. Each offset is below 2^32, so its square fits 64 unsigned bits; the sum
+// saturates, which ties only points that lie billions of pixels away on both axes.
+constexpr uint64_t YDistanceSquared(const YRect& rectangle, const YPoint& point) noexcept
+{
+    const auto offset = [](int32_t value, int32_t low, int32_t high) -> uint64_t {
+        return value < low    ? static_cast<uint64_t>(int64_t{low} - value)
+               : value > high ? static_cast<uint64_t>(int64_t{value} - high)
+                              : 0;
+    };
+    const uint64_t dx = offset(point.x, rectangle.left, rectangle.right);
+    const uint64_t dy = offset(point.y, rectangle.top, rectangle.bottom);
+    const uint64_t x = dx * dx;
+    const uint64_t y = dy * dy;
+    return x > UINT64_MAX - y ? UINT64_MAX : x + y;
+}
+
 inline std::ostream& operator<<(std::ostream& out, const YRect& r)
 {
     return out << '{' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << '}';

@@ -24,18 +24,6 @@ bool Inside(const YRect& outer, const YPoint& point)
     return outer.Contains(point.x, point.y);
 }
 
-// Squared distance from the point to the nearest pixel of the rectangle.
-int64_t DistanceSquared(const YRect& rectangle, const YPoint& point)
-{
-    const int64_t dx = point.x < rectangle.left    ? int64_t{rectangle.left} - point.x
-                       : point.x > rectangle.right ? int64_t{point.x} - rectangle.right
-                                                   : 0;
-    const int64_t dy = point.y < rectangle.top      ? int64_t{rectangle.top} - point.y
-                       : point.y > rectangle.bottom ? int64_t{point.y} - rectangle.bottom
-                                                    : 0;
-    return dx * dx + dy * dy;
-}
-
 constexpr uint32_t DesktopColor = 0xFF3A6EA5;
 constexpr uint32_t ForeignFillColor = 0xFFC0C0C0;
 
@@ -171,7 +159,7 @@ YOffscreenDisplay::Monitor YOffscreenDisplay::MonitorLocked(const YPoint& point)
 {
     const Monitor* nearest = &m_monitors.front();
     for (const Monitor& monitor : m_monitors) {
-        if (DistanceSquared(monitor.rect, point) < DistanceSquared(nearest->rect, point)) {
+        if (YDistanceSquared(monitor.rect, point) < YDistanceSquared(nearest->rect, point)) {
             nearest = &monitor;
         }
     }

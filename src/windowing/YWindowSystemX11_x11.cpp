@@ -1631,16 +1631,6 @@ YRect DesktopWorkArea(Display* display)
     return area;
 }
 
-// How far a point lies from a rectangle, squared; 0 inside.
-int64_t DistanceSquared(const YRect& rect, const YPoint& point)
-{
-    const int64_t dx = point.x < rect.left ? int64_t{rect.left} - point.x
-                                           : (point.x > rect.right ? int64_t{point.x} - rect.right : 0);
-    const int64_t dy = point.y < rect.top ? int64_t{rect.top} - point.y
-                                          : (point.y > rect.bottom ? int64_t{point.y} - rect.bottom : 0);
-    return dx * dx + dy * dy;
-}
-
 // The monitor nearest the point, or the primary one without a point; nullopt when the server
 // describes no monitors.
 std::optional<YRect> MonitorOf(Display* display, const YPoint* point)
@@ -1656,7 +1646,7 @@ std::optional<YRect> MonitorOf(Display* display, const YPoint* point)
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
     std::optional<YRect> chosen;
-    int64_t best = INT64_MAX;
+    uint64_t best = UINT64_MAX;
     for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& monitor = monitors[i];
         if (monitor.width <= 0 || monitor.height <= 0) {
@@ -1664,8 +1654,9 @@ std::optional<YRect> MonitorOf(Display* display, const YPoint* point)
         }
         const YRect rect{monitor.x, monitor.y, monitor.x + monitor.width - 1, monitor.y + monitor.height - 1};
         // Without a point the primary monitor, else the first.
-        const int64_t distance = point != nullptr ? DistanceSquared(rect, *point) : (monitor.primary ? 0 : 1);
-        if (distance < best) {
+        const uint64_t distance =
+            point != nullptr ? YDistanceSquared(rect, *point) : (monitor.primary ? 0 : 1);
+        if (!chosen || distance < best) {
             best = distance;
             chosen = rect;
         }

@@ -440,6 +440,53 @@ TEST_F(GeneratorEditor, SaveStateWritesTheSettingsUnderValueAndLoadStateRestores
               std::vector<float>(reference->Waveform, reference->Waveform + 128));
 }
 
+// The first element of the name anywhere below the item.
+YXmlItem* FindElement(YXmlItem& item, const char* name)
+{
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i) {
+        YXmlItem* sub = item.GetSubItem(i);
+        if (sub->name == Y(name)) {
+            return sub;
+        }
+        if (YXmlItem* found = FindElement(*sub, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(GeneratorEditor, AWindowStateWithAnAbsurdHarmonicCountOpensWithTheCountItsTrackerAllows)
+{
+    module.name = "GeneratorStateTests";
+    struct Case
+    {
+        const char* stored;
+        int32_t count;
+    };
+    // One label per harmonic: an unheld count would take minutes and gigabytes to label.
+    const Case cases[] = {{"1000000", 256}, {"2147483647", 256}, {"-5", 1}};
+    for (const Case& c : cases) {
+        Make();
+        const YString path = window->GetWindowStateFileName();
+        ASSERT_FALSE(path.IsEmpty());
+        YXmlItem state{Y("ControlState")};
+        window->SaveState(state);
+        YXmlItem* tracker = FindElement(state, T::CountId);
+        ASSERT_NE(tracker, nullptr) << "the count tracker saves its value";
+        ASSERT_EQ(tracker->GetAttributeCount(), 1);
+        tracker->SetAttribute(tracker->GetAttributeAt(0).name, Y(c.stored));
+        window.reset();
+        state.SaveToFile(path, false, Y("utf-8"));
+
+        generator->Harmonics.Count = 32;
+        YSignalGeneratorEditor& e = Make();
+        EXPECT_EQ(generator->Harmonics.Count, c.count) << c.stored;
+        EXPECT_EQ(static_cast<int32_t>(e.GetHarmonicAxis().GetLabels().size()), c.count + 1) << c.stored;
+        EXPECT_EQ(S(e.GetCountTracker()->GetContent().GetText()), std::to_string(c.count)) << c.stored;
+        window.reset();
+    }
+}
+
 TEST_F(GeneratorEditor, APresetStepThroughTheCaptionButtonsRefreshesTheValuesAndNotifies)
 {
     YSignalGeneratorEditor& e = Make();

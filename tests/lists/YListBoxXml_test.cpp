@@ -357,6 +357,133 @@ TEST_F(ListBoxXmlTest, LoadingStateMatchesTextsWithoutRegardToCaseAndDropsTheRes
     }
 }
 
+TEST_F(ListBoxXmlTest, AStateEntryFindsTheItemThatFindItemByTextFinds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::u16string> items;
+        std::u16string wanted;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {"letter case is ignored, the first of two wins", {u"x", u"Apple", u"apple"}, u"APPLE", 1},
+        {"accents fold to their letters", {u"x", u"Caf\u00e9"}, u"cafe", 1},
+        {"a folded query finds an accented item", {u"x", u"cafe"}, u"CAF\u00c9", 1},
+        {"a longer text is another text", {u"ab"}, u"abc", -1},
+        {"a shorter text is another text", {u"abc"}, u"ab", -1},
+        {"the comparison ends at a NUL", {u"x", std::u16string(u"a\0b", 3)}, std::u16string(u"a\0c", 3), 1},
+        {"an item without a text matches what starts with a NUL", {u"x", u""}, std::u16string(u"\0q", 2), 1},
+        {"an empty text finds nothing", {u"x", u""}, u"", -1},
+    };
+    for (const Case& c : cases) {
+        RecordingList& list = MakeList(200, 100, 0);
+        for (const std::u16string& text : c.items) {
+            YListBoxItem* item = listtest::BlockItem("", listtest::RowHeight);
+            item->content.Edit().text = YString::FromUtf16(text);
+            list.AddItem(item);
+        }
+        // The current item is one that no case names: it moves only when the state finds one.
+        const int32_t unnamed = list.GetItemCount();
+        list.AddItem(listtest::BlockItem("unnamed", listtest::RowHeight));
+        list.SetSelected(unnamed, false);
+        const YString wanted = YString::FromUtf16(c.wanted);
+        EXPECT_EQ(list.FindItemByText(wanted), c.found) << c.name;
+
+        YXmlItem state{YString("list")};
+        state.SetAttribute("selected", wanted);
+        list.LoadState(state);
+        const int32_t current = list.GetCurrentIndex();
+        EXPECT_EQ(current == unnamed ? -1 : current, c.found) << c.name;
+    }
+}
+
+// A list that counts the texts of its items that are read: the work of matching texts.
+class CountingList : public RecordingList
+{
+public:
+    using RecordingList::RecordingList;
+    YString GetItemText(int32_t index) override
+    {
+        ++textReads;
+        return RecordingList::GetItemText(index);
+    }
+    int64_t textReads = 0;
+};
+
+TEST_F(ListBoxXmlTest, AStateOfManyEntriesIsRestoredInTimeLinearInThem)
+{
+    // A search of the items for every entry reads Count * Count / 2 texts or more.
+    constexpr int32_t Count = 20000;
+    const auto name = [](const char* prefix, int32_t i) { return prefix + std::to_string(i); };
+    struct Case
+    {
+        const char* name;
+        const char* saved;
+        bool found;
+    };
+    const Case cases[] = {
+        {"every item saved checked and selected", "item", true},
+        {"no saved entry names an item", "gone", false},
+    };
+    for (const Case& c : cases) {
+        window = std::make_unique<statictest::TestWindow>(200, 100);
+        auto& list = *new CountingList(window.get(), YString("list"));
+        statictest::Place(list, 0, 0, 200, 100);
+        list.SetListFlag(YListBoxBase::ItemChecks, true);
+        list.SetListFlag(YListBoxBase::MultipleSelection, true);
+        for (int32_t i = 0; i < Count; ++i) {
+            list.AddItem(listtest::BlockItem(name("item", i), listtest::RowHeight));
+        }
+        Open();
+        // Saved last to first, so that the notifications show the state's order.
+        YXmlItem state{YString("list")};
+        state.SetAttribute("selected", YString::FromUtf8(name(c.saved, Count - 1)));
+        std::vector<std::string> expectedChecks;
+        for (int32_t i = Count - 1; i >= 0; --i) {
+            YXmlItem* entry = state.AddSubItem(new YXmlItem(YString("item")));
+            entry->SetAttribute("id", YString::FromUtf8(name(c.saved, i)));
+            entry->SetIntAttribute("check", 1);
+            entry->SetIntAttribute("selected", 1);
+            expectedChecks.push_back(name("item", i));
+        }
+        Journal journal;
+        journal.Watch(list);
+        list.textReads = 0;
+        list.LoadState(state);
+        Settle();
+
+        EXPECT_LE(list.textReads, 2 * Count) << c.name;
+
+        int32_t checked = 0;
+        int32_t marked = 0;
+        for (int32_t i = 0; i < Count; ++i) {
+            checked += (list.GetItemFlags(i) & Flags::CheckStateMask) == 1 ? 1 : 0;
+            marked += (list.GetItemFlags(i) & Flags::SelectedMark) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(checked, c.found ? Count : 0) << c.name;
+        EXPECT_EQ(marked, c.found ? Count : 0) << c.name << ": the marks are cleared first";
+        EXPECT_EQ(list.GetCurrentIndex(), c.found ? Count - 1 : 0) << c.name;
+        EXPECT_EQ(journal.checked, c.found ? expectedChecks : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(journal.selectionChanged, c.found ? Count + 1 : 0) << c.name;
+    }
+}
+
+TEST_F(ListBoxXmlTest, AColumnCountBeyondWhatARowCanShowIsHeldToOneColumnPerPixel)
+{
+    constexpr int32_t MostColumns = 32767;
+    for (const char* count : {"1073741824", "2147483647", "99999999999"}) {
+        YListBox& list = Load(std::string("<listbox columncount='") + count +
+                              "'><item text='a'/><item text='b'/></listbox>");
+        Open();
+        EXPECT_EQ(list.GetColumnCount(), MostColumns) << count;
+        int32_t width = 0;
+        int32_t height = 0;
+        list.GetMinimalContentSize(width, height);
+        EXPECT_EQ(width, (listtest::BoxSize + 2 * list.GetCheckBoxMargin()) * MostColumns) << count;
+    }
+}
+
 TEST_F(ListBoxXmlTest, ItemsNotRememberedByTextWriteNoStateAndLoseTheirChecksOnLoading)
 {
     window = std::make_unique<statictest::TestWindow>(200, 100);

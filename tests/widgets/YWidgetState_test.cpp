@@ -117,6 +117,45 @@ TEST_F(WidgetStateTest, AValueControlKeepsItsValueAndTheSecondOneInMaxValue)
     EXPECT_EQ(changes.count, 2);
 }
 
+TEST_F(WidgetStateTest, AValueReadFromAStateIsHeldToItsRange)
+{
+    struct Case
+    {
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* single;
+        int32_t low, high;
+        double level;
+    };
+    const Case cases[] = {
+        {"inside the ranges", "20", "70", "0.25", 20, 70, 0.25},
+        {"above the ranges", "2147483647", "1000000", "5", 100, 100, 1.0},
+        {"below the ranges", "-2147483648", "-5", "-7.5", 0, 0, -1.0},
+    };
+    for (const Case& c : cases) {
+        YWindow window(nullptr, YString("main"), "Values", 1);
+        int32_t low = 50;
+        int32_t high = 50;
+        YTracker range(&window, YString("range"), new YValueInt32(YValueRef<int32_t>::Bind(low), 0, 100),
+                       true, new YValueInt32(YValueRef<int32_t>::Bind(high), 0, 100), true);
+        double level = 0.0;
+        YTracker single(&window, YString("single"),
+                        new YValueDouble(YValueRef<double>::Bind(level), -1.0, 1.0), true);
+        YXmlItem item{YString("ControlState")};
+        YXmlItem* ranged = item.AddSubItem(new YXmlItem(YString("range")));
+        ranged->SetAttribute(YString("value"), YString(c.first));
+        ranged->AddSubItem(new YXmlItem(YString(WidgetsTexts::MaxValueState)))
+            ->SetAttribute(YString("value"), YString(c.second));
+        item.AddSubItem(new YXmlItem(YString("single")))->SetAttribute(YString("value"), YString(c.single));
+
+        window.LoadState(item);
+        EXPECT_EQ(low, c.low) << c.name;
+        EXPECT_EQ(high, c.high) << c.name;
+        EXPECT_DOUBLE_EQ(level, c.level) << c.name;
+    }
+}
+
 TEST_F(WidgetStateTest, AnEditKeepsItsTextExceptAMaskedOne)
 {
     struct Case

@@ -1,4 +1,5 @@
-// Geometry records: inclusive rectangles, their emptiness, sizes and intersection.
+// Geometry records: inclusive rectangles, their emptiness, sizes and intersection, and how far a
+// point lies from one.
 #include "windowing/YGeometry.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +36,27 @@ TEST(YRect, EdgesAreIncluded)
     EXPECT_FALSE(r.Contains(5, 3));
     EXPECT_TRUE(YRect().IsEmpty());
     EXPECT_EQ(int64_t{4294967296}, (YRect{INT32_MIN, 0, INT32_MAX, 0}.GetWidth()));
+}
+
+TEST(YRect, TheSquaredDistanceOfAPointSpansTheWholeCoordinateRange)
+{
+    constexpr uint64_t Half = uint64_t{1} << 31;
+    struct Case
+    {
+        YRect rectangle;
+        YPoint point;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 9, 9}, {5, 5}, 0},
+        {{0, 0, 9, 9}, {9, 0}, 0},
+        {{0, 0, 9, 9}, {12, -4}, 9 + 16},
+        {{0, 0, 9, 9}, {INT32_MIN, INT32_MIN}, 2 * Half * Half},
+        {{INT32_MAX, 0, INT32_MAX, 0}, {INT32_MIN, 0}, (2 * Half - 1) * (2 * Half - 1)},
+        // Both offsets near 2^32: the sum holds at the largest value.
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, UINT64_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(YDistanceSquared(c.rectangle, c.point), c.expected) << c.rectangle << " " << c.point;
+    }
 }

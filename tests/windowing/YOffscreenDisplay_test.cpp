@@ -293,11 +293,23 @@ TEST_F(OffscreenDisplayTest, NearestMonitorAndWorkAreas)
         YPoint point;
         int32_t left;
     };
-    for (const Case& c : std::vector<Case>{
-             {{10, 10}, 0}, {{900, 10}, 800}, {{-50, 300}, 0}, {{2000, 700}, 800}, {{799, 5000}, 0}}) {
+    for (const Case& c : std::vector<Case>{{{10, 10}, 0},
+                                           {{900, 10}, 800},
+                                           {{-50, 300}, 0},
+                                           {{2000, 700}, 800},
+                                           {{799, 5000}, 0},
+                                           {{INT32_MIN, INT32_MIN}, 0},
+                                           {{INT32_MAX, INT32_MIN}, 800},
+                                           {{INT32_MAX, INT32_MAX}, 800}}) {
         EXPECT_EQ(display.MonitorFromPoint(c.point).rect.left, c.left) << c.point;
     }
     EXPECT_EQ(display.GetVirtualScreen(), (YRect{0, 0, 1599, 599}));
+    // Offsets near 2^32 on both axes: the farther monitor's distance is beyond 64 bits.
+    ASSERT_TRUE(display.SetMonitors({{{INT32_MAX - 99, INT32_MAX - 99, INT32_MAX, INT32_MAX},
+                                      {INT32_MAX - 99, INT32_MAX - 99, INT32_MAX, INT32_MAX}},
+                                     {{0, 0, 99, 99}, {0, 0, 99, 99}}}));
+    EXPECT_EQ(display.MonitorFromPoint({INT32_MIN, INT32_MIN}).rect.left, 0);
+    EXPECT_EQ(display.MonitorFromPoint({INT32_MAX, INT32_MAX}).rect.left, INT32_MAX - 99);
     EXPECT_FALSE(display.SetMonitors({}));
     EXPECT_FALSE(display.SetMonitors({{{0, 0, 99, 99}, {0, 0, -1, -1}}}));
 }

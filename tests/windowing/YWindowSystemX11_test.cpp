@@ -678,6 +678,8 @@ TEST_F(X11ProtocolTest, EachMonitorHasItsPartOfTheWorkAreaAndAWindowMaximisesOve
         {"a point on the left monitor's last column", YPoint{639, 0}, left},
         {"beyond the right edge and above the screen", YPoint{5000, -300}, right},
         {"left of the screen", YPoint{-40, 500}, left},
+        {"the least point of all", YPoint{INT32_MIN, INT32_MIN}, left},
+        {"the greatest point of all", YPoint{INT32_MAX, INT32_MAX}, right},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(system->GetWorkArea(c.point ? &*c.point : nullptr), c.expected) << c.name;
