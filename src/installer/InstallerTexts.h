@@ -24,6 +24,10 @@ constexpr const char* EntrySizeMismatch = "The stored file for {0} does not hold
 constexpr const char* MacroExpansionEndless = "The path {0} contains a folder that refers to itself.";
 // A name below a target folder that leads through a symbolic link ("{0}" the path).
 constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbolic link.";
+// Run as root, a target folder that another user could turn elsewhere ("{0}" the folder).
+constexpr const char* ForeignFolder =
+    "The folder \"{0}\" cannot be used: it, a folder above it or a folder that a link on the way "
+    "leads to belongs to another user, and the installation runs with administrator rights.";
 
 // Places that reports of unexpected exceptions name.
 constexpr const char* CreatingPathMacrosPlace = "Creating path macros";

@@ -83,6 +83,17 @@ bool YInstallEngine::IsAtOrBelow(const YString& path, const YString& folder)
     return path.GetLength() == folder.GetLength() || path[folder.GetLength()] == u'/';
 }
 
+void YInstallEngine::CheckTargetFolder(const YString& folder)
+{
+    if (!YFile::IsRunningAsRoot())
+        return;
+    const YString path = NormalizeFolder(folder);
+    // A folder that is not absolute is refused where it is used.
+    if (path.IsEmpty() || path[0] != u'/' || IsAdministratorsFolder(path))
+        return;
+    Throw(Message(T::ForeignFolder) << path);
+}
+
 void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library,
                                   YInstallTextView* statusControl, YInstallTextView* infoControl,
                                   YInstallProgressBar* fileBar, YInstallProgressBar* totalBar, bool uninstall)
@@ -104,6 +115,13 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     }
 
     ShowStatus(T::CheckingInstallation);
+    if (!m_uninstall) {
+        // Every folder is checked before the first one is made.
+        for (YXmlItem* group : root.GetSubItems()) {
+            if (Def::IsElement(*group, T::FilesElement))
+                CheckGroupFolders(*group);
+        }
+    }
     for (YXmlItem* group : root.GetSubItems()) {
         if (Def::IsElement(*group, T::FilesElement))
             CountGroup(*group);
@@ -112,6 +130,16 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     for (YXmlItem* group : root.GetSubItems()) {
         if (Def::IsElement(*group, T::FilesElement))
             ProcessGroup(*group);
+    }
+}
+
+void YInstallEngine::CheckGroupFolders(YXmlItem& group)
+{
+    if (Def::IsOn(group, T::EnabledAttribute, false))
+        CheckTargetFolder(group.GetRequiredAttribute(T::CurrentPathAttribute));
+    for (YXmlItem* copy : group.GetSubItems()) {
+        if (Def::IsElement(*copy, T::CopyElement) && Def::IsOn(*copy, T::EnabledAttribute, false))
+            CheckTargetFolder(copy->GetRequiredAttribute(T::CurrentPathAttribute));
     }
 }
 

@@ -45,6 +45,12 @@ public:
     // The path is the folder itself or lies below it, by text (both normalised).
     static bool IsAtOrBelow(const YString& path, const YString& folder);
 
+    // Run as root, refuses a folder that another user could turn elsewhere: the folder, every
+    // folder above it and every folder that a symbolic link on the way leads to must, where they
+    // exist, belong to root or be the system's own. Throws a message naming the folder. Does
+    // nothing for a user, who installs into its own folders.
+    static void CheckTargetFolder(const YString& folder);
+
     // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
     // text when it is not absolute); gives the folder that the removal walks down from, without
     // following symbolic links (the folder itself or one above it). A folder it refuses (empty)
@@ -68,6 +74,8 @@ public:
     int32_t GetErrors() const noexcept { return m_errors; }
 
 private:
+    // Checks the folders of the group and its copies that the run writes to.
+    static void CheckGroupFolders(YXmlItem& group);
     void CountGroup(YXmlItem& group);
     void ProcessGroup(YXmlItem& group);
     // The group's or copy's folder, made ready to receive entries.
@@ -95,6 +103,8 @@ private:
     // Refuses a target whose folders below the group's folder include a symbolic link.
     void CheckNoLinkAbove(const YString& target) const;
     bool IsUserDataFolder(const YString& folder) const;
+    // The platform part of CheckTargetFolder, for an absolute normalised folder.
+    static bool IsAdministratorsFolder(const YString& folder);
     // Removes the temporary files that an ended run left in the folder, the first time this run
     // works there.
     void SweepFolder(const YString& folder);

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
@@ -88,13 +89,15 @@ void YInstallThread::Install()
     adminRights = window.GetAdminRights();
     YXmlItem& root = window.GetDefinition();
     SetCurrentPaths(root, window);
+    const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
+    // The setup program and the state go there; the engine checks the groups' folders.
+    YInstallEngine::CheckTargetFolder(mainPath);
 
     auto engine = std::make_unique<YInstallEngine>();
     engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
                          page->GetFileProgress(), page->GetTotalProgress(), false);
     engine.reset();
 
-    const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // What a run that was ended half-way left of the setup program and the state.
     YAtomicFile::RemoveStaleTemporaries(mainPath);
     const YString setupPath = CopySetupProgram(mainPath, window);
@@ -174,18 +177,20 @@ void YInstallThread::CreateLinks(const YString& base, const YXmlItem& element)
 
 YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
 {
-    YString mainPath;
-    bool first = true;
+    std::vector<YXmlItem*> directories;
+    std::vector<YString> paths;
     for (YXmlItem* directory : window.GetDefinition().GetSubItems()) {
         if (!Def::IsElement(*directory, I::DirectoryElement))
             continue;
-        const YString path =
-            YInstallEngine::NormalizeFolder(directory->GetRequiredAttribute(I::PathAttribute));
-        if (first)
-            mainPath = path;
-        first = false;
-        window.GetPathMacros().AddPathMacro(directory->GetAttribute(I::IdAttribute, YString::Empty), path);
-        YFile::CreatePath(path);
+        directories.push_back(directory);
+        paths.push_back(YInstallEngine::NormalizeFolder(directory->GetRequiredAttribute(I::PathAttribute)));
+        // Every folder is checked before the first one is made.
+        YInstallEngine::CheckTargetFolder(paths.back());
     }
-    return mainPath;
+    for (size_t i = 0; i < directories.size(); ++i) {
+        window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
+                                            paths[i]);
+        YFile::CreatePath(paths[i]);
+    }
+    return paths.empty() ? YString() : paths.front();
 }

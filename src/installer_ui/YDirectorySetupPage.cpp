@@ -10,6 +10,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallEngine.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YFile.h"
@@ -37,6 +38,24 @@ bool UsesMacro(const YXmlItem& item, const YString& macro)
 {
     return IsSet(item, I::EnabledAttribute, "0") &&
            item.GetRequiredAttribute(YString(I::DestinationAttribute)).FindNoCase(macro) >= 0;
+}
+
+// Why the folder chosen for a row in use cannot be taken; empty when it can.
+YString FolderRefusal(const YXmlItem& element, const YString& folder)
+{
+    // An empty folder would make its macro vanish and put the files under the root folder.
+    if (folder.IsEmpty()) {
+        return (YFormatter(YTranslate(T::EmptyDirectory))
+                << element.GetRequiredAttribute(YString(I::NameAttribute)))
+            .ToString();
+    }
+    // The installation would refuse the folder too, once the user can no longer change it.
+    try {
+        YInstallEngine::CheckTargetFolder(folder);
+    } catch (const YException& failure) {
+        return failure.GetMessage();
+    }
+    return YString();
 }
 
 } // namespace
@@ -216,12 +235,11 @@ bool YDirectorySetupPage::OnNext()
     std::vector<YString> folders;
     for (const Row& row : m_rows) {
         folders.push_back(YFile::NormalizePath(row.edit->GetText()));
-        // An empty folder would make its macro vanish and put the files under the root folder.
-        if (folders.back().IsEmpty() && IsInUse(*row.element)) {
-            const YString message = (YFormatter(YTranslate(T::EmptyDirectory))
-                                     << row.element->GetRequiredAttribute(YString(I::NameAttribute)))
-                                        .ToString();
-            YShowError(YContent::FromText(message, OneLine), this, YString());
+        // A row that no component uses cannot be changed here: the installation deals with it.
+        const YString refusal =
+            IsInUse(*row.element) ? FolderRefusal(*row.element, folders.back()) : YString();
+        if (!refusal.IsEmpty()) {
+            YShowError(YContent::FromText(refusal, OneLine), this, YString());
             row.edit->SetFocus();
             throw YException(YString(), YString(), 0);
         }

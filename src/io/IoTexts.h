@@ -96,6 +96,10 @@ constexpr const char* InternetShortcutHeader = "[InternetShortcut]";
 // document or address is not opened ("{0}" is what would have been opened).
 constexpr const char* NotOpenedAsAdministrator =
     "{0} was not opened because the installer runs with administrator rights.";
+// Our own text: the desktop has no program that opens documents and addresses ("{0}" is what
+// would have been opened).
+constexpr const char* NoDocumentOpener =
+    "No program to open documents or web addresses was found, so \"{0}\" could not be opened.";
 // Where the report of an unexpected exception names the file operations.
 constexpr const char* MovePlace = "YFile::Move";
 constexpr const char* InstallationLookupPlace = "YFile::GetSoftwareInstallationPath";

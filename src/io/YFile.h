@@ -186,11 +186,13 @@ public:
     // one is given (the child alone changes folder); the PATH is searched. With wait the result is
     // the program's exit code (128 + the signal when a signal ended it), else its process id.
     // What cannot be started as a program is opened by the document opener (0 without wait).
-    // Throws "Could not execute file "{0}"." when neither works.
+    // Throws "Could not execute file "{0}"." when neither works, and the document opener's
+    // message when the desktop has no opener.
     static int32_t Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
                            bool wait);
     // Opens a document or folder with the document opener, as Execute does with what is no
-    // program, without waiting. Throws "Could not execute file "{0}"." when the opener cannot start.
+    // program, without waiting. Throws "Could not execute file "{0}"." when the opener cannot start,
+    // and the document opener's message when the desktop has none.
     static void OpenDocument(const YString& path);
     // A regular file that this user may run.
     static bool IsProgramFile(const YString& path);
@@ -204,6 +206,7 @@ public:
 
     // Opens a document, folder or address with the desktop's default program ("xdg-open"); the
     // result is the opener's exit code with wait, else 0; -1 when the opener could not start.
+    // Without "xdg-open" it throws that no program to open documents or web addresses was found.
     // Run as root it starts as the user who called sudo (SUDO_UID, SUDO_GID) or pkexec
     // (PKEXEC_UID); with no such user nothing opens and an information message shows the target.
     using DocumentOpener =

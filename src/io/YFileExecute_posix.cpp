@@ -226,11 +226,23 @@ int SpawnAsUser(const InvokingUser& user, const std::string& program,
     return 0;
 }
 
+// The desktop's opener; a desktop without one is said so, naming what was to be opened.
+std::string FindDesktopOpener(const YString& target)
+{
+    std::string opener = FindOnPath("xdg-open");
+    if (opener.empty()) {
+        YFormatter message(YTranslate(IoTexts::NoDocumentOpener, YString()));
+        message << target;
+        throw YException(YString(), message.ToString(), 0);
+    }
+    return opener;
+}
+
 int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool wait)
 {
     pid_t pid = 0;
     if (!YFile::IsRunningAsRoot()) {
-        if (Spawn("xdg-open", {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
+        if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
             return -1;
         }
         return wait ? WaitFor(pid) : 0;
@@ -243,9 +255,8 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
         YMessageService::ShowInformation(message.ToString());
         return 0;
     }
-    const std::string opener = FindOnPath("xdg-open");
-    if (opener.empty() ||
-        SpawnAsUser(user, opener, {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
+    if (SpawnAsUser(user, FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) !=
+        0) {
         return -1;
     }
     return wait ? WaitFor(pid) : 0;

@@ -2,15 +2,19 @@
 // the installed setup program, the uninstall entry, the links and "setup.state"; and failures,
 // which always end with an error text and the finish event.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ThreadTestSupport.h"
 #include "core/YSettings.h"
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
+#include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -266,6 +270,83 @@ TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
         }
         EXPECT_FALSE(IsThere(main + "/setup.state"));
         EXPECT_EQ(0u, responder.GetPendingAnswerCount());
+    }
+}
+
+// Everything below the folder, links not followed.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        entries.insert(entry.path().string());
+    return entries;
+}
+
+TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    struct Case
+    {
+        const char* name;
+        int64_t runAs;      // the sandbox's user id
+        uid_t targetOwner;  // owner of the folder "target"
+        const char* link;   // linked to "target"; empty: no link
+        const char* folder; // the main folder
+        bool refused;
+    };
+    const Case cases[] = {
+        {"main folder linked to another user's folder", 0, Nobody, "product", "product", true},
+        {"main folder owned by another user", 0, Nobody, "", "target", true},
+        {"folder above linked to another user's folder", 0, Nobody, "opt", "opt/product", true},
+        {"folder above linked to root's folder", 0, 0, "opt", "opt/product", false},
+        {"run as a user, who installs where it is told", 1000, Nobody, "product", "product", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each(c.runAs);
+        fs::create_directories(each.Home() + "/Desktop");
+        const std::string target = each.Path() + "/target";
+        fs::create_directories(target);
+        ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        if (*c.link != 0)
+            fs::create_directory_symlink(target, each.Path() + "/" + c.link);
+        main = each.Path() + "/" + c.folder;
+        Pack();
+        std::string refusal;
+        if (c.refused) {
+            refusal = I::ForeignFolder;
+            refusal.replace(refusal.find("{0}"), 3, main);
+        }
+        const std::set<std::string> before = Entries(each.Path());
+
+        // As the processing page prepares the folders.
+        FakeSetupWindow ownWindow(installer.Library(), c.runAs == 0 ? 1 : 0);
+        FakeProcessingPage ownPage(ownWindow);
+        std::string prepared;
+        try {
+            ownPage.mainPath = YInstallThread::PrepareDirectories(ownWindow);
+        } catch (const YException& failure) {
+            prepared = S(failure.GetMessage());
+        }
+        EXPECT_EQ(refusal, prepared);
+        // The thread refuses on its own too, should the folders have been prepared otherwise.
+        ownWindow.macros.AddPathMacro(Y("destination"), Y(main));
+        ownPage.mainPath = Y(main);
+        YInstallThread own;
+        own.page = &ownPage;
+        own.SetProgramPath(Y(installer.Path()));
+        EXPECT_EQ(1, RunToFinish(own));
+        EXPECT_EQ(refusal, S(own.errorText));
+
+        if (c.refused) {
+            EXPECT_EQ(before, Entries(each.Path())) << "nothing is written anywhere";
+            EXPECT_TRUE(fs::is_empty(target));
+        } else {
+            EXPECT_EQ("read me", ReadText(main + "/readme.txt"));
+            EXPECT_TRUE(IsThere(main + "/setup.state"));
+        }
     }
 }
 

@@ -2,12 +2,15 @@
 // defaults tried against the disk), the rows in use, and Next writing "path" and DefaultPaths.xml.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "WizardTestSupport.h"
+#include "installer/InstallerTexts.h"
 #include "installer_ui/YDirectorySetupPage.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
@@ -22,6 +25,7 @@ namespace {
 using wizardtest::S;
 using wizardtest::WizardTest;
 using wizardtest::Y;
+namespace I = InstallerTexts;
 
 class DirectoryPageTest : public WizardTest
 {
@@ -414,6 +418,75 @@ TEST_F(DirectoryPageTest, BrowseThroughTheFolderDialog)
     EXPECT_EQ(selected, At("apps/Product"));
     EXPECT_EQ(S(row.edit->GetText()), At("tools/Product"));
     EXPECT_TRUE(fallback.GetRequests().empty());
+}
+
+TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    YFile::ResetRootDecision(0);
+    struct Case
+    {
+        const char* name;
+        uid_t targetOwner;  // owner of the folder "target"
+        const char* link;   // linked to "target"; empty: no link
+        const char* folder; // typed into the row
+        bool refused;
+    };
+    const Case cases[] = {
+        {"folder linked to another user's folder", Nobody, "product", "product", true},
+        {"folder owned by another user", Nobody, "", "target", true},
+        {"folder above linked to another user's folder", Nobody, "opt", "opt/product", true},
+        {"folder above linked to root's folder", 0, "opt", "opt/product", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = At("case" + std::to_string(&c - cases));
+        const std::string target = base + "/target";
+        std::filesystem::create_directories(target);
+        ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        if (*c.link != 0)
+            std::filesystem::create_directory_symlink(target, base + "/" + c.link);
+        const std::string folder = base + "/" + c.folder;
+        std::filesystem::remove(PathsFile());
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"),
+                            WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        std::string box;
+        std::string after;
+        Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+               {"on the page", OnPage("directories"),
+                [&] {
+                    page.GetRows()[0].edit->SetText(Y(folder));
+                    Click(window.GetNextButton());
+                }},
+               {"the refusal or the next page",
+                [&] { return Find<YMessageDialogWindow>() != nullptr || CurrentId(window) == "processing"; },
+                [&] {
+                    box = BoxText();
+                    if (YMessageDialogWindow* shown = Find<YMessageDialogWindow>())
+                        Click(shown->GetButton(0));
+                }},
+               {"the box closed", [&] { return Find<YMessageDialogWindow>() == nullptr; },
+                [&] {
+                    after = CurrentId(window);
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        std::string refusal;
+        if (c.refused) {
+            refusal = I::ForeignFolder;
+            refusal.replace(refusal.find("{0}"), 3, folder);
+        }
+        EXPECT_EQ(box, refusal);
+        EXPECT_EQ(after, c.refused ? "directories" : "processing");
+        EXPECT_EQ(page.GetRows()[0].element->HasAttribute(Y("path")), !c.refused);
+        EXPECT_EQ(std::filesystem::exists(PathsFile()), !c.refused);
+        EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
 }
 
 } // namespace

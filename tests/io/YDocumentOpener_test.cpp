@@ -316,3 +316,45 @@ TEST(YDocumentOpener, ProgramsStartAsBeforeWhenRunAsRoot)
     EXPECT_FALSE(world.opener.Ran());
     EXPECT_TRUE(world.responder.GetRequests().empty());
 }
+
+TEST(YDocumentOpener, WithoutAnOpenerTheMessageSaysSoAndNamesWhatWasToOpen)
+{
+    struct Case
+    {
+        const char* name;
+        Invocation invocation;
+        bool address;      // a web address instead of the document
+        bool openDocument; // through OpenDocument instead of Execute
+    } cases[] = {
+        {"document", {1000, nullptr, nullptr, nullptr}, false, false},
+        {"document opened as a document", {1000, nullptr, nullptr, nullptr}, false, true},
+        {"web address", {1000, nullptr, nullptr, nullptr}, true, false},
+        {"root, for the user who called sudo", {0, "65534", "65534", nullptr}, false, false},
+    };
+    for (const Case& c : cases) {
+        SystemSandbox sandbox;
+        if (c.invocation.sudoUid != nullptr && getpwuid(Nobody) == nullptr) {
+            continue; // no user 65534 on this system
+        }
+        SetInvocation(sandbox, c.invocation);
+        const std::string programs = sandbox.Path() + "/programs";
+        fs::create_directories(programs);
+        sandbox.Set("PATH", programs);
+        const std::string document = sandbox.Path() + "/readme.txt";
+        WriteText(document, "text");
+        chmod(document.c_str(), 0644);
+        YScriptedResponder responder;
+        YMessageResponderScope scope(responder);
+
+        const std::string target = c.address ? "http://example.org/page" : document;
+        const std::string message = ThrownMessage([&] {
+            if (c.openDocument) {
+                YFile::OpenDocument(Y(target));
+            } else {
+                YFile::Execute(Y(target), nullptr, YString(), true);
+            }
+        });
+        EXPECT_EQ(message, Message(IoTexts::NoDocumentOpener, target)) << c.name;
+        EXPECT_TRUE(responder.GetRequests().empty()) << c.name;
+    }
+}
