@@ -188,7 +188,7 @@ int32_t YSetupApplication::RunChosenMode()
         const bool hasPayload = payloadStream->IsOpen();
         if (!hasPayload &&
             YFile::Exists(YFile::Combine(ProgramFolder(), YString(InstallerTexts::StateFileName))))
-            RunInstalledCopy();
+            result = RunInstalledCopy();
         else
             result = RunInstaller(hasPayload);
     } catch (const YException&) {
@@ -265,7 +265,7 @@ bool YSetupApplication::CheckSetupData()
     return true;
 }
 
-void YSetupApplication::RunInstalledCopy()
+int32_t YSetupApplication::RunInstalledCopy()
 {
     if (IsArgument(T::UpdateWord)) {
         try {
@@ -274,13 +274,14 @@ void YSetupApplication::RunInstalledCopy()
             // The update manager's own failure (no server, a bad index, no usable state), not a
             // damaged installer.
             YMessageService::ShowError(failure.GetMessage());
+            return FailureCode;
         }
-        return;
+        return 0;
     }
     if (IsArgument(T::UpdateSetupWord) ||
         YString::CompareNoCase(YFile::GetFileNameWithoutExtension(path), YString(T::UpdateSetupWord)) == 0) {
         ReplaceOwnSetupProgram();
-        return;
+        return 0;
     }
     try {
         YInstallerWindows::Current().RunUninstaller();
@@ -288,6 +289,7 @@ void YSetupApplication::RunInstalledCopy()
         // A state that names no product or folder: its own message, not a damaged installer.
         YMessageService::ShowError(failure.GetMessage());
     }
+    return 0;
 }
 
 void YSetupApplication::ReplaceOwnSetupProgram()
@@ -348,8 +350,7 @@ int32_t YSetupApplication::RunInstaller(bool hasPayload)
     } catch (const YException&) {
         // Not a container: a download description.
         archive->Seek(0, YStream::FromStart);
-        RunDownloader(*archive);
-        return 0;
+        return RunDownloader(*archive);
     }
     if (container.GetIndexRoot().HasSubItem(YString(T::UpdateInformationElement))) {
         try {
@@ -383,13 +384,15 @@ void YSetupApplication::RunWizard()
     YRunUpdateInstaller();
 }
 
-void YSetupApplication::RunDownloader(YStream& description)
+int32_t YSetupApplication::RunDownloader(YStream& description)
 {
+    bool downloaded = false;
     if (m_dialogsServe) {
         YProgressDownloaderView view;
-        YRunWebDownloader(description, path, view);
-        return;
+        downloaded = YRunWebDownloader(description, path, view);
+    } else {
+        YMessageDownloaderView view;
+        downloaded = YRunWebDownloader(description, path, view);
     }
-    YMessageDownloaderView view;
-    YRunWebDownloader(description, path, view);
+    return downloaded ? 0 : FailureCode;
 }

@@ -27,15 +27,20 @@ public:
     YSetupApplication();
     ~YSetupApplication() override;
 
-    // The exit code: -1 when the user declines to install from a damaged "setup.dat", else 0.
+    // The exit code of a mode that failed and said why: the update manager that could not get its
+    // list, a download that ended on a failure.
+    static constexpr int32_t FailureCode = 1;
+
+    // The exit code: -1 when the user declines to install from a damaged "setup.dat", FailureCode
+    // when the update manager or the downloader failed, else 0.
     int32_t Run() override;
 
     // The wizard, and the update manager after it when the definition asks for updates.
     void RunWizard();
     // Installs an update into an existing installation and replaces its setup program.
     void RunUpdateSetup();
-    // The web downloader on a download description.
-    void RunDownloader(YStream& description);
+    // The web downloader on a download description; 0, or FailureCode when the download failed.
+    int32_t RunDownloader(YStream& description);
 
     // Writes the source's bytes as the setup program at the target: the old file is replaced
     // only once the new one is complete, and the result may be run.
@@ -60,10 +65,11 @@ private:
     void RunChecksumTool();
     // False when "setup.dat" does not match its checksum file and the user declines to go on.
     bool CheckSetupData();
-    // The installed copy: uninstaller, update manager or replacement of the setup program.
-    void RunInstalledCopy();
+    // The installed copy: uninstaller, update manager or replacement of the setup program; 0, or
+    // FailureCode when the update manager failed.
+    int32_t RunInstalledCopy();
     void ReplaceOwnSetupProgram();
-    // Gives -1 when the user declined a damaged "setup.dat".
+    // Gives -1 when the user declined a damaged "setup.dat", and the downloader's result.
     int32_t RunInstaller(bool hasPayload);
     // The folder of the installation to update, asked of the user when none is found.
     YString FindInstallation(const YString& productName);

@@ -122,15 +122,17 @@ YString YWebDownloader::GetDownloadFolder(const YString& programPath)
     return YFile::GetPathWithoutExtension(programPath);
 }
 
-void YWebDownloader::Run(YStream& description)
+bool YWebDownloader::Run(YStream& description)
 {
     YXmlItem document;
     document.LoadFromStreamZLibOrPlain(description);
     try {
         Download(document);
+        return true;
     } catch (const YException& error) {
         m_view.CloseProgress();
         m_view.ShowError(error.GetMessage());
+        return false;
     }
 }
 
@@ -545,8 +547,8 @@ uint32_t YWebDownloader::Ticks() const
     return m_ticks ? m_ticks() : YTickCount();
 }
 
-void YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view)
+bool YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view)
 {
     YSpawnLauncher launcher;
-    YWebDownloader(programPath, view, launcher).Run(description);
+    return YWebDownloader(programPath, view, launcher).Run(description);
 }

@@ -62,8 +62,8 @@ public:
 
     // Reads the description from the stream (zlib-compressed or plain XML) and downloads. A
     // stream that is no description throws; every later failure is shown through the view and
-    // ends the download, with the state saved where it helps a later run.
-    void Run(YStream& description);
+    // ends the download, with the state saved where it helps a later run, and gives false.
+    bool Run(YStream& description);
 
     // The folder the program downloads into: its path without the extension, or, for a program
     // without one, its path with ".download" appended.
@@ -135,5 +135,5 @@ private:
 
 // Downloads as described by the stream (positioned at its start) into the download folder of the
 // program at programPath, and starts the installer with the system's launcher. A stream that is
-// no description throws YException; every later failure is shown through the view.
-void YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view);
+// no description throws YException; every later failure is shown through the view and gives false.
+bool YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view);

@@ -17,7 +17,8 @@
 //   type "<text>"                        each character as its key
 //   key <keys>                           one key with modifiers: ctrl+a, shift+tab, escape, f1
 //   wheel "<path>" <notches>             positive turns away from the user
-//   expect "<path>" text "<text>"        the control's caption
+//   expect "<path>" text "<text>"        the control's caption; for an edit the text it holds,
+//                                        for a static the text it shows
 //   expect "<path>" enabled|disabled|visible|hidden|checked|unchecked|grayed
 //   shot "<window>" "<file.png>"         the window's backing bitmap
 //   shot screen "<file.png>"             the virtual screen; paths relative to the script's folder

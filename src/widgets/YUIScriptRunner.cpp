@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "controls/YControl.h"
+#include "controls/YStatic.h"
 #include "core/YERWLock.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
@@ -263,9 +264,13 @@ bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found
 {
     switch (step.expectation) {
     case S::Expectation::Text: {
-        // An edit's text is what it holds, not its caption.
+        // An edit's text is what it holds and a static's what it shows, not their captions.
         auto* edit = dynamic_cast<YEdit*>(control);
-        const std::string text = (edit != nullptr ? edit->GetText() : control->GetCaption()).ToStdUtf8();
+        auto* shown = dynamic_cast<YStatic*>(control);
+        const std::string text = (edit != nullptr    ? edit->GetText()
+                                  : shown != nullptr ? shown->GetContent().GetText()
+                                                     : control->GetCaption())
+                                     .ToStdUtf8();
         found = "\"" + text + "\"";
         return text == step.text;
     }

@@ -415,6 +415,17 @@ bool YMessageCore::IsQuitPending(std::thread::id thread) const
     return pending;
 }
 
+std::optional<int32_t> YMessageCore::TakeQuitMessage()
+{
+    YMessageQueue& queue = CurrentQueue();
+    std::lock_guard<std::mutex> hold(queue.m_mutex);
+    if (!queue.m_quit) {
+        return std::nullopt;
+    }
+    queue.m_quit = false;
+    return queue.m_quitCode;
+}
+
 bool YMessageCore::WakeThread(std::thread::id thread)
 {
     return WithThreadQueue(thread, [&](YMessageQueue& queue) { m_waiter->Wake(queue); });

@@ -173,6 +173,9 @@ public:
     void PostQuitMessage(int32_t exitCode);
     bool PostQuit(std::thread::id thread, int32_t exitCode);
     bool IsQuitPending(std::thread::id thread) const;
+    // Takes the calling thread's quit request out of its queue: its exit code, none when no quit
+    // was pending.
+    std::optional<int32_t> TakeQuitMessage();
     // Makes a waiting thread look at its queue and run its idle hook again.
     bool WakeThread(std::thread::id thread);
 

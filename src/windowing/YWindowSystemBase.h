@@ -200,6 +200,8 @@ private:
     // private commands. Paints come back by themselves, timers fire again, and a sizing message
     // points into its sender's memory.
     static bool ReturnsAfterRefusal(uint32_t id) noexcept;
+    // The modal loop proper: until the window has a result, its loop is ended, or a quit comes.
+    int32_t RunModalLoopUntilItEnds(YControl* window);
     // Keeps the refused message until a counted call ends, or gives it back at once when none is
     // in progress any more.
     void KeepRefused(const YMessage& message);

@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "core/YFormatter.h"
+#include "core/YSettings.h"
 #include "installer/DownloaderTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YSetupApplication.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "io/YSfx.h"
@@ -59,6 +63,14 @@ std::string Information(const char* text)
 std::string Error(const std::string& text)
 {
     return "message\terror\tError\t" + text + "\t1";
+}
+
+// The message template with its one argument.
+std::string Fill(const char* pattern, const std::string& argument)
+{
+    YFormatter formatter{YString(pattern)};
+    formatter << YString::FromUtf8(argument);
+    return formatter.ToString().ToStdUtf8();
 }
 
 // The wizard's refusal to run without a window system.
@@ -181,6 +193,20 @@ protected:
         fs::copy_file(payload.Path(), folder + "/setup.dat", fs::copy_options::overwrite_existing);
         fs::copy_file(payload.Path() + ".md5", folder + "/setup.dat.md5",
                       fs::copy_options::overwrite_existing);
+    }
+
+    // A copy of the setup program in "web" with the download description as its payload.
+    std::string PackDownloader(const std::string& description)
+    {
+        const std::string folder = Folder("web");
+        WriteText(folder + "/description.xml", description);
+        const std::string program = folder + "/setup";
+        const std::string command = Quote(YpackPath) + " download --program " + Quote(SetupProgram()) + " " +
+                                    Quote(folder + "/description.xml") + " " + Quote(program) + " >" +
+                                    Quote(folder + "/log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder + "/log");
+        return program;
     }
 
     // A copy of the setup program with the container of the definition as its payload.
@@ -471,21 +497,24 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
         std::vector<std::string> script;
         std::vector<std::string> targets;
         bool installed;
+        int exitCode;
     };
     std::string altered = signature;
     altered[0] = altered[0] == 'a' ? 'b' : 'a';
     const Case cases[] = {
         {"signed",
          signature,
-         {"wait \"updateinstaller\"", "advance 100", "click \"updateinstaller/Process\"", "wait \"Information\"",
-          "advance 100", "click \"Information/Button1\""},
+         {"wait \"updateinstaller\"", "advance 100", "click \"updateinstaller/Process\"",
+          "wait \"Information\"", "advance 100", "click \"Information/Button1\""},
          {"/demo/?op=getindex", "/demo/?op=getindexsig", "/demo/?op=getupdate&updatename=fix"},
-         true},
+         true,
+         0},
         {"an altered signature",
          altered,
          {"answer ok"},
          {"/demo/?op=getindex", "/demo/?op=getindexsig"},
-         false},
+         false,
+         YSetupApplication::FailureCode},
     };
     for (const Case& c : cases) {
         updatetest::FakeUpdateServer server;
@@ -501,7 +530,7 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
                       "\"><directory id=\"destination\" path=\"" + folder + "/program\"/><files enabled=\"1\" "
                       "currentpath=\"" + folder + "/program\"/></install>");
         const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), c.script);
-        EXPECT_EQ(walk.run.exitCode, 0) << c.name << walk.run.errors;
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << walk.run.errors;
         EXPECT_EQ(server.Targets(), c.targets) << c.name;
         EXPECT_EQ(fs::exists(folder + "/program/fix.txt"), c.installed) << c.name;
         if (!c.installed) {
@@ -525,7 +554,7 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnection
     std::string message = InstallerUiTexts::NoUpdateServer;
     message.replace(message.find("{0}"), 3, "http://www.olvenworks.example");
     const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), {"answer ok"});
-    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << walk.run.errors;
     EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(message)}))
         << walk.run.errors;
     // A state without its main folder gives the update manager's own message too.
@@ -535,6 +564,137 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnection
         noState.transcript,
         (std::vector<std::string>{"line 1: answer ok", "form: " + Error(InstallerUiTexts::StateNotFound)}))
         << noState.run.errors;
+}
+
+// The steps of a walk that find the error box by its caption, check its text and close it.
+std::vector<std::string> CloseTheErrorBox(const std::string& text)
+{
+    std::string quoted;
+    for (const char c : text)
+        quoted += c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c);
+    return {"wait \"Error\"", "expect \"Error/Info\" text \"" + quoted + "\"", "advance 100",
+            "click \"Error/Button1\""};
+}
+
+TEST_F(SetupProgramModes, UpdateFailuresBeforeTheListShowTheirBoxAndEndTheRunWithAFailure)
+{
+    // As a person meets them: the framework's boxes, answered by input.
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    uint16_t closedPort = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        closedPort = closed.Port();
+    }
+    updatetest::FakeUpdateServer server;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> serve;
+        std::string address;
+        std::string stateAttributes;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"a refused index signature",
+         [&] {
+             server.SetIndex(updatetest::Ok("<index/>"));
+             server.SetIndexSignature(updatetest::Ok(std::string(128, 'a')));
+         },
+         server.HostPort(), "publickey=\"" + std::string(64, 'b') + "\"", InstallerUiTexts::IndexNotSigned},
+        {"HTTP 500 on the index",
+         [&] {
+             // Built by hand: Xlib's "Status" macro hides the helper of that name here.
+             updatetest::Answer failing;
+             failing.status = 500;
+             server.SetIndex(failing);
+         },
+         server.HostPort(), "unsignedupdates=\"1\"", InstallerUiTexts::DownloadFailed},
+        {"no server at all", [] {}, "127.0.0.1:" + std::to_string(closedPort), "unsignedupdates=\"1\"",
+         Fill(InstallerUiTexts::NoUpdateServer, YSettings::MakerWebAddress)},
+    };
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    for (const Case& c : cases) {
+        c.serve();
+        WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder +
+                                               "\" updateaddress=\"" + c.address + "\" " + c.stateAttributes +
+                                               "/>");
+        const std::vector<std::string> script = CloseTheErrorBox(c.box);
+        const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), script);
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), script.size()) << c.name << ": the box waited for its answer\n"
+                                                         << walk.run.errors;
+    }
+}
+
+TEST_F(SetupProgramModes, XvfbUpdateWithoutServerShowsTheBoxUntilItIsAnswered)
+{
+    Y_REQUIRE_X11();
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    uint16_t closedPort = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        closedPort = closed.Port();
+    }
+    const std::string folder = Folder("installed");
+    ProgramRun run;
+    run.program = CopySetup(folder + "/setup");
+    run.arguments = {"update"};
+    run.folder = sandbox.Path();
+    WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder +
+                                           "\" updateaddress=\"127.0.0.1:" + std::to_string(closedPort) +
+                                           "\" unsignedupdates=\"1\"/>");
+    // The box stays until Enter answers it: the desktop shows what the offscreen run drew.
+    const std::vector<std::string> script = {"wait \"Error\"", "park", "shot \"Error\" \"box.png\"",
+                                             "key enter"};
+    const WalkResult offscreen = RunWalk(sandbox, run, script);
+    ASSERT_EQ(offscreen.run.exitCode, YSetupApplication::FailureCode) << offscreen.run.errors;
+    ASSERT_EQ(offscreen.shots.count("box.png"), 1u);
+    YBitmap rendered;
+    rendered.LoadPNGFile(YString::FromUtf8(offscreen.shots.at("box.png").string()));
+
+    X11WalkPlayer player;
+    player.expectedShots.emplace("box.png", rendered);
+    const WalkResult x11 = player.Run(sandbox, run, script);
+    EXPECT_EQ(x11.run.exitCode, YSetupApplication::FailureCode) << x11.run.errors;
+    ASSERT_EQ(x11.shots.count("box.png"), 1u);
+    YBitmap captured;
+    captured.LoadPNGFile(YString::FromUtf8(x11.shots.at("box.png").string()));
+    EXPECT_TRUE(SamePixels(captured, rendered)) << "the capture differs from the offscreen rendering";
+}
+
+TEST_F(SetupProgramModes, ARefusedDownloadFolderShowsWhyAndEndsTheRunWithAFailure)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string program =
+        PackDownloader("<download ID=\"Demo\"><Mirror>http://127.0.0.1:9/</Mirror></download>");
+    const std::string downloads = program + DownloaderTexts::FolderSuffix;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> plant;
+    };
+    std::vector<Case> cases = {
+        {"a linked download folder", [&] { fs::create_symlink(Folder("elsewhere"), downloads); }},
+    };
+    if (geteuid() == 0) {
+        // Only root can give a folder to somebody else.
+        cases.push_back({"a download folder of another user", [&] {
+                             fs::create_directories(downloads);
+                             ASSERT_EQ(chown(downloads.c_str(), 65534, 65534), 0);
+                         }});
+    }
+    for (const Case& c : cases) {
+        fs::remove_all(downloads);
+        c.plant();
+        const std::vector<std::string> script =
+            CloseTheErrorBox(Fill(DownloaderTexts::FolderNotOwn, downloads));
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), script);
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), script.size()) << c.name << "\n" << walk.run.errors;
+        EXPECT_TRUE(fs::is_empty(sandbox.Path() + "/elsewhere")) << c.name;
+    }
+    fs::remove_all(downloads);
 }
 
 TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenReplacesItsSetupProgram)
@@ -602,16 +762,9 @@ TEST_F(SetupProgramModes, AttributeNamedUpdateinformationDoesNotChooseUpdateSetu
 
 TEST_F(SetupProgramModes, DownloadDescriptionStartsTheDownloader)
 {
-    const std::string folder = Folder("web");
-    WriteText(folder + "/description.xml", "<download ID=\"Demo\"/>");
-    const std::string program = folder + "/setup";
-    const std::string command = Quote(YpackPath) + " download --program " + Quote(SetupProgram()) + " " +
-                                Quote(folder + "/description.xml") + " " + Quote(program) + " >" +
-                                Quote(folder + "/log") + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder + "/log");
+    const std::string program = PackDownloader("<download ID=\"Demo\"/>");
     const RunResult result = Run(program, {}, sandbox.Path());
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
     EXPECT_EQ(result.messages, std::vector<std::string>{Error(DownloaderTexts::NoMirrors)});
 }
 

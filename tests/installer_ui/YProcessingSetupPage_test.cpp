@@ -21,6 +21,7 @@
 #include "widgets/YProgressBar.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
+#include "windowing/YMessageCore.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -31,10 +32,13 @@ using wizardtest::Y;
 namespace fs = std::filesystem;
 
 // Holds the install thread at the first file it opens whose path contains the text, until released.
+// Holding wakes the thread that made the gate: while the installation stands still nothing else
+// comes to that thread's queue, so a step waiting for the hold would otherwise wait for ever.
 class Gate
 {
 public:
-    explicit Gate(std::string text) : m_text(std::move(text))
+    Gate(std::string text, YMessageCore& core)
+        : m_text(std::move(text)), m_core(core), m_waiter(std::this_thread::get_id())
     {
         YFile::SetFaultHook([this](YFile::FaultPoint point, const YString& path) {
             if (point == YFile::FaultPoint::Open && S(path).find(m_text) != std::string::npos)
@@ -67,13 +71,19 @@ public:
 private:
     void Hold()
     {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_holding = true;
+            m_changed.notify_all();
+        }
+        m_core.WakeThread(m_waiter);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_holding = true;
-        m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_released; });
     }
 
     std::string m_text;
+    YMessageCore& m_core;
+    const std::thread::id m_waiter;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_holding = false;
@@ -251,7 +261,7 @@ TEST_F(ProcessingPageTest, EachDirectoryBecomesAMacroAndAFolderAndTheFirstTheMai
 TEST_F(ProcessingPageTest, TheWizardIsHeldWhileItInstallsThenMovesOn)
 {
     // Held as it writes the setup program, until the test has tried to leave.
-    gate = std::make_unique<Gate>("Product/setup");
+    gate = std::make_unique<Gate>("Product/setup", Core());
     YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"),
                         Installing());
     ASSERT_EQ(CurrentId(window), "processing");
@@ -348,7 +358,7 @@ TEST_F(ProcessingPageTest, AnActivationFailureShowsTheErrorPageWithoutInstalling
 
 TEST_F(ProcessingPageTest, TheWindowWaitsForTheInstallationBeforeItGoes)
 {
-    gate = std::make_unique<Gate>("Product/setup");
+    gate = std::make_unique<Gate>("Product/setup", Core());
     std::thread releaser;
     {
         YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"),
@@ -373,7 +383,7 @@ TEST_F(ProcessingPageTest, ThePageWhileItInstallsAsTheDefaultStyleDrawsIt)
     constexpr uint8_t Sand[3] = {120, 190, 220};
     // Held as it opens the last of three files: the total bar shows the first two (6 of 10 kB)
     // and the file bar the second one written whole.
-    gate = std::make_unique<Gate>("sounds.dat");
+    gate = std::make_unique<Gate>("sounds.dat", Core());
     installer.Pack(At("pictured"),
                    "<install name=\"Demo Synth\"><topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/>"
                    "<directory id=\"destination\" name=\"Program\" path=\"" + At("apps/Demo Synth") + "\"/>"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -231,6 +232,54 @@ TEST_F(MessageBoxTest, TheForcedCursorIsLiftedWhileTheBoxIsOpenAndComesBack)
 }
 
 // The built-in style, failing on request where a control takes its default size.
+// Runs a reaction when it has closed, after the window system has taken it down.
+class ClosingWindow : public guitest::TestWindow
+{
+public:
+    ClosingWindow() : TestWindow("Main") {}
+    void OnClosed() override
+    {
+        TestWindow::OnClosed();
+        if (onClosed) {
+            onClosed();
+        }
+    }
+    std::function<void()> onClosed;
+};
+
+TEST_F(MessageBoxTest, ABoxOpenedAsTheLastWindowClosesWaitsForItsAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromTheClosingWindow; // asked by the window's own close handler, else after the close
+    };
+    const Case cases[] = {
+        {"after the close", false},
+        {"while it closes", true},
+    };
+    for (const Case& c : cases) {
+        ClosingWindow main;
+        main.Show(nullptr);
+        Settle();
+        bool answer = false;
+        const auto ask = [&] { answer = YAskQuestion(Text("Go on?"), nullptr, false, YString()); };
+        Steps({{"the box opens", Shown<YMessageDialogWindow>(),
+                [this] { Click(Find<YMessageDialogWindow>()->GetButton(0)); }}});
+        if (c.fromTheClosingWindow) {
+            main.onClosed = ask;
+        }
+        main.Close(1);
+        if (!c.fromTheClosingWindow) {
+            ask();
+        }
+        EXPECT_TRUE(steps.IsDone()) << c.name << ": the box was shown";
+        EXPECT_TRUE(answer) << c.name << ": Yes was clicked";
+        // The quit of the last window's close is handed on to the loop around the box.
+        EXPECT_EQ(Core().TakeQuitMessage(), std::optional<int32_t>(0)) << c.name;
+    }
+}
+
 class FailingStyle : public YTexturedStyle
 {
 public:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/STMLTestSupport.h"
+#include "controls/YStatic.h"
 #include "controls/YWindow.h"
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
@@ -345,6 +346,43 @@ TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
         EXPECT_EQ(lines.back(), c.failure) << c.name;
         main.reset();
         // The transcript starts again for the next case.
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
+}
+
+TEST_F(ScriptRunnerTest, TheExpectedTextOfAStaticIsTheTextItShows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int endCode;
+        std::string last;
+    };
+    const Case cases[] = {
+        {"what it shows", "Ready.", S::ExhaustedCode,
+         "the script is done and the program stayed idle for 2000 ms"},
+        {"its caption", "Label", S::StepFailedCode,
+         "failed: step \"line 2: expect \"Main/Panel/Note\" text \"Label\"\" on thread \"main\" threw: the "
+         "expectation was not met: found \"Ready.\""},
+    };
+    for (const Case& c : cases) {
+        Build();
+        auto* note = new YStatic(panel, YString("Note"), YContent::FromText(YString("Ready."), 0x18), false);
+        note->SetCaption(YString("Label"), 0);
+        endCode = -1;
+        std::rewind(transcript);
+        auto runner =
+            Runner({"wait \"Main\"", "expect \"Main/Panel/Note\" text \"" + std::string(c.text) + "\""});
+        runner->Start();
+        main->ShowModal(nullptr);
+        runner.reset();
+        EXPECT_EQ(endCode, c.endCode) << c.name;
+        const std::vector<std::string> lines = Transcript();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), c.last) << c.name;
+        main.reset();
         std::fclose(transcript);
         transcript = std::tmpfile();
     }

@@ -166,6 +166,46 @@ TEST_F(WindowLoopsTest, PostQuitEndsTheInnermostLoopWithZero)
     EXPECT_EQ(inner.GetModalResult(), 0);
 }
 
+TEST_F(WindowLoopsTest, AQuitAskedBeforeAModalRunWaitsForTheRunsEndAndThenReachesTheLoopAroundIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool quitBefore; // asked for with 7 before the run
+        bool quitDuring; // asked for with 3 while it runs; otherwise the run gets the result 5
+        int32_t answer;
+        int32_t result;
+        bool quitAfter; // the quit of 7 waits for the loop around the run
+    };
+    const Case cases[] = {
+        {"before: the run waits for its result", true, false, 1, 5, true},
+        {"during: the run ends without a result", false, true, 0, 0, false},
+        {"both: the run ends, the earlier quit is handed on", true, true, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(c.name);
+        if (c.quitBefore) {
+            Core().PostQuitMessage(7);
+        }
+        Steps({{"end the run", {}, [&] {
+                    if (c.quitDuring) {
+                        Core().PostQuitMessage(3);
+                    } else {
+                        system->EndModalLoop(&window, 5);
+                    }
+                }}});
+        EXPECT_EQ(system->RunModalLoop(&window), c.answer) << c.name;
+        EXPECT_TRUE(steps.IsDone()) << c.name << ": the run waited for its step";
+        EXPECT_EQ(window.GetModalResult(), c.result) << c.name;
+        ASSERT_EQ(Core().IsQuitPending(std::this_thread::get_id()), c.quitAfter) << c.name;
+        if (c.quitAfter) {
+            YMessage message;
+            EXPECT_FALSE(Core().GetMessage(message)) << c.name;
+            EXPECT_EQ(message.wParam, 7u) << c.name;
+        }
+    }
+}
+
 TEST_F(WindowLoopsTest, NestedModalLoopsEndInnerFirstAndTheOuterAtOnceAfterIt)
 {
     TestWindow outer("outer");
