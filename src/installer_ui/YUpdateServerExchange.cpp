@@ -31,7 +31,8 @@ using updatewindow::Filled;
 using updatewindow::OneLine;
 
 constexpr int32_t RedirectBudget = 5;
-constexpr int32_t BlockBytes = 1024;
+// Large enough that the calls per block cost nothing beside the bytes.
+constexpr int32_t BlockBytes = 64 * 1024;
 constexpr int32_t WholeText = 0x7FFFFFFF;
 
 // The whole content of the stream, as it lies in memory.
@@ -271,6 +272,10 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     if (size > http.GetBodyLimit()) {
         Fail(Filled(YTranslate(YString(IoTexts::ReplyBodyTooLarge), YString::Empty),
                     YString::FromInt64(http.GetBodyLimit())));
+    }
+    // A package is kept in memory whole: its room is taken once, at the size it must have.
+    if (auto* memory = dynamic_cast<YMemoryStream*>(&output); package && memory != nullptr) {
+        memory->Reserve(static_cast<int32_t>(bodySize));
     }
     std::vector<uint8_t> block(BlockBytes);
     int64_t received = 0;

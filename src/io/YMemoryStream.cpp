@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int64_t MaxCapacity = 0x7FFFFFFF;
+// A first reservation this large is for a body whose size was known (a download kept in memory).
+constexpr int64_t LargeBlock = 4 * 1024 * 1024;
 
 [[noreturn]] void ThrowOutOfMemory()
 {
@@ -129,6 +131,9 @@ void YMemoryStream::Reserve(int32_t capacity)
         grown = std::min(grown, MaxCapacity);
     }
     m_block.Resize(static_cast<int32_t>(grown));
+    if (current == 0 && grown >= LargeBlock) {
+        AdviseLargePages(m_block.GetWritableData(), grown);
+    }
     m_size = std::min(m_size, capacity);
     m_position = std::min(m_position, capacity);
 }

@@ -36,6 +36,11 @@ public:
     int32_t GetCapacity() const noexcept { return m_block.GetSize(); }
 
 private:
+    // A hint that a large block about to be filled should lie in large pages: filling it then
+    // takes a page fault per 2 MiB instead of one per 4 KiB, which on some systems costs more than
+    // the copying. Without such pages the system ignores it.
+    static void AdviseLargePages(uint8_t* data, int64_t size) noexcept;
+
     YSharedByteBlock m_block; // its size is the capacity
     int32_t m_size;
     int32_t m_position;

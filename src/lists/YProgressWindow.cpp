@@ -127,7 +127,15 @@ YProgressWindow::~YProgressWindow() = default;
 
 uint64_t YProgressWindow::NowSeconds()
 {
-    return YDateTime::Now().ToSeconds();
+    // Reports come far more often than the millisecond clock moves; the local time is read again
+    // only when it has.
+    const uint32_t milliseconds = Milliseconds();
+    if (!m_nowRead || milliseconds != m_nowMilliseconds) {
+        m_nowSeconds = YDateTime::Now().ToSeconds();
+        m_nowMilliseconds = milliseconds;
+        m_nowRead = true;
+    }
+    return m_nowSeconds;
 }
 
 void YProgressWindow::UpdateGeometry()
@@ -142,8 +150,7 @@ void YProgressWindow::UpdateGeometry()
         StopTimer();
     }
     // Only the bars and the texts: a layout is no place to repaint and dispatch messages.
-    PositionBars();
-    UpdateStatistics();
+    ShowStatistics(PositionBars());
 }
 
 void YProgressWindow::OnTimer()
@@ -176,9 +183,10 @@ void YProgressWindow::SetProgress(double value, int32_t level)
     if (!ValidLevel(level)) {
         return;
     }
-    YProgressBar* bar = m_bars[static_cast<size_t>(level)];
-    const double minimum = bar->GetMinimum();
-    const double clamped = Clamp(value, minimum, bar->GetMaximum());
+    double minimum = 0;
+    double maximum = 0;
+    m_bars[static_cast<size_t>(level)]->GetRange(minimum, maximum);
+    const double clamped = Clamp(value, minimum, maximum);
     if (clamped == minimum && showStatistics) {
         m_startTime = NowSeconds();
     }
@@ -216,21 +224,19 @@ void YProgressWindow::SetRange(double minimum, double maximum, int32_t level)
     Update();
 }
 
-void YProgressWindow::PositionBars()
+double YProgressWindow::PositionBars()
 {
     double below = 0;
     for (int32_t n = m_levelCount - 1; n >= 0; --n) {
-        YProgressBar* bar = m_bars[static_cast<size_t>(n)];
-        bar->SetPosition(m_values[static_cast<size_t>(n)] + below);
-        below = bar->GetRelativeCurrentPosition();
+        below = m_bars[static_cast<size_t>(n)]->MoveTo(m_values[static_cast<size_t>(n)] + below);
     }
+    return below;
 }
 
 void YProgressWindow::Update()
 {
     CheckCancelled();
-    PositionBars();
-    UpdateStatistics();
+    ShowStatistics(PositionBars());
     const uint64_t now = Milliseconds();
     const uint64_t since = now > m_lastRepaint ? now - m_lastRepaint : m_lastRepaint - now;
     if (since >= RepaintInterval) {
@@ -242,10 +248,17 @@ void YProgressWindow::Update()
 
 void YProgressWindow::UpdateStatistics()
 {
+    if (showStatistics) {
+        ShowStatistics(m_bars[0]->GetRelativeCurrentPosition());
+    }
+}
+
+void YProgressWindow::ShowStatistics(double levelZero)
+{
     if (!showStatistics) {
         return;
     }
-    const double a = m_bars[0]->GetRelativeCurrentPosition();
+    const double a = levelZero;
     const double b = m_baseFraction;
     const double p = std::fabs(b - 1) < Tiny ? a : std::clamp((a - b) / (1 - b), 0.0, 1.0);
     const uint64_t now = NowSeconds();

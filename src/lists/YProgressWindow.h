@@ -67,9 +67,12 @@ public:
 
 private:
     void OnCancelClicked(YOnClickParams& params);
-    // The bars show each level's value plus the relative position of the level below.
-    void PositionBars();
-    static uint64_t NowSeconds();
+    // The bars show each level's value plus the relative position of the level below; answers
+    // the level-0 bar's relative position.
+    double PositionBars();
+    // The statistics for that relative position of the level-0 bar.
+    void ShowStatistics(double levelZero);
+    uint64_t NowSeconds();
 
     int32_t m_levelCount = 1;
     std::array<YStatic*, MaxLevels> m_info{};
@@ -82,6 +85,10 @@ private:
     uint64_t m_startTime = 0;
     double m_baseFraction = 0;
     uint64_t m_lastRepaint = 0;
+    // The local time in seconds as last read, and the millisecond clock then.
+    uint64_t m_nowSeconds = 0;
+    uint32_t m_nowMilliseconds = 0;
+    bool m_nowRead = false;
     // What the statistics show now, so that a report that changes none of their numbers does not
     // format them again; a total of -1 stands for no estimate.
     int64_t m_shownElapsed = -1;

@@ -81,34 +81,64 @@ int32_t YProgressBar::ToPercent(double relative) noexcept
 
 void YProgressBar::SetRange(double minimum, double maximum, double position)
 {
+    YRect changed;
+    bool repaint = false;
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        const double before = RelativeUnlocked(m_position);
         m_minimum = minimum;
         m_maximum = maximum;
-        SetPosition(position);
+        m_position = position;
+        repaint = FindChange(before, RelativeUnlocked(position), changed);
     }
-    Invalidate();
+    // Asked for after the write lock is gone: from a worker, the window system may wait for the
+    // window's thread, which may wait for the lock.
+    if (repaint) {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        InvalidateRectangle(changed);
+    }
 }
 
 void YProgressBar::SetPosition(double value)
 {
+    MoveTo(value);
+}
+
+double YProgressBar::MoveTo(double value)
+{
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    if (value == m_position) {
-        return;
-    }
     const double before = RelativeUnlocked(m_position);
-    const double after = RelativeUnlocked(value);
+    if (value == m_position) {
+        return before;
+    }
     m_position = value;
+    const double after = RelativeUnlocked(value);
+    YRect changed;
+    if (FindChange(before, after, changed)) {
+        InvalidateRectangle(changed);
+    }
+    return after;
+}
+
+void YProgressBar::GetRange(double& minimum, double& maximum)
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    minimum = m_minimum;
+    maximum = m_maximum;
+}
+
+bool YProgressBar::FindChange(double before, double after, YRect& changed) const noexcept
+{
     if (ToPercent(before) != ToPercent(after)) {
         // The text changes.
-        Invalidate();
-        return;
+        changed = visibleRect;
+        return true;
     }
     const double span = static_cast<double>(GetEffectiveWidth() - 1);
     const int32_t oldEnd = TruncateToInt(span * before);
     const int32_t newEnd = TruncateToInt(span * after);
-    InvalidateRectangle(
-        YRect{std::min(oldEnd, newEnd), 0, std::max(oldEnd, newEnd), GetEffectiveHeight() - 1});
+    changed = YRect{std::min(oldEnd, newEnd), 0, std::max(oldEnd, newEnd), GetEffectiveHeight() - 1};
+    return oldEnd != newEnd;
 }
 
 double YProgressBar::Advance(double delta)

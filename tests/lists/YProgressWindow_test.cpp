@@ -172,7 +172,8 @@ TEST_F(ProgressWindowTest, StatisticsEstimateFromTheBase)
 
 TEST_F(ProgressWindowTest, ReportsRepaintAtMostEveryHundredMilliseconds)
 {
-    auto window = Make(1, false, 1000);
+    // Every report below moves the percentage, so each has something to paint.
+    auto window = Make(1, false, 100);
     window->ShowAndUpdate();
     Settle();
     display.AdvanceClock(YProgressWindow::RepaintInterval);

@@ -24,6 +24,16 @@ protected:
         const YRect pending = bar.pendingFlag ? bar.pendingRect : YRect{};
         return pending;
     }
+    // A bar of 501 columns at 41.2 of 0 to 100 in a shown window, painted.
+    YProgressBar* PaintedBar(TestWindow& window)
+    {
+        auto* bar = new YProgressBar(&window, "bar", 0.0, 100.0);
+        Place(*bar, 5, 5, 501, 20);
+        bar->SetPosition(41.2);
+        Open(window);
+        Capture(window);
+        return bar;
+    }
 };
 
 TEST_F(ProgressBarTest, PercentagesRoundHalfUpAndAnEmptyRangeIsFull)
@@ -51,11 +61,7 @@ TEST_F(ProgressBarTest, PercentagesRoundHalfUpAndAnEmptyRangeIsFull)
 TEST_F(ProgressBarTest, AMoveWithinOnePercentRepaintsOnlyTheColumnsTheEndCrossed)
 {
     TestWindow window(520, 40);
-    auto* bar = new YProgressBar(&window, "bar", 0.0, 100.0);
-    Place(*bar, 5, 5, 501, 20);
-    bar->SetPosition(41.2);
-    Open(window);
-    Capture(window);
+    YProgressBar* bar = PaintedBar(window);
     ASSERT_FALSE(bar->pendingFlag);
 
     bar->SetPosition(41.4);
@@ -66,6 +72,51 @@ TEST_F(ProgressBarTest, AMoveWithinOnePercentRepaintsOnlyTheColumnsTheEndCrossed
     EXPECT_EQ(TakePending(*bar), (YRect{0, 0, 500, 19}));
     Capture(window);
     EXPECT_DOUBLE_EQ(bar->Advance(-0.1), 41.5);
+}
+
+// A worker reports often; a report that changes neither the percentage nor the bar's end column
+// must not ask for a paint.
+TEST_F(ProgressBarTest, SettersRepaintOnlyWhatTheyChangeOnTheBar)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(YProgressBar&);
+        bool repaints;
+        YRect pending;
+    };
+    const YRect whole{0, 0, 500, 19};
+    const Case cases[] = {
+        {"the same range and position", [](YProgressBar& b) { b.SetRange(0, 100, 41.2); }, false, {}},
+        {"a wider range at the same place", [](YProgressBar& b) { b.SetRange(0, 1000, 412); }, false, {}},
+        {"a move inside the end column", [](YProgressBar& b) { b.SetPosition(41.25); }, false, {}},
+        {"an advance inside the end column", [](YProgressBar& b) { b.Advance(0.01); }, false, {}},
+        {"a range that moves the end", [](YProgressBar& b) { b.SetRange(0, 100, 41.4); }, true,
+         YRect{206, 0, 207, 19}},
+        {"a range that changes the percentage", [](YProgressBar& b) { b.SetRange(0, 50, 41.2); }, true,
+         whole},
+        {"a move to the next percentage", [](YProgressBar& b) { b.SetPosition(41.6); }, true, whole},
+    };
+    for (const Case& c : cases) {
+        TestWindow window(520, 40);
+        YProgressBar* bar = PaintedBar(window);
+        ASSERT_FALSE(bar->pendingFlag) << c.name;
+        c.change(*bar);
+        EXPECT_EQ(bar->pendingFlag, c.repaints) << c.name;
+        if (c.repaints) {
+            EXPECT_EQ(TakePending(*bar), c.pending) << c.name;
+        }
+        // Whatever was skipped, the picture still matches the new position.
+        const YBitmap image = Capture(window);
+        const double relative = bar->GetRelativeCurrentPosition();
+        const int32_t end = static_cast<int32_t>(500 * relative);
+        EXPECT_EQ(drawingtest::PixelAt(image, bar->originX + end, bar->originY + 1),
+                  drawingtest::PixelAt(image, bar->originX, bar->originY + 1))
+            << c.name;
+        EXPECT_NE(drawingtest::PixelAt(image, bar->originX + end + 1, bar->originY + 1),
+                  drawingtest::PixelAt(image, bar->originX, bar->originY + 1))
+            << c.name;
+    }
 }
 
 TEST_F(ProgressBarTest, TheLoaderReadsTheRangeAndValueUnclamped)
