@@ -243,6 +243,8 @@ public:
         void WriteFile();
         // Reads the file again and selects the same folder by its names when it is still there.
         void Reload();
+        // Reload, then tells the user that the file changed outside the window.
+        void ReloadAndTell();
         // Builds the folder nodes of the document under a new root node.
         PresetTree* BuildFolders();
         PresetTree* FindFolderNode(PresetTree* node, const YXmlItem* folder);

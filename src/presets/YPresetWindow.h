@@ -268,9 +268,7 @@ template <class T> bool YPresetManagerT<T>::PresetWindow::SavePresets()
         }
     }
     if (changed) {
-        Reload();
-        YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::PresetsReloaded),
-                                         YString(), YFormOwner(this));
+        ReloadAndTell();
         return false;
     }
     if (!fits) {
@@ -325,10 +323,15 @@ template <class T> bool YPresetManagerT<T>::PresetWindow::ReloadWhenChanged()
 {
     if (YPresetManagerDetail::ReadFileStamp(m_path) == m_stamp)
         return false;
+    ReloadAndTell();
+    return true;
+}
+
+template <class T> void YPresetManagerT<T>::PresetWindow::ReloadAndTell()
+{
     Reload();
     YMessageService::ShowInformation(YPresetWindowDetail::Translated(PresetTexts::PresetsReloaded), YString(),
                                      YFormOwner(this));
-    return true;
 }
 
 template <class T> void YPresetManagerT<T>::PresetWindow::Reload()
