@@ -9,6 +9,25 @@ constexpr const char* Md5Word = "md5";
 constexpr const char* UpdateWord = "update";
 constexpr const char* UpdateSetupWord = "updatesetup";
 
+// Asks for the usage instead of a run.
+constexpr const char* HelpWords[2] = {"--help", "-h"};
+// The usage, written to standard output as it stands.
+constexpr const char* Usage =
+    "usage: setup [md5 [FILE] | update | updatesetup | --help]\n"
+    "  A program with a packed product (or beside \"setup.dat\") runs its setup wizard; with a\n"
+    "  download description it downloads the product from its mirrors and starts its installer.\n"
+    "  An installed copy (the \"setup\" beside \"setup.state\" in an installation's main folder):\n"
+    "    setup              opens the uninstaller\n"
+    "    setup update       opens the update manager, which asks the product's update server\n"
+    "    setup updatesetup  replaces the installed setup program with this one\n"
+    "  setup md5 [FILE]     writes FILE.md5 with the MD5 digest of FILE (default \"setup.dat\")\n"
+    "                       and shows the digest\n"
+    "  setup --help         this text\n"
+    "Environment: DISPLAY (the X display for the windows), YWINDOW_SYSTEM=offscreen (windows\n"
+    "without a display, walked by the script that YUI_SCRIPT names), YMESSAGE_SCRIPT (a file of\n"
+    "answers to the messages and questions), YSYSTEM_ROOT (the folder that stands for \"/\" for\n"
+    "every system folder: a trial installation).\n";
+
 // Files beside the program.
 constexpr const char* SetupDataName = "setup.dat";
 constexpr const char* ChecksumSuffix = ".md5";

@@ -3,6 +3,7 @@
 #include "installer/YSetupApplication.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -168,6 +169,13 @@ YString YSetupApplication::ProgramFolder() const
 
 int32_t YSetupApplication::Run()
 {
+    // Asked for the usage: nothing else runs, whatever lies beside the program.
+    for (const char* word : T::HelpWords) {
+        if (IsArgument(word)) {
+            std::fputs(T::Usage, stdout);
+            return 0;
+        }
+    }
     WindowsScope windows(*this);
     if (windows.IsRefused())
         return YUIScript::MalformedCode;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,17 @@ protected:
         return run;
     }
 
+    // The installation's state pointed at the server: the sample names a port that nobody serves;
+    // its request path stays.
+    static void PointUpdatesAt(const std::string& main, const updatetest::FakeUpdateServer& server)
+    {
+        std::string state = ReadText(main + "/setup.state");
+        const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
+        ASSERT_NE(state.find(address), std::string::npos) << state;
+        state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
+        WriteText(main + "/setup.state", state);
+    }
+
     SystemSandbox sandbox{static_cast<int64_t>(geteuid())};
 };
 
@@ -125,13 +137,7 @@ TEST_F(SampleProductWalk, TheInstalledSampleInstallsAnUpdateSignedWithTheBuildsK
     server.SetIndex(updatetest::Ok(update.index));
     server.SetIndexSignature(updatetest::Ok(update.signature));
     server.SetPackage("fix", updatetest::Ok(update.package));
-    // The sample names a server on a port that nobody serves: the installation is pointed at this
-    // one, its request path kept.
-    std::string state = ReadText(main + "/setup.state");
-    const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
-    ASSERT_NE(state.find(address), std::string::npos) << state;
-    state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
-    WriteText(main + "/setup.state", state);
+    PointUpdatesAt(main, server);
 
     ProgramRun updating;
     updating.program = main + "/setup";
@@ -357,11 +363,7 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     // The installation asks the server that its state names: here the fake one.
     updatetest::FakeUpdateServer server;
     const std::string statePath = main + "/setup.state";
-    std::string state = ReadText(statePath);
-    const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
-    ASSERT_NE(state.find(address), std::string::npos) << state;
-    state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
-    WriteText(statePath, state);
+    PointUpdatesAt(main, server);
 
     ProgramRun installedCopy;
     installedCopy.program = main + "/setup";
@@ -488,6 +490,61 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
                                      YString::Concat(YString(IoTexts::UninstallKey), YString("\\Olven Sampler"))),
                  YException);
     EXPECT_FALSE(IsThere(menu));
+}
+
+// The example of docs/updates.md, played as a publisher follows it: its package definition packed
+// over a new program, its index given the package's size and digest and signed with the sample's
+// key, served under the sample's request path; the installed sample takes the update.
+TEST_F(InstallationLife, TheDocumentedUpdateExampleUpdatesTheInstalledSample)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    // The XML block that follows "<!-- example: NAME -->" in the reference.
+    const std::string reference = ReadText(std::string(Y_DOCS_DIR) + "/updates.md");
+    const auto example = [&](const std::string& name) {
+        const size_t mark = reference.find("<!-- example: " + name + " -->");
+        EXPECT_NE(mark, std::string::npos) << name;
+        const size_t start = reference.find("```xml\n", mark) + 7;
+        return reference.substr(start, reference.find("```", start) - start);
+    };
+    const bool root = geteuid() == 0;
+    const std::string main = Chosen("Program");
+    const WalkResult installed =
+        RunWalk(sandbox, SampleRun(), sampletest::Script(root, main, Chosen("Banks")));
+    ASSERT_EQ(installed.run.exitCode, 0) << installed.run.errors;
+
+    updatetest::FakeUpdateServer server;
+    const std::string statePath = main + "/setup.state";
+    PointUpdatesAt(main, server);
+
+    const std::string sampler = "#!/bin/sh\necho sampler 1.1\n";
+    const std::string package = PackItem("fix", example("fix/install.xml"), {{"sampler", sampler}});
+    WriteText(sandbox.Path() + "/site/sampler11.ypk", package);
+    const std::string digest = Pack("digest " + Quote(sandbox.Path() + "/site/sampler11.ypk")).substr(0, 64);
+    std::string index = example("site/index.xml");
+    index = std::regex_replace(index, std::regex("size=\"[0-9]+\""),
+                               "size=\"" + std::to_string(package.size()) + "\"");
+    index = std::regex_replace(index, std::regex("sha256=\"[0-9a-f]{64}\""), "sha256=\"" + digest + "\"");
+    WriteText(sandbox.Path() + "/site/index.xml", index);
+    Pack("sign " + Quote(sandbox.Path() + "/site/index.xml") + " " + Quote(SampleDir() + "/publisher.key"));
+    server.SetIndex(updatetest::Ok(index));
+    server.SetIndexSignature(updatetest::Ok(ReadText(sandbox.Path() + "/site/index.xml.sig")));
+    server.SetPackage("sampler11", updatetest::Ok(package));
+
+    ProgramRun installedCopy;
+    installedCopy.program = main + "/setup";
+    installedCopy.folder = sandbox.Path();
+    installedCopy.limit = std::chrono::milliseconds(120000);
+    installedCopy.arguments = {"update"};
+    const std::vector<std::string> updating = {
+        "wait \"updateinstaller\"",     "advance 100", "click \"updateinstaller/Process\"",
+        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    const WalkResult walk = RunWalk(sandbox, installedCopy, updating);
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), updating.size()) << walk.run.errors;
+    EXPECT_EQ(ReadText(main + "/sampler"), sampler);
+    EXPECT_NE(ReadText(statePath).find("time=\"2026-03-01 12:00:00\""), std::string::npos)
+        << ReadText(statePath);
 }
 
 } // namespace

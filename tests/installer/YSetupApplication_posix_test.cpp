@@ -55,11 +55,6 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-std::string Information(const char* text)
-{
-    return std::string("message\tinformation\tInformation\t") + text + "\t1";
-}
-
 std::string Error(const std::string& text)
 {
     return "message\terror\tError\t" + text + "\t1";
@@ -362,6 +357,38 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
         const RunResult result = Run(program, c.arguments, sandbox.Path());
         EXPECT_EQ(result.exitCode, 0) << c.name;
         EXPECT_EQ(result.messages, c.messages) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, HelpPrintsTheRunModesWhateverLiesBeside)
+{
+    std::vector<std::string> usage;
+    std::string text = T::Usage;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        usage.push_back(text.substr(start, end - start));
+    struct Case
+    {
+        const char* name;
+        bool payload;
+        bool state;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"nothing beside", false, false, "--help"},
+        {"installed copy", false, true, "--help"},
+        {"packed installer", true, false, "-h"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Folder("help" + std::to_string(++number));
+        const std::string program =
+            c.payload ? PackProgram(folder + "/setup", Product) : CopySetup(folder + "/setup");
+        if (c.state)
+            WriteText(folder + "/setup.state", "<state/>");
+        const RunResult result = Run(program, {c.word}, sandbox.Path());
+        EXPECT_EQ(result.exitCode, 0) << c.name;
+        EXPECT_EQ(result.lines, usage) << c.name;
+        EXPECT_TRUE(result.messages.empty()) << c.name;
     }
 }
 

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The product author's reference names every element, attribute and folder macro that the
+installer and its windows read: the names are taken from their texts tables, so a name added to
+the code and not to docs/definition.md or docs/updates.md fails here."""
+import pathlib
+import re
+import sys
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+TABLES = [
+    "src/installer/InstallerTexts.h",
+    "src/installer/ThreadTexts.h",
+    "src/installer/RunModeTexts.h",
+    "src/installer/DownloaderTexts.h",
+    "src/installer_ui/InstallerUiTexts.h",
+]
+REFERENCES = ["docs/definition.md", "docs/updates.md"]
+
+NAME = re.compile(r'constexpr const char\* \w+(?:Element|Attribute) = "([^"]+)";')
+MACROS = re.compile(r'SystemFolderMacros\[\d+\] = \{([^}]*)\}', re.S)
+EXECUTABLE_MACRO = re.compile(r'constexpr const char\* ExecutableMacro = "([^"]+)";')
+
+
+def names_read(tables):
+    """The quoted forms the reference must hold: "name" for elements and attributes, {name} for
+    the folder macros."""
+    wanted = set()
+    for text in tables:
+        wanted.update('"%s"' % name for name in NAME.findall(text))
+        for block in MACROS.findall(text):
+            wanted.update("{%s}" % name for name in re.findall(r'"([^"]+)"', block))
+        wanted.update("{%s}" % name for name in EXECUTABLE_MACRO.findall(text))
+    return wanted
+
+
+def missing(tables, references):
+    text = "\n".join(references)
+    return sorted(name for name in names_read(tables) if name not in text)
+
+
+class DocumentedNames(unittest.TestCase):
+    def setUp(self):
+        self.tables = [(ROOT / path).read_text(encoding="utf-8") for path in TABLES]
+        self.references = [(ROOT / path).read_text(encoding="utf-8") for path in REFERENCES]
+
+    def test_the_tables_give_names(self):
+        wanted = names_read(self.tables)
+        for name in ('"install"', '"files"', '"destination"', '"shortcut"', '"updateaddress"',
+                     '"sha256"', '"Mirror"', "{programfiles}", "{.exe}"):
+            self.assertIn(name, wanted)
+
+    def test_every_name_is_in_the_reference(self):
+        self.assertEqual(missing(self.tables, self.references), [])
+
+    def test_a_name_taken_out_is_missed(self):
+        for name in ('"rewritable"', '"removelastfilefrompath"', "{userdocuments}"):
+            cut = [text.replace(name, "") for text in self.references]
+            self.assertEqual(missing(self.tables, cut), [name])
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
