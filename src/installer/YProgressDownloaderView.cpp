@@ -25,7 +25,8 @@ void YProgressDownloaderView::OpenProgress(const YString& title, const YString& 
 {
     CloseProgress();
     m_cancelled = false;
-    m_window = std::make_unique<YProgressWindow>(OneLine(infoText), nullptr, 0, 0, 0, true, 1, title);
+    // Until the size is known the range is 0 to 1 at 0: an empty range would draw a full bar.
+    m_window = std::make_unique<YProgressWindow>(OneLine(infoText), nullptr, 0, 1, 0, true, 1, title);
     // The downloader polls the flag and tidies up itself.
     m_window->throwOnCancel = false;
     m_window->ShowAndUpdate();
@@ -71,6 +72,13 @@ void YProgressDownloaderView::SetStatistics(const YString& text)
 bool YProgressDownloaderView::IsCancelled()
 {
     return m_window ? m_window->cancelled : m_cancelled;
+}
+
+void YProgressDownloaderView::KeepAnswering()
+{
+    if (m_window) {
+        m_window->ProcessMessages();
+    }
 }
 
 void YProgressDownloaderView::CloseProgress()

@@ -105,6 +105,11 @@ public:
     static void SetDefaultMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept;
     static int32_t GetDefaultMinimumRate() noexcept;
     static int32_t GetDefaultRateWindow() noexcept;
+    // While a wait for the peer (the connect's included) lasts, the hook is called on the waiting
+    // thread after every slice of this many milliseconds, so that a window on that thread keeps
+    // answering; what the hook throws ends the wait. An empty hook waits in one piece. The time
+    // the hook takes counts towards the time-outs, but a peer that answered meanwhile is seen.
+    void SetWaitHook(int32_t sliceMilliseconds, std::function<void()> hook);
 
 protected:
     // Waits until the socket can be read or written; a time-out, a passed deadline or a rate
@@ -126,4 +131,6 @@ protected:
     int32_t m_rateWindow = 0;
     int64_t m_windowStart = 0;
     int64_t m_windowBytes = 0;
+    int32_t m_waitSlice = 0;
+    std::function<void()> m_waitHook;
 };

@@ -238,18 +238,17 @@ void YSocketStream::SetMinimumRate(int32_t bytesPerSecond, int32_t windowMillise
 
 void YSocketStream::WaitForPeer(bool writing)
 {
+    // The time-out bounds the whole wait, however many slices it is cut into.
+    const int64_t ioEnd = m_ioTimeout > 0 ? NowMilliseconds() + m_ioTimeout : 0;
     for (;;) {
         const int64_t now = NowMilliseconds();
-        // The nearest of the waits that apply, and what its end means.
-        int64_t wait = m_ioTimeout > 0 ? m_ioTimeout : -1;
+        // The nearest of the waits that apply, and what its end means; one that has passed still
+        // looks once at the socket, as a hook may have taken its time.
+        int64_t wait = ioEnd != 0 ? std::max<int64_t>(ioEnd - now, 0) : -1;
         const char* reason = IoTexts::SocketTimedOut;
-        if (m_deadline != 0) {
-            if (now >= m_deadline)
-                ThrowTimeout(IoTexts::ReplyTimedOut);
-            if (wait < 0 || m_deadline - now < wait) {
-                wait = m_deadline - now;
-                reason = IoTexts::ReplyTimedOut;
-            }
+        if (m_deadline != 0 && (wait < 0 || m_deadline - now < wait)) {
+            wait = std::max<int64_t>(m_deadline - now, 0);
+            reason = IoTexts::ReplyTimedOut;
         }
         if (m_minimumRate > 0) {
             const int64_t windowEnd = m_windowStart + m_rateWindow;
@@ -262,9 +261,16 @@ void YSocketStream::WaitForPeer(bool writing)
                 reason = nullptr;
             }
         }
+        const bool sliced = m_waitHook && (wait < 0 || wait > m_waitSlice);
+        if (sliced)
+            wait = m_waitSlice;
         if (PollFor(static_cast<int>(m_socket), writing ? POLLOUT : POLLIN,
                     wait < 0 ? -1 : static_cast<int32_t>(std::max<int64_t>(wait, 1))))
             return;
+        if (sliced) {
+            m_waitHook();
+            continue;
+        }
         if (reason != nullptr)
             ThrowTimeout(reason);
         CheckRateWindow(NowMilliseconds());
