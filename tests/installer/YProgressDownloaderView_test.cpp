@@ -3,6 +3,7 @@
 // the boxes still open after the window is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(ProgressDownloaderViewTest, TheBarIsEmptyWhileTheSizeIsUnknown)
     view.SetRange(4000);
     view.SetProgress(1000);
     EXPECT_DOUBLE_EQ(bar->GetRelativeCurrentPosition(), 0.25);
+    view.CloseProgress();
+}
+
+TEST_F(ProgressDownloaderViewTest, ALongRetryLineShowsItsAttemptCounter)
+{
+    view.OpenProgress(YString("Product downloader"), YString("Connecting the download server..."));
+    Settle();
+    // The reason as the socket gives it, then the attempt: the counter must be readable, so the
+    // window shows a change in it.
+    const auto retry = [](int attempt) {
+        return YString::FromUtf8("The network peer did not respond in time (host 127.0.0.1, port 40000). "
+                                 "Could not resolve network name \"mirror-three.downloads.example.org\". "
+                                 "Trying a download server again (attempt " +
+                                 std::to_string(attempt) + " of 10)...");
+    };
+    YBitmap pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        view.SetInfoText(retry(3 + i));
+        Settle();
+        ASSERT_TRUE(system->CaptureWindowImage(view.GetWindow(), pictures[i]));
+    }
+    ASSERT_EQ(pictures[0].GetWidth(), pictures[1].GetWidth());
+    ASSERT_EQ(pictures[0].GetHeight(), pictures[1].GetHeight());
+    const size_t count =
+        static_cast<size_t>(pictures[0].GetWidth()) * static_cast<size_t>(pictures[0].GetHeight());
+    EXPECT_FALSE(
+        std::equal(pictures[0].GetPixels(), pictures[0].GetPixels() + count, pictures[1].GetPixels()))
+        << "the attempt counter lies outside the window";
     view.CloseProgress();
 }
 
@@ -221,9 +251,11 @@ TEST_F(DownloaderWindowThreads, ASilentMirrorLeavesTheWindowAnsweringAndCancelEn
     std::string statistics;
     double bar = -1;
     Steps({{"the question", Shown<YMessageDialogWindow>(), [&] {
-                YProgressWindow* window = view.GetWindow();
-                statistics = Text(window->GetStatistics());
-                bar = window->GetBar(0)->GetRelativeCurrentPosition();
+                // A box after the window closed is the failure that ended the wait, no question.
+                if (YProgressWindow* window = view.GetWindow()) {
+                    statistics = Text(window->GetStatistics());
+                    bar = window->GetBar(0)->GetRelativeCurrentPosition();
+                }
                 EXPECT_EQ(Text(Find<YMessageDialogWindow>()->GetInfo()), ListsTexts::CancelQuestion);
                 Click(Find<YMessageDialogWindow>()->GetButton(0));
             }}});
