@@ -28,12 +28,16 @@ public:
 
     // Looks the name up; failure throws "Could not resolve network name "{0}"." (code 512), a
     // lookup that takes longer than the lookup time-out IoTexts::NameLookupTimedOut (code 512).
-    void Resolve(const YString& hostName);
+    // With a hook, the wait is cut into slices of that many milliseconds with a call of the hook
+    // after each (see YSocketStream::SetWaitHook).
+    void Resolve(const YString& hostName, int32_t sliceMilliseconds = 0,
+                 const std::function<void()>& hook = {});
     // This machine's name, then Resolve of it; failure throws "Could not resolve host network
     // name." (code 512).
     void ResolveLocalHost();
     // Takes the address; the name is what the reverse lookup finds, or "".
-    void ReverseLookup(uint32_t address);
+    void ReverseLookup(uint32_t address, int32_t sliceMilliseconds = 0,
+                       const std::function<void()>& hook = {});
     void ReleaseName() noexcept { m_name.Clear(); }
 
     // Addresses are held as the socket API holds them: the four octets in network order in memory.

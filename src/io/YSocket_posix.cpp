@@ -96,8 +96,9 @@ int SystemNameLookup(const std::string& name, uint32_t& address, std::string& ca
 
 // Runs a lookup on a thread of its own and waits for it at most the lookup time-out; false when
 // it took longer. The system's lookup cannot be interrupted, so a late one finishes on its own
-// and its result is dropped.
-bool LookupWithin(std::function<LookupResult()> work, LookupResult& result)
+// and its result is dropped. With a hook, the wait is cut into slices with a call after each.
+bool LookupWithin(std::function<LookupResult()> work, LookupResult& result, int32_t slice,
+                  const std::function<void()>& hook)
 {
     const int32_t timeout = YNetEntity::GetLookupTimeout();
     if (timeout <= 0) {
@@ -123,11 +124,21 @@ bool LookupWithin(std::function<LookupResult()> work, LookupResult& result)
     } catch (const std::system_error&) {
         return false;
     }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     std::unique_lock<std::mutex> lock(shared->mutex);
-    if (!shared->done.wait_for(lock, std::chrono::milliseconds(timeout), [&] { return shared->finished; }))
-        return false;
-    result = shared->result;
-    return true;
+    for (;;) {
+        const auto sliceEnd =
+            hook ? std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(slice)) : end;
+        if (shared->done.wait_until(lock, sliceEnd, [&] { return shared->finished; })) {
+            result = shared->result;
+            return true;
+        }
+        if (sliceEnd >= end)
+            return false;
+        lock.unlock();
+        hook();
+        lock.lock();
+    }
 }
 
 } // namespace
@@ -136,7 +147,8 @@ YSocketLayer::YSocketLayer() = default;
 
 YSocketLayer::~YSocketLayer() = default;
 
-void YNetEntity::Resolve(const YString& hostName)
+void YNetEntity::Resolve(const YString& hostName, int32_t sliceMilliseconds,
+                         const std::function<void()>& hook)
 {
     const std::string name = hostName.ToStdUtf8();
     NameLookup lookup;
@@ -153,7 +165,7 @@ void YNetEntity::Resolve(const YString& hostName)
                                                 result.status = lookup(name, result.address, result.name);
                                                 return result;
                                             },
-                                            found);
+                                            found, sliceMilliseconds, hook);
     if (!inTime || name.empty() || found.status != 0) {
         YFormatter formatter(YTranslate(
             YString(inTime ? IoTexts::CouldNotResolveName : IoTexts::NameLookupTimedOut), YString::Empty));
@@ -180,7 +192,7 @@ void YNetEntity::ResolveLocalHost()
     Resolve(m_name);
 }
 
-void YNetEntity::ReverseLookup(uint32_t address)
+void YNetEntity::ReverseLookup(uint32_t address, int32_t sliceMilliseconds, const std::function<void()>& hook)
 {
     m_address = address;
     m_valid = 1;
@@ -197,7 +209,7 @@ void YNetEntity::ReverseLookup(uint32_t address)
             result.name = host;
             return result;
         },
-        found);
+        found, sliceMilliseconds, hook);
     // The name only describes the address: without one in time, the address serves alone.
     m_name = inTime && found.status == 0 ? YString::FromUtf8(found.name) : YString();
 }

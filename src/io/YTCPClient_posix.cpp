@@ -81,9 +81,9 @@ void YTCPClient::Connect(uint16_t port, const YString& host)
     CreateSocket();
     const uint32_t address = ParseAddress(host);
     if (address == NoAddress)
-        m_remote.Resolve(host);
+        m_remote.Resolve(host, m_waitSlice, m_waitHook);
     else
-        m_remote.ReverseLookup(address);
+        m_remote.ReverseLookup(address, m_waitSlice, m_waitHook);
     ConnectToRemote(port);
 }
 

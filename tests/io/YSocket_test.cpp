@@ -287,6 +287,19 @@ TEST(YSocket, NameLookupIsBounded)
     ExpectYException([&] { slow.Resolve("slow.example"); },
                      streamtest::Fill(IoTexts::NameLookupTimedOut, "slow.example"), 512, "slow lookup");
     EXPECT_FALSE(slow.IsValid());
+    // Waited for in slices, the lookup lets the hook end it, however long its time-out.
+    struct Stop
+    {
+    };
+    YNetEntity::SetLookupTimeout(30000);
+    int calls = 0;
+    EXPECT_THROW(slow.Resolve("slow.example", 10,
+                              [&] {
+                                  if (++calls == 3)
+                                      throw Stop();
+                              }),
+                 Stop);
+    EXPECT_EQ(calls, 3);
     // A lookup that answers is taken, however busy the machine is.
     YNetEntity::SetLookupTimeout(30000);
     YNetEntity fast;
