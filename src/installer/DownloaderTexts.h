@@ -29,6 +29,9 @@ constexpr const char* IndexNotSigned =
     "The download server offered an index that is not signed by the publisher. It may have been "
     "tampered with; nothing has been downloaded.";
 constexpr const char* RetryingPart = "{0} Trying a download server again (attempt {1} of {2})...";
+constexpr const char* DownloadStopped =
+    "The download has been stopped. Start the installer again to resume it.";
+constexpr const char* ResumeHint = "Start the installer again to resume the download.";
 constexpr const char* PartRefused = "The download server did not deliver the part intact.";
 constexpr const char* UnreadableIndex = "The download index could not be read.";
 constexpr const char* FolderNotOwn =

@@ -1,6 +1,7 @@
 // The downloader's view over the progress window: one level, Cancel, the statistics text and base.
 #include "installer/YProgressDownloaderView.h"
 
+#include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
@@ -10,6 +11,13 @@ namespace {
 YContent OneLine(const YString& text)
 {
     return YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV);
+}
+
+// A line that may be long, such as a retry with its reason and attempt: wrapped, so that it shows
+// whole within the window's width.
+YContent Wrapped(const YString& text)
+{
+    return YContent::FromText(text, YTextLayout::CenterV);
 }
 
 } // namespace
@@ -25,16 +33,19 @@ void YProgressDownloaderView::OpenProgress(const YString& title, const YString& 
 {
     CloseProgress();
     m_cancelled = false;
-    m_window = std::make_unique<YProgressWindow>(OneLine(infoText), nullptr, 0, 0, 0, true, 1, title);
+    // Until the size is known the range is 0 to 1 at 0: an empty range would draw a full bar.
+    m_window = std::make_unique<YProgressWindow>(OneLine(infoText), nullptr, 0, 1, 0, true, 1, title);
     // The downloader polls the flag and tidies up itself.
     m_window->throwOnCancel = false;
+    // Room for a retry's reason and attempt on three lines.
+    m_window->GetInfo(0)->minimalClientHeight = 3 * m_window->GetInfo(0)->minimalClientHeight / 2;
     m_window->ShowAndUpdate();
 }
 
 void YProgressDownloaderView::SetInfoText(const YString& text)
 {
     if (m_window) {
-        m_window->SetText(0, OneLine(text));
+        m_window->SetText(0, Wrapped(text));
     }
 }
 
@@ -71,6 +82,13 @@ void YProgressDownloaderView::SetStatistics(const YString& text)
 bool YProgressDownloaderView::IsCancelled()
 {
     return m_window ? m_window->cancelled : m_cancelled;
+}
+
+void YProgressDownloaderView::KeepAnswering()
+{
+    if (m_window) {
+        m_window->ProcessMessages();
+    }
 }
 
 void YProgressDownloaderView::CloseProgress()

@@ -25,6 +25,8 @@ public:
     void SetStatistics(const YString& text) override;
     // The window's cancelled flag: the user confirmed Cancel.
     bool IsCancelled() override;
+    // The window's messages: paints, the elapsed time's timer, the Cancel button and its question.
+    void KeepAnswering() override;
     void CloseProgress() override;
 
     void ShowError(const YString& message) override;

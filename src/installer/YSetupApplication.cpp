@@ -394,13 +394,21 @@ void YSetupApplication::RunWizard()
 
 int32_t YSetupApplication::RunDownloader(YStream& description)
 {
-    bool downloaded = false;
+    YWebDownloader::Outcome outcome = YWebDownloader::Outcome::Failed;
     if (m_dialogsServe) {
         YProgressDownloaderView view;
-        downloaded = YRunWebDownloader(description, path, view);
+        outcome = YRunWebDownloader(description, path, view);
     } else {
         YMessageDownloaderView view;
-        downloaded = YRunWebDownloader(description, path, view);
+        outcome = YRunWebDownloader(description, path, view);
     }
-    return downloaded ? 0 : FailureCode;
+    switch (outcome) {
+    case YWebDownloader::Outcome::Downloaded:
+        return 0;
+    case YWebDownloader::Outcome::Cancelled:
+        return CancelCode;
+    case YWebDownloader::Outcome::Failed:
+        break;
+    }
+    return FailureCode;
 }

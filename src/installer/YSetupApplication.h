@@ -30,16 +30,20 @@ public:
     // The exit code of a mode that failed and said why: the update manager that could not get its
     // list, a download that ended on a failure.
     static constexpr int32_t FailureCode = 1;
+    // The exit code of a download that the user cancelled: it did not complete, but nothing failed.
+    static constexpr int32_t CancelCode = 2;
 
     // The exit code: -1 when the user declines to install from a damaged "setup.dat", FailureCode
-    // when the update manager or the downloader failed, else 0.
+    // when the update manager or the downloader failed, CancelCode when a download was cancelled,
+    // else 0.
     int32_t Run() override;
 
     // The wizard, and the update manager after it when the definition asks for updates.
     void RunWizard();
     // Installs an update into an existing installation and replaces its setup program.
     void RunUpdateSetup();
-    // The web downloader on a download description; 0, or FailureCode when the download failed.
+    // The web downloader on a download description; 0 once every file is there, FailureCode when
+    // the download failed, CancelCode when the user cancelled it.
     int32_t RunDownloader(YStream& description);
 
     // Writes the source's bytes as the setup program at the target: the old file is replaced

@@ -3,8 +3,10 @@
 #include "installer/YWebDownloader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "core/YDateTime.h"
 #include "core/YException.h"
@@ -105,11 +107,17 @@ struct SignatureRefused
 {
 };
 
+// The user confirmed Cancel: the download ends where it stands, with every stored part recorded.
+struct Cancelled
+{
+};
+
 } // namespace
 
 YWebDownloader::YWebDownloader(const YString& programPath, YDownloaderView& view, YProgramLauncher& launcher)
     : m_programPath(programPath), m_view(view), m_launcher(launcher), m_state(std::make_unique<YXmlItem>()),
-      m_mirror(0), m_size(0), m_downloaded(0), m_speedSum(0.0), m_speedCount(0)
+      m_mirror(0), m_size(0), m_downloaded(0), m_speedSum(0.0), m_speedCount(0), m_madeFolder(false),
+      m_resumable(false), m_serversFailed(false)
 {
 }
 
@@ -122,17 +130,28 @@ YString YWebDownloader::GetDownloadFolder(const YString& programPath)
     return YFile::GetPathWithoutExtension(programPath);
 }
 
-bool YWebDownloader::Run(YStream& description)
+YWebDownloader::Outcome YWebDownloader::Run(YStream& description)
 {
     YXmlItem document;
     document.LoadFromStreamZLibOrPlain(description);
     try {
         Download(document);
-        return true;
+        return Outcome::Downloaded;
+    } catch (const Cancelled&) {
+        m_view.CloseProgress();
+        RemoveFolderIfEmpty();
+        if (m_resumable)
+            m_view.ShowInformation(Translate(T::DownloadStopped));
+        return Outcome::Cancelled;
     } catch (const YException& error) {
         m_view.CloseProgress();
-        m_view.ShowError(error.GetMessage());
-        return false;
+        RemoveFolderIfEmpty();
+        YString message = error.GetMessage();
+        // The servers failed, not this computer: what was stored stays, and the user should know.
+        if (m_serversFailed)
+            message = Joined(message, "\n\n", Translate(T::ResumeHint));
+        m_view.ShowError(message);
+        return Outcome::Failed;
     }
 }
 
@@ -142,10 +161,13 @@ void YWebDownloader::Download(const YXmlItem& description)
     ReadMirrors(description);
     m_view.OpenProgress(Joined(m_id, Translate(T::TitleSuffix)), Translate(T::Connecting));
     m_folder = GetDownloadFolder(m_programPath);
+    m_madeFolder = !YFile::Exists(m_folder) && !YFile::IsSymbolicLink(m_folder);
     YFile::CreatePath(m_folder);
     // Another user could have put a folder or a link of theirs where the download goes.
-    if (!IsOwnFolder(m_folder))
+    if (!IsOwnFolder(m_folder)) {
+        m_madeFolder = false;
         Fail(T::FolderNotOwn, m_folder);
+    }
     m_statePath = YFile::Combine(m_folder, YString(T::StateName));
     LoadOrFetchIndex();
     CreateDirectories();
@@ -161,15 +183,13 @@ void YWebDownloader::Download(const YXmlItem& description)
     m_speedSum = 0.0;
     m_speedCount = 0;
 
+    m_resumable = true;
     for (int32_t i = 0; i < m_state->GetSubItemCount(); ++i) {
         YXmlItem& file = *m_state->GetSubItem(i);
-        if (!IsNamed(file, T::FileElement))
-            continue;
-        if (!DownloadFile(file)) {
-            m_view.CloseProgress();
-            return;
-        }
+        if (IsNamed(file, T::FileElement))
+            DownloadFile(file);
     }
+    m_resumable = false;
     SaveState();
     m_view.CloseProgress();
     OfferInstaller();
@@ -263,6 +283,8 @@ void YWebDownloader::FetchIndexFrom(const YString& mirror)
 bool YWebDownloader::FetchBody(const YString& url, int32_t redirectBudget, int64_t limit, std::string& body)
 {
     YHTTPStream http;
+    // A silent server must not freeze the window nor hold up a Cancel.
+    http.SetWaitHook(AnswerSliceMilliseconds, [this] { KeepAnswering(); });
     http.OpenGetUrl(url);
     http.SetBodyLimit(limit);
     if (!http.Request(redirectBudget))
@@ -315,11 +337,11 @@ void YWebDownloader::ChooseStartMirror()
     m_mirror = (state >> 16) % m_mirrors.size();
 }
 
-bool YWebDownloader::DownloadFile(YXmlItem& file)
+void YWebDownloader::DownloadFile(YXmlItem& file)
 {
     const YString path = JoinBelow(file.text);
     if (YFile::Exists(path) && file.HasAttribute(YString(T::FinishedAttribute)))
-        return true;
+        return;
     const YString fileId = file.GetRequiredAttribute(YString(T::IdAttribute));
     const YString expected = file.GetRequiredAttribute(YString(T::Md5Attribute));
 
@@ -345,20 +367,21 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
                 const uint32_t start = Ticks();
                 std::string body;
                 if (!FetchPart(fileId, part, body)) {
-                    stream.Flush();
                     SaveProgress(file, index, size);
+                    m_serversFailed = true;
                     Fail(T::NoMirrors);
                 }
                 stream.Write(body.data(), static_cast<int32_t>(body.size()));
                 size += static_cast<int64_t>(body.size());
                 ++index;
+                // Recorded as it lands, the bytes in the file first: a run that is killed now
+                // resumes after this part.
+                stream.Flush();
+                SaveProgress(file, index, size);
                 m_view.SetProgress(size + m_downloaded);
                 ReportSpeed(static_cast<int64_t>(body.size()), start, size + m_downloaded);
-                if (m_view.IsCancelled()) {
-                    stream.Flush();
-                    SaveProgress(file, index, size);
-                    return false;
-                }
+                if (m_view.IsCancelled())
+                    throw Cancelled();
             }
             stream.Close();
         }
@@ -371,15 +394,14 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
             m_state->SetInt64Attribute(YString(T::DownloadedAttribute), m_downloaded);
             m_state->SetInt64Attribute(YString(T::DownloadedTotalAttribute), m_downloaded);
             SaveState();
-            return true;
+            return;
         }
         m_view.SetInfoText(Translate(T::Retrying));
-        file.SetIntAttribute(YString(T::NextPartIndexAttribute), 0);
-        file.SetInt64Attribute(YString(T::NextPartSizeAttribute), 0);
+        // The bytes on disk are no use: the state must not count them any more.
+        SaveProgress(file, 0, 0);
         // Parts that match one by one but never as a whole would loop for ever.
         if (round >= WholeFileAttempts) {
-            m_state->SetInt64Attribute(YString(T::DownloadedTotalAttribute), m_downloaded);
-            SaveState();
+            m_serversFailed = true;
             Fail(T::FileKeepsFailing, file.text);
         }
     }
@@ -390,6 +412,8 @@ bool YWebDownloader::FetchPart(const YString& fileId, const YXmlItem& part, std:
     const YString expected = part.GetRequiredAttribute(YString(T::Md5Attribute));
     bool retried = false;
     for (int32_t attempt = 0; attempt < PartAttempts; ++attempt) {
+        if (attempt > 0)
+            Pause(attempt * RetryPauseStepMilliseconds);
         const YString url = Joined(m_mirrors[m_mirror], fileId, ".", part.text, T::PartSuffix);
         YString reason = Translate(T::PartRefused);
         try {
@@ -424,6 +448,41 @@ void YWebDownloader::SaveProgress(YXmlItem& file, int32_t partIndex, int64_t par
     SaveState();
 }
 
+void YWebDownloader::KeepAnswering()
+{
+    m_view.KeepAnswering();
+    if (m_view.IsCancelled())
+        throw Cancelled();
+}
+
+void YWebDownloader::Pause(int32_t milliseconds)
+{
+    if (m_pause) {
+        m_pause(milliseconds);
+        KeepAnswering();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(end - now, std::chrono::milliseconds(AnswerSliceMilliseconds)));
+        KeepAnswering();
+    }
+}
+
+void YWebDownloader::RemoveFolderIfEmpty()
+{
+    // Only a folder this run made, and only while nothing is in it.
+    if (!m_madeFolder)
+        return;
+    try {
+        YFile::RemoveDirectory(m_folder);
+    } catch (const YException&) {
+        // Something is in it: it stays.
+    }
+}
+
 void YWebDownloader::SaveState()
 {
     m_state->SaveToZLibFile(m_statePath, YString(T::StateEncoding));
@@ -455,22 +514,19 @@ void YWebDownloader::OfferInstaller()
         m_view.ShowInformation(Translate(T::Downloaded));
         return;
     }
+    const YString path = YFile::SafeJoin(m_folder, name);
+    if (signedIndex && !MatchesSignedDigest(*signedIndex, name))
+        Fail(T::InstallerNotVerified);
+    // Verified: it may be started from a file manager too, whatever the answer.
+    YFile::MakeProgramExecutable(path);
     if (!m_view.AskQuestion(Translate(T::RunInstallerQuestion)))
         return;
-    const YString path = YFile::SafeJoin(m_folder, name);
     if (signedIndex) {
         // Checked again now: the file may have changed while the question was open.
         LoadSignedIndex(*signedIndex);
         if (!MatchesSignedDigest(*signedIndex, name))
             Fail(T::InstallerNotVerified);
     }
-    std::error_code ignored;
-    std::filesystem::permissions(path.ToStdUtf8(),
-                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                     std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_read |
-                                     std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::replace, ignored);
     m_launcher.Start(path);
 }
 
@@ -547,7 +603,8 @@ uint32_t YWebDownloader::Ticks() const
     return m_ticks ? m_ticks() : YTickCount();
 }
 
-bool YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view)
+YWebDownloader::Outcome YRunWebDownloader(YStream& description, const YString& programPath,
+                                          YDownloaderView& view)
 {
     YSpawnLauncher launcher;
     return YWebDownloader(programPath, view, launcher).Run(description);

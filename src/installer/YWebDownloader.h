@@ -38,6 +38,9 @@ public:
     virtual void SetStatistics(const YString& text) = 0;
     // True once the user has confirmed Cancel.
     virtual bool IsCancelled() = 0;
+    // Called over and over while the network is waited for: lets the window handle its messages
+    // (paint, timers, the Cancel button). A view without a window has nothing to do.
+    virtual void KeepAnswering() {}
     // Closes the window; called also when it is not open.
     virtual void CloseProgress() = 0;
 
@@ -50,10 +53,23 @@ public:
 class YWebDownloader
 {
 public:
+    // How a run ended.
+    enum class Outcome
+    {
+        Downloaded, // every file is there (whether the installer was started or not)
+        Cancelled,  // the user confirmed Cancel
+        Failed,     // the failure was shown
+    };
+
     // How often a file whose parts all matched but whose whole digest did not is fetched anew.
     static constexpr int32_t WholeFileAttempts = 3;
     // Attempts for one part, each on the next mirror after a failure.
     static constexpr int32_t PartAttempts = 10;
+    // Before attempt n + 1 of a part the downloader pauses n times this long, so that a mirror
+    // that is restarting gets a few seconds in all to come back.
+    static constexpr int32_t RetryPauseStepMilliseconds = 100;
+    // While the network is waited for, the window answers at least this often.
+    static constexpr int32_t AnswerSliceMilliseconds = 100;
 
     YWebDownloader(const YString& programPath, YDownloaderView& view, YProgramLauncher& launcher);
     ~YWebDownloader();
@@ -62,8 +78,9 @@ public:
 
     // Reads the description from the stream (zlib-compressed or plain XML) and downloads. A
     // stream that is no description throws; every later failure is shown through the view and
-    // ends the download, with the state saved where it helps a later run, and gives false.
-    bool Run(YStream& description);
+    // ends the download, with the state saved where it helps a later run. A download folder that
+    // this run made and left empty is removed.
+    Outcome Run(YStream& description);
 
     // The folder the program downloads into: its path without the extension, or, for a program
     // without one, its path with ".download" appended.
@@ -71,6 +88,8 @@ public:
 
     // Tests: the millisecond counter that picks the start mirror and times the parts.
     void SetTickSource(std::function<uint32_t()> ticks) { m_ticks = std::move(ticks); }
+    // Tests: the pause between two attempts at a part. Empty: the thread waits, the window answering.
+    void SetPause(std::function<void(int32_t milliseconds)> pause) { m_pause = std::move(pause); }
 
 private:
     void Download(const YXmlItem& description);
@@ -91,12 +110,16 @@ private:
     // A folder itself (no link) that belongs to the user the program runs as.
     static bool IsOwnFolder(const YString& path);
     void ChooseStartMirror();
-    // False when the user cancelled.
-    bool DownloadFile(YXmlItem& file);
+    // Throws Cancelled when the user cancelled.
+    void DownloadFile(YXmlItem& file);
     // The body of a part whose digest matched, trying mirror after mirror; false after the last
     // attempt failed.
     bool FetchPart(const YString& fileId, const YXmlItem& part, std::string& body);
     void SaveProgress(YXmlItem& file, int32_t partIndex, int64_t partSize);
+    // Lets the window answer; throws Cancelled once the user confirmed Cancel.
+    void KeepAnswering();
+    void Pause(int32_t milliseconds);
+    void RemoveFolderIfEmpty();
     void SaveState();
     void ReportSpeed(int64_t bytes, uint32_t startTicks, int64_t storedSoFar);
     void OfferInstaller();
@@ -119,6 +142,7 @@ private:
     YDownloaderView& m_view;
     YProgramLauncher& m_launcher;
     std::function<uint32_t()> m_ticks;
+    std::function<void(int32_t)> m_pause;
 
     YString m_id;
     std::string m_publicKey; // empty: no signature is asked for
@@ -131,9 +155,16 @@ private:
     int64_t m_downloaded;
     double m_speedSum;
     int32_t m_speedCount;
+    // The download folder did not exist before this run.
+    bool m_madeFolder;
+    // Files are being downloaded: a later run resumes from what is stored.
+    bool m_resumable;
+    // A part or a file kept failing on the servers: starting again later may well succeed.
+    bool m_serversFailed;
 };
 
 // Downloads as described by the stream (positioned at its start) into the download folder of the
 // program at programPath, and starts the installer with the system's launcher. A stream that is
-// no description throws YException; every later failure is shown through the view and gives false.
-bool YRunWebDownloader(YStream& description, const YString& programPath, YDownloaderView& view);
+// no description throws YException; every later failure is shown through the view.
+YWebDownloader::Outcome YRunWebDownloader(YStream& description, const YString& programPath,
+                                          YDownloaderView& view);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
@@ -52,6 +53,12 @@ void YSocketStream::SetTimeouts(int32_t connectMilliseconds, int32_t ioMilliseco
 {
     m_connectTimeout = connectMilliseconds;
     m_ioTimeout = ioMilliseconds;
+}
+
+void YSocketStream::SetWaitHook(int32_t sliceMilliseconds, std::function<void()> hook)
+{
+    m_waitSlice = sliceMilliseconds > 0 ? sliceMilliseconds : 1;
+    m_waitHook = std::move(hook);
 }
 
 void YSocketStream::SetDefaultTimeouts(int32_t connectMilliseconds, int32_t ioMilliseconds) noexcept

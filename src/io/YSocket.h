@@ -28,12 +28,16 @@ public:
 
     // Looks the name up; failure throws "Could not resolve network name "{0}"." (code 512), a
     // lookup that takes longer than the lookup time-out IoTexts::NameLookupTimedOut (code 512).
-    void Resolve(const YString& hostName);
+    // With a hook, the wait is cut into slices of that many milliseconds with a call of the hook
+    // after each (see YSocketStream::SetWaitHook).
+    void Resolve(const YString& hostName, int32_t sliceMilliseconds = 0,
+                 const std::function<void()>& hook = {});
     // This machine's name, then Resolve of it; failure throws "Could not resolve host network
     // name." (code 512).
     void ResolveLocalHost();
     // Takes the address; the name is what the reverse lookup finds, or "".
-    void ReverseLookup(uint32_t address);
+    void ReverseLookup(uint32_t address, int32_t sliceMilliseconds = 0,
+                       const std::function<void()>& hook = {});
     void ReleaseName() noexcept { m_name.Clear(); }
 
     // Addresses are held as the socket API holds them: the four octets in network order in memory.
@@ -105,6 +109,11 @@ public:
     static void SetDefaultMinimumRate(int32_t bytesPerSecond, int32_t windowMilliseconds) noexcept;
     static int32_t GetDefaultMinimumRate() noexcept;
     static int32_t GetDefaultRateWindow() noexcept;
+    // While a wait for the peer (the connect's included) lasts, the hook is called on the waiting
+    // thread after every slice of this many milliseconds, so that a window on that thread keeps
+    // answering; what the hook throws ends the wait. An empty hook waits in one piece. The time
+    // the hook takes counts towards the time-outs, but a peer that answered meanwhile is seen.
+    void SetWaitHook(int32_t sliceMilliseconds, std::function<void()> hook);
 
 protected:
     // Waits until the socket can be read or written; a time-out, a passed deadline or a rate
@@ -126,4 +135,6 @@ protected:
     int32_t m_rateWindow = 0;
     int64_t m_windowStart = 0;
     int64_t m_windowBytes = 0;
+    int32_t m_waitSlice = 0;
+    std::function<void()> m_waitHook;
 };

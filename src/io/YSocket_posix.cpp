@@ -96,8 +96,9 @@ int SystemNameLookup(const std::string& name, uint32_t& address, std::string& ca
 
 // Runs a lookup on a thread of its own and waits for it at most the lookup time-out; false when
 // it took longer. The system's lookup cannot be interrupted, so a late one finishes on its own
-// and its result is dropped.
-bool LookupWithin(std::function<LookupResult()> work, LookupResult& result)
+// and its result is dropped. With a hook, the wait is cut into slices with a call after each.
+bool LookupWithin(std::function<LookupResult()> work, LookupResult& result, int32_t slice,
+                  const std::function<void()>& hook)
 {
     const int32_t timeout = YNetEntity::GetLookupTimeout();
     if (timeout <= 0) {
@@ -123,11 +124,21 @@ bool LookupWithin(std::function<LookupResult()> work, LookupResult& result)
     } catch (const std::system_error&) {
         return false;
     }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     std::unique_lock<std::mutex> lock(shared->mutex);
-    if (!shared->done.wait_for(lock, std::chrono::milliseconds(timeout), [&] { return shared->finished; }))
-        return false;
-    result = shared->result;
-    return true;
+    for (;;) {
+        const auto sliceEnd =
+            hook ? std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(slice)) : end;
+        if (shared->done.wait_until(lock, sliceEnd, [&] { return shared->finished; })) {
+            result = shared->result;
+            return true;
+        }
+        if (sliceEnd >= end)
+            return false;
+        lock.unlock();
+        hook();
+        lock.lock();
+    }
 }
 
 } // namespace
@@ -136,7 +147,8 @@ YSocketLayer::YSocketLayer() = default;
 
 YSocketLayer::~YSocketLayer() = default;
 
-void YNetEntity::Resolve(const YString& hostName)
+void YNetEntity::Resolve(const YString& hostName, int32_t sliceMilliseconds,
+                         const std::function<void()>& hook)
 {
     const std::string name = hostName.ToStdUtf8();
     NameLookup lookup;
@@ -153,7 +165,7 @@ void YNetEntity::Resolve(const YString& hostName)
                                                 result.status = lookup(name, result.address, result.name);
                                                 return result;
                                             },
-                                            found);
+                                            found, sliceMilliseconds, hook);
     if (!inTime || name.empty() || found.status != 0) {
         YFormatter formatter(YTranslate(
             YString(inTime ? IoTexts::CouldNotResolveName : IoTexts::NameLookupTimedOut), YString::Empty));
@@ -180,7 +192,7 @@ void YNetEntity::ResolveLocalHost()
     Resolve(m_name);
 }
 
-void YNetEntity::ReverseLookup(uint32_t address)
+void YNetEntity::ReverseLookup(uint32_t address, int32_t sliceMilliseconds, const std::function<void()>& hook)
 {
     m_address = address;
     m_valid = 1;
@@ -197,7 +209,7 @@ void YNetEntity::ReverseLookup(uint32_t address)
             result.name = host;
             return result;
         },
-        found);
+        found, sliceMilliseconds, hook);
     // The name only describes the address: without one in time, the address serves alone.
     m_name = inTime && found.status == 0 ? YString::FromUtf8(found.name) : YString();
 }
@@ -238,18 +250,17 @@ void YSocketStream::SetMinimumRate(int32_t bytesPerSecond, int32_t windowMillise
 
 void YSocketStream::WaitForPeer(bool writing)
 {
+    // The time-out bounds the whole wait, however many slices it is cut into.
+    const int64_t ioEnd = m_ioTimeout > 0 ? NowMilliseconds() + m_ioTimeout : 0;
     for (;;) {
         const int64_t now = NowMilliseconds();
-        // The nearest of the waits that apply, and what its end means.
-        int64_t wait = m_ioTimeout > 0 ? m_ioTimeout : -1;
+        // The nearest of the waits that apply, and what its end means; one that has passed still
+        // looks once at the socket, as a hook may have taken its time.
+        int64_t wait = ioEnd != 0 ? std::max<int64_t>(ioEnd - now, 0) : -1;
         const char* reason = IoTexts::SocketTimedOut;
-        if (m_deadline != 0) {
-            if (now >= m_deadline)
-                ThrowTimeout(IoTexts::ReplyTimedOut);
-            if (wait < 0 || m_deadline - now < wait) {
-                wait = m_deadline - now;
-                reason = IoTexts::ReplyTimedOut;
-            }
+        if (m_deadline != 0 && (wait < 0 || m_deadline - now < wait)) {
+            wait = std::max<int64_t>(m_deadline - now, 0);
+            reason = IoTexts::ReplyTimedOut;
         }
         if (m_minimumRate > 0) {
             const int64_t windowEnd = m_windowStart + m_rateWindow;
@@ -262,9 +273,16 @@ void YSocketStream::WaitForPeer(bool writing)
                 reason = nullptr;
             }
         }
+        const bool sliced = m_waitHook && (wait < 0 || wait > m_waitSlice);
+        if (sliced)
+            wait = m_waitSlice;
         if (PollFor(static_cast<int>(m_socket), writing ? POLLOUT : POLLIN,
                     wait < 0 ? -1 : static_cast<int32_t>(std::max<int64_t>(wait, 1))))
             return;
+        if (sliced) {
+            m_waitHook();
+            continue;
+        }
         if (reason != nullptr)
             ThrowTimeout(reason);
         CheckRateWindow(NowMilliseconds());

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,8 +17,10 @@
 
 namespace {
 
-// Connects a non-blocking socket and waits for the outcome; 0 or the error number.
-int ConnectWithin(int descriptor, const sockaddr_in& record, int32_t timeoutMilliseconds)
+// Connects a non-blocking socket and waits for the outcome; 0 or the error number. With a hook,
+// the wait is cut into slices with a call of the hook after each.
+int ConnectWithin(int descriptor, const sockaddr_in& record, int32_t timeoutMilliseconds, int32_t slice,
+                  const std::function<void()>& hook)
 {
     if (connect(descriptor, reinterpret_cast<const sockaddr*>(&record), sizeof record) == 0)
         return 0;
@@ -31,8 +34,13 @@ int ConnectWithin(int descriptor, const sockaddr_in& record, int32_t timeoutMill
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
         }
+        const bool sliced = hook && (wait < 0 || wait > slice);
         pollfd entry{descriptor, POLLOUT, 0};
-        const int result = poll(&entry, 1, wait);
+        const int result = poll(&entry, 1, sliced ? slice : wait);
+        if (result == 0 && sliced) {
+            hook();
+            continue;
+        }
         if (result == 0)
             return ETIMEDOUT;
         if (result < 0) {
@@ -73,9 +81,9 @@ void YTCPClient::Connect(uint16_t port, const YString& host)
     CreateSocket();
     const uint32_t address = ParseAddress(host);
     if (address == NoAddress)
-        m_remote.Resolve(host);
+        m_remote.Resolve(host, m_waitSlice, m_waitHook);
     else
-        m_remote.ReverseLookup(address);
+        m_remote.ReverseLookup(address, m_waitSlice, m_waitHook);
     ConnectToRemote(port);
 }
 
@@ -94,8 +102,14 @@ void YTCPClient::ConnectToRemote(uint16_t port)
     int error = flags < 0 ? errno : 0;
     if (error == 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0)
         error = errno;
-    if (error == 0)
-        error = ConnectWithin(descriptor, record, m_connectTimeout);
+    if (error == 0) {
+        try {
+            error = ConnectWithin(descriptor, record, m_connectTimeout, m_waitSlice, m_waitHook);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
     if (error == 0 && fcntl(descriptor, F_SETFL, flags) != 0)
         error = errno;
     if (error != 0) {

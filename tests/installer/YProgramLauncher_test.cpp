@@ -1,6 +1,7 @@
 // The system's launcher: the program runs directly, and a program that cannot run is reported.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,27 @@ TEST(YSpawnLauncher, RunsTheProgramWithoutAShell)
     EXPECT_EQ(launcher.WaitForLast(), -1);
     launcher.Start(SystemSandbox::Y(program));
     EXPECT_EQ(launcher.WaitForLast(), 7);
+}
+
+TEST(YSpawnLauncher, TheProgramIsNoPartOfAWalk)
+{
+    SystemSandbox sandbox;
+    sandbox.Set("YUI_SCRIPT", (sandbox.Temp() + "/walk").c_str());
+    sandbox.Set("YWINDOW_SYSTEM", "offscreen");
+    sandbox.Set("YLAUNCHER_PASSED", "kept");
+    const std::string program = sandbox.Temp() + "/setup";
+    std::ofstream(program) << "#!/bin/sh\nenv > \"$0.env\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    YSpawnLauncher launcher;
+    launcher.Start(SystemSandbox::Y(program));
+    ASSERT_EQ(launcher.WaitForLast(), 0);
+    std::ifstream in(program + ".env");
+    std::set<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        names.insert(line.substr(0, line.find('=')));
+    EXPECT_EQ(names.count("YUI_SCRIPT"), 0u);
+    EXPECT_EQ(names.count("YWINDOW_SYSTEM"), 0u);
+    EXPECT_EQ(names.count("YLAUNCHER_PASSED"), 1u) << "the rest of the environment passes";
 }
 
 TEST(YSpawnLauncher, ProgramThatCannotRunThrows)

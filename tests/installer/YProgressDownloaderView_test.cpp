@@ -3,23 +3,38 @@
 // the boxes still open after the window is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "core/YDateTime.h"
+#include "core/YSettings.h"
+#include "installer/YProgramLauncher.h"
 #include "installer/YProgressDownloaderView.h"
+#include "installer/YWebDownloader.h"
+#include "io/YMemoryStream.h"
+#include "io/YSocket.h"
 #include "lists/DialogTestSupport.h"
 #include "lists/ListsTexts.h"
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
+#include "support/LoopbackHttpServer.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
+#include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
 
 namespace {
 
 using dialogtest::DialogTest;
+
+std::string Text(YStatic* label)
+{
+    return label->GetContent()->text.ToStdUtf8();
+}
 
 class ProgressDownloaderViewTest : public DialogTest
 {
@@ -32,7 +47,6 @@ protected:
         YGlobalEventProcessor().ExecutePendingEvents();
     }
     void Seconds(uint32_t count) { display.AdvanceClock(count * 1000); }
-    static std::string Text(YStatic* label) { return label->GetContent()->text.ToStdUtf8(); }
     // Clicks the window's Cancel and answers its question with Yes (button 0) or No (button 1).
     void CancelAnswering(YProgressWindow* window, int32_t button)
     {
@@ -76,6 +90,46 @@ TEST_F(ProgressDownloaderViewTest, ReportsReachTheWindowsLevelAndTexts)
 
     view.CloseProgress();
     EXPECT_EQ(view.GetWindow(), nullptr);
+    view.CloseProgress();
+}
+
+TEST_F(ProgressDownloaderViewTest, TheBarIsEmptyWhileTheSizeIsUnknown)
+{
+    view.OpenProgress(YString("Downloading"), YString("Connecting..."));
+    Settle();
+    YProgressBar* bar = view.GetWindow()->GetBar(0);
+    EXPECT_EQ(bar->GetRelativeCurrentPosition(), 0.0);
+    view.SetRange(4000);
+    view.SetProgress(1000);
+    EXPECT_DOUBLE_EQ(bar->GetRelativeCurrentPosition(), 0.25);
+    view.CloseProgress();
+}
+
+TEST_F(ProgressDownloaderViewTest, ALongRetryLineShowsItsAttemptCounter)
+{
+    view.OpenProgress(YString("Product downloader"), YString("Connecting the download server..."));
+    Settle();
+    // The reason as the socket gives it, then the attempt: the counter must be readable, so the
+    // window shows a change in it.
+    const auto retry = [](int attempt) {
+        return YString::FromUtf8("The network peer did not respond in time (host 127.0.0.1, port 40000). "
+                                 "Could not resolve network name \"mirror-three.downloads.example.org\". "
+                                 "Trying a download server again (attempt " +
+                                 std::to_string(attempt) + " of 10)...");
+    };
+    YBitmap pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        view.SetInfoText(retry(3 + i));
+        Settle();
+        ASSERT_TRUE(system->CaptureWindowImage(view.GetWindow(), pictures[i]));
+    }
+    ASSERT_EQ(pictures[0].GetWidth(), pictures[1].GetWidth());
+    ASSERT_EQ(pictures[0].GetHeight(), pictures[1].GetHeight());
+    const size_t count =
+        static_cast<size_t>(pictures[0].GetWidth()) * static_cast<size_t>(pictures[0].GetHeight());
+    EXPECT_FALSE(
+        std::equal(pictures[0].GetPixels(), pictures[0].GetPixels() + count, pictures[1].GetPixels()))
+        << "the attempt counter lies outside the window";
     view.CloseProgress();
 }
 
@@ -132,6 +186,97 @@ TEST_F(ProgressDownloaderViewTest, ABoxAfterTheWindowClosedWaitsForItsAnswer)
             }}});
     EXPECT_FALSE(view.AskQuestion(YString("Start the installer?")));
     EXPECT_EQ(seen, "Start the installer?");
+}
+
+// The downloader on the progress window while its only mirror accepts and never answers. The
+// server's thread, once the request has arrived, moves the clock on and clicks Cancel.
+class DownloaderWindowThreads : public DialogTest
+{
+protected:
+    // The view that notes where Cancel is once the window is up, for the server's thread.
+    class PlacedView : public YProgressDownloaderView
+    {
+    public:
+        void OpenProgress(const YString& title, const YString& infoText) override
+        {
+            YProgressDownloaderView::OpenProgress(title, infoText);
+            YControl* cancel = GetWindow()->GetCancelButton();
+            const YControl* window = cancel->GetWindow();
+            std::lock_guard<std::mutex> hold(mutex);
+            cancelAt = YPoint{window->x + cancel->originX + cancel->GetEffectiveWidth() / 2,
+                              window->y + cancel->originY + cancel->GetEffectiveHeight() / 2};
+        }
+        std::mutex mutex;
+        YPoint cancelAt{};
+    };
+    class NoLauncher : public YProgramLauncher
+    {
+    public:
+        void Start(const YString&) override { ADD_FAILURE() << "nothing is started"; }
+    };
+
+    DownloaderWindowThreads() : clock(display), scoped(clock)
+    {
+        // Far longer than the test may take: only the window can end the wait early.
+        YSocketStream::SetDefaultTimeouts(5000, 25000);
+    }
+    ~DownloaderWindowThreads() override
+    {
+        YSocketStream::SetDefaultTimeouts(YSettings::SocketConnectTimeoutMilliseconds,
+                                          YSettings::SocketIoTimeoutMilliseconds);
+    }
+
+    dialogtest::VirtualDateClock clock;
+    YScopedClock scoped;
+};
+
+TEST_F(DownloaderWindowThreads, ASilentMirrorLeavesTheWindowAnsweringAndCancelEndsTheWait)
+{
+    PlacedView view;
+    loopback::HttpServer silent([&](size_t, const std::string&) {
+        YPoint at;
+        {
+            std::lock_guard<std::mutex> hold(view.mutex);
+            at = view.cancelAt;
+        }
+        display.AdvanceClock(3000);
+        display.AdvanceClock(YWindows::InputTimeout);
+        display.MovePointer(at);
+        display.PressButton(YOffscreenDisplay::Button::Left, at);
+        display.ReleaseButton(YOffscreenDisplay::Button::Left, at);
+        loopback::Reply reply;
+        reply.stall = true;
+        return reply;
+    });
+    std::string statistics;
+    double bar = -1;
+    Steps({{"the question", Shown<YMessageDialogWindow>(), [&] {
+                // A box after the window closed is the failure that ended the wait, no question.
+                if (YProgressWindow* window = view.GetWindow()) {
+                    statistics = Text(window->GetStatistics());
+                    bar = window->GetBar(0)->GetRelativeCurrentPosition();
+                }
+                EXPECT_EQ(Text(Find<YMessageDialogWindow>()->GetInfo()), ListsTexts::CancelQuestion);
+                Click(Find<YMessageDialogWindow>()->GetButton(0));
+            }}});
+
+    const std::string description =
+        "<Description ID=\"Product\"><Mirror>" + silent.Url("/files") + "</Mirror></Description>";
+    YMemoryStream stream;
+    stream.Write(description.data(), static_cast<int32_t>(description.size()));
+    stream.Seek(0, YStream::FromStart);
+    const std::string program = sandbox.Temp() + "/Product";
+    NoLauncher launcher;
+    YWebDownloader downloader(YString::FromUtf8(program), view, launcher);
+    EXPECT_EQ(downloader.Run(stream), YWebDownloader::Outcome::Cancelled);
+
+    EXPECT_EQ(silent.Requests().size(), 1u);
+    // The timer ran while the request waited: the elapsed time moved on with the clock.
+    EXPECT_EQ(statistics.rfind("Elapsed: 0 min, ", 0), 0u) << statistics;
+    EXPECT_EQ(statistics.find("Elapsed: 0 min, 0 sec"), std::string::npos) << statistics;
+    EXPECT_EQ(bar, 0.0) << "connecting draws an empty bar";
+    EXPECT_EQ(view.GetWindow(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(program + ".download")) << "nothing stored, nothing left";
 }
 
 } // namespace

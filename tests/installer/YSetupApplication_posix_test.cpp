@@ -21,6 +21,7 @@
 #include "installer/YSetupApplication.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
+#include "io/YMD5Stream.h"
 #include "io/YSfx.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
@@ -793,6 +794,77 @@ TEST_F(SetupProgramModes, DownloadDescriptionStartsTheDownloader)
     const RunResult result = Run(program, {}, sandbox.Path());
     EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
     EXPECT_EQ(result.messages, std::vector<std::string>{Error(DownloaderTexts::NoMirrors)});
+}
+
+TEST_F(SetupProgramModes, ADownloadThatDoesNotCompleteEndsTheRunWithItsCode)
+{
+    // One file in two parts; the server answers what the case lets it.
+    const std::string parts[] = {"#!/bin/sh\n", "exit 0\n"};
+    const auto md5 = [](const std::string& bytes) {
+        return YMD5Stream::HashBufferToText(bytes.data(), static_cast<int32_t>(bytes.size())).ToStdUtf8();
+    };
+    const std::string index = "<Download Size=\"17\"><File ID=\"DemoSetup\" md5=\"" +
+                              md5(parts[0] + parts[1]) + "\">DemoSetup<Part md5=\"" + md5(parts[0]) +
+                              "\">000</Part><Part md5=\"" + md5(parts[1]) + "\">001</Part></File></Download>";
+    const auto ok = [](const std::string& body) {
+        return loopback::Reply{"HTTP/1.0 200 OK\nContent-Length: " + std::to_string(body.size()) + "\n\n" +
+                               body};
+    };
+    loopback::HttpServer server([&](size_t, const std::string& request) {
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        if (path == "/Demo/INDEX.ZIP")
+            return ok(index);
+        if (path == "/Demo/INDEX.ZIP.sig")
+            return ok(std::string(128, 'a'));
+        if (path == "/Demo/DemoSetup.000.zip" || path == "/Demo/DemoSetup.001.zip")
+            return ok(parts[path[path.size() - 5] - '0']);
+        return loopback::Reply{"HTTP/1.0 404 Not Found\n\n"};
+    });
+    uint16_t closedPort = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        closedPort = closed.Port();
+    }
+    struct Case
+    {
+        const char* name;
+        std::string mirror;
+        std::string attributes;
+        std::vector<std::string> answers;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no mirror answers",
+         "http://127.0.0.1:" + std::to_string(closedPort),
+         "",
+         {},
+         YSetupApplication::FailureCode,
+         Error(DownloaderTexts::NoServer)},
+        {"a tampered index",
+         server.Url(""),
+         " publickey=\"" + std::string(64, 'b') + "\"",
+         {},
+         YSetupApplication::FailureCode,
+         Error(DownloaderTexts::IndexNotSigned)},
+        // Reports: the window, "Downloading files...", the stored value, then the first part.
+        {"cancelled after the first part",
+         server.Url(""),
+         "",
+         {"cancel-progress 4"},
+         YSetupApplication::CancelCode,
+         Information(DownloaderTexts::DownloadStopped)},
+    };
+    for (const Case& c : cases) {
+        const std::string program = PackDownloader("<download ID=\"Demo\"" + c.attributes + "><Mirror>" +
+                                                   c.mirror + "</Mirror></download>");
+        fs::remove_all(program + DownloaderTexts::FolderSuffix);
+        const RunResult result = Run(program, {}, sandbox.Path(), c.answers);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(result.messages, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_NE(result.exitCode, 0) << c.name;
+    }
 }
 
 TEST_F(SetupProgramModes, RunAsRootAnswersFileThatOthersMayWriteIsIgnored)

@@ -183,6 +183,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stalled.insert(name);
     }
+    // Called on the server's thread when a stalled name is asked for.
+    void OnStall(std::function<void()> reaction)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_onStall = std::move(reaction);
+    }
     std::string Get(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -216,8 +222,11 @@ private:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (path.compare(0, prefix.size(), prefix) != 0)
             return {NotFound};
-        if (m_stalled.count(path.substr(prefix.size())) != 0)
+        if (m_stalled.count(path.substr(prefix.size())) != 0) {
+            if (m_onStall)
+                m_onStall();
             return {"", 0, true};
+        }
         const auto found = m_files.find(path.substr(prefix.size()));
         return {found == m_files.end() ? std::string(NotFound) : Ok(found->second)};
     }
@@ -225,6 +234,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_files;
     std::set<std::string> m_stalled;
+    std::function<void()> m_onStall;
     HttpServer m_server;
 };
 
@@ -253,10 +263,17 @@ public:
     {
         progress.push_back(value);
         ++progressCalls;
+        // Nothing of the downloader runs after this: as if the process had been killed.
+        if (killAfter >= 0 && progressCalls > killAfter)
+            throw Killed();
     }
     void ResetStatisticsBase(int64_t value) override { statisticsBase = value; }
     void SetStatistics(const YString& text) override { statistics.push_back(text.ToStdUtf8()); }
-    bool IsCancelled() override { return cancelAfter >= 0 && progressCalls > cancelAfter; }
+    bool IsCancelled() override
+    {
+        return (cancelAfter >= 0 && progressCalls > cancelAfter) || (cancelWhileWaiting && answering > 0);
+    }
+    void KeepAnswering() override { ++answering; }
     void CloseProgress() override { ++closes; }
     void ShowError(const YString& message) override { errors.push_back(message.ToStdUtf8()); }
     void ShowInformation(const YString& message) override { information.push_back(message.ToStdUtf8()); }
@@ -268,8 +285,17 @@ public:
         return answer;
     }
 
+    struct Killed
+    {
+    };
+
     // Cancel is confirmed once this many parts are stored; negative: never.
     int cancelAfter = -1;
+    // Cancel is confirmed while the network is waited for.
+    bool cancelWhileWaiting = false;
+    // The process dies once this many parts are stored; negative: never.
+    int killAfter = -1;
+    int answering = 0; // calls while the network was waited for
     bool answer = true;
     std::function<void()> onQuestion;
 
@@ -324,10 +350,12 @@ protected:
     }
 
     // The first part (the cancel counts the value shown at start too) is "after" 1.
-    void Run(const std::string& description, RecordingView& view, YProgramLauncher& launcher,
-             int64_t startMirror = -1)
+    YWebDownloader::Outcome Run(const std::string& description, RecordingView& view,
+                                YProgramLauncher& launcher, int64_t startMirror = -1)
     {
         YWebDownloader downloader(Y(m_program), view, launcher);
+        pauses.clear();
+        downloader.SetPause([this](int32_t milliseconds) { pauses.push_back(milliseconds); });
         if (startMirror >= 0) {
             const uint32_t ticks = TicksForStartMirror(static_cast<size_t>(startMirror));
             downloader.SetTickSource([ticks] { return ticks; });
@@ -335,7 +363,7 @@ protected:
         YMemoryStream stream;
         stream.Write(description.data(), static_cast<int32_t>(description.size()));
         stream.Seek(0, YStream::FromStart);
-        downloader.Run(stream);
+        return downloader.Run(stream);
     }
 
     std::unique_ptr<YXmlItem> LoadState() const
@@ -360,7 +388,14 @@ protected:
     SystemSandbox m_sandbox;
     std::string m_program;
     std::string m_folder;
+    // The pauses between attempts, in milliseconds.
+    std::vector<int32_t> pauses;
 };
+
+std::string WithResumeHint(const char* message)
+{
+    return std::string(message) + "\n\n" + T::ResumeHint;
+}
 
 TEST(YWebDownloaderFolder, FolderIsProgramPathWithoutExtension)
 {
@@ -384,7 +419,7 @@ TEST_F(WebDownloaderTest, DownloadsEveryFileAndStartsTheInstaller)
     Mirror mirror(product);
     RecordingView view;
     YSpawnLauncher launcher;
-    Run(Description({mirror.Base()}), view, launcher);
+    EXPECT_EQ(Run(Description({mirror.Base()}), view, launcher), YWebDownloader::Outcome::Downloaded);
 
     EXPECT_TRUE(view.errors.empty()) << view.errors.front();
     ExpectDownloaded(product);
@@ -443,6 +478,9 @@ TEST_F(WebDownloaderTest, TheAnswerAndTheNamesDecideWhatStarts)
         EXPECT_EQ(launcher.started, c.started ? std::vector<std::string>{m_folder + "/" + c.installerName}
                                               : std::vector<std::string>{})
             << c.label;
+        // Offered or not, a verified installer can be started from a file manager.
+        const fs::perms mode = fs::status(m_folder + "/" + c.installerName).permissions();
+        EXPECT_EQ(mode & fs::perms::owner_exec, c.asked ? fs::perms::owner_exec : fs::perms::none) << c.label;
     }
 }
 
@@ -466,8 +504,9 @@ TEST_F(WebDownloaderTest, ResumesAfterCancelFromTheStoredPart)
     RecordingView first;
     first.cancelAfter = 6; // the 4 installer parts and 2 data parts
     RecordingLauncher launcher;
-    Run(Description({mirror.Base()}), first, launcher);
+    EXPECT_EQ(Run(Description({mirror.Base()}), first, launcher), YWebDownloader::Outcome::Cancelled);
     EXPECT_TRUE(first.errors.empty());
+    EXPECT_EQ(first.information, std::vector<std::string>{T::DownloadStopped});
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_TRUE(first.questions.empty());
     {
@@ -493,6 +532,90 @@ TEST_F(WebDownloaderTest, ResumesAfterCancelFromTheStoredPart)
     EXPECT_EQ(resumed.size(), 8u);
     EXPECT_EQ(second.progress.front(), static_cast<int64_t>(product.files[0].bytes.size() + 200));
     EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+TEST_F(WebDownloaderTest, AKilledDownloadResumesAtTheFirstMissingPart)
+{
+    const Product product = SampleProduct();
+    Mirror mirror(product);
+    RecordingView killed;
+    killed.killAfter = 7; // the 4 installer parts and 3 data parts
+    RecordingLauncher launcher;
+    EXPECT_THROW(Run(Description({mirror.Base()}), killed, launcher), RecordingView::Killed);
+    {
+        const std::unique_ptr<YXmlItem> loaded = LoadState();
+        EXPECT_EQ(FileAttribute(*loaded, "big.bin", "NextPartIndex"), "3");
+        EXPECT_EQ(FileAttribute(*loaded, "big.bin", "NextPartSize"), "300");
+    }
+
+    const size_t asked = mirror.Asked().size();
+    RecordingView second;
+    EXPECT_EQ(Run(Description({mirror.Base()}), second, launcher), YWebDownloader::Outcome::Downloaded);
+    ExpectDownloaded(product);
+    // The verified bytes are not fetched again.
+    const std::vector<std::string> resumed = mirror.AskedSince(asked);
+    ASSERT_EQ(resumed.size(), 7u);
+    EXPECT_EQ(resumed.front(), "big.bin.003.zip");
+    EXPECT_EQ(second.progress.front(), static_cast<int64_t>(product.files[0].bytes.size() + 300));
+}
+
+TEST_F(WebDownloaderTest, CancelWhileTheNetworkIsSilentEndsAtOnce)
+{
+    struct Case
+    {
+        const char* label;
+        const char* stalled;
+        std::vector<std::string> information;
+    };
+    // Before the index nothing is stored; in the middle of a file the stored parts stay.
+    const Case cases[] = {
+        {"index", "INDEX.ZIP", {}},
+        {"part", "big.bin.004.zip", {T::DownloadStopped}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_folder);
+        // Only a Cancel ends the wait before the test's lifetime.
+        YSocketStream::SetDefaultTimeouts(5000, 25000);
+        const Product product = SampleProduct();
+        Mirror mirror(product);
+        mirror.Stall(c.stalled);
+        RecordingView view;
+        view.cancelWhileWaiting = true;
+        RecordingLauncher launcher;
+        EXPECT_EQ(Run(Description({mirror.Base()}), view, launcher), YWebDownloader::Outcome::Cancelled)
+            << c.label;
+        EXPECT_GT(view.answering, 0) << c.label;
+        EXPECT_TRUE(view.errors.empty()) << c.label;
+        EXPECT_EQ(view.information, c.information) << c.label;
+        EXPECT_EQ(mirror.Asked().back(), c.stalled) << c.label << ": no other attempt";
+        EXPECT_TRUE(pauses.empty()) << c.label;
+    }
+    EXPECT_TRUE(fs::exists(m_folder + "/data/big.bin"));
+}
+
+TEST_F(WebDownloaderTest, OnlyAnEmptyFolderThisRunMadeIsRemoved)
+{
+    struct Case
+    {
+        const char* label;
+        bool existedBefore;
+        bool remains;
+    };
+    const Case cases[] = {
+        {"made by the run", false, false},
+        {"there before", true, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_folder);
+        if (c.existedBefore)
+            fs::create_directories(m_folder);
+        RecordingView view;
+        RecordingLauncher launcher;
+        EXPECT_EQ(Run(Description({DeadMirror()}), view, launcher), YWebDownloader::Outcome::Failed)
+            << c.label;
+        EXPECT_EQ(view.errors, std::vector<std::string>{T::NoServer}) << c.label;
+        EXPECT_EQ(fs::exists(m_folder), c.remains) << c.label;
+    }
 }
 
 TEST_F(WebDownloaderTest, CorruptPartIsFetchedAgainFromTheNextMirror)
@@ -559,8 +682,10 @@ TEST_F(WebDownloaderTest, PartBadOnEveryMirrorGivesUpAfterTenAttempts)
     b.Remove("big.bin.003.zip");
     RecordingView view;
     RecordingLauncher launcher;
-    Run(Description({a.Base(), b.Base()}), view, launcher, 1);
-    EXPECT_EQ(view.errors, std::vector<std::string>{T::NoMirrors});
+    EXPECT_EQ(Run(Description({a.Base(), b.Base()}), view, launcher, 1), YWebDownloader::Outcome::Failed);
+    EXPECT_EQ(view.errors, std::vector<std::string>{WithResumeHint(T::NoMirrors)});
+    // A growing pause before each attempt after the first, a few seconds in all.
+    EXPECT_EQ(pauses, (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900}));
     EXPECT_TRUE(launcher.started.empty());
     size_t attempts = 0;
     for (const Mirror* mirror : {&a, &b}) {
@@ -581,9 +706,9 @@ TEST_F(WebDownloaderTest, WholeFileMismatchIsRetriedABoundedNumberOfTimes)
     Mirror mirror(product);
     RecordingView view;
     RecordingLauncher launcher;
-    Run(Description({mirror.Base()}), view, launcher);
+    EXPECT_EQ(Run(Description({mirror.Base()}), view, launcher), YWebDownloader::Outcome::Failed);
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_NE(view.errors[0].find("data/big.bin"), std::string::npos) << view.errors[0];
+    EXPECT_EQ(view.errors[0], WithResumeHint(Fill(T::FileKeepsFailing, "data/big.bin").c_str()));
     EXPECT_TRUE(launcher.started.empty());
     size_t firstPart = 0;
     for (const std::string& name : mirror.Asked())
@@ -721,8 +846,9 @@ TEST_F(WebDownloaderTest, DescriptionFaultsAreShown)
     for (const Case& c : cases) {
         RecordingView view;
         RecordingLauncher launcher;
-        Run(c.description, view, launcher);
+        EXPECT_EQ(Run(c.description, view, launcher), YWebDownloader::Outcome::Failed) << c.label;
         EXPECT_EQ(view.errors, std::vector<std::string>{c.error}) << c.label;
+        EXPECT_FALSE(fs::exists(m_folder)) << c.label << ": the empty folder is not left behind";
     }
 }
 

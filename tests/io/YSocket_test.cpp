@@ -176,6 +176,77 @@ TEST(YSocket, ConnectTimesOutWhenNobodyAnswers)
     close(listener);
 }
 
+TEST(YSocket, AWaitInSlicesCallsItsHookWithinTheSameTimeOut)
+{
+    struct Stop
+    {
+    };
+    struct Case
+    {
+        const char* label;
+        int32_t ioTimeout; // 0: none
+        int stopAfter;     // the hook throws on this call; 0: never
+        bool timesOut;
+    };
+    const Case cases[] = {
+        // Slices do not restart the time-out: the wait still ends after it.
+        {"time-out", 300, 0, true},
+        // What the hook throws ends a wait that has no time-out at all.
+        {"hook ends it", 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        loopback::HttpServer server(loopback::Always({"", 0, true}));
+        YTCPClient client;
+        client.SetTimeouts(5000, c.ioTimeout);
+        int calls = 0;
+        client.SetWaitHook(10, [&] {
+            if (++calls == c.stopAfter)
+                throw Stop();
+        });
+        ConnectAndAsk(client, server);
+        char buffer[64];
+        if (c.timesOut) {
+            const std::string message = "The network peer did not respond in time (host 127.0.0.1, port " +
+                                        std::to_string(server.Port()) + ").";
+            ExpectYException([&] { client.Read(buffer, sizeof buffer); }, message, 512, c.label);
+            EXPECT_GT(calls, 1) << c.label;
+        } else {
+            EXPECT_THROW(client.Read(buffer, sizeof buffer), Stop) << c.label;
+            EXPECT_EQ(calls, c.stopAfter) << c.label;
+        }
+    }
+}
+
+TEST(YSocket, AConnectInSlicesEndsWhenItsHookThrows)
+{
+    struct Stop
+    {
+    };
+    // A listener whose accept queue is full leaves the next connect waiting.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    YTCPClient client;
+    client.SetTimeouts(0, 0);
+    int calls = 0;
+    client.SetWaitHook(10, [&] {
+        if (++calls == 2)
+            throw Stop();
+    });
+    EXPECT_THROW(client.Connect(ntohs(address.sin_port), "127.0.0.1"), Stop);
+    EXPECT_FALSE(client.HasSocket());
+    close(filler);
+    close(listener);
+}
+
 TEST(YSocket, DefaultTimeoutsComeFromTheSettingsUnlessChanged)
 {
     YSocketStream before;
@@ -216,6 +287,19 @@ TEST(YSocket, NameLookupIsBounded)
     ExpectYException([&] { slow.Resolve("slow.example"); },
                      streamtest::Fill(IoTexts::NameLookupTimedOut, "slow.example"), 512, "slow lookup");
     EXPECT_FALSE(slow.IsValid());
+    // Waited for in slices, the lookup lets the hook end it, however long its time-out.
+    struct Stop
+    {
+    };
+    YNetEntity::SetLookupTimeout(30000);
+    int calls = 0;
+    EXPECT_THROW(slow.Resolve("slow.example", 10,
+                              [&] {
+                                  if (++calls == 3)
+                                      throw Stop();
+                              }),
+                 Stop);
+    EXPECT_EQ(calls, 3);
     // A lookup that answers is taken, however busy the machine is.
     YNetEntity::SetLookupTimeout(30000);
     YNetEntity fast;
