@@ -56,6 +56,11 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
+std::string Information(const char* text)
+{
+    return std::string("message\tinformation\tInformation\t") + text + "\t1";
+}
+
 std::string Error(const std::string& text)
 {
     return "message\terror\tError\t" + text + "\t1";
