@@ -619,7 +619,7 @@ public:
                 Normal(event.xclient.window);
             }
         }
-        XFlush(m_display);
+        XSync(m_display, False);
     }
 
     // The manager's own maximise, as the window's state tells it.
@@ -737,8 +737,12 @@ TEST_F(X11ProtocolTest, MinimisedAndMaximisedAreWhatTheWindowManagerReportsAndRe
             bool settled = true;
             switch (*step) {
             case 'N':
+                log.Clear();
                 system->Minimize(&window);
-                settled = !c.manager || pumpUntil([&] { return minimized() && !viewable(); });
+                // Until the program heard all of it: the focus goes last.
+                settled = !c.manager || pumpUntil([&] {
+                    return minimized() && !viewable() && !log.Get({WM_KILLFOCUS}).empty();
+                });
                 break;
             case 'M':
                 system->Maximize(&window);
@@ -773,6 +777,11 @@ TEST_F(X11ProtocolTest, MinimisedAndMaximisedAreWhatTheWindowManagerReportsAndRe
             return minimized() == c.minimized && system->IsMaximized(&window) == c.maximized &&
                    viewable() == !c.minimized && Geometry(id) == expected;
         })) << c.name;
+        // And still once the server and the manager have done what the program asked meanwhile.
+        system->TakeErrors();
+        if (manager) {
+            manager->Serve();
+        }
         EXPECT_EQ(minimized(), c.minimized) << c.name;
         EXPECT_EQ(system->IsMaximized(&window), c.maximized) << c.name;
         EXPECT_EQ(viewable(), !c.minimized) << c.name;
