@@ -62,12 +62,13 @@ install_missing_packages() {
 
 # The checking tree, shared by the tests, the benchmark smoke run and the fuzz targets: clang with
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage. Whichever script runs
-# first builds the library once for both.
+# first builds the library once for both. The X11 tests read the shown cursor (XFixes) and count a
+# program's resources on the server (X-Resource).
 check_tree=build
 check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
                      libgtest-dev libgmock-dev libbenchmark-dev
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
-                     libx11-dev libxext-dev libxrender-dev
+                     libx11-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
                      libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 configure_check_tree() {
   env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON -DY_UNITY_BATCH=8 >/dev/null

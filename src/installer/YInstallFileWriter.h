@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/YFileInProgress.h"
 #include "core/YString.h"
 
 class YInstallFileWriter
@@ -31,6 +32,8 @@ public:
 private:
     void Discard() noexcept;
 
+    // First: an end of the process that must come waits until the file is complete or discarded.
+    YFileInProgress m_inProgress;
     YString m_target;
     YString m_temporary;
     int m_descriptor = -1;

@@ -3,6 +3,9 @@
 
 namespace IoTexts {
 
+// The line on standard error when the X display's connection breaks; the program ends with 1.
+constexpr const char* DisplayLost = "the connection to the display was lost";
+
 // Streams. Passed through YTranslate with an empty context; "{0}" is filled by YFormatter.
 constexpr const char* ServiceNotImplemented = "Service \"{0}\" is not implemented.";
 constexpr const char* InvalidSeekOrigin = "Invalid seek origin.";

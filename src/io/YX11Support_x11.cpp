@@ -5,12 +5,17 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "core/YFileInProgress.h"
+#include "io/IoTexts.h"
 
 namespace {
 
@@ -53,6 +58,19 @@ int RecordError(Display* display, XErrorEvent* error)
     return 0;
 }
 
+// The connection broke (the server ended, say): Xlib cannot go on with it. Said once, whichever
+// connections break; the process ends once a file being installed is complete, so none stays
+// half-written.
+int DisplayLost(Display*)
+{
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+        std::fprintf(stderr, "%s\n", IoTexts::DisplayLost);
+    }
+    // Generous for one file; a writer that waits for a lock of the ending thread never finishes.
+    YFileInProgress::EndProcess(1, std::chrono::seconds(60));
+}
+
 } // namespace
 
 void YX11InitializeThreads()
@@ -61,6 +79,7 @@ void YX11InitializeThreads()
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(&RecordError);
+        XSetIOErrorHandler(&DisplayLost);
         // Input methods need a UTF-8 character type; the built-in one needs no server.
         if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
             std::setlocale(LC_CTYPE, "");

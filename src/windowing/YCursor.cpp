@@ -1,5 +1,8 @@
 #include "windowing/YCursor.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "windowing/DrawingTexts.h"
@@ -20,8 +23,15 @@ void YCursor::SetBitmap(YBitmap* bitmap) noexcept
     m_bitmap.reset(bitmap);
 }
 
+namespace {
+
+std::atomic<uint64_t> g_nextSerial{1};
+
+} // namespace
+
 YNativeCursor::YNativeCursor(const YCursor& cursor)
-    : m_hotSpotX(cursor.GetHotSpotX()), m_hotSpotY(cursor.GetHotSpotY())
+    : m_hotSpotX(cursor.GetHotSpotX()), m_hotSpotY(cursor.GetHotSpotY()),
+      m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed))
 {
     const YBitmap* bitmap = cursor.GetBitmap();
     if (bitmap == nullptr || bitmap->GetPixels() == nullptr) {
@@ -40,7 +50,31 @@ YNativeCursor::YNativeCursor(const YCursor& cursor)
     }
 }
 
-YNativeCursor::~YNativeCursor() = default;
+YNativeCursor::~YNativeCursor()
+{
+    std::vector<std::weak_ptr<YCursorImageListener>> listeners;
+    {
+        std::lock_guard<std::mutex> hold(m_listenerMutex);
+        listeners.swap(m_listeners);
+    }
+    for (const auto& listener : listeners) {
+        if (const std::shared_ptr<YCursorImageListener> alive = listener.lock()) {
+            alive->OnCursorImageGone(m_serial);
+        }
+    }
+}
+
+void YNativeCursor::AddListener(const std::shared_ptr<YCursorImageListener>& listener) const
+{
+    std::lock_guard<std::mutex> hold(m_listenerMutex);
+    std::erase_if(m_listeners, [](const auto& kept) { return kept.expired(); });
+    const bool known = std::any_of(m_listeners.begin(), m_listeners.end(), [&](const auto& kept) {
+        return !kept.owner_before(listener) && !listener.owner_before(kept);
+    });
+    if (!known) {
+        m_listeners.push_back(listener);
+    }
+}
 
 YNativeCursor& YNativeCursor::Of(YCursor& cursor)
 {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/YObject.h"
 #include "windowing/YBitmap.h"
@@ -45,6 +47,15 @@ private:
     YTagTable<8> m_tags;
 };
 
+// Told when a cursor image goes, so that what a window system made for it goes too.
+class YCursorImageListener
+{
+public:
+    virtual ~YCursorImageListener() = default;
+    // The image with the serial is gone; it is never shown again.
+    virtual void OnCursorImageGone(uint64_t serial) noexcept = 0;
+};
+
 // The image a window system shows for a cursor: the cursor bitmap's red, green and blue with alpha
 // 255 where its alpha reaches the threshold, and transparent black (0) elsewhere.
 class YNativeCursor : public YObject
@@ -56,6 +67,12 @@ public:
     ~YNativeCursor() override;
 
     const YBitmap& GetImage() const noexcept { return m_image; }
+    // A number no other image of the process ever has: what a window system made for an image is
+    // found again by it, never by the image's address, which a later image may be given.
+    uint64_t GetSerial() const noexcept { return m_serial; }
+    // Calls the listener when the image goes; kept by weak reference, so a listener that went
+    // first is not called. A listener added again is called once.
+    void AddListener(const std::shared_ptr<YCursorImageListener>& listener) const;
     int32_t GetHotSpotX() const noexcept { return m_hotSpotX; }
     int32_t GetHotSpotY() const noexcept { return m_hotSpotY; }
 
@@ -66,4 +83,8 @@ private:
     YBitmap m_image;
     int32_t m_hotSpotX;
     int32_t m_hotSpotY;
+    uint64_t m_serial;
+    // Images may be shown by windows of several threads.
+    mutable std::mutex m_listenerMutex;
+    mutable std::vector<std::weak_ptr<YCursorImageListener>> m_listeners;
 };

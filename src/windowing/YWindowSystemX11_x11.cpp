@@ -50,7 +50,7 @@ constexpr unsigned GrabEvents =
 struct Atoms
 {
     Atom protocols, deleteWindow, netWmName, utf8String, motifHints, netWmState, skipTaskbar, netActiveWindow,
-        netWorkArea, maximizedVert, maximizedHorz, windowType, popupMenuType;
+        netWorkArea, maximizedVert, maximizedHorz, windowType, popupMenuType, wmState, hidden;
     // Files dragged from other programs.
     Atom xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection,
         xdndTypeList, xdndActionCopy, uriList, dropProperty;
@@ -70,6 +70,8 @@ struct Atoms
                                "_NET_WM_STATE_MAXIMIZED_HORZ",
                                "_NET_WM_WINDOW_TYPE",
                                "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                               "WM_STATE",
+                               "_NET_WM_STATE_HIDDEN",
                                "XdndAware",
                                "XdndEnter",
                                "XdndPosition",
@@ -86,11 +88,11 @@ struct Atoms
         Atom atoms[Count];
         XInternAtoms(display, const_cast<char**>(names), Count, False, atoms);
         Atom* fields[Count] = {
-            &protocols,     &deleteWindow,    &netWmName,      &utf8String,    &motifHints,    &netWmState,
-            &skipTaskbar,   &netActiveWindow, &netWorkArea,    &maximizedVert, &maximizedHorz, &windowType,
-            &popupMenuType, &xdndAware,
-            &xdndEnter,     &xdndPosition,    &xdndStatus,     &xdndLeave,     &xdndDrop,      &xdndFinished,
-            &xdndSelection, &xdndTypeList,    &xdndActionCopy, &uriList,       &dropProperty};
+            &protocols,      &deleteWindow,    &netWmName,   &utf8String,    &motifHints,    &netWmState,
+            &skipTaskbar,    &netActiveWindow, &netWorkArea, &maximizedVert, &maximizedHorz, &windowType,
+            &popupMenuType,  &wmState,         &hidden,      &xdndAware,     &xdndEnter,     &xdndPosition,
+            &xdndStatus,     &xdndLeave,       &xdndDrop,    &xdndFinished,  &xdndSelection, &xdndTypeList,
+            &xdndActionCopy, &uriList,         &dropProperty};
         for (int i = 0; i < Count; ++i) {
             *fields[i] = atoms[i];
         }
@@ -242,7 +244,8 @@ struct YX11Connection
     // grabs, so that a press outside the program's windows reaches the program and ends the chain.
     std::vector<YWindowHandle> popups;
     bool popupGrab = false;
-    std::vector<std::pair<const YNativeCursor*, Cursor>> cursors;
+    // The X cursors made for cursor images, by the images' serials.
+    std::vector<std::pair<uint64_t, Cursor>> cursors;
     std::unordered_map<int32_t, bool> keysDown;
     // The code each held key was pressed with, by key code.
     std::unordered_map<unsigned, int32_t> pressedKeys;
@@ -259,7 +262,10 @@ struct YX11Window
     YRect rect;
     bool visible = false;
     bool mapped = false;
-    bool minimized = false;
+    // What the window manager last reported: iconified (WM_STATE iconic or _NET_WM_STATE hidden),
+    // and maximised both ways.
+    bool iconic = false;
+    bool managerMaximized = false;
     bool trackingLeave = false;
     // An activation asked for before the window was mapped (the server refuses it then).
     YWindowHandle activateOnMap = 0;
@@ -286,10 +292,31 @@ struct YX11Window
     bool dragAccepted = false;
 };
 
+class YWindowSystemX11Native;
+
+// Frees the X cursors made for a cursor image when the image goes. Images hold it by weak
+// reference and may outlive the window system, whose end cuts it off first.
+class YX11CursorReaper : public YCursorImageListener
+{
+public:
+    explicit YX11CursorReaper(YWindowSystemX11Native& native) : m_native(&native) {}
+    void Detach()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_native = nullptr;
+    }
+    void OnCursorImageGone(uint64_t serial) noexcept override;
+
+private:
+    std::mutex m_mutex;
+    YWindowSystemX11Native* m_native;
+};
+
 class YWindowSystemX11Native : public YMessageWaiter
 {
 public:
-    YWindowSystemX11Native(const std::string& display) : displayName(display), core({}, this)
+    YWindowSystemX11Native(const std::string& display)
+        : displayName(display), cursorReaper(std::make_shared<YX11CursorReaper>(*this)), core({}, this)
     {
         YX11InitializeThreads();
         query = YX11OpenDisplay(displayName);
@@ -303,6 +330,8 @@ public:
 
     ~YWindowSystemX11Native() override
     {
+        // Images that go from now on find no window system; their X cursors go with the connections.
+        cursorReaper->Detach();
         // The connections close here; the core, declared last, goes right after.
         ReleaseAll();
     }
@@ -595,6 +624,9 @@ public:
     void Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts);
     void HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
                    std::vector<YMessage>& posts);
+    // Reads what the window manager says of the window (iconified, maximised); true when it has
+    // just maximised it.
+    bool ReadManagerState(YX11Connection& connection, YX11Window& window);
     // Brings the window (or the foreign host it is embedded in) forward and gives the focus to the
     // focus window.
     void Activate(YX11Connection& connection, YX11Window& window, YWindowHandle focus, Window host = 0);
@@ -609,7 +641,11 @@ public:
     // window with the focus hears that the focus went to none.
     void PressOutsidePopups(YX11Connection& connection, YWindowHandle grabbing, std::vector<YMessage>& posts);
     void Present(YX11Connection& connection, YX11Window& window, const YBitmap& bitmap, const YRect& paint);
-    Cursor CursorOf(YX11Connection& connection, const YNativeCursor& cursor);
+    // The connection's X cursor for the image with the serial, made on first use.
+    Cursor CursorOf(YX11Connection& connection, uint64_t serial, const YBitmap& image, int32_t hotSpotX,
+                    int32_t hotSpotY);
+    // Each connection frees its X cursor of the image, on its own thread.
+    void ForgetCursor(uint64_t serial);
 
     std::string displayName;
     // Handles to X windows and back, connections by thread; under mutex.
@@ -642,6 +678,7 @@ public:
 
     std::function<void(YControl*, bool)> presentHook;
     YWindowSystemX11* system = nullptr;
+    std::shared_ptr<YX11CursorReaper> cursorReaper;
 
     // Last: it goes first, while the waiter's state still exists.
     YMessageCore core;
@@ -799,12 +836,11 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
         }
         break;
     case PropertyNotify:
-        if (event.xproperty.atom == connection.atoms->netWmState) {
-            // A window manager's maximise.
-            if (YX11HasState(connection.display, window->id, connection.atoms->netWmState,
-                             connection.atoms->maximizedVert) &&
-                YX11HasState(connection.display, window->id, connection.atoms->netWmState,
-                             connection.atoms->maximizedHorz)) {
+        if (event.xproperty.atom == connection.atoms->netWmState ||
+            event.xproperty.atom == connection.atoms->wmState) {
+            if (ReadManagerState(connection, *window)) {
+                // A window manager's maximise, once: the state reported again with other changes
+                // (iconified, say) is no new maximise.
                 YRect rect;
                 {
                     std::lock_guard<std::mutex> hold(mutex);
@@ -947,17 +983,51 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
     }
 }
 
+bool YWindowSystemX11Native::ReadManagerState(YX11Connection& connection, YX11Window& window)
+{
+    Display* display = connection.display;
+    const Atoms& atoms = *connection.atoms;
+    bool iconic = YX11HasState(display, window.id, atoms.netWmState, atoms.hidden);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window.id, atoms.wmState, 0, 2, False, atoms.wmState, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 1) {
+        iconic = iconic || reinterpret_cast<const long*>(data)[0] == IconicState;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    const bool maximized = YX11HasState(display, window.id, atoms.netWmState, atoms.maximizedVert) &&
+                           YX11HasState(display, window.id, atoms.netWmState, atoms.maximizedHorz);
+    std::lock_guard<std::mutex> hold(mutex);
+    window.iconic = iconic;
+    return maximized && !std::exchange(window.managerMaximized, maximized);
+}
+
 void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& window, XKeyEvent& event,
                                        std::vector<YMessage>& posts)
 {
     const bool press = event.type == KeyPress;
-    char buffer[64];
+    char small[64];
+    std::string large;
+    char* buffer = small;
     KeySym effective = NoSymbol;
     int length = 0;
     if (press && window.inputContext != nullptr) {
         Status status = 0;
         length =
-            Xutf8LookupString(window.inputContext, &event, buffer, sizeof buffer - 1, &effective, &status);
+            Xutf8LookupString(window.inputContext, &event, buffer, sizeof small - 1, &effective, &status);
+        if (status == XBufferOverflow && length > 0) {
+            // A longer text committed at once (a phrase of an input method): the method keeps it
+            // until the next event, so it is asked again with room for all of it.
+            large.resize(static_cast<size_t>(length));
+            buffer = large.data();
+            length = Xutf8LookupString(window.inputContext, &event, buffer, length, &effective, &status);
+        }
         if (status == XBufferOverflow || status == XLookupNone) {
             length = 0;
         }
@@ -965,7 +1035,7 @@ void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& w
             effective = NoSymbol;
         }
     } else {
-        length = XLookupString(&event, buffer, sizeof buffer - 1, &effective, nullptr);
+        length = XLookupString(&event, buffer, sizeof small - 1, &effective, nullptr);
         if (!press) {
             length = 0;
         }
@@ -1025,8 +1095,8 @@ void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& w
         const bool wasDown = std::exchange(connection.keysDown[virtualKey], true);
         const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | (wasDown ? 1u << 30 : 0u);
         posts.push_back(YMessage{window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state, now,
-                                 point});
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state,
+                                 now, point});
         // With Alt held a key types no character (that would be a menu's mnemonic).
         for (char16_t unit : alt ? std::u16string() : text) {
             posts.push_back(
@@ -1036,8 +1106,8 @@ void YWindowSystemX11Native::HandleKey(YX11Connection& connection, YX11Window& w
         connection.keysDown[virtualKey] = false;
         const uint32_t flags = 1u | (alt ? 1u << 29 : 0u) | 1u << 30 | 1u << 31;
         posts.push_back(YMessage{window.handle, system ? WM_SYSKEYUP : WM_KEYUP,
-                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state, now,
-                                 point});
+                                 static_cast<uintptr_t>(virtualKey), static_cast<intptr_t>(flags) | state,
+                                 now, point});
     }
 }
 
@@ -1244,9 +1314,9 @@ void YWindowSystemX11Native::GrabForPopups(YX11Connection& connection)
     }
     // Events over the program's own windows go to them as usual (a menu bar under a menu keeps
     // switching menus); only the rest come to the popup.
-    const bool pointer = connection.capture != 0 ||
-                         XGrabPointer(display, newest, True, GrabEvents, GrabModeAsync, GrabModeAsync, None,
-                                      None, CurrentTime) == GrabSuccess;
+    const bool pointer =
+        connection.capture != 0 || XGrabPointer(display, newest, True, GrabEvents, GrabModeAsync,
+                                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     const bool keyboard =
         XGrabKeyboard(display, newest, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     connection.popupGrab = pointer || keyboard;
@@ -1404,15 +1474,15 @@ void YWindowSystemX11Native::Present(YX11Connection& connection, YX11Window& win
     XFlush(display);
 }
 
-Cursor YWindowSystemX11Native::CursorOf(YX11Connection& connection, const YNativeCursor& cursor)
+Cursor YWindowSystemX11Native::CursorOf(YX11Connection& connection, uint64_t serial, const YBitmap& bitmap,
+                                        int32_t hotSpotX, int32_t hotSpotY)
 {
-    for (const auto& [image, made] : connection.cursors) {
-        if (image == &cursor) {
-            return made;
+    for (const auto& [made, cursor] : connection.cursors) {
+        if (made == serial) {
+            return cursor;
         }
     }
     Display* display = connection.display;
-    const YBitmap& bitmap = cursor.GetImage();
     const int32_t width = bitmap.GetWidth();
     const int32_t height = bitmap.GetHeight();
     XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
@@ -1435,12 +1505,48 @@ Cursor YWindowSystemX11Native::CursorOf(YX11Connection& connection, const YNativ
     }
     XFreeGC(display, gc);
     Picture picture = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
-    const Cursor made = XRenderCreateCursor(display, picture, static_cast<unsigned>(cursor.GetHotSpotX()),
-                                            static_cast<unsigned>(cursor.GetHotSpotY()));
+    const Cursor made = XRenderCreateCursor(display, picture, static_cast<unsigned>(hotSpotX),
+                                            static_cast<unsigned>(hotSpotY));
     XRenderFreePicture(display, picture);
     XFreePixmap(display, pixmap);
-    connection.cursors.emplace_back(&cursor, made);
+    connection.cursors.emplace_back(serial, made);
     return made;
+}
+
+void YWindowSystemX11Native::ForgetCursor(uint64_t serial)
+{
+    std::vector<std::thread::id> owners;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& [thread, connection] : connections) {
+            YX11Connection* own = connection.get();
+            std::lock_guard<std::mutex> commands(own->commandMutex);
+            // Runs on the connection's thread, which alone uses its cursors.
+            own->commands.push_back([own, serial] {
+                auto found = std::find_if(own->cursors.begin(), own->cursors.end(),
+                                          [serial](const auto& entry) { return entry.first == serial; });
+                if (found != own->cursors.end()) {
+                    // A window showing it keeps it until it shows another.
+                    XFreeCursor(own->display, found->second);
+                    XFlush(own->display);
+                    own->cursors.erase(found);
+                }
+            });
+            owners.push_back(thread);
+        }
+    }
+    // Outside the state lock: waking takes the queue's lock.
+    for (const std::thread::id owner : owners) {
+        core.WakeThread(owner);
+    }
+}
+
+void YX11CursorReaper::OnCursorImageGone(uint64_t serial) noexcept
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_native != nullptr) {
+        m_native->ForgetCursor(serial);
+    }
 }
 
 // The window system.
@@ -1700,19 +1806,19 @@ void YWindowSystemX11::SetOwner(YControl* window, YControl* owner, bool child)
             ownerId = found->id;
         }
     }
-    native.OnOwner(GetNativeHandle(window), [&native, ownerId, ownerHandle](YX11Connection& connection,
-                                                                             YX11Window& target) {
-        {
-            std::lock_guard<std::mutex> hold(native.mutex);
-            target.owner = ownerId != None ? ownerHandle : 0;
-        }
-        if (ownerId != None) {
-            XSetTransientForHint(connection.display, target.id, ownerId);
-        } else {
-            XDeleteProperty(connection.display, target.id, XA_WM_TRANSIENT_FOR);
-        }
-        XFlush(connection.display);
-    });
+    native.OnOwner(GetNativeHandle(window),
+                   [&native, ownerId, ownerHandle](YX11Connection& connection, YX11Window& target) {
+                       {
+                           std::lock_guard<std::mutex> hold(native.mutex);
+                           target.owner = ownerId != None ? ownerHandle : 0;
+                       }
+                       if (ownerId != None) {
+                           XSetTransientForHint(connection.display, target.id, ownerId);
+                       } else {
+                           XDeleteProperty(connection.display, target.id, XA_WM_TRANSIENT_FOR);
+                       }
+                       XFlush(connection.display);
+                   });
 }
 
 void YWindowSystemX11::TrackMouseLeave(YControl* window, bool on)
@@ -2046,19 +2152,14 @@ bool YWindowSystemX11::IsNativeMinimized(YWindowHandle window)
     YWindowSystemX11Native& native = Native();
     std::lock_guard<std::mutex> hold(native.mutex);
     const YX11Window* found = native.Find(window);
-    return found != nullptr && found->minimized;
+    // As the window manager reports it: without one nothing iconifies a window.
+    return found != nullptr && found->iconic && !found->mapped;
 }
 
 void YWindowSystemX11::MinimizeNativeWindow(YWindowHandle window)
 {
-    YWindowSystemX11Native& native = Native();
-    {
-        std::lock_guard<std::mutex> hold(native.mutex);
-        if (YX11Window* found = native.Find(window)) {
-            found->minimized = true;
-        }
-    }
-    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+    // A request to the window manager; the window is minimised once it reports so.
+    Native().OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
         XIconifyWindow(connection.display, target.id, connection.screen);
         XFlush(connection.display);
     });
@@ -2066,14 +2167,8 @@ void YWindowSystemX11::MinimizeNativeWindow(YWindowHandle window)
 
 void YWindowSystemX11::RestoreNativeWindow(YWindowHandle window)
 {
-    YWindowSystemX11Native& native = Native();
-    {
-        std::lock_guard<std::mutex> hold(native.mutex);
-        if (YX11Window* found = native.Find(window)) {
-            found->minimized = false;
-        }
-    }
-    native.OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
+    // Mapping an iconified window asks the window manager to bring it back.
+    Native().OnOwner(window, [](YX11Connection& connection, YX11Window& target) {
         XMapRaised(connection.display, target.id);
         XFlush(connection.display);
     });
@@ -2136,9 +2231,17 @@ void YWindowSystemX11::SetNativeCapture(YWindowHandle window)
 void YWindowSystemX11::SetNativeCursor(YWindowHandle window, const YNativeCursor& cursor)
 {
     YWindowSystemX11Native& native = Native();
-    const YNativeCursor* shown = &cursor;
-    native.OnOwner(window, [&native, shown](YX11Connection& connection, YX11Window& target) {
-        const Cursor made = native.CursorOf(connection, *shown);
+    // When the image goes, its X cursors go too.
+    cursor.AddListener(native.cursorReaper);
+    // Another thread's window takes it later, when the image itself may have gone: the picture
+    // goes along as a copy.
+    const uint64_t serial = cursor.GetSerial();
+    auto picture = std::make_shared<const YBitmap>(cursor.GetImage());
+    const int32_t hotSpotX = cursor.GetHotSpotX();
+    const int32_t hotSpotY = cursor.GetHotSpotY();
+    native.OnOwner(window, [&native, serial, picture, hotSpotX, hotSpotY](YX11Connection& connection,
+                                                                          YX11Window& target) {
+        const Cursor made = native.CursorOf(connection, serial, *picture, hotSpotX, hotSpotY);
         if (made != None) {
             XDefineCursor(connection.display, target.id, made);
             XFlush(connection.display);
@@ -2267,7 +2370,7 @@ void YWindowSystemX11::ShowNativeWindow(YWindowHandle window)
     const auto* control = reinterpret_cast<const YControl*>(native.core.GetUserData(window));
     const bool popup = control != nullptr && control->closeOnDeactivation;
     native.OnOwner(window, [&native, window, rect, bounds, popup](YX11Connection& connection,
-                                                                   YX11Window& target) {
+                                                                  YX11Window& target) {
         Display* display = connection.display;
         if (popup != target.popup) {
             // Placed where the program puts it, without a frame, above the other windows.
@@ -2275,7 +2378,8 @@ void YWindowSystemX11::ShowNativeWindow(YWindowHandle window)
             attributes.override_redirect = popup ? True : False;
             XChangeWindowAttributes(display, target.id, CWOverrideRedirect, &attributes);
             if (popup) {
-                XChangeProperty(display, target.id, connection.atoms->windowType, XA_ATOM, 32, PropModeReplace,
+                XChangeProperty(display, target.id, connection.atoms->windowType, XA_ATOM, 32,
+                                PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&connection.atoms->popupMenuType), 1);
             } else {
                 XDeleteProperty(display, target.id, connection.atoms->windowType);

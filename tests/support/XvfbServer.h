@@ -1,7 +1,8 @@
 // An X server of the test program's own: Xvfb with a 1280 x 1024 x 24 screen and no window
 // manager, started on first use with a display number the server picks itself (-displayfd), so
 // test programs running side by side never share one; ended by its process id when the program
-// exits. Also runs the X tools of the tests (xdotool) on that display.
+// exits. Also runs the X tools of the tests (xdotool) on that display. A test that ends a server
+// under a program starts one more of its own the same way.
 #pragma once
 
 #include <fcntl.h>
@@ -25,6 +26,23 @@ public:
     {
         static XvfbServer server;
         return server;
+    }
+
+    // Another server, for a test alone.
+    XvfbServer() { Start(); }
+    ~XvfbServer() { Stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Ends the server (its clients lose their connections) and waits for it.
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
     }
 
     bool IsRunning() const { return !m_display.empty(); }
@@ -67,7 +85,7 @@ public:
     }
 
 private:
-    XvfbServer()
+    void Start()
     {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -114,18 +132,6 @@ private:
             return;
         }
         m_display = ":" + number;
-    }
-
-    ~XvfbServer() { Stop(); }
-
-    void Stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
     }
 
     pid_t m_pid = -1;

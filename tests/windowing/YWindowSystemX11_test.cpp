@@ -23,16 +23,20 @@
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
+#include "support/SystemSandbox.h"
 #include "widgets/YButton.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/X11TestSupport.h"
 #include "windowing/YAlphaMask.h"
 #include "windowing/YBuiltinArt.h"
+#include "windowing/YCursor.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YX11Keys.h"
 #include "xml/XmlTestSupport.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
@@ -418,23 +422,43 @@ TEST_F(X11InputTest, TypedTextGivesTheVirtualKeysAndCharactersOfTheTableKeyByKey
         uint32_t id;
         uintptr_t code;
         uint8_t state;
-    } held[] = {{WM_KEYDOWN, 'A', 0},
-                {WM_KEYDOWN, 0x10, YInputState::Shift},
-                {WM_KEYDOWN, 'Z', YInputState::Shift},
-                {WM_KEYUP, 0x10, 0},
-                {WM_KEYDOWN, 'B', YInputState::Control},
-                {WM_CHAR, 0x02, YInputState::Control},
-                {WM_KEYUP, 'B', 0},
-                {WM_SYSKEYDOWN, 'X', YInputState::Alt},
-                {WM_KEYUP, 'X', 0}};
+    } held[] = {
+        {WM_KEYDOWN, 'A', 0}, {WM_KEYDOWN, 0x10, YInputState::Shift},  {WM_KEYDOWN, 'Z', YInputState::Shift},
+        {WM_KEYUP, 0x10, 0},  {WM_KEYDOWN, 'B', YInputState::Control}, {WM_CHAR, 0x02, YInputState::Control},
+        {WM_KEYUP, 'B', 0},   {WM_SYSKEYDOWN, 'X', YInputState::Alt},  {WM_KEYUP, 'X', 0}};
     for (const Held& h : held) {
-        const auto message = std::find_if(got.begin(), got.end(), [&](const YMessage& m) {
-            return m.id == h.id && m.wParam == h.code;
-        });
+        const auto message = std::find_if(
+            got.begin(), got.end(), [&](const YMessage& m) { return m.id == h.id && m.wParam == h.code; });
         ASSERT_NE(message, got.end()) << h.id << "/" << h.code;
         EXPECT_NE(message->lParam & KeyStateCarried, 0) << h.id << "/" << h.code;
         EXPECT_EQ((message->lParam >> 16) & 0xFF, h.state) << h.id << "/" << h.code;
     }
+}
+
+TEST_F(X11InputTest, APhraseLongerThanTheLookupBufferComesWholeFromTheInputMethod)
+{
+    // The built-in input method commits a compose sequence's text at once, as a method for
+    // Chinese or Japanese commits a phrase: 200 bytes of UTF-8 here.
+    const std::u16string phrase = u"ab" + std::u16string(66, u'\u8a9e');
+    const std::string utf8 = YString::FromUtf16(phrase).ToStdUtf8();
+    ASSERT_EQ(utf8.size(), 200u);
+    SystemSandbox sandbox;
+    const std::string compose = sandbox.Path() + "/Compose";
+    std::ofstream(compose) << "<F9> <F8> : \"" << utf8 << "\"\n";
+    // Read when the program's connection opens its input method.
+    sandbox.Set("XCOMPOSEFILE", compose);
+    Start();
+    ColouredWindow window("phrase");
+    ParkPointer();
+    ShowAndWait(window);
+    log.Clear();
+    ToolWhilePumping(window, {"key", "--delay", "20", "F9", "F8"});
+    EXPECT_TRUE(PumpUntil(&window, [&] { return log.Get({WM_CHAR}).size() >= phrase.size(); }));
+    std::u16string typed;
+    for (const YMessage& message : log.Get({WM_CHAR})) {
+        typed.push_back(static_cast<char16_t>(message.wParam));
+    }
+    EXPECT_EQ(YString::FromUtf16(typed).ToStdUtf8(), utf8);
 }
 
 // The desktop's protocols.
@@ -544,6 +568,298 @@ TEST_F(X11ProtocolTest, ThePointerGoesWhereTheProgramPutsItAndMaximiseCoversTheW
         return geometry() == (YRect{100, 100, 299, 249});
     })) << "not restored";
     EXPECT_EQ(system->GetRectangle(&window), (YRect{100, 100, 299, 249}));
+}
+
+// A window manager of the test's own, as much of one as the tests need: it maps and places
+// windows as they ask, iconifies a window that asks (WM_CHANGE_STATE) and brings it back when a
+// taskbar asks (_NET_ACTIVE_WINDOW), keeping WM_STATE and _NET_WM_STATE_HIDDEN as managers do,
+// and maximises a window by its state alone. It works while the test pumps (Serve).
+class TestWindowManager
+{
+public:
+    explicit TestWindowManager(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
+    {
+        const char* names[] = {"WM_STATE",
+                               "WM_CHANGE_STATE",
+                               "_NET_ACTIVE_WINDOW",
+                               "_NET_WM_STATE",
+                               "_NET_WM_STATE_HIDDEN",
+                               "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
+        Atom* atoms[] = {&m_wmState, &m_changeState, &m_activeWindow, &m_netState,
+                         &m_hidden,  &m_vertical,    &m_horizontal};
+        for (size_t i = 0; i < std::size(names); ++i) {
+            *atoms[i] = XInternAtom(m_display, names[i], False);
+        }
+        XSelectInput(m_display, DefaultRootWindow(m_display),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~TestWindowManager() { XCloseDisplay(m_display); }
+    TestWindowManager(const TestWindowManager&) = delete;
+    TestWindowManager& operator=(const TestWindowManager&) = delete;
+
+    void Serve()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapRequest) {
+                Normal(event.xmaprequest.window);
+            } else if (event.type == ConfigureRequest) {
+                const XConfigureRequestEvent& e = event.xconfigurerequest;
+                XWindowChanges changes{e.x, e.y, e.width, e.height, e.border_width, e.above, e.detail};
+                XConfigureWindow(m_display, e.window, static_cast<unsigned>(e.value_mask), &changes);
+            } else if (event.type == ClientMessage && event.xclient.message_type == m_changeState &&
+                       event.xclient.data.l[0] == IconicState) {
+                const Window window = event.xclient.window;
+                WriteState(window, IconicState, true);
+                XUnmapWindow(m_display, window);
+            } else if (event.type == ClientMessage && event.xclient.message_type == m_activeWindow) {
+                Normal(event.xclient.window);
+            }
+        }
+        XSync(m_display, False);
+    }
+
+    // The manager's own maximise, as the window's state tells it.
+    void Maximize(Window window)
+    {
+        ChangeNetState(window, m_vertical, true);
+        ChangeNetState(window, m_horizontal, true);
+        XFlush(m_display);
+    }
+
+private:
+    void Normal(Window window)
+    {
+        WriteState(window, NormalState, false);
+        XMapRaised(m_display, window);
+    }
+
+    void WriteState(Window window, long state, bool hidden)
+    {
+        const long values[2] = {state, None};
+        XChangeProperty(m_display, window, m_wmState, m_wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values), 2);
+        ChangeNetState(window, m_hidden, hidden);
+    }
+
+    void ChangeNetState(Window window, Atom value, bool on)
+    {
+        std::vector<Atom> states;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, m_netState, 0, 64, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            states.assign(atoms, atoms + count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        std::erase(states, value);
+        if (on) {
+            states.push_back(value);
+        }
+        XChangeProperty(m_display, window, m_netState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
+    }
+
+    Display* m_display;
+    Atom m_wmState = 0;
+    Atom m_changeState = 0;
+    Atom m_activeWindow = 0;
+    Atom m_netState = 0;
+    Atom m_hidden = 0;
+    Atom m_vertical = 0;
+    Atom m_horizontal = 0;
+};
+
+TEST_F(X11ProtocolTest, MinimisedAndMaximisedAreWhatTheWindowManagerReportsAndRestoreReturnsToThePlacement)
+{
+    Start();
+    const YRect start{100, 100, 299, 249};
+    const YRect area = system->GetWorkArea(nullptr);
+    // Steps: N minimise, M maximise, R the framework's restore, T a taskbar's activation, W the
+    // manager's own maximise.
+    struct Case
+    {
+        const char* name;
+        bool manager;
+        const char* steps;
+        bool minimized;
+        bool maximized;
+        bool atWorkArea; // else at the start
+    };
+    const Case cases[] = {
+        {"no manager: a minimise does nothing", false, "N", false, false, false},
+        {"no manager: minimise, maximise, restore", false, "NMR", false, false, false},
+        {"minimised by the manager", true, "N", true, false, false},
+        {"minimised, restored by the framework", true, "NR", false, false, false},
+        {"minimised, back from the taskbar", true, "NT", false, false, false},
+        {"maximised, minimised, back from the taskbar", true, "MNT", false, true, true},
+        {"maximised, minimised, back from the taskbar, restored", true, "MNTR", false, false, false},
+        {"maximised by the manager, then minimised", true, "WN", true, false, true},
+    };
+    for (const Case& c : cases) {
+        std::optional<TestWindowManager> manager;
+        if (c.manager) {
+            manager.emplace(display);
+        }
+        ColouredWindow window(c.name);
+        const Window id = static_cast<Window>(system->GetWindowId(&window));
+        auto pumpUntil = [&](const std::function<bool()>& condition) {
+            return PumpUntil(&window, [&] {
+                if (manager) {
+                    manager->Serve();
+                }
+                return condition();
+            });
+        };
+        auto viewable = [&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(client, id, &attributes) && attributes.map_state == IsViewable;
+        };
+        auto minimized = [&] { return system->IsMinimized(&window); };
+        log.Clear();
+        window.Show(nullptr);
+        system->Activate(&window);
+        // Shown, and the focus taken: the window activates itself once more when it hears of it.
+        ASSERT_TRUE(pumpUntil([&] { return WasPresentedMapped(&window) && !log.Get({WM_SETFOCUS}).empty(); }))
+            << c.name << ": never shown";
+        for (const char* step = c.steps; *step != 0; ++step) {
+            bool settled = true;
+            switch (*step) {
+            case 'N':
+                log.Clear();
+                system->Minimize(&window);
+                // Until the program heard all of it: the focus goes last.
+                settled = !c.manager || pumpUntil([&] {
+                    return minimized() && !viewable() && !log.Get({WM_KILLFOCUS}).empty();
+                });
+                break;
+            case 'M':
+                system->Maximize(&window);
+                settled = pumpUntil([&] { return Geometry(id) == area; });
+                break;
+            case 'R':
+                system->Restore(&window);
+                settled = pumpUntil([&] { return !minimized() && viewable(); });
+                break;
+            case 'T': {
+                XEvent message{};
+                message.xclient.type = ClientMessage;
+                message.xclient.window = id;
+                message.xclient.message_type = XInternAtom(client, "_NET_ACTIVE_WINDOW", False);
+                message.xclient.format = 32;
+                message.xclient.data.l[0] = 2; // from a taskbar
+                XSendEvent(client, DefaultRootWindow(client), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &message);
+                XFlush(client);
+                settled = pumpUntil([&] { return !minimized() && viewable(); });
+                break;
+            }
+            case 'W':
+                manager->Maximize(id);
+                settled = pumpUntil([&] { return Geometry(id) == area; });
+                break;
+            }
+            EXPECT_TRUE(settled) << c.name << ": step " << *step;
+        }
+        const YRect expected = c.atWorkArea ? area : start;
+        EXPECT_TRUE(pumpUntil([&] {
+            return minimized() == c.minimized && system->IsMaximized(&window) == c.maximized &&
+                   viewable() == !c.minimized && Geometry(id) == expected;
+        })) << c.name;
+        // And still once the server and the manager have done what the program asked meanwhile.
+        system->TakeErrors();
+        if (manager) {
+            manager->Serve();
+        }
+        EXPECT_EQ(minimized(), c.minimized) << c.name;
+        EXPECT_EQ(system->IsMaximized(&window), c.maximized) << c.name;
+        EXPECT_EQ(viewable(), !c.minimized) << c.name;
+        EXPECT_EQ(Geometry(id), expected) << c.name;
+    }
+}
+
+TEST_F(X11ProtocolTest, CursorsMadeAndDestroyedInTurnAreEachShownAsThemselvesAndLeaveNothingOnTheServer)
+{
+    Start();
+    int eventBase = 0;
+    int errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(client, &eventBase, &errorBase));
+    ASSERT_TRUE(XResQueryExtension(client, &eventBase, &errorBase));
+    ColouredWindow window("cursors");
+    ShowAndWait(window);
+    ASSERT_TRUE(system->SetCursorPosition(&window, 50, 60));
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    // The X cursors the program's connection holds.
+    const Atom cursorType = XInternAtom(client, "CURSOR", False);
+    auto cursorsHeld = [&] {
+        int count = 0;
+        XResType* types = nullptr;
+        int held = -1;
+        if (XResQueryClientResources(client, id, &count, &types) != 0) {
+            held = 0;
+            for (int i = 0; i < count; ++i) {
+                held += types[i].resource_type == cursorType ? static_cast<int>(types[i].count) : 0;
+            }
+        }
+        if (types != nullptr) {
+            XFree(types);
+        }
+        return held;
+    };
+    // The cursor on the screen: a pixel in its middle and its hot spot.
+    auto shown = [&] {
+        std::array<uint32_t, 3> seen{};
+        if (XFixesCursorImage* image = XFixesGetCursorImage(client)) {
+            seen = {static_cast<uint32_t>(image->pixels[8 * image->width + 8]), image->xhot, image->yhot};
+            XFree(image);
+        }
+        return seen;
+    };
+    const int before = cursorsHeld();
+    struct Case
+    {
+        const char* name;
+        uint32_t colour;
+        int16_t hotX;
+        int16_t hotY;
+    };
+    const Case cases[] = {{"red", 0xFFFF0000, 1, 2},
+                          {"blue", 0xFF0000FF, 3, 4},
+                          {"green", 0xFF00FF00, 5, 6},
+                          {"yellow", 0xFFFFFF00, 7, 8}};
+    // Each image where the one before it was, as an allocator may hand out a freed block again.
+    alignas(YNativeCursor) unsigned char place[sizeof(YNativeCursor)];
+    for (const Case& c : cases) {
+        YCursor cursor;
+        auto* bitmap = new YBitmap(16, 16, false);
+        std::fill_n(bitmap->GetPixels(), 16 * 16, c.colour);
+        cursor.SetBitmap(bitmap);
+        cursor.SetHotSpot(c.hotX, c.hotY);
+        auto* image = new (place) YNativeCursor(cursor);
+        // Referred to, not owned: it goes by hand below.
+        cursor.GetTagTable().Set(YCursor::NativeCursorTag, 1, image);
+        system->SetCursor(&window, &cursor, 0);
+        const std::array<uint32_t, 3> expected{c.colour, static_cast<uint32_t>(c.hotX),
+                                               static_cast<uint32_t>(c.hotY)};
+        EXPECT_TRUE(PumpUntil(&window, [&] { return shown() == expected; }))
+            << c.name << " shows " << std::hex << shown()[0];
+        EXPECT_EQ(cursorsHeld(), before + 1) << c.name;
+        cursor.GetTagTable().Remove(YCursor::NativeCursorTag);
+        image->~YNativeCursor();
+        EXPECT_TRUE(PumpUntil(&window, [&] { return cursorsHeld() == before; }))
+            << c.name << ": its X cursor stayed";
+    }
 }
 
 TEST_F(X11ProtocolTest, ABorderResizeByAnotherProgramStaysWithinTheWindowsSizes)

@@ -1,0 +1,172 @@
+// A program on the X11 window system whose display ends under it: it says so in one line and ends
+// with a non-zero code, once the file it is installing is complete.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "io/IoTexts.h"
+#include "support/ProgramRun.h"
+#include "support/SystemSandbox.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+// The probe with pipes on its three streams.
+class PipedProgram
+{
+public:
+    PipedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& display)
+    {
+        int input[2];
+        int output[2];
+        int errors[2];
+        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::vector<std::string> words{program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables = programtest::ChildEnvironment({"DISPLAY=" + display});
+        std::vector<char*> argv;
+        std::vector<char*> envp;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        for (std::string& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            dup2(errors[1], STDERR_FILENO);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        close(errors[1]);
+        m_input = input[1];
+        m_output = output[0];
+        m_errors = errors[0];
+    }
+
+    ~PipedProgram()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        for (const int fd : {m_input, m_output, m_errors}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    // Reads standard output until it holds the line; false when the bound passed first or the
+    // stream ended.
+    bool WaitForOutputLine(const std::string& line) { return ReadUntil(m_output, m_outputText, line + "\n"); }
+    // Reads standard error until a whole line came.
+    bool WaitForErrorLine() { return ReadUntil(m_errors, m_errorText, "\n"); }
+
+    void WriteLine()
+    {
+        // A program that ended already must not end the test.
+        signal(SIGPIPE, SIG_IGN);
+        [[maybe_unused]] const ssize_t written = write(m_input, "\n", 1);
+    }
+
+    // The exit code, or -1000 when the program did not end within the bound by itself.
+    int Finish()
+    {
+        int status = 0;
+        const bool ended = programtest::WaitWithin(m_pid, Bound, status);
+        if (ended) {
+            m_pid = -1;
+        }
+        // The rest of standard error.
+        while (ReadUntil(m_errors, m_errorText, std::string(1, '\0'))) {
+        }
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+
+    const std::string& GetErrors() const { return m_errorText; }
+
+private:
+    static constexpr std::chrono::seconds Bound{60};
+
+    static bool ReadUntil(int fd, std::string& text, const std::string& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Bound;
+        while (text.find(wanted) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd entry{fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            char buffer[512];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                return false;
+            }
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    int m_errors = -1;
+    std::string m_outputText;
+    std::string m_errorText;
+};
+
+TEST(X11DisplayLossThreads, TheProgramSaysTheDisplayWentAndEndsOnceTheFileBeingInstalledIsComplete)
+{
+    Y_REQUIRE_X11();
+    SystemSandbox sandbox;
+    // A server of the test's own, since it is ended under the program.
+    x11test::XvfbServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.GetFailure();
+    const std::filesystem::path folder = std::filesystem::path(sandbox.Path()) / "target";
+    std::filesystem::create_directories(folder);
+    const std::string installed = (folder / "installed.bin").string();
+    const std::string next = (folder / "next.bin").string();
+
+    PipedProgram probe(Y_DISPLAY_LOSS_PROBE, {installed, next}, server.GetDisplay());
+    ASSERT_TRUE(probe.WaitForOutputLine("shown")) << probe.GetErrors();
+    ASSERT_TRUE(probe.WaitForOutputLine("writing")) << probe.GetErrors();
+    server.Stop();
+    ASSERT_TRUE(probe.WaitForErrorLine()) << "nothing said";
+    // The file is completed only now: a program that ended at once left it half-written.
+    probe.WriteLine();
+    const int code = probe.Finish();
+
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1000) << "no end of its own";
+    EXPECT_EQ(probe.GetErrors(), std::string(IoTexts::DisplayLost) + "\n");
+    EXPECT_EQ(programtest::ReadWhole(installed), std::string(4096, 'a') + std::string(4096, 'b'));
+    // No temporary file left, and the next file never begun.
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"installed.bin"}));
+}
+
+} // namespace
