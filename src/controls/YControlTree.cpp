@@ -6,6 +6,7 @@
 #include "controls/ControlsTexts.h"
 #include "controls/YControl.h"
 #include "controls/YLayout.h"
+#include "styles/YCaptionButton.h"
 #include "styles/YStyle.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YRenderer.h"
@@ -620,6 +621,13 @@ void YControl::CheckHelpAvailable()
 {
     if (!m_help.IsEmpty() || ProvidesOwnHelp() || hasHelp) {
         return;
+    }
+    for (const auto& object : m_captionButtons) {
+        const auto* button = dynamic_cast<const YCaptionButton*>(object.get());
+        if (button != nullptr && (button->flags & YCaptionButton::Visible) != 0 &&
+            !button->GetHelp().IsEmpty()) {
+            return;
+        }
     }
     for (const YControl* child : m_children) {
         if (child->visible && (child->hasHelp || !child->m_help.IsEmpty())) {

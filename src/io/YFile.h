@@ -85,6 +85,10 @@ public:
     static bool IsSymbolicLink(const YString& path);
     // The path is an existing folder on a file system that answers.
     static bool IsDriveReady(const YString& path);
+    // The same file reached by two names.
+    static bool IsSameFile(const YString& a, const YString& b);
+    // The path lies somewhere below the folder (not at it), by any spelling or link.
+    static bool IsBelowFolder(const YString& path, const YString& folder);
     // Appends the roots of the whole computer: "/" alone here.
     static void GetLogicalDrives(YList<YString>& list);
 
@@ -259,8 +263,4 @@ private:
     // One entry of a tree copy or move: a symbolic link is recreated, a file copied.
     static void CopyEntry(const YString& from, const YString& to);
     static void CopySymbolicLink(const YString& from, const YString& to);
-    // The same file reached by two names.
-    static bool IsSameFile(const YString& a, const YString& b);
-    // The path lies somewhere below the folder (not at it), by any spelling or link.
-    static bool IsBelowFolder(const YString& path, const YString& folder);
 };

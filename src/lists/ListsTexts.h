@@ -93,6 +93,15 @@ constexpr const char* NewDirectoryPrompt = "Enter new directory name";
 constexpr const char* RenameDirectoryPrompt = "Rename directory \"{0}\" to";
 constexpr const char* DeleteDirectoryQuestion =
     "Are you sure you want to delete directory \"{0}\" and all subdirectories?";
+// Rename and Delete refuse the tree's top row, the place buttons' and system folders, the file
+// system's own top-level folders and every folder holding one of them.
+constexpr const char* KeepTopDirectory =
+    "Directory \"{0}\" is the top of the tree, so it cannot be renamed or deleted here.";
+constexpr const char* KeepSystemDirectory =
+    "Directory \"{0}\" is a system directory, so it cannot be renamed or deleted.";
+constexpr const char* KeepHoldingDirectory =
+    "Directory \"{0}\" contains the system directory \"{1}\", so it cannot be renamed or deleted.";
+constexpr const char* SelectDirectoryFirst = "Select a directory first.";
 constexpr const char* DirectoryTreeId = "tree";
 constexpr const char* CustomAreaId = "custom";
 
@@ -230,6 +239,7 @@ constexpr MarkupPair HelpMarkupToHtml[] = {
 // The file list and its commands.
 constexpr const char* RenameFilePrompt = "Rename file \"{0}\" to";
 constexpr const char* DeleteFileQuestion = "Are you sure you want to delete file \"{0}\"?";
+constexpr const char* SelectFileFirst = "Select a file first.";
 
 // The file selector.
 constexpr const char* FileSelectorName = "File selector";

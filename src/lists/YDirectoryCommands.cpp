@@ -55,6 +55,39 @@ YString Formatted(const char* text, const YString& argument)
     return message.ToString();
 }
 
+YString Formatted(const char* text, const YString& first, const YString& second)
+{
+    YFormatter message(YTranslate(text));
+    message << first << second;
+    return message.ToString();
+}
+
+// The system folder kinds, "data" to "temp"; the place buttons' folders are among them.
+constexpr int32_t SystemFolderKinds = 16;
+
+enum class Relation
+{
+    Apart,
+    Same,
+    Holds
+};
+
+// How the folder at the path stands to another folder, by spelling (case ignored) and, unless the
+// path is a symbolic link, by identity.
+Relation RelationTo(const YString& path, const YString& folder, bool byIdentity)
+{
+    if (path.EqualsNoCase(folder) || (byIdentity && YFile::IsSameFile(path, folder))) {
+        return Relation::Same;
+    }
+    for (YString parent = YFile::GetDirectoryPart(folder); !parent.IsEmpty();
+         parent = YFile::GetDirectoryPart(parent)) {
+        if (parent.EqualsNoCase(path)) {
+            return Relation::Holds;
+        }
+    }
+    return byIdentity && YFile::IsBelowFolder(folder, path) ? Relation::Holds : Relation::Apart;
+}
+
 } // namespace
 
 YButton* YDirectoryTreeControl::AddCommandButton(YLayout* layout, const char* id, const char* caption,
@@ -99,9 +132,62 @@ void YDirectoryTreeControl::ShowFailure(const YString& message)
     YShowError(Line(message), this, YString());
 }
 
-void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
+YString YDirectoryTreeControl::GetKeepReason(const YString& path, const YString& topPath)
+{
+    const YString shown = path.IsEmpty() ? YTranslate(ListsTexts::DirectoryRoot) : path;
+    if (path.EqualsNoCase(topPath)) {
+        return Formatted(ListsTexts::KeepTopDirectory, shown);
+    }
+    if (path.IsEmpty()) {
+        return Formatted(ListsTexts::KeepHoldingDirectory, shown, YString("/"));
+    }
+    YList<YString> folders;
+    for (int32_t kind = 0; kind < SystemFolderKinds; ++kind) {
+        try {
+            folders.Add(YFile::GetSystemPath(kind));
+        } catch (const YException&) {
+            // A kind this system cannot tell protects nothing.
+        }
+    }
+    const bool byIdentity = !YFile::IsSymbolicLink(path);
+    for (const YString& folder : folders) {
+        if (RelationTo(path, folder, byIdentity) == Relation::Same) {
+            return Formatted(ListsTexts::KeepSystemDirectory, shown);
+        }
+    }
+    if (YFile::GetDirectoryPart(path) == YString("/")) {
+        return Formatted(ListsTexts::KeepSystemDirectory, shown);
+    }
+    for (const YString& folder : folders) {
+        if (RelationTo(path, folder, byIdentity) == Relation::Holds) {
+            return Formatted(ListsTexts::KeepHoldingDirectory, shown, folder);
+        }
+    }
+    return YString();
+}
+
+YDirectoryTreeDynamic* YDirectoryTreeControl::GetCommandItem()
 {
     YDirectoryTreeDynamic* current = GetSelectedItem();
+    if (current == nullptr) {
+        YShowInformation(Line(YTranslate(ListsTexts::SelectDirectoryFirst)), this, YString());
+    }
+    return current;
+}
+
+bool YDirectoryTreeControl::MayChange(YDirectoryTreeDynamic* item)
+{
+    const YString reason = GetKeepReason(GetItemPath(item), GetRootPath());
+    if (reason.IsEmpty()) {
+        return true;
+    }
+    ShowFailure(reason);
+    return false;
+}
+
+void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
+{
+    YDirectoryTreeDynamic* current = GetCommandItem();
     if (current == nullptr) {
         return;
     }
@@ -132,8 +218,8 @@ void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
 
 void YDirectoryTreeControl::OnRenameDirectory(YOnClickParams&)
 {
-    YDirectoryTreeDynamic* current = GetSelectedItem();
-    if (current == nullptr) {
+    YDirectoryTreeDynamic* current = GetCommandItem();
+    if (current == nullptr || !MayChange(current)) {
         return;
     }
     const YString oldName = current->name;
@@ -154,17 +240,21 @@ void YDirectoryTreeControl::OnRenameDirectory(YOnClickParams&)
         const YString newPath =
             YFile::SafeJoin(YFile::GetDirectoryPart(oldPath), name, YFile::NameSeparators::None);
         YFile::Rename(oldPath, newPath);
-        current->name = name;
-        InvalidateItem(current);
     } catch (const YException& failure) {
         ShowFailure(failure.GetMessage());
+        return;
     }
+    // The paths of the node and of everything below it follow from its name.
+    current->name = name;
+    InvalidateItem(current);
+    // A file selector lists the folder again under its new path.
+    PostNotify(OnSelectionChanged);
 }
 
 void YDirectoryTreeControl::OnDeleteDirectory(YOnClickParams&)
 {
-    YDirectoryTreeDynamic* current = GetSelectedItem();
-    if (current == nullptr) {
+    YDirectoryTreeDynamic* current = GetCommandItem();
+    if (current == nullptr || !MayChange(current)) {
         return;
     }
     if (!YAskQuestion(Line(Formatted(ListsTexts::DeleteDirectoryQuestion, current->name)), this, true,
@@ -176,7 +266,7 @@ void YDirectoryTreeControl::OnDeleteDirectory(YOnClickParams&)
         return;
     }
     try {
-        // Never follows a link, and refuses "/", the whole computer and the home folder.
+        // Never follows a link; "/", the whole computer and the home folder are refused here too.
         YFile::DeleteTree(current->GetPath(), false);
     } catch (const YException& failure) {
         ShowFailure(failure.GetMessage());

@@ -117,7 +117,14 @@ public:
     // second row.
     void AddCommandButtons(YLayout* layout, bool flat);
 
-    // The commands; each does nothing while no folder is selected.
+    // Why Rename and Delete leave the folder at the path alone, empty when they need not: the top
+    // row's path, a place button's or another system folder, a folder directly below "/", or one
+    // holding any of them (by any spelling). Only the link itself would go for a symbolic link,
+    // which is refused only by its own spelling.
+    static YString GetKeepReason(const YString& path, const YString& topPath);
+
+    // The commands; while no folder is selected each says to select one. Rename and Delete refuse
+    // the folders GetKeepReason names, saying why, before they ask anything.
     void OnCreateDirectory(YOnClickParams& params);
     void OnRenameDirectory(YOnClickParams& params);
     void OnDeleteDirectory(YOnClickParams& params);
@@ -150,6 +157,10 @@ private:
     void InstallRoot(const YString& path, bool listFiles, bool loadIcons);
     // An error box with the failure's message, owned by the tree.
     void ShowFailure(const YString& message);
+    // The selected folder; none after telling the user to select one.
+    YDirectoryTreeDynamic* GetCommandItem();
+    // False after telling the user why the folder stays as it is.
+    bool MayChange(YDirectoryTreeDynamic* item);
 
     YContent m_rootContent;
     YMenu* m_driveMenu = nullptr;

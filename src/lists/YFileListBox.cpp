@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
+#include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "lists/ListsTexts.h"
 #include "lists/YEditTextDialog.h"
@@ -32,6 +33,27 @@ YString FormattedTranslation(const char* text, const YString& argument)
     YFormatter message(YTranslate(text));
     message << argument;
     return message.ToString();
+}
+
+void AskToSelectAFile(YControl* list)
+{
+    YShowInformation(Line(YTranslate(ListsTexts::SelectFileFirst)), list, YString());
+}
+
+// A name that is one of the filters' extensions alone ("" before the dot) would show as a row
+// without a name.
+bool IsExtensionAlone(const YString& name, const YFileFilterList* filters)
+{
+    if (filters == nullptr || !YFile::GetFileNameWithoutExtension(name).IsEmpty()) {
+        return false;
+    }
+    const YString extension = YFile::GetExtension(name);
+    for (const YFileFilter* filter : *filters) {
+        if (!filter->extensions.IsEmpty() && filter->AcceptsExtension(extension)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -224,6 +246,7 @@ void YFileListBox::OnRename(YOnClickParams&)
 {
     const YString path = GetSelectedFilePath();
     if (path.IsEmpty()) {
+        AskToSelectAFile(this);
         return;
     }
     const YString shown = GetSelectedItemText();
@@ -238,10 +261,17 @@ void YFileListBox::OnRename(YOnClickParams&)
     if (GetSelectedFilePath() != path) {
         return;
     }
+    const bool blank = name.IsEmpty();
     // The display text hides the one extension, so the new name gets it back.
     const YString extension = FirstExtension(m_filters);
     if (NamesOneExtension(m_filters) && !extension.IsEmpty()) {
         name = YString::Concat(name, YString::ConcatLiteral(".", extension));
+    }
+    if (blank || IsExtensionAlone(name, m_filters)) {
+        YFormatter refusal{YString(IoTexts::CouldNotRenameFile)};
+        refusal << path << YFile::Combine(YFile::GetDirectoryPart(path), name);
+        YShowError(Line(refusal.ToString()), this, YString());
+        return;
     }
     try {
         // One name only, and an existing file of that name is never replaced.
@@ -263,6 +293,7 @@ void YFileListBox::OnDelete(YOnClickParams&)
 {
     const YString path = GetSelectedFilePath();
     if (path.IsEmpty()) {
+        AskToSelectAFile(this);
         return;
     }
     if (!YAskQuestion(Line(FormattedTranslation(ListsTexts::DeleteFileQuestion, GetSelectedItemText())), this,

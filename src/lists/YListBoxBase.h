@@ -99,6 +99,8 @@ public:
     // Every check and mark is cleared first, whatever the element holds.
     void LoadState(YXmlItem& item) override;
     void Describe(YXmlItem& item) override;
+    // Lists and menus describe their use, so a captioned one keeps its help button.
+    bool ProvidesOwnHelp() override { return true; }
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     void UpdateGeometry() override;
     void Paint(YDrawer& drawer) override;

@@ -9,6 +9,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslate.h"
 #include "lists/ListsTexts.h"
+#include "styles/YStyle.h"
 #include "widgets/YButton.h"
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
@@ -50,6 +51,59 @@ YContent Picture(YStdBitmap bitmap)
     return YContent::FromStdBitmap(static_cast<int32_t>(bitmap), 0);
 }
 
+// The message beside the picture. It asks for the width of its text on one line, at least what a
+// box a quarter of the work area wide leaves beside the picture and at most what a box half as
+// wide as the work area leaves, where it wraps into lines of even length. Its height follows the
+// width it gets, which is all the width beside the picture. It is never offered less than that
+// width for a greater height: the box would otherwise squeeze it to the height of a tall picture.
+class MessageText : public YStatic
+{
+public:
+    MessageText(YControl* parent, const YContent& message, const YControl* picture)
+        : YStatic(parent, YString(ListsTexts::InfoId), message, false), m_picture(picture)
+    {
+        plastic = true;
+        layoutBorderX = Border;
+        layoutBorderY = Border;
+    }
+
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override
+    {
+        const int32_t areaWidth = static_cast<int32_t>(GetWorkArea(this).GetWidth());
+        YStyle* style = GetStyle();
+        YControl* box = GetWindow();
+        const auto beside = [&](int32_t boxWidth) {
+            const int32_t inner = style != nullptr ? style->SubtractFrame(box, false, boxWidth) : boxWidth;
+            const int32_t column = m_picture->minimalWidth + 2 * m_picture->layoutBorderX +
+                                   (m_pictureLayout != nullptr ? m_pictureLayout->GetSpace() : 0);
+            return std::max(1, inner - column - 2 * Border);
+        };
+        const int32_t narrowest = beside(areaWidth / 4);
+        const int32_t widest = std::max(narrowest, beside(areaWidth / 2));
+        // The lines the widest text needs, then the narrowest width that keeps to them.
+        width = YStatic::ComputePlasticSize(1, YStatic::ComputePlasticSize(0, widest));
+        width = std::clamp(width, narrowest, widest);
+        height = YStatic::ComputePlasticSize(0, width);
+        m_width = width;
+    }
+
+    // The layout that puts the picture beside the text.
+    void SetPictureLayout(const YLayout* layout) { m_pictureLayout = layout; }
+
+    int32_t ComputePlasticSize(int32_t direction, int32_t extent) override
+    {
+        const int32_t size = YStatic::ComputePlasticSize(direction, extent);
+        return direction == 1 ? std::max(size, m_width) : size;
+    }
+
+private:
+    static constexpr int32_t Border = 10;
+    const YControl* m_picture;
+    const YLayout* m_pictureLayout = nullptr;
+    // The width asked for in the last minimal-size pass.
+    int32_t m_width = 0;
+};
+
 } // namespace
 
 YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title, YContent message,
@@ -73,10 +127,8 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
     if (text.textFormat == OneLine) {
         text.textFormat = Wrapping;
     }
-    m_info = new YStatic(this, YString(ListsTexts::InfoId), message, false);
-    m_info->plasticAdaptSize = true;
-    m_info->layoutBorderX = 10;
-    m_info->layoutBorderY = 10;
+    auto* messageText = new MessageText(this, message, m_image);
+    m_info = messageText;
     SetClientControl(m_info);
 
     auto* buttons = new YLayoutBottom(this);
@@ -95,6 +147,7 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
     }
     auto* left = new YLayoutLeft(this);
     left->AddControl(m_image);
+    messageText->SetPictureLayout(left);
     SetCaptionFlags(0);
 }
 

@@ -762,6 +762,8 @@ public:
         describer.AddUsages({ListsTexts::TreeClick, ListsTexts::TreeMove, ListsTexts::TreeEnter,
                              ListsTexts::TreeSpace, ListsTexts::TreeHomeEnd});
     }
+    // The usage lines are help of its own, so a captioned tree keeps its help button.
+    bool ProvidesOwnHelp() override { return true; }
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override
     {
         {

@@ -2,12 +2,14 @@
 // collapsing, captions, styles and what destroying a window takes with it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "controls/YLayout.h"
+#include "styles/YCaptionButton.h"
 #include "support/WindowSystemTestSupport.h"
 
 namespace {
@@ -459,6 +461,8 @@ TEST_F(ControlTreeTest, TheHelpButtonStaysOnlyWhenHelpIsOffered)
         const char* childHelp;
         bool childVisible;
         bool kept;
+        const char* buttonHelp = ""; // a caption button's
+        bool buttonVisible = true;
     };
     const Case cases[] = {
         {"nothing", "", false, "", true, false},
@@ -466,6 +470,9 @@ TEST_F(ControlTreeTest, TheHelpButtonStaysOnlyWhenHelpIsOffered)
         {"own flag", "", true, "", true, true},
         {"a child's text", "", false, "text", true, true},
         {"a hidden child's text", "", false, "text", false, false},
+        {"a caption button's text", "", false, "", true, true, "button help"},
+        {"a hidden caption button's text", "", false, "", true, false, "button help", false},
+        {"a caption button without text", "", false, "", true, false, ""},
     };
     for (const Case& c : cases) {
         YControl control(nullptr, "control");
@@ -474,6 +481,12 @@ TEST_F(ControlTreeTest, TheHelpButtonStaysOnlyWhenHelpIsOffered)
         control.hasHelp = c.ownFlag;
         child.SetHelp(c.childHelp);
         child.visible = c.childVisible;
+        auto button = std::make_unique<YCaptionButton>(YString("button"), YContent(), false);
+        button->SetHelp(YString(c.buttonHelp));
+        if (!c.buttonVisible) {
+            button->flags &= static_cast<uint16_t>(~YCaptionButton::Visible);
+        }
+        control.AddCaptionButton(std::move(button));
         control.CheckHelpAvailable();
         EXPECT_EQ((control.captionFlags & YControl::CaptionHelpButton) != 0, c.kept) << c.name;
     }

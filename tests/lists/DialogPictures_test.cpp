@@ -59,7 +59,7 @@ protected:
     YScopedClock scoped;
 };
 
-TEST_F(DialogPictureTest, TheThreeBoxes)
+TEST_F(DialogPictureTest, TheMessageBoxes)
 {
     struct Case
     {
@@ -73,6 +73,13 @@ TEST_F(DialogPictureTest, TheThreeBoxes)
          [] { YShowError(Text("The file \"setup.dat\" could not be read."), nullptr, YString()); }},
         {"lists/question_box.png",
          [] { YAskQuestion(Text("Do you want to try again?"), nullptr, true, YString()); }},
+        {"lists/long_error_box.png",
+         [] {
+             YShowError(Text("The readme could not be shown, because no program to open documents was found "
+                             "on this system. Install a web browser or a document viewer, or open the file "
+                             "\"readme.htm\" in the installation folder yourself."),
+                        nullptr, YString());
+         }},
     };
     for (const Case& c : cases) {
         YBitmap picture;

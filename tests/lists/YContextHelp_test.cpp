@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@
 #include "lists/ListsTexts.h"
 #include "lists/YContextHelp.h"
 #include "lists/YFileDialog.h"
+#include "lists/YFileListBox.h"
+#include "lists/YListBox.h"
+#include "lists/YMenu.h"
+#include "lists/YTreeControl.h"
 #include "lists/YViewerWindow.h"
 #include "styles/YCaptionButton.h"
 #include "widgets/YButton.h"
@@ -218,6 +223,32 @@ TEST_F(ContextHelpTest, WithoutHelpTheButtonApologisesAndFOneShowsNothing)
     Settle();
     EXPECT_FALSE(viewerOpened);
     EXPECT_TRUE(YBuildContextHelp(0, &window).text.IsEmpty());
+}
+
+TEST_F(ContextHelpTest, CaptionedListsMenusAndTreesWithoutHelpTextKeepTheirHelpButton)
+{
+    guitest::TestWindow window("Lists");
+    // A menu is a window of its own.
+    const auto menu = std::make_unique<YMenu>(&window, YString("menu"));
+    struct Case
+    {
+        const char* name;
+        YControl* control;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"list box", new YListBox(&window, YString("list")), true},
+        {"file list", new YFileListBox(&window, YString("files"), false, false), true},
+        {"tree", new YTreeControl(&window, YString("tree")), true},
+        {"menu", menu.get(), true},
+        {"a plain control", new YControl(&window, YString("plain")), false},
+    };
+    for (const Case& c : cases) {
+        c.control->SetCaption(YString("Caption"), 1);
+        c.control->SetCaptionFlags(YControl::CaptionHelpButton);
+        c.control->CheckHelpAvailable();
+        EXPECT_EQ((c.control->captionFlags & YControl::CaptionHelpButton) != 0, c.kept) << c.name;
+    }
 }
 
 TEST_F(ContextHelpTest, TheHelpViewerOffersTheBrowserBeforeOkAndKeepsNoState)

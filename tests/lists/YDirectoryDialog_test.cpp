@@ -195,7 +195,6 @@ TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
     const Case cases[] = {
         {"No changes nothing", false, Disk(), Disk() + "/Projects", false, false},
         {"Yes removes the tree", true, Disk(), Disk() + "/Projects", false, true},
-        {"the home folder is refused", true, sandbox.Home(), sandbox.Home(), true, false},
     };
     for (const Case& c : cases) {
         YDirectoryDialog dialog(YString(), YString("Choose"), Path(c.root), true);
@@ -239,18 +238,168 @@ TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
     }
 }
 
-TEST_F(DirectoryDialogTest, CommandsWithoutASelectionDoNothing)
+TEST_F(DirectoryDialogTest, RenameAndDeleteLeaveTheTopRowAndTheSystemFoldersAlone)
 {
+    const std::string home = sandbox.Home();
+    const std::string documents = YFile::GetSystemPath(4).ToStdUtf8();
+    const std::string desktop = YFile::GetSystemPath(12).ToStdUtf8();
+    const std::string data = YFile::GetSystemPath(1).ToStdUtf8();
+    for (const std::string& folder : {documents, desktop, data}) {
+        fs::create_directories(folder);
+        std::ofstream(fs::path(folder) / "keep.txt") << "mine";
+    }
+    const std::string top = "is the top of the tree";
+    const std::string system = "is a system directory";
+    const std::string holding = "contains the system directory";
+    struct Case
+    {
+        const char* name;
+        std::string root;
+        const char* place; // a place button clicked first, none when null
+        std::string selected;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"the top row of a folder", Disk(), nullptr, Disk(), top},
+        {"Documents after its place button", "", "1", documents, top},
+        {"Home after its place button", "", "2", home, top},
+        {"Desktop after its place button", "", "3", desktop, top},
+        {"the home folder in a tree above it", fs::path(home).parent_path().string(), nullptr, home, system},
+        {"the documents folder in the home tree", home, nullptr, documents, system},
+        {"the program's data folder", home, nullptr, data, system},
+        {"a folder holding the data folder", home, nullptr, home + "/.local", holding + " \"" + data},
+        {"the whole computer's top row", "", nullptr, "", top},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {ListsTexts::RenameId, ListsTexts::DeleteId}) {
+            const std::string label = std::string(c.name) + ", " + command;
+            YDirectoryDialog dialog(YString(), YString("Choose"), Path(c.root), true);
+            YDirectoryTreeControl* tree = dialog.GetTree();
+            std::string told;
+            bool asked = false;
+            std::vector<YStepEngine::Step> steps;
+            if (c.place != nullptr) {
+                steps.push_back({"place", Shown<YDirectoryDialog>(), [&] { Click(Child(tree, c.place)); }});
+            }
+            const std::string root = c.place != nullptr ? c.selected : c.root;
+            steps.push_back({"select",
+                             [&] {
+                                 return Find<YDirectoryDialog>() != nullptr &&
+                                        tree->GetRootPath().ToStdUtf8() == root;
+                             },
+                             [&] {
+                                 tree->SelectPath(Path(c.selected), false);
+                                 Command(dialog, command);
+                             }});
+            // Whatever opens is answered without harm: a prompt cancelled, a question with No.
+            steps.push_back({"answered", [&] { return !Idle()(); },
+                             [&] {
+                                 if (YEditTextDialog* prompt = Find<YEditTextDialog>()) {
+                                     asked = true;
+                                     Click(prompt->GetCancelButton());
+                                     return;
+                                 }
+                                 YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                                 asked = box->GetButtonCount() == 2;
+                                 told = TakeBox(box->GetButtonCount() - 1);
+                             }});
+            steps.push_back({"done", Idle(), [&] { Click(dialog.GetButtons().second); }});
+            Steps(steps);
+            dialog.ShowModal(nullptr);
+            EXPECT_FALSE(asked) << label << ": refused before asking";
+            const std::string shown = c.selected.empty() ? "Root" : c.selected;
+            EXPECT_EQ(told.rfind("Directory \"" + shown + "\" " + c.reason, 0), 0u) << label << ": " << told;
+            EXPECT_EQ(Selected(tree), c.selected.empty() ? c.root : c.selected) << label;
+            for (const std::string& folder : {documents, desktop, data}) {
+                EXPECT_TRUE(fs::exists(fs::path(folder) / "keep.txt")) << label << ": " << folder;
+            }
+            EXPECT_TRUE(fs::is_directory(disk / "Audio/Loops")) << label;
+        }
+    }
+}
+
+TEST_F(DirectoryDialogTest, KeptFoldersAreFoundByAnySpellingButALinkMayGo)
+{
+    const std::string home = sandbox.Home();
+    fs::create_directories(home + "/Documents");
+    fs::create_directory_symlink(home, disk / "homelink");
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string top;
+        std::string reason; // empty: the folder may change
+    };
+    const std::vector<Case> cases{
+        {"an ordinary folder", Disk() + "/Audio", Disk(), ""},
+        {"the top row", Disk(), Disk(), "is the top of the tree"},
+        {"the top row over the whole computer", "", "", "is the top of the tree"},
+        {"the root folder", "/", "", "contains the system directory"},
+        {"a folder directly below the root", "/etc", "/", "is a system directory"},
+        {"the home folder", home, "/", "is a system directory"},
+        {"a link to the home folder goes as itself", Disk() + "/homelink", Disk(), ""},
+        {"the documents folder through a link", Disk() + "/homelink/Documents", Disk(),
+         "is a system directory"},
+        {"a folder beside the home folder", fs::path(home).parent_path().string() + "/other", "/", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string reason =
+            YDirectoryTreeControl::GetKeepReason(Path(c.path), Path(c.top)).ToStdUtf8();
+        if (c.reason.empty()) {
+            EXPECT_EQ(reason, "") << c.name;
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        }
+    }
+}
+
+TEST_F(DirectoryDialogTest, ARenamedRowAndTheRowsBelowItTakeTheNewPath)
+{
+    fs::create_directories(disk / "Audio/Loops/Drums");
     YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
     YDirectoryTreeControl* tree = dialog.GetTree();
-    tree->RemoveItem(tree->GetRootItem(), false);
-    YOnClickParams click;
-    tree->OnCreateDirectory(click);
-    tree->OnRenameDirectory(click);
-    tree->OnDeleteDirectory(click);
-    EXPECT_EQ(Find<YEditTextDialog>(), nullptr);
-    EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr);
-    EXPECT_TRUE(fs::is_directory(disk / "Audio"));
+    tree->SelectPath(Path(Disk() + "/Audio/Loops/Drums"), false);
+    tree->SelectPath(Path(Disk() + "/Audio"), false);
+    struct Counter : YEventTarget
+    {
+        int32_t count = 0;
+        void Count(YOnNotifyParams&) { ++count; }
+    } selections;
+    int32_t& selectionEvents = selections.count;
+    Steps({{"rename", Shown<YDirectoryDialog>(),
+            [&] {
+                tree->OnSelectionChanged.Connect(&selections, &Counter::Count);
+                Command(dialog, ListsTexts::RenameId);
+            }},
+           {"named", Shown<YEditTextDialog>(), [&] { Answer("Sound"); }},
+           {"done", [&] { return Idle()() && selectionEvents > 0; },
+            [&] { Click(dialog.GetButtons().first); }}});
+    EXPECT_EQ(dialog.ShowModal(nullptr), Chosen);
+    EXPECT_EQ(dialog.GetDirectory().ToStdUtf8(), Disk() + "/Sound");
+    YDirectoryTreeDynamic* drums = tree->FindNode(YString("Sound/Loops/Drums"), false);
+    ASSERT_NE(drums, nullptr) << "the open rows below stay";
+    EXPECT_EQ(tree->GetItemPath(drums).ToStdUtf8(), Disk() + "/Sound/Loops/Drums");
+    EXPECT_TRUE(fs::is_directory(disk / "Sound/Loops/Drums"));
+    EXPECT_EQ(selectionEvents, 1) << "a file selector hears of the new path";
+}
+
+TEST_F(DirectoryDialogTest, CommandsWithoutASelectionSayWhatToSelect)
+{
+    for (const char* command : {ListsTexts::CreateId, ListsTexts::RenameId, ListsTexts::DeleteId}) {
+        // The tree selects its top row when it shows; a tree left without rows has nothing to select.
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+        std::string told;
+        Steps({{"command", Shown<YDirectoryDialog>(),
+                [&] {
+                    dialog.GetTree()->RemoveItem(dialog.GetTree()->GetRootItem(), true);
+                    Command(dialog, command);
+                }},
+               {"told", Shown<YMessageDialogWindow>(), [&] { told = TakeError(); }},
+               {"done", Idle(), [&] { Click(dialog.GetButtons().second); }}});
+        dialog.ShowModal(nullptr);
+        EXPECT_EQ(told, "Select a directory first.") << command;
+        EXPECT_TRUE(fs::is_directory(disk / "Audio")) << command;
+    }
 }
 
 TEST_F(DirectoryDialogTest, PlaceButtonsAndTheDrivesMenuChangeTheRoot)

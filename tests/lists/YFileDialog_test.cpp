@@ -249,6 +249,38 @@ TEST_F(FileDialogTest, OkChecksTheNameAndGivesThePathOfTheChosenFile)
     }
 }
 
+TEST_F(FileDialogTest, TheFolderTreeKeepsItsTopRowAndListsARenamedFolderUnderItsNewName)
+{
+    const Filters wave{{"Wave files", "wav"}};
+    YFileDialog dialog(YString(), false, Y("Choose"), &wave.list, Y(Disk()), Options);
+    dialog.SetDirectory(Y("A"), false);
+    YDirectoryTreeControl* tree = dialog.GetSelector()->GetTree();
+    YFileListBox* list = dialog.GetSelector()->GetList();
+    std::string listed;
+    std::vector<std::string> texts;
+    std::string refusal;
+    Steps({{"rename", [this] { return Find<YFileDialog>() != nullptr && NoPromptOrBox()(); },
+            [&] { Click(Child(tree, ListsTexts::RenameId)); }},
+           {"named", Shown<YEditTextDialog>(), [&] { Answer("Alpha"); }},
+           {"listed again",
+            [&] { return NoPromptOrBox()() && Text(list->GetDirectory()) == Disk() + "/Alpha"; },
+            [&] {
+                listed = Text(dialog.GetDirectory());
+                texts = Texts(*list);
+                tree->SelectPath(Y(Disk()), true);
+                Click(Child(tree, ListsTexts::DeleteId));
+            }},
+           {"refused", Shown<YMessageDialogWindow>(), [&] { refusal = TakeBox(); }},
+           {"done", NoPromptOrBox(), [&] { Click(dialog.GetCancelButton()); }}});
+    EXPECT_EQ(dialog.ShowModal(nullptr), Cancelled);
+    EXPECT_EQ(listed, "Alpha");
+    EXPECT_EQ(texts, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(refusal, "Directory \"" + Disk() +
+                           "\" is the top of the tree, so it cannot be renamed or deleted here.");
+    EXPECT_TRUE(fs::exists(disk / "Alpha/a.wav"));
+    EXPECT_TRUE(fs::exists(disk / "song.wav"));
+}
+
 TEST_F(FileDialogTest, PartsByModeAndFilters)
 {
     const Filters one{{"Wave files", "wav"}};

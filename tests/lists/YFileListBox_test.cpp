@@ -372,22 +372,65 @@ TEST_F(FileListTest, DeleteAsksFirstAndAFailureKeepsTheRow)
     }
 }
 
-TEST_F(FileListTest, CommandsWithoutASelectedFileDoNothing)
+TEST_F(FileListTest, ABlankNameOrTheExtensionAloneIsRefusedWithTheRenameMessage)
+{
+    struct Case
+    {
+        const char* name;
+        const Filters* filters;
+        const char* selected;
+        const char* typed;
+        const char* target; // in the message, below the disk
+    };
+    const Filters wave{{"Wave", "wav"}};
+    const Filters sounds{{"Wave", "wav"}, {"Audio", "aif"}};
+    const Case cases[] = {
+        {"blanks under one extension", &wave, "song.wav", "   ", "/.wav"},
+        {"nothing under one extension", &wave, "song.wav", "", "/.wav"},
+        {"blanks without filters", nullptr, "notes.txt", "  ", ""},
+        {"one of the filters' extensions alone", &sounds, "song.wav", " .aif ", "/.aif"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(disk);
+        Make({"song.wav", "beat.wav", "notes.txt"});
+        ListWindow window(false, false);
+        window.list->ReadDirectory(Y(Disk()), c.filters != nullptr ? &c.filters->list : nullptr);
+        const Strings texts = Texts(*window.list);
+        Select(*window.list, c.selected);
+        std::string error;
+        RunCommand(window, ListsTexts::RenameId,
+                   {{"prompt", Shown<YEditTextDialog>(), [&] { Answer(c.typed); }},
+                    {"refused", Shown<YMessageDialogWindow>(), [&] { error = TakeBox(); }}});
+        EXPECT_EQ(error, "Could not rename file \"" + Disk() + "/" + c.selected + "\" to \"" + Disk() +
+                             c.target + "\".")
+            << c.name;
+        EXPECT_EQ(FilesIn(), (Strings{"beat.wav", "notes.txt", "song.wav"})) << c.name;
+        EXPECT_EQ(Texts(*window.list), texts) << c.name;
+        EXPECT_EQ(window.list->GetSelectedFileName().ToStdUtf8(), c.selected) << c.name;
+    }
+}
+
+TEST_F(FileListTest, CommandsWithoutASelectedFileSayWhatToSelect)
 {
     Make({"docs/", "empty/"});
     struct Case
     {
         const char* name;
         const char* folder;
+        const char* command;
     };
-    for (const Case& c : {Case{"a folder row", ""}, Case{"an empty list", "empty"}}) {
+    const Case cases[] = {
+        {"Rename on a folder row", "", ListsTexts::RenameId},
+        {"Delete on a folder row", "", ListsTexts::DeleteId},
+        {"Rename in an empty list", "empty", ListsTexts::RenameId},
+        {"Delete in an empty list", "empty", ListsTexts::DeleteId},
+    };
+    for (const Case& c : cases) {
         ListWindow window(true, false);
         window.list->ReadDirectory(Y(Disk() + "/" + c.folder), nullptr);
-        YOnClickParams click;
-        window.list->OnRename(click);
-        window.list->OnDelete(click);
-        EXPECT_EQ(Find<YEditTextDialog>(), nullptr) << c.name;
-        EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr) << c.name;
+        std::string told;
+        RunCommand(window, c.command, {{"told", Shown<YMessageDialogWindow>(), [&] { told = TakeBox(); }}});
+        EXPECT_EQ(told, "Select a file first.") << c.name;
         EXPECT_TRUE(fs::is_directory(disk / "docs")) << c.name;
     }
 }

@@ -188,7 +188,8 @@ TEST_F(MessageBoxTest, TheDefaultButtonIsMadeAndFocusedOnlyInsideTheButtons)
 TEST_F(MessageBoxTest, AOneLineMessageWrapsInsideTheBoxAndRichTextKeepsItsFormat)
 {
     const YString longText("This message is far too long to stand on one line of a box that takes a "
-                           "quarter of the screen's width, so it has to wrap onto several lines.");
+                           "quarter of the screen's width, nor on one line of a box that takes half of it, "
+                           "so it has to wrap onto several lines however wide the box grows.");
     YMessageDialogWindow wrapped(nullptr, YString("Box"), YContent::FromText(longText, OneLine), YContent(),
                                  1, 0);
     YMessageDialogWindow single(nullptr, YString("Box"), Text("Short."), YContent(), 1, 0);
@@ -216,6 +217,64 @@ TEST_F(MessageBoxTest, AOneLineMessageWrapsInsideTheBoxAndRichTextKeepsItsFormat
     const YRect area = YControl::GetWorkArea(nullptr);
     EXPECT_LE(wrappedWidth, (area.right - area.left + 1) / 2) << "the box keeps to its width";
     EXPECT_GT(wrappedHeight, 2 * singleHeight - 10) << "the long text takes several lines";
+}
+
+TEST_F(MessageBoxTest, TheTextTakesTheWidthBesideThePictureAndTheBoxGrowsWithItToHalfTheWorkArea)
+{
+    const YRect area = YControl::GetWorkArea(nullptr);
+    const int32_t areaWidth = area.right - area.left + 1;
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int32_t lines; // the lines the text takes
+        bool wider;    // the box is wider than a quarter of the work area
+    };
+    const Case cases[] = {
+        {"a short text", "Done.", 1, false},
+        {"a sentence a little wider than the quarter", "The file \"setup.dat\" could not be read.", 1, true},
+        {"a long sentence on one line",
+         "The readme could not be shown because no program to open documents was found on this system.", 1,
+         true},
+        {"a paragraph that wraps",
+         "The update could not be installed because the installed version is newer than the one offered, "
+         "or because the installation folder could not be written to by the current user. Start the setup "
+         "again as the user who installed the product, or choose another folder for the installation.",
+         2, true},
+    };
+    int32_t lineHeight = 0;
+    for (const Case& c : cases) {
+        YRect text{};
+        YRect picture{};
+        int32_t boxWidth = 0;
+        int32_t innerRight = 0;
+        Steps({{"shown", Shown<YMessageDialogWindow>(), [&] {
+                    YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                    YControl* info = box->GetInfo();
+                    YControl* image = box->GetImage();
+                    text = YRect{info->x, info->y, info->x + info->GetEffectiveWidth() - 1,
+                                 info->y + info->GetEffectiveHeight() - 1};
+                    picture = YRect{image->x, image->y, image->x + image->GetEffectiveWidth() - 1,
+                                    image->y + image->GetEffectiveHeight() - 1};
+                    boxWidth = box->GetEffectiveWidth();
+                    innerRight = box->innerArea.right;
+                    Click(box->GetButton(0));
+                }}});
+        YShowError(Text(c.text), nullptr, YString());
+        if (lineHeight == 0) {
+            lineHeight = text.bottom - text.top + 1;
+        }
+        // The text's border of ten pixels and the layout's small space beside the picture, and the
+        // border alone at the box's edge.
+        EXPECT_GE(text.left, picture.right + 1 + 10) << c.name;
+        EXPECT_LE(text.left, picture.right + 1 + 10 + 8) << c.name;
+        EXPECT_EQ(text.right, innerRight - 10) << c.name;
+        EXPECT_GE(boxWidth, areaWidth / 4) << c.name;
+        EXPECT_LE(boxWidth, areaWidth / 2) << c.name;
+        EXPECT_EQ(boxWidth > areaWidth / 4, c.wider) << c.name;
+        const int32_t lines = (text.bottom - text.top + 1 + lineHeight / 2) / lineHeight;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
 }
 
 TEST_F(MessageBoxTest, TheForcedCursorIsLiftedWhileTheBoxIsOpenAndComesBack)
