@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "controls/ControlsTexts.h"
 #include "controls/LayoutTestSupport.h"
@@ -59,6 +60,44 @@ TEST_F(LayoutTest, ALoneLeftStripRunsTheWholeHeight)
     ExpectRect(corner->Place(&host, YRect{0, 0, 199, 99}), YRect{50, 0, 199, 99}, "what is left");
     EXPECT_EQ(strip->y, 0);
     EXPECT_LT(strip->x + strip->width, 46);
+}
+
+TEST_F(LayoutTest, ACornerLayoutMeasuresWhatItPlaces)
+{
+    style->metric = 5;
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> targets; // a 20 x 12 control each
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"a left strip", {"left"}},
+        {"right and bottom strips", {"right", "bottom"}},
+        {"top and bottom strips", {"top", "bottom"}},
+        {"a top-left corner", {"corner0"}},
+        {"two top corners", {"corner0", "corner1"}},
+        {"four corners", {"corner0", "corner1", "corner2", "corner3"}},
+        {"a left strip and a bottom-left corner", {"left", "corner2"}},
+        {"every strip and corner",
+         {"left", "top", "right", "bottom", "corner0", "corner1", "corner2", "corner3"}},
+    };
+    for (const Case& c : cases) {
+        host.ClearLayouts();
+        auto* corner = new YLayoutCorner(&host);
+        for (const char* target : c.targets) {
+            YControl* control = Fixed(20, 12);
+            control->minimalWidth = 20;
+            control->minimalHeight = 12;
+            corner->LoadChildAttributes(control, *Target(target));
+        }
+        YSizeAccumulators sizes;
+        corner->ComputeMinimal(&host, sizes);
+        const YRect given{10, 20, 309, 219};
+        const YRect middle = corner->Place(&host, given);
+        EXPECT_EQ(sizes.usedWidth, (middle.left - given.left) + (given.right - middle.right)) << c.name;
+        EXPECT_EQ(sizes.usedHeight, (middle.top - given.top) + (given.bottom - middle.bottom)) << c.name;
+    }
 }
 
 TEST_F(LayoutTest, ACornerTargetMustBeGivenAndKnown)
