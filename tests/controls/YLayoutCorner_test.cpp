@@ -2,7 +2,9 @@
 // one at a time, and borders kept free.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "controls/ControlsTexts.h"
@@ -303,6 +305,47 @@ TEST_F(LayoutTest, OccupiedBordersReadTheirAttributesAndTakeNoControls)
     EXPECT_EQ(sizes.innerWidthNeed, 0) << "raised to 40 before the borders are taken off";
     EXPECT_EQ(sizes.innerHeightNeed, 60) << "raised to 60 after";
     EXPECT_EQ(sizes.spareLeft + sizes.spareTop + sizes.spareRight + sizes.spareBottom, 0);
+}
+
+// A worker selects the alternatives of a switch while the GUI thread repaints the window.
+class LayoutSwitchThreads : public LayoutTest
+{
+};
+
+TEST_F(LayoutSwitchThreads, AWorkerSelectsWhileTheWindowRepaints)
+{
+    guitest::TestWindow window("switch");
+    YControl inner(&window, "inner");
+    auto* alternatives = new YLayoutSwitch(&inner);
+    YControl first(&inner, "first");
+    YControl second(&inner, "second");
+    alternatives->AddControl(&first);
+    alternatives->AddControl(&second);
+    window.Show(nullptr);
+    system->ProcessPendingMessages();
+    ASSERT_TRUE(window.prepared);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> selected{0};
+    std::thread worker([&] {
+        for (; !stop; ++selected) {
+            alternatives->Select(selected % 2 == 0 ? &first : &second, false);
+        }
+        alternatives->Select(&second, true);
+    });
+    // Repainted, and invalidated as setters do, while the worker selects.
+    for (int round = 0; round < 300 || selected < 3000; ++round) {
+        window.RepaintNow();
+        system->ProcessPendingMessages();
+        for (int i = 0; i < 100; ++i) {
+            window.Invalidate();
+        }
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(window.prepared);
+    EXPECT_FALSE(first.visible);
+    EXPECT_TRUE(second.visible);
 }
 
 } // namespace
