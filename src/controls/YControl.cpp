@@ -280,7 +280,12 @@ bool YControl::AddPendingRectangle(const YRect& rectangle)
         rectangle.right <= pending.right && rectangle.bottom <= pending.bottom) {
         return false;
     }
-    pendingRect = pendingFlag && !pending.IsEmpty() ? Union(pending, rectangle) : rectangle;
+    if (!pendingFlag || pending.IsEmpty()) {
+        pendingRect = rectangle;
+    } else if (!rectangle.IsEmpty()) {
+        // The union's corners would span the empty rectangle's inverted edges too.
+        pendingRect = Union(pending, rectangle);
+    }
     pendingFlag = true;
     return true;
 }

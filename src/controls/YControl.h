@@ -425,7 +425,8 @@ public:
     // Has the renderer mark the rectangle (own coordinates) dirty; false for an empty rectangle,
     // during a full repaint, or when nothing was recorded. No tree lock.
     bool MarkDirty(const YRect& rectangle);
-    // For renderers: grows the pending rectangle; false when it lay inside it already.
+    // For renderers: grows the pending rectangle (an empty one leaves it as it was) and sets its flag;
+    // false when it lay inside it already.
     bool AddPendingRectangle(const YRect& rectangle);
     // Each shown control's pending rectangle, with what its parent hands down, becomes its paint
     // rectangle; hidden children forget theirs.

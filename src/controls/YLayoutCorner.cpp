@@ -8,6 +8,17 @@
 #include "styles/YStyle.h"
 #include "xml/YXmlItem.h"
 
+namespace {
+
+// The room a side of the frame takes from the middle: its extent and the space after it, nothing
+// when the side is empty. Placing and measuring both count it so.
+int32_t SideRoom(int32_t extent, int32_t space) noexcept
+{
+    return extent > 0 ? extent + space : 0;
+}
+
+} // namespace
+
 YLayoutCorner::YLayoutCorner(YControl* host)
     : YLayout(host), m_left(std::make_unique<YLayoutVertical>(nullptr)),
       m_right(std::make_unique<YLayoutVertical>(nullptr)),
@@ -143,22 +154,16 @@ YRect YLayoutCorner::Place(YControl* host, const YRect& rectangle)
                                b - frame.bottom - gap(BottomRight)});
     m_bottom->Place(host, YRect{l + frame.left + gap(BottomLeft), b - frame.bottom + 1,
                                 r - frame.right - gap(BottomRight), b});
-    const auto after = [space](int32_t extent) { return extent > 0 ? extent + space : 0; };
-    return YRect{l + after(frame.left), t + after(frame.top), r - after(frame.right),
-                 b - after(frame.bottom)};
+    return YRect{l + SideRoom(frame.left, space), t + SideRoom(frame.top, space),
+                 r - SideRoom(frame.right, space), b - SideRoom(frame.bottom, space)};
 }
 
 void YLayoutCorner::ComputeSize(YControl* host, YSizeAccumulators& sizes, const SizeComputer&)
 {
     const Frame frame = MeasureFrame(host);
-    const int32_t space = m_controls.empty() ? 0 : FrameSpace(host);
-    const auto count = [this](Corner first, Corner second) {
-        return (Has(first) ? 1 : 0) + (Has(second) ? 1 : 0);
-    };
-    const int32_t extraWidth =
-        frame.left + frame.right + std::max(count(TopLeft, BottomLeft), count(TopRight, BottomRight)) * space;
-    const int32_t extraHeight =
-        frame.top + frame.bottom + std::max(count(TopLeft, TopRight), count(BottomLeft, BottomRight)) * space;
+    const int32_t space = FrameSpace(host);
+    const int32_t extraWidth = SideRoom(frame.left, space) + SideRoom(frame.right, space);
+    const int32_t extraHeight = SideRoom(frame.top, space) + SideRoom(frame.bottom, space);
     sizes.usedWidth += extraWidth;
     sizes.usedHeight += extraHeight;
     sizes.innerWidthNeed = std::max(0, sizes.innerWidthNeed - extraWidth);

@@ -123,11 +123,9 @@ void YLayoutGrid::AddControl(YControl* control)
 void YLayoutGrid::SetCell(int32_t column, int32_t row, YControl* control)
 {
     if (YControl* previous = GetCell(column, row)) {
-        Remove(previous);
-    }
-    // Removing the previous control may have deleted its row.
-    if (row >= GetRowCount()) {
-        ThrowOutOfRange();
+        // Only the list: the grid's Remove would delete the row it leaves empty, and the new
+        // control would land in the next row's cell.
+        YLayout::Remove(previous);
     }
     m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)] = control;
     Add(control);

@@ -13,14 +13,18 @@ void YLayoutSwitch::Select(YControl* control, bool relayout)
     if (host == nullptr) {
         return;
     }
-    // Not prepared: SetVisible neither moves the focus nor lays out nor repaints for each change.
-    YControl* window = host->GetWindow();
-    const bool prepared = window->prepared;
-    window->prepared = false;
-    for (YControl* alternative : std::vector<YControl*>(m_controls)) {
-        alternative->SetVisible(alternative == control);
+    {
+        // Not prepared: SetVisible neither moves the focus nor lays out nor repaints for each
+        // change. The flag is the tree's: a paint must never see it cleared.
+        YERWLockGuard writing(host->GetTreeLock(), YERWLock::ModeWrite);
+        YControl* window = host->GetWindow();
+        const bool prepared = window->prepared;
+        window->prepared = false;
+        for (YControl* alternative : std::vector<YControl*>(m_controls)) {
+            alternative->SetVisible(alternative == control);
+        }
+        window->prepared = prepared;
     }
-    window->prepared = prepared;
     if (relayout) {
         host->UpdateLayout();
     }

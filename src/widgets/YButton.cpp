@@ -308,7 +308,7 @@ bool YButton::IsChecked()
 
 void YButton::SetChecked(bool checked)
 {
-    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     if (m_radioGroup == nullptr) {
         if ((*m_state != 0) != checked) {
             *m_state = checked ? 1 : 0;

@@ -281,15 +281,18 @@ void YEdit::ClampCaretAndSelection()
 
 void YEdit::SetMaxLength(int32_t length)
 {
-    if (length == m_maxLength) {
-        return;
-    }
-    m_maxLength = std::max(length, 0);
-    if (m_text.GetLength() > m_maxLength) {
-        m_text = m_text.Mid(0, m_maxLength);
-        // Nothing may point past the cut text.
-        ClampCaretAndSelection();
-        RebuildLines();
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        if (length == m_maxLength) {
+            return;
+        }
+        m_maxLength = std::max(length, 0);
+        if (m_text.GetLength() > m_maxLength) {
+            m_text = m_text.Mid(0, m_maxLength);
+            // Nothing may point past the cut text.
+            ClampCaretAndSelection();
+            RebuildLines();
+        }
     }
     Invalidate();
 }

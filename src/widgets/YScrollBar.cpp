@@ -234,15 +234,20 @@ bool YScrollBar::HandleMouse(int32_t arrowLength, YSystemEvent& event)
     const int32_t along = IsHorizontal() ? event.x - originX : event.y - originY;
     const int32_t u = std::clamp(along, 0, std::max(length - 1, 0));
     const bool onLocator = u >= m_locatorStart && u <= m_locatorEnd;
+    const int32_t arrow = u < arrowLength ? -1 : (u > length - arrowLength ? 1 : 0);
+    if (release) {
+        StopRepeat();
+    } else if (move && m_heldArrow != 0) {
+        m_heldArrowUnder = arrow == m_heldArrow;
+    }
     if (m_dragging == 0) {
-        if (u < arrowLength || u > length - arrowLength || !onLocator) {
-            // One step or one page per click: on the press, never on the release or while held.
+        if (arrow != 0 || !onLocator) {
+            // One step or one page per press, never on the release; a held arrow repeats by its
+            // timer, not by moves.
             if (press) {
                 m_dragOffset = -1;
-                if (u < arrowLength) {
-                    StepBack(true);
-                } else if (u > length - arrowLength) {
-                    StepForward(true);
+                if (arrow != 0) {
+                    HoldArrow(arrow);
                 } else if (u < m_locatorStart) {
                     PageBack(true);
                 } else {
@@ -293,6 +298,61 @@ YStdCursor YScrollBar::GetCursorType(int32_t pointX, int32_t pointY, YCursor*&)
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     return GetStyle()->GetScrollBarCursor(this, pointX, pointY);
+}
+
+// The held arrow.
+
+bool YScrollBar::StepTowards(int32_t direction)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (direction < 0) {
+        StepBack(true);
+        return m_position > m_minimum;
+    }
+    StepForward(true);
+    // The end, not a step that no longer moves: an owner that sets the position back after each
+    // step (the zoomer rounds its start) would keep a held arrow going.
+    return m_position < TopUnlocked();
+}
+
+void YScrollBar::HoldArrow(int32_t direction)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    if (!StepTowards(direction)) {
+        return;
+    }
+    m_heldArrow = direction;
+    m_heldArrowUnder = true;
+    m_repeating = false;
+    StartTimer(RepeatDelay);
+}
+
+void YScrollBar::StopRepeat()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_heldArrow = 0;
+    m_repeating = false;
+    StopTimer();
+}
+
+void YScrollBar::OnTimer()
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    // A release that never arrived (the pointer left the window meanwhile) ends it as well.
+    if (m_heldArrow == 0 || !leftPressed) {
+        StopRepeat();
+        return;
+    }
+    if (!m_repeating) {
+        m_repeating = true;
+        StartTimer(RepeatInterval);
+    }
+    if (!m_heldArrowUnder) {
+        return;
+    }
+    if (!StepTowards(m_heldArrow)) {
+        StopRepeat();
+    }
 }
 
 // Events.

@@ -2,7 +2,10 @@
 // one at a time, and borders kept free.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "controls/ControlsTexts.h"
 #include "controls/LayoutTestSupport.h"
@@ -59,6 +62,44 @@ TEST_F(LayoutTest, ALoneLeftStripRunsTheWholeHeight)
     ExpectRect(corner->Place(&host, YRect{0, 0, 199, 99}), YRect{50, 0, 199, 99}, "what is left");
     EXPECT_EQ(strip->y, 0);
     EXPECT_LT(strip->x + strip->width, 46);
+}
+
+TEST_F(LayoutTest, ACornerLayoutMeasuresWhatItPlaces)
+{
+    style->metric = 5;
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> targets; // a 20 x 12 control each
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"a left strip", {"left"}},
+        {"right and bottom strips", {"right", "bottom"}},
+        {"top and bottom strips", {"top", "bottom"}},
+        {"a top-left corner", {"corner0"}},
+        {"two top corners", {"corner0", "corner1"}},
+        {"four corners", {"corner0", "corner1", "corner2", "corner3"}},
+        {"a left strip and a bottom-left corner", {"left", "corner2"}},
+        {"every strip and corner",
+         {"left", "top", "right", "bottom", "corner0", "corner1", "corner2", "corner3"}},
+    };
+    for (const Case& c : cases) {
+        host.ClearLayouts();
+        auto* corner = new YLayoutCorner(&host);
+        for (const char* target : c.targets) {
+            YControl* control = Fixed(20, 12);
+            control->minimalWidth = 20;
+            control->minimalHeight = 12;
+            corner->LoadChildAttributes(control, *Target(target));
+        }
+        YSizeAccumulators sizes;
+        corner->ComputeMinimal(&host, sizes);
+        const YRect given{10, 20, 309, 219};
+        const YRect middle = corner->Place(&host, given);
+        EXPECT_EQ(sizes.usedWidth, (middle.left - given.left) + (given.right - middle.right)) << c.name;
+        EXPECT_EQ(sizes.usedHeight, (middle.top - given.top) + (given.bottom - middle.bottom)) << c.name;
+    }
 }
 
 TEST_F(LayoutTest, ACornerTargetMustBeGivenAndKnown)
@@ -264,6 +305,47 @@ TEST_F(LayoutTest, OccupiedBordersReadTheirAttributesAndTakeNoControls)
     EXPECT_EQ(sizes.innerWidthNeed, 0) << "raised to 40 before the borders are taken off";
     EXPECT_EQ(sizes.innerHeightNeed, 60) << "raised to 60 after";
     EXPECT_EQ(sizes.spareLeft + sizes.spareTop + sizes.spareRight + sizes.spareBottom, 0);
+}
+
+// A worker selects the alternatives of a switch while the GUI thread repaints the window.
+class LayoutSwitchThreads : public LayoutTest
+{
+};
+
+TEST_F(LayoutSwitchThreads, AWorkerSelectsWhileTheWindowRepaints)
+{
+    guitest::TestWindow window("switch");
+    YControl inner(&window, "inner");
+    auto* alternatives = new YLayoutSwitch(&inner);
+    YControl first(&inner, "first");
+    YControl second(&inner, "second");
+    alternatives->AddControl(&first);
+    alternatives->AddControl(&second);
+    window.Show(nullptr);
+    system->ProcessPendingMessages();
+    ASSERT_TRUE(window.prepared);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> selected{0};
+    std::thread worker([&] {
+        for (; !stop; ++selected) {
+            alternatives->Select(selected % 2 == 0 ? &first : &second, false);
+        }
+        alternatives->Select(&second, true);
+    });
+    // Repainted, and invalidated as setters do, while the worker selects.
+    for (int round = 0; round < 300 || selected < 3000; ++round) {
+        window.RepaintNow();
+        system->ProcessPendingMessages();
+        for (int i = 0; i < 100; ++i) {
+            window.Invalidate();
+        }
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(window.prepared);
+    EXPECT_FALSE(first.visible);
+    EXPECT_TRUE(second.visible);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 // empty columns, shared row heights, the size pass and removing controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "controls/LayoutTestSupport.h"
 #include "controls/YLayoutGrid.h"
@@ -282,6 +286,63 @@ TEST_F(GridTest, RemovingMovesTheCursorBackOnlyForRowsBeforeIt)
                 EXPECT_EQ(controls[i]->holdingLayout, grid) << c.name << ": control " << i;
             }
         }
+    }
+}
+
+TEST_F(GridTest, ReplacingACellKeepsEveryOtherControlInItsPlace)
+{
+    style->metric = 0;
+    struct Case
+    {
+        const char* name;
+        int32_t columns;
+        const char* cells;    // row by row, '.' an empty cell
+        int32_t column, row;  // the cell that gets the new control 'n'
+        const char* expected; // the cells afterwards
+    };
+    const Case cases[] = {
+        {"only control of the first of two rows", 2, "a.bc", 0, 0, "n.bc"},
+        {"only control of the last row", 1, "ab", 0, 1, "an"},
+        {"a control beside others", 2, "abc.", 1, 0, "anc."},
+        {"an empty cell", 2, "a.bc", 1, 0, "anbc"},
+    };
+    for (const Case& c : cases) {
+        host.ClearLayouts();
+        auto* grid = new YLayoutGrid(&host, c.columns, 0);
+        std::map<char, YControl*> named;
+        for (const char* cell = c.cells; *cell != 0; ++cell) {
+            if (*cell == '.') {
+                grid->SkipCell();
+            } else {
+                named[*cell] = Fixed(10, 10);
+                grid->AddControl(named[*cell]);
+            }
+        }
+        named['n'] = Fixed(10, 10);
+        YControl* replaced = grid->GetCell(c.column, c.row);
+        grid->SetCell(c.column, c.row, named['n']);
+        grid->Place(&host, YRect{0, 0, 10 * c.columns - 1, 99});
+
+        const int32_t rows = static_cast<int32_t>(std::strlen(c.expected)) / c.columns;
+        ASSERT_EQ(grid->GetRowCount(), rows) << c.name;
+        for (int32_t i = 0; i < rows * c.columns; ++i) {
+            const char want = c.expected[i];
+            const int32_t column = i % c.columns;
+            const int32_t row = i / c.columns;
+            YControl* cell = grid->GetCell(column, row);
+            EXPECT_EQ(cell, want == '.' ? nullptr : named[want]) << c.name << ": cell " << i;
+            if (cell != nullptr) {
+                EXPECT_EQ(cell->holdingLayout, grid) << c.name << ": cell " << i;
+                ExpectRect(Cell(cell), YRect{10 * column, 10 * row, 10 * column + 9, 10 * row + 9}, c.name);
+            }
+        }
+        if (replaced != nullptr) {
+            EXPECT_EQ(replaced->holdingLayout, nullptr) << c.name;
+        }
+        const std::string expected = c.expected;
+        EXPECT_EQ(grid->GetControls().size(),
+                  expected.size() - std::count(expected.begin(), expected.end(), '.'))
+            << c.name << ": the layout lists only the controls in cells";
     }
 }
 

@@ -125,6 +125,35 @@ TEST_F(BitmapRendererTest, InvalidatingMarksTheControlAndItsNearestTypedAncestor
     EXPECT_EQ(panel.pendingRect, (YRect{5, 5, 4, 4}));
 }
 
+TEST_F(BitmapRendererTest, AnEmptyRectangleLeavesADirtyRectangleAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        YRect marked;
+    };
+    const Case cases[] = {
+        {"empty below and right", {50, 50, 49, 49}},
+        {"the default empty rectangle", {0, 0, -1, -1}},
+        {"no width", {30, 0, 29, 40}},
+        {"no height", {0, 30, 40, 29}},
+    };
+    for (const Case& c : cases) {
+        BlockControl panel(nullptr, Type(YControlType::Panel), 0, 0, 60, 60);
+        EXPECT_TRUE(YRenderer_YBitmap::MarkDirty(&panel, YRect{10, 10, 20, 20}));
+        YRenderer_YBitmap::MarkDirty(&panel, c.marked);
+        EXPECT_EQ(panel.pendingRect, (YRect{10, 10, 20, 20})) << c.name;
+        EXPECT_TRUE(panel.pendingFlag) << c.name;
+    }
+    // A part of an untyped child that its typed ancestor does not show marks nothing there.
+    BlockControl panel(nullptr, Type(YControlType::Panel), 0, 0, 60, 60);
+    panel.visibleRect = YRect{0, 0, 39, 29};
+    BlockControl middle(&panel, Type(YControlType::Empty), 10, 5, 40, 40);
+    YRenderer_YBitmap::MarkDirty(&panel, YRect{10, 10, 20, 20});
+    EXPECT_TRUE(Renderer().Invalidate(&middle, YRect{32, 30, 39, 39}));
+    EXPECT_EQ(panel.pendingRect, (YRect{10, 10, 20, 20}));
+}
+
 TEST_F(BitmapRendererTest, AnUntypedControlRendersNothing)
 {
     BlockControl plain(nullptr, Type(YControlType::Empty), 0, 0, 10, 10);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/STMLTestSupport.h"
@@ -600,6 +602,37 @@ TEST_F(ButtonTest, AHeldEnterRepeatsTheFocusedRepeaterToo)
     display.AdvanceClock(1000);
     Settle();
     EXPECT_EQ(journal.Count("repeater click"), 2);
+}
+
+// A worker switches a button while the GUI thread paints it.
+class ButtonThreads : public ButtonTest
+{
+};
+
+TEST_F(ButtonThreads, AWorkerSwitchesAButtonWhileTheWindowPaints)
+{
+    TestWindow window(200, 100);
+    YButton button(&window, "switch", YContent::FromText("on", 0x18));
+    button.SetSwitchable(true);
+    Place(button, 20, 20, 80, 30);
+    Open(window);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; !stop; ++i) {
+            button.SetChecked(i % 2 == 0);
+        }
+        button.SetChecked(true);
+    });
+    // Painted, and read as a click handler reads it, while the worker switches.
+    for (int round = 0; round < 300; ++round) {
+        Capture(window);
+        for (int i = 0; i < 1000; ++i) {
+            button.IsChecked();
+        }
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(button.IsChecked());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // selection, and the context menu driven by clicks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/YClipboard.h"
@@ -579,6 +581,40 @@ TEST_F(EditTest, TheWheelScrollsAMultiLineEditThroughItsScrollBar)
     display.TurnWheel(120, Screen(edit, 20, 20));
     Settle();
     EXPECT_EQ(edit.GetFirstVisibleLine(), 1);
+}
+
+// A worker changes the edit's maximum length while the GUI thread paints it.
+class EditThreads : public EditTest
+{
+};
+
+TEST_F(EditThreads, AWorkerCutsTheTextWhileTheWindowPaints)
+{
+    TestWindow window(200, 60);
+    YEdit& edit = MakeEdit(window, "");
+    Open(window);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::string letters;
+        for (int i = 0; i < 20; ++i) {
+            letters += "abcdefghij";
+        }
+        const YString text = YString::FromUtf8(letters.c_str());
+        for (int round = 0; round < 10; ++round) {
+            edit.SetMaxLength(1000);
+            edit.SetText(text);
+            for (int32_t length = 199; length >= 3; --length) {
+                edit.SetMaxLength(length);
+            }
+        }
+        edit.SetMaxLength(3);
+        done = true;
+    });
+    while (!done) {
+        Capture(window);
+    }
+    worker.join();
+    EXPECT_EQ(Utf8(edit.GetText()), "abc");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // injected on the offscreen display.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "widgets/WidgetTestSupport.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
@@ -36,6 +38,12 @@ protected:
     static YPoint Along(const YScrollBar& bar, int32_t u)
     {
         return bar.IsHorizontal() ? Screen(bar, u, bar.height / 2) : Screen(bar, bar.width / 2, u);
+    }
+    // Time passes on the virtual clock and the timers that came due tick.
+    void Wait(int32_t milliseconds)
+    {
+        display.AdvanceClock(static_cast<uint32_t>(milliseconds));
+        Settle();
     }
 };
 
@@ -179,6 +187,73 @@ TEST_F(ScrollBarTest, AClickOnAnArrowStepsOnceAndTheTrackPagesOnce)
             EXPECT_EQ(counter.count, 1) << c.name << " " << orientation;
         }
     }
+}
+
+TEST_F(ScrollBarTest, AHeldArrowRepeatsAfterADelayAtASteadyRateUntilReleased)
+{
+    // One window for every case: in this fixture a window opened after another closed gets no ticks.
+    TestWindow window(140, 140);
+    auto* horizontal = new YScrollBar(&window, "horizontal", YScrollBar::Horizontal, 0, 100, 0, 10, 1);
+    Place(*horizontal, 10, 10, 100, 16);
+    auto* vertical = new YScrollBar(&window, "vertical", YScrollBar::Vertical, 0, 100, 0, 10, 1);
+    Place(*vertical, 116, 30, 16, 100);
+    Show(window);
+    for (YScrollBar* bar : {horizontal, vertical}) {
+        for (const int32_t direction : {-1, 1}) {
+            const std::string name = bar->GetId().ToStdUtf8() + (direction < 0 ? " back" : " forward");
+            bar->SetPosition(50, false);
+            const YPoint arrow = Along(*bar, direction < 0 ? 3 : 97);
+            const auto steps = [&] { return (bar->GetPosition() - 50) * direction; };
+
+            Press(arrow);
+            EXPECT_EQ(steps(), 1) << name << ": at once";
+            Wait(YScrollBar::RepeatDelay - 1);
+            EXPECT_EQ(steps(), 1) << name << ": not before the delay";
+            Wait(1);
+            EXPECT_EQ(steps(), 2) << name << ": after the delay";
+            for (int want = 3; want <= 6; ++want) {
+                Wait(YScrollBar::RepeatInterval - 1);
+                EXPECT_EQ(steps(), want - 1) << name;
+                Wait(1);
+                EXPECT_EQ(steps(), want) << name << ": one step each interval";
+            }
+            Release(arrow);
+            Wait(1000);
+            EXPECT_EQ(steps(), 6) << name << ": none after the release";
+            EXPECT_FALSE(bar->timerRunning) << name;
+        }
+    }
+}
+
+TEST_F(ScrollBarTest, AHeldArrowWaitsWhileThePointerIsOffItAndStopsAtTheEnd)
+{
+    TestWindow window(140, 60);
+    YScrollBar& bar = MakeBar(window, YScrollBar::Horizontal, 100);
+    bar.SetPosition(89, false);
+    NotifyCounter counter;
+    counter.Watch(bar);
+    Show(window);
+    const YPoint arrow = Along(bar, 97);
+
+    Press(arrow);
+    EXPECT_EQ(bar.GetPosition(), 90);
+    Move(Along(bar, 50));
+    Wait(YScrollBar::RepeatDelay);
+    Wait(YScrollBar::RepeatInterval);
+    Wait(YScrollBar::RepeatInterval);
+    EXPECT_EQ(bar.GetPosition(), 90) << "the pointer left the arrow";
+    EXPECT_TRUE(bar.timerRunning);
+    Move(Along(bar, 96));
+    Wait(YScrollBar::RepeatInterval);
+    EXPECT_EQ(bar.GetPosition(), 91) << "back on the arrow";
+    EXPECT_FALSE(bar.timerRunning) << "stopped at the last page";
+    EXPECT_EQ(counter.count, 2);
+    Release(arrow);
+
+    Press(arrow);
+    EXPECT_FALSE(bar.timerRunning) << "an arrow pressed at its end does not repeat";
+    Release(arrow);
+    EXPECT_EQ(bar.GetPosition(), 91);
 }
 
 TEST_F(ScrollBarTest, DraggingTheLocatorFollowsThePointerAndStopsAtTheMinimum)

@@ -265,6 +265,34 @@ TEST_F(ScrollerTest, OnlyAnAxisWithoutABarNeedsTheContainersMinimalExtent)
     }
 }
 
+TEST_F(ScrollerTest, AtItsMinimalSizeTheContainerHasItsWholeExtentBesideABar)
+{
+    statictest::SetMetric(*style, YStyleMetric::DefLayoutSpace, 2);
+    statictest::SetMetric(*style, YStyleMetric::ScrollerLayoutSpace, 3);
+    struct Case
+    {
+        const char* name;
+        uint8_t bars;
+    };
+    for (const Case& c : {Case{"horizontal bar", 1}, Case{"vertical bar", 2}}) {
+        TestWindow window(400, 400);
+        YScroller& scroller = MakeScroller(window, c.bars, 114, 114, 300, 250);
+        Open(window);
+        scroller.ComputeMinimalSizes();
+        scroller.width = scroller.minimalWidth;
+        scroller.height = scroller.minimalHeight;
+        scroller.UpdateLayout();
+        Settle();
+        if (c.bars == 1) {
+            EXPECT_EQ(AreaHeight(scroller), 250) << c.name;
+            EXPECT_EQ(scroller.GetContainer()->height, 250) << c.name;
+        } else {
+            EXPECT_EQ(AreaWidth(scroller), 300) << c.name;
+            EXPECT_EQ(scroller.GetContainer()->width, 300) << c.name;
+        }
+    }
+}
+
 TEST_F(ScrollerTest, TheElementShowsAndHidesTheBars)
 {
     struct Case

@@ -101,7 +101,12 @@ TEST_F(ZoomerTest, TheVisiblePartStaysInsideTheRangeAndTheBarAndButtonsFollowIt)
          0.1,
          [](YZoomer& z) { z.SetAll(0, 10, -3, 4, false); },
          {0, 4, true, true}},
-        {"size above the range", 0, 10, 0.1, [](YZoomer& z) { z.SetSize(40.0, false); }, {0, 10, true, false}},
+        {"size above the range",
+         0,
+         10,
+         0.1,
+         [](YZoomer& z) { z.SetSize(40.0, false); },
+         {0, 10, true, false}},
         {"ratio a quarter about the centre",
          0,
          8,
@@ -246,6 +251,35 @@ TEST_F(ZoomerTest, TheUsersChangesArePostedAndWrittenToTheTargetsAndCodesStaySil
     EXPECT_EQ(notified.count, 4);
     EXPECT_NEAR(zoomer.GetStart(), 0.05, 1e-9);
     EXPECT_NEAR(start, zoomer.GetStart(), Near);
+}
+
+TEST_F(ZoomerTest, HoldingTheBarsArrowMovesTheVisiblePartUntilTheEnd)
+{
+    TestWindow window(240, 60);
+    YZoomer& zoomer = MakeZoomer(window, 0, 1, 0.1);
+    zoomer.SetAll(0, 1, 0, 0.5, false);
+    OpenMeasured(window);
+    const YScrollBar& bar = *zoomer.GetScrollBar();
+    const YPoint forward = Screen(bar, bar.width - 3, bar.height / 2);
+    const auto wait = [&](int32_t milliseconds) {
+        display.AdvanceClock(static_cast<uint32_t>(milliseconds));
+        Settle();
+    };
+
+    // Each step moves 15 % of the visible size.
+    Press(forward);
+    EXPECT_NEAR(zoomer.GetStart(), 0.075, 1e-6);
+    wait(YScrollBar::RepeatDelay);
+    EXPECT_NEAR(zoomer.GetStart(), 0.15, 1e-6);
+    wait(YScrollBar::RepeatInterval);
+    EXPECT_NEAR(zoomer.GetStart(), 0.225, 1e-6);
+    for (int i = 0; i < 6; ++i) {
+        wait(YScrollBar::RepeatInterval);
+    }
+    EXPECT_NEAR(zoomer.GetStart(), 0.5, 1e-6) << "at the end of the range";
+    EXPECT_FALSE(bar.timerRunning);
+    Release(forward);
+    EXPECT_NEAR(zoomer.GetSize(), 0.5, Near);
 }
 
 TEST_F(ZoomerTest, ButtonsStandBesideAHorizontalBarAndBelowAVerticalOne)
