@@ -112,6 +112,19 @@ public:
         return false;
     }
 
+    // Appends count characters below 0x80, none of them 0, 10 or 13, at once.
+    void PutAscii(const uint8_t* bytes, int32_t count)
+    {
+        Finish();
+        const int32_t length = m_line.GetLength();
+        m_line.Reserve(length + count + 1);
+        YChar* text = m_line.GetWritableText() + length;
+        for (int32_t i = 0; i < count; ++i) {
+            text[i] = bytes[i];
+        }
+        m_line.SetLength(length + count);
+    }
+
     void Finish()
     {
         if (m_count > 0) {
@@ -132,7 +145,12 @@ private:
 // The end of the data (any YException from the source) ends the last line.
 template <class Step> bool ReadLineBytes(YEncoding::BufferedInput& input, YString& line, Step&& step)
 {
-    line.Clear();
+    // A line that only the caller holds keeps its block for the next line.
+    if (line.GetBlockReferenceCount() == 1) {
+        line.SetLength(0);
+    } else {
+        line.Clear();
+    }
     LineCollector collector(line);
     try {
         for (;;) {
