@@ -71,6 +71,51 @@ template <bool Inverse> void FirstTwoStages(const float* data, const uint32_t* o
     im[3] = i1 - ti;
 }
 
+// Rows to columns: afterwards a holds the first lanes of a, b, c and d, and so on.
+void Transpose(Vec4& a, Vec4& b, Vec4& c, Vec4& d)
+{
+    const Vec4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Vec4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Vec4 t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Vec4 t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// The first two stages of four blocks of four at once, one block per lane: order holds the
+// bit-reversed indices of the sixteen values. Gives each block's four results in place order
+// (re[b], im[b] for block b), with the arithmetic of FirstTwoStages.
+template <bool Inverse>
+void FirstTwoStagesOfFour(const float* data, const uint32_t* order, Vec4 re[4], Vec4 im[4])
+{
+    Vec4 xr[4], xi[4];
+    for (int j = 0; j < 4; ++j) {
+        const float* p0 = data + 2 * order[j];
+        const float* p1 = data + 2 * order[4 + j];
+        const float* p2 = data + 2 * order[8 + j];
+        const float* p3 = data + 2 * order[12 + j];
+        xr[j] = Vec4{p0[0], p1[0], p2[0], p3[0]};
+        xi[j] = Vec4{p0[1], p1[1], p2[1], p3[1]};
+    }
+    const Vec4 r0 = xr[0] + xr[1], i0 = xi[0] + xi[1];
+    const Vec4 r1 = xr[0] - xr[1], i1 = xi[0] - xi[1];
+    const Vec4 r2 = xr[2] + xr[3], i2 = xi[2] + xi[3];
+    const Vec4 r3 = xr[2] - xr[3], i3 = xi[2] - xi[3];
+    const Vec4 tr = Inverse ? -i3 : i3, ti = Inverse ? r3 : -r3;
+    re[0] = r0 + r2;
+    im[0] = i0 + i2;
+    re[1] = r1 + tr;
+    im[1] = i1 + ti;
+    re[2] = r0 - r2;
+    im[2] = i0 - i2;
+    re[3] = r1 - tr;
+    im[3] = i1 - ti;
+    Transpose(re[0], re[1], re[2], re[3]);
+    Transpose(im[0], im[1], im[2], im[3]);
+}
+
 // The gather of the interleaved values in bit-reversed order with the first two stages.
 template <bool Inverse>
 void GatherFirstStages(float* re, float* im, const float* data, const uint32_t* bitReverse, uint32_t m)
@@ -83,7 +128,16 @@ void GatherFirstStages(float* re, float* im, const float* data, const uint32_t* 
         im[1] = i0 - i1;
         return;
     }
-    for (uint32_t s = 0; s < m; s += 4)
+    uint32_t s = 0;
+    for (; s + 16 <= m; s += 16) {
+        Vec4 r[4], i[4];
+        FirstTwoStagesOfFour<Inverse>(data, bitReverse + s, r, i);
+        for (uint32_t b = 0; b < 4; ++b) {
+            Store(re + s + 4 * b, r[b]);
+            Store(im + s + 4 * b, i[b]);
+        }
+    }
+    for (; s < m; s += 4)
         FirstTwoStages<Inverse>(data, bitReverse + s, re + s, im + s);
 }
 
@@ -162,7 +216,18 @@ void GatherFirstThreeStages(float* re, float* im, const float* data, const uint3
                             const float* cosines, const float* sines)
 {
     const Vec4 c = Load(cosines), sn = Load(sines);
-    for (uint32_t s = 0; s < m; s += 8) {
+    uint32_t s = 0;
+    for (; s + 16 <= m; s += 16) {
+        Vec4 r[4], i[4];
+        FirstTwoStagesOfFour<Inverse>(data, bitReverse + s, r, i);
+        Butterfly<Inverse>(r[0], i[0], r[1], i[1], c, sn);
+        Butterfly<Inverse>(r[2], i[2], r[3], i[3], c, sn);
+        for (uint32_t b = 0; b < 4; ++b) {
+            Store(re + s + 4 * b, r[b]);
+            Store(im + s + 4 * b, i[b]);
+        }
+    }
+    for (; s < m; s += 8) {
         alignas(16) float block[4][4];
         FirstTwoStages<Inverse>(data, bitReverse + s, block[0], block[1]);
         FirstTwoStages<Inverse>(data, bitReverse + s + 4, block[2], block[3]);
