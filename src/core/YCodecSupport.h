@@ -145,12 +145,7 @@ private:
 // The end of the data (any YException from the source) ends the last line.
 template <class Step> bool ReadLineBytes(YEncoding::BufferedInput& input, YString& line, Step&& step)
 {
-    // A line that only the caller holds keeps its block for the next line.
-    if (line.GetBlockReferenceCount() == 1) {
-        line.SetLength(0);
-    } else {
-        line.Clear();
-    }
+    line.Clear();
     LineCollector collector(line);
     try {
         for (;;) {

@@ -96,16 +96,12 @@ bool YMarkupReader::Fill()
     if (m_end)
         return false;
     if (m_reader != nullptr) {
-        // Read into the line's own block: tokens are copies, so it is the reader's alone.
-        m_chars = EmptyLine;
-        m_length = 0;
-        const bool got = m_reader->ReadLine(m_line);
+        YString line;
+        const bool got = m_reader->ReadLine(line);
         if (m_failures != nullptr)
             m_failures->RethrowFailure();
         if (got) {
-            m_length = m_line.GetLength();
-            m_chars = m_length > 0 ? m_line.GetUtf16Text() : EmptyLine;
-            m_position = 0;
+            SetLine(line);
             return true;
         }
     }
