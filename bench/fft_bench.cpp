@@ -1,7 +1,8 @@
-// The real FFT forward and inverse beside FFTW's single-precision real transform (R2HC and HC2R
-// plans made once, with the permutation into and out of the packed layout), with the error of both
-// against a double-precision transform reported as counters; and the smoothing convolution on
-// 8,192 samples just below and just above the switch to the FFT. Y_BENCH_SMALL=1 runs 4,096 only.
+// The real FFT forward and inverse beside FFTW's single-precision real-to-complex transform (r2c
+// and c2r plans made once, with the copy and the repacking into and out of the packed layout),
+// with the error of both against a double-precision transform reported as counters; and the
+// smoothing convolution on 8,192 samples just below and just above the switch to the FFT.
+// Y_BENCH_SMALL=1 runs 4,096 only.
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
@@ -32,7 +33,7 @@ std::vector<float> Signal(int32_t n)
     return samples;
 }
 
-// FFTW's halfcomplex order (r0, r1, ..., r(n/2), i(n/2-1), ..., i1) to and from the packed layout.
+// FFTW's halfcomplex order (r0, r1, ..., r(n/2), i(n/2-1), ..., i1) to the packed layout.
 template <class Real> void HalfcomplexToPacked(const Real* hc, Real* packed, int32_t n)
 {
     packed[0] = hc[0];
@@ -43,34 +44,26 @@ template <class Real> void HalfcomplexToPacked(const Real* hc, Real* packed, int
     }
 }
 
-void PackedToHalfcomplex(const float* packed, float* hc, int32_t n)
-{
-    hc[0] = packed[0];
-    hc[n / 2] = packed[1];
-    for (int32_t k = 1; k < n / 2; ++k) {
-        hc[k] = packed[2 * k];
-        hc[n - k] = packed[2 * k + 1];
-    }
-}
-
-// FFTW's single-precision real transforms of one size working on the packed layout.
+// FFTW's single-precision real-to-complex transforms of one size (its fastest real plans) working
+// on the packed layout: the copy in, the transform, and the repacking of the n/2 + 1 complex
+// values into [R0, R(N/2), Re1, Im1, ...] and back.
 class FftwReal
 {
 public:
     explicit FftwReal(int32_t n) : size(n)
     {
         data = fftwf_alloc_real(size_t(n));
-        scratch = fftwf_alloc_real(size_t(n));
+        spectrum = fftwf_alloc_complex(size_t(n / 2 + 1));
         const unsigned flags = BenchSmall() ? FFTW_ESTIMATE : FFTW_MEASURE;
-        forward = fftwf_plan_r2r_1d(n, data, scratch, FFTW_R2HC, flags);
-        inverse = fftwf_plan_r2r_1d(n, scratch, data, FFTW_HC2R, flags);
+        forward = fftwf_plan_dft_r2c_1d(n, data, spectrum, flags);
+        inverse = fftwf_plan_dft_c2r_1d(n, spectrum, data, flags);
     }
     ~FftwReal()
     {
         fftwf_destroy_plan(forward);
         fftwf_destroy_plan(inverse);
         fftwf_free(data);
-        fftwf_free(scratch);
+        fftwf_free(spectrum);
     }
     FftwReal(const FftwReal&) = delete;
     FftwReal& operator=(const FftwReal&) = delete;
@@ -80,11 +73,17 @@ public:
     {
         std::memcpy(data, values, size_t(size) * sizeof(float));
         fftwf_execute(forward);
-        HalfcomplexToPacked(scratch, values, size);
+        values[0] = spectrum[0][0];
+        values[1] = spectrum[size / 2][0];
+        std::memcpy(values + 2, spectrum + 1, size_t(size - 2) * sizeof(float));
     }
     void Inverse(float* values)
     {
-        PackedToHalfcomplex(values, scratch, size);
+        spectrum[0][0] = values[0];
+        spectrum[0][1] = 0.0f;
+        spectrum[size / 2][0] = values[1];
+        spectrum[size / 2][1] = 0.0f;
+        std::memcpy(spectrum + 1, values + 2, size_t(size - 2) * sizeof(float));
         fftwf_execute(inverse);
         std::memcpy(values, data, size_t(size) * sizeof(float));
     }
@@ -92,7 +91,7 @@ public:
 private:
     int32_t size;
     float* data;
-    float* scratch;
+    fftwf_complex* spectrum;
     fftwf_plan forward, inverse;
 };
 
@@ -192,6 +191,7 @@ const int registered = [] {
     YDetectProcessorFeatures();
     std::vector<int32_t> sizes = {4096};
     if (!BenchSmall()) {
+        sizes.insert(sizes.begin(), 1024);
         sizes.insert(sizes.end(), {8192, 16384, 32768, 65536});
     }
     for (int32_t n : sizes) {

@@ -4,7 +4,8 @@
 // update package: downloaded by the update manager from a server on 127.0.0.1 beside curl on the
 // same URL, and installed by the update manager into an installation's folder beside the same
 // `tar -xjf`. Then packing beside `tar -cjf`: the processor time of `ypack dat` and of tar with
-// its compressor over one tree of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files).
+// its compressor over one tree of about 100 MB in 8,000 files (Y_BENCH_SMALL=1: 200 files), and
+// extracting that tree with `ypack extract` beside `tar -xjf`, on the clock.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -232,7 +233,8 @@ public:
         package.bytes = "HTTP/1.0 200 OK\r\nContent-Length: " + size + "\r\n\r\n";
         package.body = m_package;
         loopback::Reply indexReply;
-        indexReply.bytes = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(index.size()) + "\r\n\r\n" + index;
+        indexReply.bytes =
+            "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(index.size()) + "\r\n\r\n" + index;
         m_server = std::make_unique<loopback::HttpServer>(
             [package, indexReply](size_t, const std::string& request) {
                 return request.find("op=getupdate") != std::string::npos ? package : indexReply;
@@ -275,7 +277,10 @@ public:
         m_window->Download(YString::Concat(YString(InstallerUiTexts::UpdateQuery), YString("bench")), output,
                            m_window->GetFileBar(), static_cast<int64_t>(m_package->size()));
     }
-    void Install(YStream& package) { m_window->InstallPackage(*m_window->GetOfferedUpdates().front(), package); }
+    void Install(YStream& package)
+    {
+        m_window->InstallPackage(*m_window->GetOfferedUpdates().front(), package);
+    }
     std::string Url() const { return m_server->Url("/?op=getupdate&updatename=bench"); }
     int64_t PackageBytes() const { return static_cast<int64_t>(m_package->size()); }
 
@@ -354,5 +359,55 @@ void TarCreate(benchmark::State& state)
 
 BENCHMARK(PackerPack)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseManualTime();
 BENCHMARK(TarCreate)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseManualTime();
+
+// The many small files packed by the packer and by tar, made once.
+SourceTree& PackedTree()
+{
+    static const bool packed = [] {
+        Run(PackCommand(Tree()));
+        Run("tar -cjf " + Quote(Tree().Folder() + "/tree.tar.bz2") + " -C " +
+            Quote(Tree().Folder() + "/src") + " .");
+        return true;
+    }();
+    (void)packed;
+    return Tree();
+}
+
+// Each round extracts into a fresh, empty folder; its time is the time on the clock, which is what
+// the syncs cost.
+void MeasureExtraction(benchmark::State& state, const std::string& commandBefore,
+                       const std::string& commandAfter)
+{
+    SourceTree& tree = PackedTree();
+    const std::string target = tree.Folder() + "/extracted";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        fs::create_directories(target);
+        state.ResumeTiming();
+        Run(commandBefore + Quote(target) + commandAfter);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree.Bytes()));
+}
+
+// `ypack extract` of the many small files beside `tar -xjf` of the same files.
+void PackerExtract(benchmark::State& state)
+{
+#ifdef Y_YPACK_PATH
+    MeasureExtraction(state,
+                      Quote(Y_YPACK_PATH) + " extract " + Quote(Tree().Folder() + "/out/setup.dat") + " ",
+                      " >/dev/null");
+#else
+    state.SkipWithError("the build does not name the packer");
+#endif
+}
+
+void TarExtractTree(benchmark::State& state)
+{
+    MeasureExtraction(state, "tar -xjf " + Quote(Tree().Folder() + "/tree.tar.bz2") + " -C ", "");
+}
+
+BENCHMARK(PackerExtract)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseRealTime();
+BENCHMARK(TarExtractTree)->Unit(benchmark::kMillisecond)->Iterations(BenchSmall() ? 1 : 3)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
-// Parsing one generated document of several megabytes with our reader and with libxml2's, on
-// the same bytes. Y_BENCH_SMALL=1 shrinks the document. Then hostile documents of repeated
+// Parsing one generated document of several megabytes with our reader, with libxml2's and with
+// pugixml's, on the same bytes: libxml2 is the peer, pugixml (UTF-8 kept as it is, parsed in
+// place) the limit to watch. Y_BENCH_SMALL=1 shrinks the document. Then hostile documents of repeated
 // attributes: a million in one element (4 MB, refused at the cap), and elements full to the cap.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,9 @@
 
 #ifdef Y_HAVE_LIBXML2
 #include <libxml/parser.h>
+#endif
+#ifdef Y_HAVE_PUGIXML
+#include <pugixml.hpp>
 #endif
 
 namespace {
@@ -110,6 +114,21 @@ void Libxml2Reader(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
 }
 BENCHMARK(Libxml2Reader)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef Y_HAVE_PUGIXML
+void PugixmlReader(benchmark::State& state)
+{
+    const std::string& document = Document();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(document.data(), document.size()))
+            state.SkipWithError("pugixml could not read the document");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.size()));
+}
+BENCHMARK(PugixmlReader)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -69,7 +69,7 @@ check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache pytho
                      libgtest-dev libgmock-dev libbenchmark-dev
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
                      libx11-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
-                     libxml2-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
+                     libxml2-dev libpugixml-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 configure_check_tree() {
   env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON -DY_UNITY_BATCH=8 >/dev/null
 }

@@ -112,6 +112,19 @@ public:
         return false;
     }
 
+    // Appends count characters below 0x80, none of them 0, 10 or 13, at once.
+    void PutAscii(const uint8_t* bytes, int32_t count)
+    {
+        Finish();
+        const int32_t length = m_line.GetLength();
+        m_line.Reserve(length + count + 1);
+        YChar* text = m_line.GetWritableText() + length;
+        for (int32_t i = 0; i < count; ++i) {
+            text[i] = bytes[i];
+        }
+        m_line.SetLength(length + count);
+    }
+
     void Finish()
     {
         if (m_count > 0) {

@@ -113,6 +113,18 @@ bool UTF8Codec::ReadLine(BufferedInput& input, YString& line) const
 {
     Utf8Decoder decoder;
     return ReadLineBytes(input, line, [&](uint8_t byte, LineCollector& collector) {
+        if (decoder.pending == 0 && byte < 0x80 && byte != 0 && byte != 10 && byte != 13) {
+            // Between sequences a run of plain characters decodes as itself: taken at once.
+            const uint8_t* start = input.buffer + input.position - 1;
+            const uint8_t* end = input.buffer + input.filled;
+            const uint8_t* p = start + 1;
+            while (p < end && *p < 0x80 && *p != 0 && *p != 10 && *p != 13) {
+                ++p;
+            }
+            collector.PutAscii(start, static_cast<int32_t>(p - start));
+            input.position += static_cast<int32_t>(p - start) - 1;
+            return false;
+        }
         bool ended = false;
         decoder.Feed(byte, [&](uint32_t unit) { ended = ended || collector.Put(static_cast<YChar>(unit)); });
         return ended;

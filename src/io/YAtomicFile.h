@@ -27,9 +27,22 @@ public:
     // Gives the new file mode 0755 before it takes the target's place, so that a program never
     // appears without the right to run. Fails as creating the target would (code 257).
     void MakeExecutable();
-    // Flushes to disk and renames over the target. A failure throws (code 256) and removes the
-    // temporary file.
-    void Commit();
+    // When the new content reaches the disk: before the rename (the file and its folder are
+    // synced), or later, with the whole file system, by SyncFileSystemOf. A writer of many
+    // files defers, as one sync per file would dominate its time; a crash before that sync may
+    // lose what it wrote, but no failure leaves a partial file under the target's name.
+    enum class Sync
+    {
+        Now,
+        Deferred
+    };
+    // Flushes and renames over the target. A failure throws (code 256) and removes the temporary
+    // file.
+    void Commit(Sync sync = Sync::Now);
+    // Writes everything on the file system holding the folder to disk, the deferred commits'
+    // files and renames among it. A failure throws "File "{0}" could not be replaced." naming the
+    // folder (code 256).
+    static void SyncFileSystemOf(const YString& folder);
 
     const YString& GetPath() const noexcept { return m_path; }
 

@@ -63,6 +63,12 @@ pid_t TemporaryOwner(const std::string& name)
     return 0;
 }
 
+// The file's (or folder's) data and metadata on disk; an injected fault counts as a failure.
+bool SyncDescriptor(int descriptor, const YString& path)
+{
+    return YFile::InjectedFault(YFile::FaultPoint::Sync, path) == 0 && fsync(descriptor) == 0;
+}
+
 bool IsRunning(pid_t process)
 {
     return kill(process, 0) == 0 || errno == EPERM;
@@ -156,7 +162,7 @@ void YAtomicFile::MakeExecutable()
         Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
 }
 
-void YAtomicFile::Commit()
+void YAtomicFile::Commit(Sync sync)
 {
     if (m_descriptor < 0)
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
@@ -169,17 +175,31 @@ void YAtomicFile::Commit()
     m_stream.reset();
     const std::string temporary = m_temporaryPath.ToStdUtf8();
     const std::string target = m_path.ToStdUtf8();
-    bool synced = fsync(m_descriptor) == 0;
-    close(m_descriptor);
+    const bool synced = sync == Sync::Deferred || SyncDescriptor(m_descriptor, m_temporaryPath);
+    const bool closed = close(m_descriptor) == 0;
     m_descriptor = -1;
-    if (!synced || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!synced || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
     }
+    if (sync == Sync::Deferred)
+        return;
     // The rename itself reaches the disk with the folder; a failure here loses nothing written.
     int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        fsync(folder);
+        SyncDescriptor(folder, YString::FromUtf8(FolderOf(target)));
         close(folder);
     }
+}
+
+void YAtomicFile::SyncFileSystemOf(const YString& folder)
+{
+    const int descriptor = open(folder.ToStdUtf8().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = false;
+    if (descriptor >= 0) {
+        synced = YFile::InjectedFault(YFile::FaultPoint::Sync, folder) == 0 && syncfs(descriptor) == 0;
+        close(descriptor);
+    }
+    if (!synced)
+        Throw(IoTexts::FileCouldNotBeReplaced, folder, 256);
 }

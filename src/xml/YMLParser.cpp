@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/YEncoding.h"
@@ -25,8 +26,17 @@ template <class TAttribute, class TList>
 void PutSorted(std::vector<std::unique_ptr<TAttribute>>& gathered, TList& list)
 {
     std::reverse(gathered.begin(), gathered.end());
-    std::stable_sort(gathered.begin(), gathered.end(),
-                     [](const auto& a, const auto& b) { return YListCompare(*a, *b) < 0; });
+    const auto less = [](const auto& a, const auto& b) { return YListCompare(*a, *b) < 0; };
+    constexpr size_t FewAttributes = 16;
+    if (gathered.size() <= FewAttributes) {
+        // Insertion keeps equal names in order as the stable sort does, without its buffer.
+        for (size_t i = 1; i < gathered.size(); ++i) {
+            for (size_t j = i; j > 0 && less(gathered[j], gathered[j - 1]); --j)
+                std::swap(gathered[j], gathered[j - 1]);
+        }
+    } else {
+        std::stable_sort(gathered.begin(), gathered.end(), less);
+    }
     list.Grow(list.GetCount() + static_cast<int32_t>(gathered.size()));
     for (auto& attribute : gathered)
         list.Add(attribute.release());
@@ -48,7 +58,8 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
     std::vector<std::unique_ptr<TAttribute>> gathered;
     int32_t constructs = 0;
     for (;;) {
-        YString text = entities.Decode(reader.ReadTextUntil(u'<'));
+        YString text = reader.ReadTextUntil(u'<');
+        entities.DecodeInPlace(text);
         if (!text.IsEmpty() && OnText(text))
             return constructs > 0;
         if (reader.IsAtEnd())
@@ -78,7 +89,7 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                     break;
                 if (next != 0)
                     YThrowMarkupError(XmlTexts::SpecialCharacterForAttribute);
-                const YString attributeName = reader.ReadToken();
+                YString attributeName = reader.ReadToken();
                 if (attributeName == "?") {
                     if (reader.ReadDelimiter() != u'>')
                         YThrowMarkupError(XmlTexts::InvalidSpecialElement);
@@ -97,8 +108,9 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                     value = reader.ReadToken(); // unquoted; apostrophes are ordinary characters
                 if (static_cast<int32_t>(gathered.size()) >= YSettings::MaxXmlAttributes)
                     YThrowMarkupError(XmlTexts::TooManyAttributes, YSettings::MaxXmlAttributes);
+                entities.DecodeInPlace(value);
                 gathered.push_back(
-                    std::make_unique<TAttribute>(TAttribute{attributeName, entities.Decode(value)}));
+                    std::make_unique<TAttribute>(TAttribute{std::move(attributeName), std::move(value)}));
             }
             PutSorted(gathered, attributes);
             if (declaration) {

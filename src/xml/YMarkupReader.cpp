@@ -1,6 +1,7 @@
 // The markup reader's scanning primitives.
 #include "xml/YMarkupReader.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/YFormatter.h"
@@ -129,11 +130,30 @@ YString YMarkupReader::ReadToken()
     const int32_t start = m_position;
     while (m_position < m_length && ClassOf(m_chars[m_position]) == Ordinary)
         ++m_position;
-    YString token;
-    token.AppendUtf16(m_chars + start, m_position - start);
+    YString token = m_tokens.Get(m_chars + start, m_position - start);
     if (ClassOf(Current()) == Blank)
         ++m_position;
     return token;
+}
+
+YString YMarkupReader::TokenCache::Get(const YChar* chars, int32_t count)
+{
+    if (count > MaxLength) {
+        YString token;
+        token.AppendUtf16(chars, count);
+        return token;
+    }
+    uint32_t hash = static_cast<uint32_t>(count);
+    for (int32_t i = 0; i < count; ++i)
+        hash = hash * 31 + chars[i];
+    YString& slot = m_slots[(hash ^ (hash >> 7)) % SlotCount];
+    if (slot.GetLength() != count || slot.IsLiteral() ||
+        std::memcmp(slot.GetUtf16Text(), chars, static_cast<size_t>(count) * sizeof(YChar)) != 0) {
+        YString token;
+        token.AppendUtf16(chars, count);
+        slot = token;
+    }
+    return slot;
 }
 
 YChar YMarkupReader::ReadDelimiter()
@@ -176,6 +196,17 @@ YString YMarkupReader::ReadUntil(YChar terminator, bool collapse)
 {
     if (collapse)
         return Collapsed(terminator, true);
+    if (Fill()) {
+        // Mostly the terminator stands on the same line: the text is one span of it.
+        for (int32_t end = m_position; end < m_length; ++end) {
+            if (m_chars[end] == terminator) {
+                YString result;
+                result.AppendUtf16(m_chars + m_position, end - m_position);
+                m_position = end + 1;
+                return result;
+            }
+        }
+    }
     std::u16string result;
     for (;;) {
         if (!Fill())
@@ -190,13 +221,50 @@ YString YMarkupReader::ReadUntil(YChar terminator, bool collapse)
     }
 }
 
+namespace {
+
+// Characters gathered on the stack and moved into a string block once; long texts spill over.
+class TextBuilder
+{
+public:
+    bool IsEmpty() const noexcept { return m_count == 0 && m_spilled.empty(); }
+    void Push(YChar ch)
+    {
+        if (m_count == StageSize) {
+            m_spilled.append(m_stage, StageSize);
+            m_count = 0;
+        }
+        m_stage[m_count++] = ch;
+    }
+    YString Take()
+    {
+        if (IsEmpty())
+            return YString();
+        if (m_spilled.empty() && m_count == 1 && m_stage[0] == u' ')
+            return YString(" "); // blanks alone, as between tags, need no block of their own
+        YString text;
+        text.Reserve(static_cast<int32_t>(m_spilled.size()) + m_count + 1);
+        text.AppendUtf16(m_spilled.data(), static_cast<int32_t>(m_spilled.size()));
+        text.AppendUtf16(m_stage, m_count);
+        return text;
+    }
+
+private:
+    static constexpr int32_t StageSize = 256;
+    YChar m_stage[StageSize];
+    int32_t m_count = 0;
+    std::u16string m_spilled;
+};
+
+} // namespace
+
 YString YMarkupReader::Collapsed(YChar terminator, bool failAtEnd)
 {
-    std::u16string result;
+    TextBuilder result;
     auto atEnd = [&]() {
         if (failAtEnd)
             YThrowMarkupError(XmlTexts::NoEndingDelimiter);
-        return YString::FromUtf16(result);
+        return result.Take();
     };
     if (!Fill())
         return atEnd();
@@ -213,17 +281,17 @@ YString YMarkupReader::Collapsed(YChar terminator, bool failAtEnd)
         const YChar first = m_chars[m_position++];
         if (first == terminator) {
             if (blanks)
-                result.push_back(u' ');
-            return YString::FromUtf16(result);
+                result.Push(u' ');
+            return result.Take();
         }
-        if (blanks || !result.empty())
-            result.push_back(u' ');
-        result.push_back(first);
+        if (blanks || !result.IsEmpty())
+            result.Push(u' ');
+        result.Push(first);
         while (m_position < m_length && m_chars[m_position] > 32 && m_chars[m_position] != terminator)
-            result.push_back(m_chars[m_position++]);
+            result.Push(m_chars[m_position++]);
         if (m_position < m_length && m_chars[m_position] == terminator) {
             ++m_position;
-            return YString::FromUtf16(result);
+            return result.Take();
         }
     }
 }

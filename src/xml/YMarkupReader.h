@@ -88,6 +88,18 @@ private:
     YChar Current() const noexcept { return m_position < m_length ? m_chars[m_position] : YChar(0); }
     YString Collapsed(YChar terminator, bool failAtEnd);
 
+    // Names come again and again: equal tokens share one string instead of a block each.
+    class TokenCache
+    {
+    public:
+        YString Get(const YChar* chars, int32_t count);
+
+    private:
+        static constexpr int32_t MaxLength = 32;
+        static constexpr uint32_t SlotCount = 64;
+        YString m_slots[SlotCount];
+    };
+
     YTextReader* m_reader;
     YFailureKeepingStream* m_failures;
     uint8_t m_classes[256];
@@ -96,4 +108,5 @@ private:
     int32_t m_length;
     int32_t m_position;
     bool m_end;
+    TokenCache m_tokens;
 };

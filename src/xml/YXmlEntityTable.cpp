@@ -2,7 +2,6 @@
 #include "xml/YXmlEntityTable.h"
 
 #include <cstring>
-#include <string>
 
 const YXmlEntity YXmlEntityTable::XmlEntities[XmlEntityCount] = {
     {'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'\'', "apos"}, {'"', "quot"}, {10, "#10"},
@@ -25,16 +24,37 @@ YString YXmlEntityTable::Decode(const YString& text) const
 {
     if (text.Find(u'&') < 0)
         return text;
+    // A reference never gives more characters than it takes: the result fits the text's length.
+    YString decoded;
+    decoded.Reserve(text.GetLength() + 1);
+    decoded.SetLength(DecodeInto(text, decoded.GetWritableText()));
+    return decoded;
+}
+
+void YXmlEntityTable::DecodeInPlace(YString& text) const
+{
+    if (text.Find(u'&') < 0)
+        return;
+    if (text.GetBlockReferenceCount() != 1) {
+        text = Decode(text);
+        return;
+    }
+    text.SetLength(DecodeInto(text, text.GetWritableText()));
+}
+
+int32_t YXmlEntityTable::DecodeInto(const YString& text, YChar* result) const
+{
     // One pass that gives what replacing each reference in place would: the search goes on
-    // right after the character that replaced a reference, or after an unknown '&'.
+    // right after the character that replaced a reference, or after an unknown '&'. Each write
+    // lands at or before the position just read, so the result may be the text's own block.
     const int32_t length = text.GetLength();
-    std::u16string result;
-    result.reserve(static_cast<size_t>(length));
+    const YChar* chars = text.IsLiteral() ? nullptr : text.GetUtf16Text();
+    int32_t count = 0;
     int32_t i = 0;
     while (i < length) {
-        const YChar ch = text.GetChar(i);
+        const YChar ch = chars != nullptr ? chars[i] : text.GetChar(i);
         if (ch != u'&') {
-            result.push_back(ch);
+            result[count++] = ch;
             ++i;
             continue;
         }
@@ -49,16 +69,16 @@ YString YXmlEntityTable::Decode(const YString& text) const
             }
         }
         if (match == nullptr) {
-            result.push_back(ch);
+            result[count++] = ch;
             i = after;
             continue;
         }
-        result.push_back(static_cast<YChar>(match->code));
+        result[count++] = static_cast<YChar>(match->code);
         // The name and the one character after it (the ';', not examined) go.
         const int32_t next = after + nameLength + 1;
         i = next < length ? next : length;
     }
-    return YString::FromUtf16(result);
+    return count;
 }
 
 void YXmlEntityTable::BuildLookup()

@@ -29,6 +29,8 @@ public:
     // case, the character after the name taken as the ';'); others stay as written. A replaced
     // character is never looked at again, so "&amp;lt;" gives "&lt;".
     YString Decode(const YString& text) const;
+    // The same on the text itself, in its own block when no other string shares it.
+    void DecodeInPlace(YString& text) const;
 
     // The per-character lookup of the writer: a flag and the reference text per code 0-255.
     void BuildLookup();
@@ -45,6 +47,9 @@ public:
 
 private:
     struct Lookup;
+
+    // Decodes into result (the text's own characters allowed); gives the result's length.
+    int32_t DecodeInto(const YString& text, YChar* result) const;
 
     int32_t m_count;
     const YXmlEntity* m_entries;

@@ -46,16 +46,24 @@ bool YXMLParser::OnElement(const YString& name, YList<YAttribute, 2>* attributes
 
 bool YXMLParser::OnText(const YString& text)
 {
-    YString trimmed = text;
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    if (trimmed.IsEmpty())
+    // Trimmed without a copy unless something is cut off; blanks alone are no text.
+    int32_t end = text.GetLength();
+    while (end > 0 && text.GetChar(end - 1) <= 32)
+        --end;
+    if (end == 0)
         return false;
+    int32_t start = 0;
+    while (text.GetChar(start) <= 32)
+        ++start;
+    const YString trimmed = start == 0 && end == text.GetLength() ? text : text.Mid(start, end - start);
     if (m_current == nullptr)
         throw YException(YString::Empty, YTranslate(YString(XmlTexts::TextOutsideElement), YString::Empty),
                          0);
-    if (!m_current->text.IsEmpty())
-        m_current->text.Append(" ");
+    if (m_current->text.IsEmpty()) {
+        m_current->text = trimmed;
+        return false;
+    }
+    m_current->text.Append(" ");
     m_current->text.Append(trimmed);
     return false;
 }

@@ -1,13 +1,17 @@
 // Whole-file replacement: the target changes only on commit, and a failure leaves it whole.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "StreamTestSupport.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
+#include "io/YFile.h"
 #include "io/YStream.h"
 
 namespace {
@@ -87,6 +91,69 @@ TEST(YAtomicFile, AFailedRenameKeepsTheTargetAndCleansUp)
     }
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(EntriesIn(folder.Path("")), 1u);
+}
+
+// The syncs asked for, by path, while the object lives; each answers with the given error.
+class SyncRecorder
+{
+public:
+    explicit SyncRecorder(int error = 0)
+    {
+        YFile::SetFaultHook([this, error](YFile::FaultPoint point, const YString& path) {
+            if (point != YFile::FaultPoint::Sync)
+                return 0;
+            paths.push_back(path.ToStdUtf8());
+            return error;
+        });
+    }
+    ~SyncRecorder() { YFile::SetFaultHook(nullptr); }
+    SyncRecorder(const SyncRecorder&) = delete;
+    SyncRecorder& operator=(const SyncRecorder&) = delete;
+
+    std::vector<std::string> paths;
+};
+
+void CommitFile(const std::string& path, const char* content, YAtomicFile::Sync sync)
+{
+    YAtomicFile file(YString::FromUtf8(path));
+    file.GetStream().Write(content, static_cast<int32_t>(std::strlen(content)));
+    file.Commit(sync);
+}
+
+TEST(YAtomicFile, DeferredCommitsReachTheDiskWithOneSyncAtTheEnd)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("sub"));
+    const std::vector<std::string> paths = {folder.Path("a"), folder.Path("b"), folder.Path("sub/c")};
+    SyncRecorder syncs;
+    for (const std::string& path : paths)
+        CommitFile(path, "content", YAtomicFile::Sync::Deferred);
+    EXPECT_EQ(syncs.paths, std::vector<std::string>{}); // none per file
+    for (const std::string& path : paths)
+        EXPECT_EQ(ReadFile(path), BytesOf("content")) << path;
+    YAtomicFile::SyncFileSystemOf(YString::FromUtf8(folder.Path("")));
+    EXPECT_EQ(syncs.paths.size(), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path("")), 3u); // no temporary file stays
+
+    // A commit without deferring still syncs the file and its folder before it returns.
+    syncs.paths.clear();
+    CommitFile(paths[0], "now", YAtomicFile::Sync::Now);
+    EXPECT_EQ(syncs.paths.size(), 2u);
+}
+
+TEST(YAtomicFile, AFailedSyncIsAFailure)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("target");
+    WriteFile(path, BytesOf("old"));
+    SyncRecorder syncs(EIO);
+    ExpectYException([&] { CommitFile(path, "new", YAtomicFile::Sync::Now); },
+                     Fill(IoTexts::FileCouldNotBeReplaced, path), 256, "sync before the rename");
+    EXPECT_EQ(ReadFile(path), BytesOf("old"));
+    EXPECT_EQ(EntriesIn(folder.Path("")), 1u);
+    const std::string folderPath = folder.Path("");
+    ExpectYException([&] { YAtomicFile::SyncFileSystemOf(YString::FromUtf8(folderPath)); },
+                     Fill(IoTexts::FileCouldNotBeReplaced, folderPath), 256, "sync of the file system");
 }
 
 } // namespace

@@ -56,6 +56,23 @@ TEST(YXmlReader, AcceptedDocumentsGiveTheirTrees)
         {"carriage returns are dropped", "<a>\r\n<b>x</b>\r\n</a>\r\n", "a(b\"x\")"},
         {"stray delimiters after '<' are ignored", "<a>< ><=</a>", "a"},
         {"nesting up to the cap", Nested(YSettings::MaxXmlDepth), ""},
+        {"a long text with references",
+         "<a>" + std::string(300, 'x') + " \n &amp;\t" + std::string(300, 'y') + "</a>",
+         "a\"" + std::string(300, 'x') + " & " + std::string(300, 'y') + "\""},
+        {"a long value with references",
+         "<a x=\"" + std::string(300, 'x') + "&lt;" + std::string(300, 'y') + "\"/>",
+         "a[x=" + std::string(300, 'x') + "<" + std::string(300, 'y') + "]"},
+        {"the same names and values in many elements",
+         "<r><p n=\"a&amp;b\" m=1/><p n=\"a&amp;b\" m=1/><p m=1 n=\"a&amp;b\"/></r>",
+         "r(p[m=1,n=a&b],p[m=1,n=a&b],p[m=1,n=a&b])"},
+        {"characters beyond ASCII amid plain ones",
+         "<a x=\"caf\xC3\xA9 \xE2\x82\xAC"
+         "1\">\xC3\xA9t\xC3\xA9</a>",
+         "a[x=caf\xC3\xA9 \xE2\x82\xAC"
+         "1]\"\xC3\xA9t\xC3\xA9\""},
+        {"a broken sequence takes the line end with it", "<a x=\"\xC3\nb\"/>",
+         "a[x=\x01"
+         "b]"},
     };
     for (const Accepted& c : cases) {
         YXmlItem item;
@@ -68,6 +85,17 @@ TEST(YXmlReader, AcceptedDocumentsGiveTheirTrees)
             ADD_FAILURE() << c.name << ": " << error.GetMessage().ToStdUtf8();
         }
     }
+}
+
+TEST(YXmlReader, EditingOneItemLeavesItsNamesakesAlone)
+{
+    YXmlItem root;
+    ASSERT_TRUE(Parse(root, "<r><p id=\"1\">t</p><p id=\"1\">t</p></r>"));
+    YXmlItem& first = *root.GetSubItem(0);
+    first.name.SetChar(0, u'q');
+    first.text.SetChar(0, u'u');
+    first.SetAttribute("id", "2");
+    EXPECT_EQ(Dump(root), "r(q[id=2]\"u\",p[id=1]\"t\")");
 }
 
 TEST(YXmlReader, RefusedDocumentsFailWithTheirMessages)

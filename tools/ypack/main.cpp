@@ -225,12 +225,14 @@ int Extract(const YString& path, const YString& outputFolder)
         const int32_t slash = normalised.FindLast(u'/');
         if (slash > 0)
             ypack::CreateFoldersBelow(outputFolder, normalised.Mid(0, slash));
-        // The file takes its place only once the entry came out whole.
+        // The file takes its place only once the entry came out whole; all of them reach the
+        // disk together at the end.
         std::unique_ptr<YLargeResourceLibraryStream> entry = library.OpenEntry(*element);
         std::unique_ptr<YAtomicFile> file = CreateOutput(target);
         Copy(*entry, file->GetStream());
-        file->Commit();
+        file->Commit(YAtomicFile::Sync::Deferred);
     }
+    YAtomicFile::SyncFileSystemOf(outputFolder);
     return 0;
 }
 
