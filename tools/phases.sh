@@ -11,6 +11,9 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
 # Precompiled headers of the test programs stay cacheable.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The cache key comes from the compiler's own list of included files, so a miss (every file of a
+# fresh clone's first build) costs no extra preprocessing run: a quarter of a test file's compile.
+export CCACHE_DEPEND=true
 
 phase() {
   local name=$1

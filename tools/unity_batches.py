@@ -6,13 +6,18 @@ the macros it leaves defined and its using-directives are seen by the files afte
 of the same name with different parameters would then overload each other without an error, and a
 helper could join the overloads a later file calls from a header. So a file joins a batch only if
 it uses none of the names that the files already in it declare at namespace scope; a file that
-leaves a macro defined, undefines one it did not define, brings names in with a using-directive
-at namespace scope or sets a pragma is compiled alone.
+leaves a macro defined, undefines one it did not define or sets a pragma is compiled alone. A
+using-directive at namespace scope brings the names that the namespace declares in the headers the
+file includes (found below the file's folder and the include roots) into the files after it: those
+count as declared by the file, and a namespace that cannot be read there keeps the file alone, as
+does including Xlib, whose macros would reach the files after it. A GoogleTest TEST(Suite, Name)
+declares Suite_Name_Test.
 
 The names are read with a small tokenizer that errs on the side of finding too many: a name found
 by mistake only splits a batch.
 
-  unity_batches.py SOURCE_ROOT OUTPUT_DIR BATCH_SIZE FILE...    (FILEs relative to SOURCE_ROOT)
+  unity_batches.py [--include-root DIR]... SOURCE_ROOT OUTPUT_DIR BATCH_SIZE FILE...
+                                                                (FILEs relative to SOURCE_ROOT)
   unity_batches.py --names FILE                                 (prints what one file declares)
 
 Writes the batch files into OUTPUT_DIR (only when their content changes) and prints, one a line,
@@ -31,6 +36,12 @@ public register reinterpret_cast requires return short signed sizeof static stat
 static_cast struct switch template this thread_local throw true try typedef typeid typename union
 unsigned using virtual void volatile wchar_t while
 """.split())
+
+# GoogleTest's macros that declare a test or a suite at namespace scope.
+TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_P", "TYPED_TEST_SUITE", "TYPED_TEST_SUITE_P",
+               "INSTANTIATE_TEST_SUITE_P", "INSTANTIATE_TYPED_TEST_SUITE_P", "REGISTER_TYPED_TEST_SUITE_P"}
+SUITE_MACROS = {"TYPED_TEST_SUITE", "TYPED_TEST_SUITE_P", "INSTANTIATE_TEST_SUITE_P",
+                "INSTANTIATE_TYPED_TEST_SUITE_P", "REGISTER_TYPED_TEST_SUITE_P"}
 
 ATTRIBUTE_WORDS = {"__attribute__", "__declspec", "alignas", "decltype", "noexcept"}
 
@@ -97,6 +108,10 @@ class FileFacts:
         self.names = set()
         self.identifiers = set()  # every name the file uses
         self.leaks = []  # why the file cannot share a batch
+        self.used_namespaces = []  # using-directives at namespace scope
+        self.using_declarations = {}  # "using a::X;" at namespace scope: X -> a::X
+        self.includes = []  # the quoted includes
+        self.includes_xlib = False
 
 
 def preprocessor_facts(lines, facts):
@@ -203,10 +218,15 @@ def declared_names(code, facts):
         if value == "using":
             j = i + 1
             if j < n and toks[j][1] in ("namespace", "enum"):
-                facts.leaks.append("using " + toks[j][1] + " at namespace scope")
-                while j < n and toks[j][1] != ";":
-                    j += 1
-                i = j + 1
+                k = j + 1
+                while k < n and toks[k][1] != ";":
+                    k += 1
+                target = "".join(value for _, value in toks[j + 1:k]).lstrip(":")
+                if toks[j][1] == "namespace" and target and not target.startswith("std"):
+                    facts.used_namespaces.append(target)
+                else:
+                    facts.leaks.append("using " + toks[j][1] + " at namespace scope")
+                i = k + 1
                 continue
             # "using X = ...;" declares X; "using a::b::X;" brings X in.
             last = None
@@ -217,10 +237,23 @@ def declared_names(code, facts):
             if j < n and toks[j][1] == "=":
                 facts.names.add(toks[i + 1][1])
             elif last:
-                facts.names.add(last)
+                # Declared again for the same entity it is no conflict.
+                facts.using_declarations[last] = "".join(value for _, value in toks[i + 1:j]).lstrip(":")
             while j < n and toks[j][1] != ";":
                 j += 1
             i = j + 1
+            continue
+        if value in TEST_MACROS and i + 1 < n and toks[i + 1][1] == "(":
+            # TEST(Suite, Name) { ... } declares the class Suite_Name_Test.
+            close = skip_balanced(i + 1, ("(",), (")",))
+            arguments = [value for kind, value in toks[i + 2:close - 1] if kind == "ident"]
+            if len(arguments) >= 2:
+                facts.names.add(arguments[0] + "_" + arguments[1] + "_Test")
+            if value in SUITE_MACROS and arguments:
+                facts.names.add(arguments[0])
+            i = close
+            if i < n and toks[i][1] == "{":
+                i = skip_balanced(i, ("{",), ("}",))
             continue
         i = declaration(toks, i, facts, stack, skip_balanced)
 
@@ -385,10 +418,98 @@ def facts_of(path):
     facts = FileFacts()
     lines = code.split("\n")
     preprocessor_facts(lines, facts)
+    for line in text.split("\n"):
+        m = re.match(r'\s*#\s*include\s*(["<])([^">]+)[">]', line)
+        if m and m.group(1) == '"':
+            facts.includes.append(m.group(2))
+        elif m and m.group(2).startswith("X11/"):
+            facts.includes_xlib = True
     without_directives = "\n".join("" if re.match(r"\s*#", line) else line for line in lines)
     declared_names(without_directives, facts)
     facts.identifiers = {value for kind, value in tokens_of(without_directives) if kind == "ident"}
     return facts
+
+
+def namespace_names(code, namespace):
+    """Names that the blocks of the namespace declare at their scope."""
+    facts = FileFacts()
+    last = namespace.split("::")[-1]
+    for m in re.finditer(r"\bnamespace\s+(?:\w+\s*::\s*)*" + re.escape(last) + r"\s*\{", code):
+        depth, j = 0, m.end() - 1
+        while j < len(code):
+            if code[j] == "{":
+                depth += 1
+            elif code[j] == "}":
+                depth -= 1
+                if depth == 0:
+                    break
+            j += 1
+        declared_names(code[m.end():j], facts)
+    return facts.names
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]', re.M)
+
+
+class Headers:
+    """The quoted headers a file includes, found beside it or below the include roots; each read
+    once, and its code without comments and literals made only when a namespace is looked for."""
+
+    def __init__(self, roots):
+        self.roots = roots
+        self.text = {}
+        self.code = {}
+
+    def resolve(self, name, folder):
+        for base in [folder] + self.roots:
+            path = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(path):
+                return path
+        return None
+
+    def includes(self, header):
+        if header not in self.text:
+            with open(header, encoding="utf-8") as f:
+                self.text[header] = f.read()
+        return INCLUDE.findall(self.text[header])
+
+    def closure(self, path, facts):
+        """(the headers below the file, whether one of them includes Xlib)."""
+        seen, pending, xlib = [], [(name, os.path.dirname(path)) for name in facts.includes], facts.includes_xlib
+        while pending:
+            name, folder = pending.pop()
+            header = self.resolve(name, folder)
+            if header is None or header in seen:
+                continue
+            seen.append(header)
+            for kind, included in self.includes(header):
+                if kind == '"':
+                    pending.append((included, os.path.dirname(header)))
+                elif included.startswith("X11/"):
+                    xlib = True
+        return seen, xlib
+
+    def namespace_code(self, header, namespace):
+        """The header's code when it opens the namespace, else None."""
+        if not re.search(r"\bnamespace\s+(?:\w+\s*::\s*)*" + re.escape(namespace) + r"\s*\{", self.text[header]):
+            return None
+        if header not in self.code:
+            code = join_continued_lines(strip_comments_and_literals(self.text[header]))
+            self.code[header] = "\n".join("" if re.match(r"\s*#", line) else line for line in code.split("\n"))
+        return self.code[header]
+
+    def exposed(self, path, facts):
+        """What the file's using-directives bring into the files after it, by namespace (None when
+        a namespace cannot be read), and whether it includes Xlib."""
+        headers, xlib = self.closure(path, facts)
+        exposed = {}
+        for namespace in facts.used_namespaces:
+            last = namespace.split("::")[-1]
+            found = [code for code in (self.namespace_code(header, last) for header in headers) if code is not None]
+            if not found:
+                return None, xlib
+            exposed[namespace] = set().union(*(namespace_names(code, namespace) for code in found))
+        return exposed, xlib
 
 
 def write_if_changed(path, content):
@@ -410,32 +531,55 @@ def main(argv):
         for leak in facts.leaks:
             print("! " + leak)
         return 0
-    root, out_dir, size, files = argv[1], argv[2], int(argv[3]), argv[4:]
+    arguments, roots = argv[1:], []
+    while arguments and arguments[0] == "--include-root":
+        roots.append(os.path.abspath(arguments[1]))
+        arguments = arguments[2:]
+    root, out_dir, size, files = arguments[0], arguments[1], int(arguments[2]), arguments[3:]
+    headers = Headers([os.path.abspath(root)] + roots)
     os.makedirs(out_dir, exist_ok=True)
-    batches = []  # (folder, [files])
-    current, current_names, current_folder = [], set(), None
+    # (folder, [files], the names the files declare, what their using-directives bring by namespace,
+    # their using-declarations)
+    batches = []
 
-    def close():
-        nonlocal current, current_names
-        if current:
-            batches.append((current_folder, current))
-        current, current_names = [], set()
+    def clashes(facts, names, exposed, declared_using):
+        # Names that a namespace or a using-declaration brings in are the same entities to a file
+        # that brings them in too.
+        return facts.identifiers & names or any(
+            facts.identifiers & brought for namespace, brought in exposed.items()
+            if namespace not in facts.used_namespaces) or any(
+            name in facts.identifiers and facts.using_declarations.get(name) != target
+            for name, target in declared_using.items())
 
+    # A file joins the first batch of its folder that has room and declares none of the names it
+    # uses; neighbours that clash may still share a batch with others.
     for relative in files:
         folder = os.path.dirname(relative)
-        facts = facts_of(os.path.join(root, relative))
-        if folder != current_folder or len(current) == size or facts.identifiers & current_names or facts.leaks:
-            close()
-            current_folder = folder
+        path = os.path.join(root, relative)
+        facts = facts_of(path)
+        exposed, xlib = headers.exposed(path, facts)
+        if exposed is None:
+            facts.leaks.append("using a namespace that its headers do not show")
+        if xlib:
+            facts.leaks.append("includes Xlib")
         if facts.leaks:
-            batches.append((folder, [relative]))
+            batches.append((folder, [relative], None, None, None))
             continue
-        current.append(relative)
-        current_names |= facts.names
-    close()
+        for batch_folder, members, names, brought, declared_using in batches:
+            if batch_folder == folder and names is not None and len(members) < size \
+                    and not clashes(facts, names, brought, declared_using):
+                members.append(relative)
+                names |= facts.names
+                for namespace, more in exposed.items():
+                    brought.setdefault(namespace, set()).update(more)
+                declared_using.update(facts.using_declarations)
+                break
+        else:
+            batches.append((folder, [relative], set(facts.names), {k: set(v) for k, v in exposed.items()},
+                            dict(facts.using_declarations)))
 
     numbers = {}
-    for folder, members in batches:
+    for folder, members, *_ in batches:
         if len(members) == 1:
             print("alone " + members[0])
             continue
