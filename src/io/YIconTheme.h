@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YString.h"
 
@@ -27,4 +28,24 @@ public:
     // Forgets what was read of the themes and the MIME database; the next lookup reads the
     // locations of the environment again.
     static void Reset();
+
+    // What was read of the themes and the MIME database for one set of locations.
+    struct Catalogue;
+
+    // Many lookups in a row (the entries of one folder): the locations are looked at once, when it
+    // is made, instead of at every lookup; Reset and changed locations reach the next one made.
+    class Lookup
+    {
+    public:
+        Lookup();
+        ~Lookup();
+        Lookup(const Lookup&) = delete;
+        Lookup& operator=(const Lookup&) = delete;
+
+        // As YIconTheme::FindIcon.
+        YString FindIcon(const YString& path, Kind kind, int32_t size);
+
+    private:
+        std::shared_ptr<Catalogue> m_catalogue;
+    };
 };

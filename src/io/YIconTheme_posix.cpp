@@ -181,19 +181,41 @@ struct Glob
     bool caseSensitive = false;
 };
 
-// What was read from the disk for one set of locations.
-struct Catalogue
+// The patterns by what they take to match: most are "*." and a literal ending, some a literal
+// name; only the others go through fnmatch. Each list holds indices into the patterns, ascending.
+struct GlobIndex
+{
+    std::map<std::string, std::vector<size_t>> endings; // ".ext" (as stored) -> patterns "*.ext"
+    std::map<std::string, std::vector<size_t>> names;   // the whole name (as stored)
+    std::vector<size_t> others;
+};
+
+bool HasWildcard(const std::string& text)
+{
+    return text.find_first_of("*?[\\") != std::string::npos;
+}
+
+} // namespace
+
+// What was read from the disk for one set of locations. Only `found` changes after loading, under
+// g_lock.
+struct YIconTheme::Catalogue
 {
     std::string key;
     std::vector<std::string> iconBases; // folders that hold themes
     std::vector<Theme> themes;          // in lookup order, "hicolor" last
     std::vector<Glob> globs;
+    GlobIndex globIndex;
     std::map<std::string, std::string> typeIcons; // MIME type -> icon name ("icons", then "generic-icons")
     std::map<std::string, std::string> found;     // "name@size" -> file, or empty
 };
 
+namespace {
+
+using Catalogue = YIconTheme::Catalogue;
+
 std::mutex g_lock;
-std::unique_ptr<Catalogue> g_catalogue;
+std::shared_ptr<Catalogue> g_catalogue;
 
 bool LoadTheme(const std::vector<std::string>& bases, const std::string& name, Theme& theme)
 {
@@ -313,7 +335,22 @@ void LoadMimeDatabase(Catalogue& catalogue, const std::vector<std::string>& data
     }
 }
 
-Catalogue& CurrentCatalogue()
+void IndexGlobs(Catalogue& catalogue)
+{
+    for (size_t i = 0; i < catalogue.globs.size(); ++i) {
+        const std::string& pattern = catalogue.globs[i].pattern;
+        if (pattern.size() > 2 && pattern[0] == '*' && pattern[1] == '.' && !HasWildcard(pattern.substr(1))) {
+            catalogue.globIndex.endings[pattern.substr(1)].push_back(i);
+        } else if (!HasWildcard(pattern)) {
+            catalogue.globIndex.names[pattern].push_back(i);
+        } else {
+            catalogue.globIndex.others.push_back(i);
+        }
+    }
+}
+
+// The catalogue of the current locations, read again when they changed; called under g_lock.
+std::shared_ptr<Catalogue> CurrentCatalogue()
 {
     const std::vector<std::string> dataFolders = DataFolders();
     std::vector<std::string> iconBases;
@@ -329,26 +366,51 @@ Catalogue& CurrentCatalogue()
         key += "\n" + base;
     }
     if (g_catalogue == nullptr || g_catalogue->key != key) {
-        auto catalogue = std::make_unique<Catalogue>();
+        auto catalogue = std::make_shared<Catalogue>();
         catalogue->key = key;
         catalogue->iconBases = iconBases;
         LoadThemes(*catalogue);
         LoadMimeDatabase(*catalogue, dataFolders);
+        IndexGlobs(*catalogue);
         g_catalogue = std::move(catalogue);
     }
-    return *g_catalogue;
+    return g_catalogue;
 }
 
-// The MIME type of a file name by the highest-weighted matching pattern, the longest among equals.
+// The MIME type of a file name by the highest-weighted matching pattern, the longest among equals,
+// the first among those.
 std::string TypeOfName(const Catalogue& catalogue, const std::string& name)
 {
     const std::string lower = Lower(name);
-    const Glob* best = nullptr;
-    for (const Glob& glob : catalogue.globs) {
-        const std::string& subject = glob.caseSensitive ? name : lower;
-        if (fnmatch(glob.pattern.c_str(), subject.c_str(), 0) != 0) {
-            continue;
+    const GlobIndex& index = catalogue.globIndex;
+    std::vector<size_t> candidates;
+    const auto collect = [&](const std::map<std::string, std::vector<size_t>>& table, size_t start) {
+        for (const std::string* subject : {&name, &lower}) {
+            const auto found = table.find(subject->substr(start));
+            if (found == table.end()) {
+                continue;
+            }
+            for (size_t i : found->second) {
+                if (catalogue.globs[i].caseSensitive == (subject == &name)) {
+                    candidates.push_back(i);
+                }
+            }
         }
+    };
+    collect(index.names, 0);
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+        collect(index.endings, dot);
+    }
+    for (size_t i : index.others) {
+        const Glob& glob = catalogue.globs[i];
+        if (fnmatch(glob.pattern.c_str(), (glob.caseSensitive ? name : lower).c_str(), 0) == 0) {
+            candidates.push_back(i);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    const Glob* best = nullptr;
+    for (size_t i : candidates) {
+        const Glob& glob = catalogue.globs[i];
         if (best == nullptr || glob.weight > best->weight ||
             (glob.weight == best->weight && glob.pattern.size() > best->pattern.size())) {
             best = &glob;
@@ -441,14 +503,34 @@ bool IsMountPoint(const std::string& path)
 
 YString YIconTheme::FindIcon(const YString& path, Kind kind, int32_t size)
 {
+    return Lookup().FindIcon(path, kind, size);
+}
+
+void YIconTheme::Reset()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_catalogue.reset();
+}
+
+YIconTheme::Lookup::Lookup()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    m_catalogue = CurrentCatalogue();
+}
+
+YIconTheme::Lookup::~Lookup() = default;
+
+YString YIconTheme::Lookup::FindIcon(const YString& path, Kind kind, int32_t size)
+{
     const int pixels = size < 25 ? 16 : 32;
     const std::string native = path.ToStdUtf8();
     if (kind == Kind::Folder && IsMountPoint(native)) {
         kind = Kind::Drive;
     }
-    std::lock_guard<std::mutex> guard(g_lock);
-    Catalogue& catalogue = CurrentCatalogue();
+    Catalogue& catalogue = *m_catalogue;
     const std::vector<std::string> names = IconNames(catalogue, native, kind);
+    // The catalogue's memo of found files is shared with every other lookup.
+    std::lock_guard<std::mutex> guard(g_lock);
     // A theme's generic icon goes before a specific one of a theme it inherits.
     for (const Theme& theme : catalogue.themes) {
         for (const std::string& name : names) {
@@ -459,10 +541,4 @@ YString YIconTheme::FindIcon(const YString& path, Kind kind, int32_t size)
         }
     }
     return YString();
-}
-
-void YIconTheme::Reset()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_catalogue.reset();
 }

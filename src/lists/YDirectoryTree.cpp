@@ -2,6 +2,7 @@
 #include "lists/YDirectoryTree.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/YEnumNames.h"
@@ -9,6 +10,7 @@
 #include "core/YTranslate.h"
 #include "io/YFile.h"
 #include "io/YFileFinder.h"
+#include "io/YFolderIcons.h"
 #include "io/YStdFileStream.h"
 #include "lists/ListsTexts.h"
 #include "lists/YMenu.h"
@@ -43,14 +45,18 @@ YDirectoryTreeDynamic::YDirectoryTreeDynamic(const YString& path, bool listFiles
 }
 
 YDirectoryTreeDynamic::YDirectoryTreeDynamic(const YString& parentPath, const YString& nodeName, bool file,
-                                             uint8_t nodeOptions)
+                                             uint8_t nodeOptions, YFolderIcons* parentIcons)
     : name(nodeName), isFile(file), options(nodeOptions)
 {
     if ((options & LoadIcons) == 0) {
         return;
     }
     const YString path = YFile::Combine(parentPath, name);
-    YFile::GetFileIcon(path, icon, IconSize);
+    if (parentIcons != nullptr) {
+        parentIcons->GetIconOfPath(path, icon);
+    } else {
+        YFile::GetFileIcon(path, icon, IconSize);
+    }
     if (!file) {
         ReadSettings(path);
     }
@@ -94,6 +100,10 @@ void YDirectoryTreeDynamic::ReadChildren()
     }
     try {
         const YString path = GetPath();
+        std::optional<YFolderIcons> icons;
+        if ((options & LoadIcons) != 0) {
+            icons.emplace(path, IconSize);
+        }
         for (int pass = 0; pass < 2; ++pass) {
             const bool files = pass == 1;
             if (files && (options & ListFiles) == 0) {
@@ -107,7 +117,8 @@ void YDirectoryTreeDynamic::ReadChildren()
             }
             names.Sort(0, names.GetCount() - 1, NoCaseOrder());
             for (int32_t i = 0; i < names.GetCount(); ++i) {
-                YTreeAppendChild(this, new YDirectoryTreeDynamic(path, names[i], files, options));
+                YTreeAppendChild(this, new YDirectoryTreeDynamic(path, names[i], files, options,
+                                                                 icons ? &*icons : nullptr));
             }
         }
     } catch (const YException&) {

@@ -15,6 +15,7 @@
 #include "windowing/YBitmap.h"
 
 class YButton;
+class YFolderIcons;
 class YLayout;
 class YMenu;
 
@@ -37,8 +38,10 @@ public:
     // The root of a tree over the path; reads nothing yet.
     YDirectoryTreeDynamic(const YString& path, bool listFiles, bool loadIcons);
     // A folder or file below the parent path; with the icon option its icon and, for a folder, the
-    // font of its ".dirsettings" are read. A failing icon lookup throws.
-    YDirectoryTreeDynamic(const YString& parentPath, const YString& name, bool isFile, uint8_t nodeOptions);
+    // font of its ".dirsettings" are read. A failing icon lookup throws. The children of one folder
+    // read together share the icons of the parent's folder.
+    YDirectoryTreeDynamic(const YString& parentPath, const YString& name, bool isFile, uint8_t nodeOptions,
+                          YFolderIcons* parentIcons = nullptr);
     YDirectoryTreeDynamic(const YDirectoryTreeDynamic&) = delete;
     YDirectoryTreeDynamic& operator=(const YDirectoryTreeDynamic&) = delete;
     ~YDirectoryTreeDynamic();

@@ -11,6 +11,7 @@
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
+#include "io/YFolderIcons.h"
 #include "lists/ListsTexts.h"
 #include "lists/YEditTextDialog.h"
 #include "lists/YMessageDialogWindow.h"
@@ -116,16 +117,6 @@ YString YFileListBox::FirstExtension(const YFileFilterList* filters)
     return YString();
 }
 
-YFileListBoxItem* YFileListBox::NewItem(const YString& name, bool isDirectory, bool withIcon)
-{
-    auto* item = new YFileListBoxItem(name, name, isDirectory);
-    item->text = GetDisplayText(*item);
-    if (withIcon) {
-        YFile::GetFileIcon(YFile::Combine(m_directory, name), item->icon, IconSize);
-    }
-    return item;
-}
-
 int32_t YFileListBox::CompareItems(const YFileListBoxItem& a, const YFileListBoxItem& b)
 {
     if (a.isDirectory != b.isDirectory) {
@@ -134,19 +125,33 @@ int32_t YFileListBox::CompareItems(const YFileListBoxItem& a, const YFileListBox
     return YString::CompareNoCase(a.text, b.text);
 }
 
+YString YFileListBox::DisplayText(const YString& name, bool isDirectory, const YFileFilterList* filters)
+{
+    if (!isDirectory && NamesOneExtension(filters)) {
+        return YFile::GetFileNameWithoutExtension(name);
+    }
+    return name;
+}
+
 void YFileListBox::ReadDirectory(const YString& directory, const YFileFilterList* filters)
 {
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    m_directory = directory;
-    m_filters = filters;
-    YList<YFileListBoxItem, 2>& items = EditItems();
-    items.Clear();
+    // The folder is listed, the icons loaded and the items sorted before the tree lock is taken, so
+    // other threads wait only for the exchange of the items; the old ones go after it is released.
+    YList<YFileListBoxItem, 2> items;
+    YFolderIcons icons(directory, IconSize);
+    const auto add = [&](const YString& name, bool isDirectory, bool withIcon) {
+        auto* item = new YFileListBoxItem(name, DisplayText(name, isDirectory, filters), isDirectory);
+        items.Add(item);
+        if (withIcon) {
+            icons.GetIcon(name, item->icon);
+        }
+    };
     try {
         if (m_showDirectories) {
             YList<YString> names;
             YFile::GetFileList(true, false, directory, directory, false, names);
             for (const YString& name : names) {
-                items.Add(NewItem(name, true, true));
+                add(name, true, true);
             }
         }
         // An empty filter list is no filter, as the file dialog treats it, not one that passes nothing.
@@ -154,12 +159,16 @@ void YFileListBox::ReadDirectory(const YString& directory, const YFileFilterList
         YList<YString> names;
         YFile::GetFileList(false, true, directory, directory, false, names, passing);
         for (const YString& name : names) {
-            items.Add(NewItem(name, false, m_showIcons));
+            add(name, false, m_showIcons);
         }
     } catch (const YException&) {
         // A folder that cannot be read lists what was read before the failure.
     }
     items.Sort(0, items.GetCount() - 1, &YFileListBox::CompareItems);
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_directory = directory;
+    m_filters = filters;
+    std::swap(EditItems(), items);
     Actualise();
 }
 
@@ -192,10 +201,7 @@ YString YFileListBox::GetSelectedItemText()
 
 YString YFileListBox::GetDisplayText(const YFileListBoxItem& item) const
 {
-    if (!item.isDirectory && NamesOneExtension(m_filters)) {
-        return YFile::GetFileNameWithoutExtension(item.name);
-    }
-    return item.name;
+    return DisplayText(item.name, item.isDirectory, m_filters);
 }
 
 int32_t YFileListBox::FindItemByName(const YString& text)

@@ -20,7 +20,7 @@ public:
 
     // The name, with its extension, is what the list finds and remembers the item by.
     YString GetName() const { return name; }
-    YString GetText() const { return name; }
+    const YString& GetText() const { return name; }
     // The display text on one line with the icon at its left; a folder without an icon shows the
     // style's folder icon.
     YContent GetContent(YControl* list, uint8_t itemFlags) const;
@@ -75,7 +75,8 @@ public:
     static YString FirstExtension(const YFileFilterList* filters);
 
 private:
-    YFileListBoxItem* NewItem(const YString& name, bool isDirectory, bool withIcon);
+    // The display text under the filters.
+    static YString DisplayText(const YString& name, bool isDirectory, const YFileFilterList* filters);
     // Files first, then folders, each group by display text.
     static int32_t CompareItems(const YFileListBoxItem& a, const YFileListBoxItem& b);
 

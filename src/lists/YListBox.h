@@ -105,6 +105,29 @@ protected:
         return *m_items;
     }
     bool KeepsStateByText() const override { return YListItemKeepsStateByText<T>(); }
+    // The items' own texts, compared where they lie when the item type hands out a reference.
+    int32_t FindItemWithText(const YString& text) override
+    {
+        // The comparison ends at the first NUL of either text. Without one in the text sought, an
+        // item text of another length is equal only when it holds a NUL where that text ends.
+        const int32_t length = text.GetLength();
+        bool holdsNul = false;
+        for (int32_t i = 0; i < length && !holdsNul; ++i) {
+            holdsNul = text.GetChar(i) == 0;
+        }
+        const int32_t count = GetItemCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const auto& itemText = (*m_items)[i]->GetText();
+            const int32_t itemLength = itemText.GetLength();
+            if (!holdsNul && itemLength != length && (itemLength < length || itemText.GetChar(length) != 0)) {
+                continue;
+            }
+            if (YString::CompareNoCase(itemText, text) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
     uint8_t& ItemFlags(int32_t index) override { return (*m_items)[index]->flags; }
     void MoveItem(int32_t from, int32_t to) override { m_items->Move(from, to); }
     bool PostItemCheckChanged(int32_t index) override

@@ -84,13 +84,7 @@ int32_t YListBoxBase::FindItemByText(const YString& text)
     if (text.IsEmpty() || !m_hasItemList) {
         return -1;
     }
-    const int32_t count = GetItemCount();
-    for (int32_t i = 0; i < count; ++i) {
-        if (YString::CompareNoCase(GetItemText(i), text) == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return FindItemWithText(text);
 }
 
 void YListBoxBase::SetListFlag(uint16_t flag, bool on)
@@ -300,12 +294,17 @@ YRect YListBoxBase::GetItemRectangle(int32_t index)
         if (placed.index != index) {
             return true;
         }
-        const int32_t left = clientRect.left + placed.column * m_columnWidth;
-        const int32_t top = clientRect.top + placed.top;
-        found = YRect{left, top, left + m_columnWidth - 1, top + placed.height - 1};
+        found = PlacedRectangle(placed);
         return false;
     });
     return found;
+}
+
+YRect YListBoxBase::PlacedRectangle(const Placement& placed) const noexcept
+{
+    const int32_t left = clientRect.left + placed.column * m_columnWidth;
+    const int32_t top = clientRect.top + placed.top;
+    return YRect{left, top, left + m_columnWidth - 1, top + placed.height - 1};
 }
 
 YRect YListBoxBase::GetCheckBoxRectangle(int32_t index)
@@ -650,21 +649,30 @@ void YListBoxBase::Paint(YDrawer& drawer)
     }
     const YRect saved = drawer.GetClipRect();
     const YRect clip = Intersection(saved, clientRect);
-    const int32_t count = GetItemCount();
-    for (int32_t i = 0; i < m_visibleCount; ++i) {
-        const int32_t index = m_firstVisible + i;
-        if (index < 0 || index >= count) {
-            break;
-        }
-        const YRect item = GetItemRectangle(index);
+    const int32_t end = std::min(GetItemCount(), m_firstVisible + m_visibleCount);
+    // Each item where GetItemRectangle puts it; false below the client area.
+    const auto draw = [&](int32_t index, const YRect& item) {
         if (item.top > clientRect.bottom) {
-            break;
+            return false;
         }
         const YRect drawn = Intersection(item, clip);
         if (!drawn.IsEmpty()) {
             drawer.SetClipRect(drawn);
             DrawItem(drawer, item, index);
         }
+        return true;
+    };
+    if (m_firstVisible < 0) {
+        // Nothing is placed before the first item.
+    } else if (m_itemHeight != 0) {
+        for (int32_t index = m_firstVisible; index < end && draw(index, GetItemRectangle(index)); ++index) {
+        }
+    } else if (m_columnCount > 0) {
+        // One walk of the layout places every item, instead of one walk from the first visible item
+        // per item.
+        WalkVariableLayout(m_firstVisible, [&](const Placement& placed) {
+            return placed.index < end && draw(placed.index, PlacedRectangle(placed));
+        });
     }
     drawer.SetClipRect(saved);
 }

@@ -125,6 +125,8 @@ protected:
     virtual uint8_t& ItemFlags(int32_t index) = 0;
     // YList's move: the items between shift by one.
     virtual void MoveItem(int32_t from, int32_t to) = 0;
+    // The first item whose text equals the (non-empty) text as FindItemByText compares; -1 when none.
+    virtual int32_t FindItemWithText(const YString& text) = 0;
     // Posts the item's check event; whether it was queued.
     virtual bool PostItemCheckChanged(int32_t index) = 0;
     // Whether the items' texts name them in the window state (items without texts, or whose text is
@@ -147,6 +149,8 @@ private:
     // Lays items out column by column from the first index; the visitor returns false to stop.
     // The last column ends with an item that does not fit, placed partly visible.
     template <class Visit> void WalkVariableLayout(int32_t first, Visit visit);
+    // The rectangle of a placed item, in control coordinates.
+    YRect PlacedRectangle(const Placement& placed) const noexcept;
     int32_t HitTestVariable(int32_t column, int32_t dy);
     void UpdateVariableScrollRange(int32_t count);
     void SetScrollRange(int32_t maximum, int32_t position, int32_t page);

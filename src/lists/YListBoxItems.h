@@ -73,7 +73,7 @@ public:
 
     // A new single-line content on every call.
     YContent GetContent(YControl* list, uint8_t itemFlags) const;
-    YString GetText() const { return text; }
+    const YString& GetText() const { return text; }
 
     YString text;
     YListBoxItemAttachment attachment;

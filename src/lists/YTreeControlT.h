@@ -88,6 +88,7 @@ public:
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
         m_treeFlags = static_cast<uint8_t>(on ? m_treeFlags | flag : m_treeFlags & ~flag);
+        ForgetCounts();
     }
     bool HasTreeFlag(uint8_t flag) const noexcept { return (m_treeFlags & flag) != 0; }
     int32_t GetRawItemHeight() const noexcept { return m_itemHeight; }
@@ -100,6 +101,7 @@ public:
         }
         m_itemHeight = height;
         if (IsWindowOpen()) {
+            ForgetCounts();
             m_selected = nullptr;
             m_top = nullptr;
             Actualise();
@@ -134,6 +136,7 @@ public:
         m_root = item;
         m_selected = nullptr;
         m_top = nullptr;
+        ForgetCounts();
         if (IsWindowOpen()) {
             Actualise();
         }
@@ -148,11 +151,7 @@ public:
     T* GetFirstItem()
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        if (m_root == nullptr || HasTreeFlag(ShowRoot)) {
-            return m_root;
-        }
-        PrepareChildren(m_root);
-        return HasChildren(m_root) ? m_root->children[0] : nullptr;
+        return FirstItem();
     }
     // The first item when none is stored; the default is stored with the lock taken for writing.
     T* GetTopItem()
@@ -170,42 +169,22 @@ public:
     T* GetNextVisibleItem(T* item)
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        if (item == nullptr) {
-            return nullptr;
-        }
-        if (IsOpen(item)) {
-            PrepareChildren(item);
-        }
-        if (IsOpen(item) && HasChildren(item)) {
-            return item->children[0];
-        }
-        for (T* walk = item; walk != nullptr && walk != HiddenRoot(); walk = walk->parent) {
-            if (walk->nextSibling != nullptr) {
-                return walk->nextSibling;
-            }
-        }
-        return nullptr;
+        return NextVisible(item);
     }
     T* GetPreviousVisibleItem(T* item)
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        if (item == nullptr || item == GetFirstItem()) {
-            return nullptr;
-        }
-        if (item->previousSibling == nullptr) {
-            return item->parent == HiddenRoot() ? nullptr : item->parent;
-        }
-        T* walk = item->previousSibling;
-        while (IsOpen(walk) && HasExpander(walk) && (PrepareChildren(walk), HasChildren(walk))) {
-            walk = walk->children[walk->children.GetCount() - 1];
-        }
-        return walk;
+        return PreviousVisible(item);
     }
     T* GetLastItem()
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (m_countsKnown) {
+            // The top item is displayed, so the walk from it ends where the last children lead.
+            return LastItem();
+        }
         T* walk = GetTopItem();
-        for (T* next = GetNextVisibleItem(walk); next != nullptr; next = GetNextVisibleItem(next)) {
+        for (T* next = NextVisible(walk); next != nullptr; next = NextVisible(next)) {
             walk = next;
         }
         return walk;
@@ -216,9 +195,9 @@ public:
         if (index < 0) {
             return nullptr;
         }
-        T* walk = GetFirstItem();
+        T* walk = FirstItem();
         for (int32_t i = 0; i < index && walk != nullptr; ++i) {
-            walk = GetNextVisibleItem(walk);
+            walk = NextVisible(walk);
         }
         return walk;
     }
@@ -230,7 +209,7 @@ public:
             return -1;
         }
         int32_t index = 0;
-        for (T* walk = GetFirstItem(); walk != nullptr; walk = GetNextVisibleItem(walk), ++index) {
+        for (T* walk = FirstItem(); walk != nullptr; walk = NextVisible(walk), ++index) {
             if (walk == item) {
                 return index;
             }
@@ -249,7 +228,7 @@ public:
         const int32_t row = (y - clientRect.top) / GetRowHeight();
         T* walk = GetTopItem();
         for (int32_t i = 0; i < row && walk != nullptr; ++i) {
-            walk = GetNextVisibleItem(walk);
+            walk = NextVisible(walk);
         }
         return walk;
     }
@@ -261,8 +240,7 @@ public:
             return -1;
         }
         T* walk = GetTopItem();
-        for (int32_t row = 0; row <= m_visibleRows && walk != nullptr;
-             ++row, walk = GetNextVisibleItem(walk)) {
+        for (int32_t row = 0; row <= m_visibleRows && walk != nullptr; ++row, walk = NextVisible(walk)) {
             if (walk == item) {
                 return row;
             }
@@ -336,20 +314,34 @@ public:
         if (item == nullptr) {
             return;
         }
-        GetTopItem();
-        const int32_t n = GetItemIndex(item) - m_topIndex;
-        if (n < 0 || GetItemIndex(item) < 0) {
-            SetTopItem(item);
+        T* top = GetTopItem();
+        int32_t n = 0;
+        // Near the view the row is found by steps from the top item; only an item further away
+        // costs a walk from the first item.
+        const bool near = m_countsKnown && FindRowNearTop(item, n);
+        if (!near) {
+            const int32_t index = GetItemIndex(item);
+            n = index - m_topIndex;
+            if (index < 0) {
+                n = -1;
+            }
+        }
+        if (n < 0) {
+            if (near) {
+                MoveTopTo(item, m_topIndex + n);
+            } else {
+                SetTopItem(item);
+            }
         } else if (n >= m_visibleRows) {
-            T* top = GetTopItem();
-            for (int32_t i = 0; i < n - m_visibleRows + 1; ++i) {
-                T* next = GetNextVisibleItem(top);
+            int32_t steps = 0;
+            for (; steps < n - m_visibleRows + 1; ++steps) {
+                T* next = NextVisible(top);
                 if (next == nullptr) {
                     break;
                 }
                 top = next;
             }
-            SetTopItem(top);
+            MoveTopTo(top, m_topIndex + steps);
         }
     }
     // Opens or closes every ancestor; a top item inside a closed subtree moves up to its closed ancestor.
@@ -360,9 +352,10 @@ public:
             return;
         }
         for (T* walk = item->parent; walk != nullptr; walk = walk->parent) {
-            if (open) {
+            if (open && !IsOpen(walk)) {
                 walk->flags |= YTreeItemFlags::Open;
-            } else if (IsOpen(walk)) {
+                ForgetCounts();
+            } else if (!open && IsOpen(walk)) {
                 CloseItem(walk);
             }
         }
@@ -374,6 +367,7 @@ public:
         if (item == nullptr || !HasExpander(item)) {
             return;
         }
+        ForgetCounts();
         if (IsOpen(item)) {
             if (IsProperAncestor(item, m_selected)) {
                 m_selected = item;
@@ -414,6 +408,7 @@ public:
         }
         item->flags = static_cast<decltype(item->flags)>(
             item->flags & ~(YTreeItemFlags::CheckStateMask | YTreeItemFlags::Open));
+        ForgetCounts();
         PrepareChildren(item);
         for (int32_t i = 0; i < item->children.GetCount(); ++i) {
             ClearItemStates(item->children[i]);
@@ -428,6 +423,7 @@ public:
         if (item == nullptr) {
             return;
         }
+        ForgetCounts();
         if (item == m_root) {
             m_top = nullptr;
             SetSelectedItem(nullptr, notify);
@@ -473,6 +469,7 @@ public:
     void UpdateScrollState()
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        ForgetCounts();
         if (clientRect.bottom < clientRect.top) {
             return;
         }
@@ -503,7 +500,7 @@ public:
         int32_t count = 0;
         bool counting = false;
         m_shownCount = 0;
-        for (T* walk = GetFirstItem(); walk != nullptr; walk = GetNextVisibleItem(walk), ++count) {
+        for (T* walk = FirstItem(); walk != nullptr; walk = NextVisible(walk), ++count) {
             if (walk == top) {
                 m_topIndex = count;
                 counting = true;
@@ -512,6 +509,9 @@ public:
                 ++m_shownCount;
             }
         }
+        // A top item that is not displayed has no index to move the view from.
+        m_countsKnown = counting;
+        m_displayedCount = count;
         return count;
     }
     // Scrolls the view up while empty rows would remain below the last item; whether it moved.
@@ -523,7 +523,7 @@ public:
         }
         bool moved = false;
         for (int32_t i = m_shownCount; i < m_visibleRows; ++i) {
-            T* previous = GetPreviousVisibleItem(m_top);
+            T* previous = PreviousVisible(m_top);
             if (previous == nullptr) {
                 break;
             }
@@ -535,7 +535,20 @@ public:
     void OnScrollBarChanged(YOnNotifyParams&)
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-        T* item = GetItemAtIndex(m_scrollBar->GetPosition());
+        const int32_t position = m_scrollBar->GetPosition();
+        if (m_countsKnown && position >= 0) {
+            // Steps from the top item, whose index is known, instead of from the first item.
+            T* item = GetTopItem();
+            for (int32_t index = m_topIndex; index != position && item != nullptr;) {
+                item = index < position ? NextVisible(item) : PreviousVisible(item);
+                index += index < position ? 1 : -1;
+            }
+            if (item != nullptr) {
+                MoveTopTo(item, position);
+            }
+            return;
+        }
+        T* item = GetItemAtIndex(position);
         if (item != nullptr) {
             SetTopItem(item);
         }
@@ -615,6 +628,7 @@ public:
         YControl::UpdateGeometry();
         UpdateScrollState();
     }
+    // Counts every displayed item again: callers run it after changing items.
     void Actualise() override
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
@@ -638,7 +652,7 @@ public:
         const int32_t firstRow = (area.top - clientRect.top) / h;
         const int32_t lastRow = (area.bottom - clientRect.top) / h;
         T* item = GetTopItem();
-        for (int32_t row = 0; row <= lastRow && item != nullptr; ++row, item = GetNextVisibleItem(item)) {
+        for (int32_t row = 0; row <= lastRow && item != nullptr; ++row, item = NextVisible(item)) {
             if (row < firstRow) {
                 continue;
             }
@@ -809,6 +823,7 @@ protected:
     // without an event), before the subtree goes.
     void LeaveSubtree(T* item)
     {
+        ForgetCounts();
         if (IsProperAncestor(item, m_selected)) {
             m_selected = item;
         }
@@ -842,6 +857,121 @@ protected:
     }
 
 private:
+    void ForgetCounts() noexcept { m_countsKnown = false; }
+    // The navigation of the display order, for walks under a lock taken once.
+    T* FirstItem()
+    {
+        if (m_root == nullptr || HasTreeFlag(ShowRoot)) {
+            return m_root;
+        }
+        PrepareChildren(m_root);
+        return HasChildren(m_root) ? m_root->children[0] : nullptr;
+    }
+    T* NextVisible(T* item)
+    {
+        if (item == nullptr) {
+            return nullptr;
+        }
+        if (IsOpen(item)) {
+            PrepareChildren(item);
+        }
+        if (IsOpen(item) && HasChildren(item)) {
+            return item->children[0];
+        }
+        for (T* walk = item; walk != nullptr && walk != HiddenRoot(); walk = walk->parent) {
+            if (walk->nextSibling != nullptr) {
+                return walk->nextSibling;
+            }
+        }
+        return nullptr;
+    }
+    T* PreviousVisible(T* item)
+    {
+        if (item == nullptr || item == FirstItem()) {
+            return nullptr;
+        }
+        if (item->previousSibling == nullptr) {
+            return item->parent == HiddenRoot() ? nullptr : item->parent;
+        }
+        T* walk = item->previousSibling;
+        while (IsOpen(walk) && HasExpander(walk) && (PrepareChildren(walk), HasChildren(walk))) {
+            walk = walk->children[walk->children.GetCount() - 1];
+        }
+        return walk;
+    }
+    // The end of the display order: the last item of the top level, then the last child of each
+    // open item.
+    T* LastItem()
+    {
+        T* item = m_root;
+        if (item != nullptr && !HasTreeFlag(ShowRoot)) {
+            PrepareChildren(item);
+            item = HasChildren(item) ? item->children[item->children.GetCount() - 1] : nullptr;
+        }
+        while (item != nullptr && IsOpen(item) && (PrepareChildren(item), HasChildren(item))) {
+            item = item->children[item->children.GetCount() - 1];
+        }
+        return item;
+    }
+    // The item's row counted from the top item (negative above it) when it lies within two pages
+    // of the view; false when it lies further or is not displayed.
+    bool FindRowNearTop(T* item, int32_t& row)
+    {
+        T* forward = GetTopItem();
+        T* backward = forward;
+        const int32_t reach = 2 * m_visibleRows + 1;
+        for (int32_t step = 0; step <= reach && (forward != nullptr || backward != nullptr); ++step) {
+            if (forward == item) {
+                row = step;
+                return true;
+            }
+            if (backward == item) {
+                row = -step;
+                return true;
+            }
+            forward = NextVisible(forward);
+            backward = PreviousVisible(backward);
+        }
+        return false;
+    }
+    // SetTopItem for a displayed item whose display index is known: the counts stay and the view
+    // only fills its rows again. Without known counts, SetTopItem.
+    void MoveTopTo(T* item, int32_t index)
+    {
+        if (!m_countsKnown || m_selected == nullptr || !geometryUpdated) {
+            SetTopItem(item);
+            return;
+        }
+        if (clientRect.bottom < clientRect.top || item == nullptr || item == GetTopItem() ||
+            (item == m_root && !HasTreeFlag(ShowRoot))) {
+            return;
+        }
+        m_top = item;
+        m_topIndex = index;
+        FillRows();
+        Invalidate();
+        PostNotify(OnScrolled);
+    }
+    // UpdateScrollState with the displayed count and the top index known.
+    void FillRows()
+    {
+        m_visibleRows = GetVisibleRowCount();
+        if (m_visibleRows == 0) {
+            ForgetCounts();
+            return;
+        }
+        m_shownCount = std::min(m_visibleRows, m_displayedCount - m_topIndex);
+        while (m_shownCount < m_visibleRows) {
+            T* previous = PreviousVisible(m_top);
+            if (previous == nullptr) {
+                break;
+            }
+            m_top = previous;
+            --m_topIndex;
+            ++m_shownCount;
+        }
+        m_scrollBar->SetRange(0, m_displayedCount - 1, m_topIndex, m_visibleRows, false);
+    }
     static bool IsTreeKey(int32_t key)
     {
         namespace K = YKeyCodes;
@@ -880,11 +1010,12 @@ private:
             return true;
         case YKeyCodes::End:
         case YKeyCodes::Home: {
-            T* item = event.key == YKeyCodes::End ? GetLastItem() : GetFirstItem();
+            const bool end = event.key == YKeyCodes::End;
+            T* item = end ? GetLastItem() : GetFirstItem();
             if (item != nullptr) {
                 YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
                 SetSelectedItem(item, true);
-                SetTopItem(item);
+                MoveTopTo(item, end ? m_displayedCount - 1 : 0);
             }
             return true;
         }
@@ -907,7 +1038,7 @@ private:
         }
         InvalidateItem(m_selected);
         for (int32_t i = 0; i < m_visibleRows; ++i) {
-            T* next = down ? GetNextVisibleItem(m_selected) : GetPreviousVisibleItem(m_selected);
+            T* next = down ? NextVisible(m_selected) : PreviousVisible(m_selected);
             if (next == nullptr) {
                 break;
             }
@@ -921,6 +1052,7 @@ private:
     // is no longer displayed (or no longer exists). A hidden root's flag hides nothing.
     void CloseItem(T* item)
     {
+        ForgetCounts();
         if (item != HiddenRoot() && IsProperAncestor(item, m_top)) {
             m_top = item;
         }
@@ -947,6 +1079,13 @@ private:
     int32_t m_displayedCount = 1;
     int32_t m_topIndex = 0;
     int32_t m_shownCount = 0;
+    // The displayed count and the top index above come from a walk of every displayed item. They
+    // stay valid while only the top item moves (the view then moves by steps from the old top, so
+    // the page keys, the arrows, Home, End and the scroll bar cost steps in the view, not a walk of
+    // the whole tree); every change of the items or of the display order forgets them: Actualise
+    // (which callers run after changing items), opening, closing, a new root, a removed item,
+    // loaded state, a dropped subtree.
+    bool m_countsKnown = false;
     YScrollBar* m_scrollBar = nullptr;
     int32_t m_itemHeight = 0;
     int32_t m_leftMargin = 2;
@@ -999,6 +1138,7 @@ template <class T> void YTreeControlT<T>::LoadState(YXmlItem& item)
     }
     m_selected = nullptr;
     m_top = nullptr;
+    ForgetCounts();
     ClearItemStates(m_root);
     LoadItemState(m_root, item);
     T* selected = FindItemByStatePath(item, YString("selected"));

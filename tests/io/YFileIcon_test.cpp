@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "io/StreamTestSupport.h"
 #include "io/YFile.h"
+#include "io/YFolderIcons.h"
 #include "io/YIconTheme.h"
 #include "windowing/YBitmap.h"
 
@@ -172,6 +174,84 @@ TEST_F(YFileIconTest, ThemeIconsByKindAndType)
         EXPECT_EQ(IconOf(c.path, c.size), c.color) << c.path << " at " << c.size;
         EXPECT_EQ(lastWidth, c.width) << c.path;
     }
+}
+
+TEST_F(YFileIconTest, TypesFollowTheStrongestPatternOfEveryKind)
+{
+    InstallThemes();
+    const std::filesystem::path types = root / "share/icons/Test/16x16/mimetypes";
+    struct Icon
+    {
+        const char* name;
+        uint32_t color;
+    } icons[] = {{"text-x-readme", 0xFF0000E1}, {"text-x-makefile", 0xFF0000E2},
+                 {"text-x-backup", 0xFF0000E3}, {"text-x-c", 0xFF0000E4},
+                 {"image-x-apng", 0xFF0000E5},  {"text-x-log", 0xFF0000E6}};
+    for (const Icon& icon : icons)
+        WriteIcon(types / (std::string(icon.name) + ".png"), icon.color);
+    // Names, endings and other patterns; equal weights and lengths: the first pattern.
+    WriteText(root / "share/mime/globs2",
+              "50:text/x-readme:README:cs\n50:text/x-makefile:makefile\n"
+              "50:text/plain:*.txt\n60:text/x-log:*.log.txt\n40:text/x-backup:*~\n"
+              "50:image/x-apng:*.png\n50:image/png:*.png\n50:text/x-c:*.[ch]\n"
+              "45:text/x-readme:read*\n");
+    YIconTheme::Reset();
+    struct Case
+    {
+        const char* name;
+        uint32_t color;
+    } cases[] = {
+        {"README", 0xFF0000E1},     {"readme", 0xFF0000E1},         {"Makefile", 0xFF0000E2},
+        {"notes.TXT", 0xFF000004},  {"run.log.txt", 0xFF0000E6},    {"log.txt", 0xFF000004},
+        {"notes.txt~", 0xFF0000E3}, {"pic.png", 0xFF0000E5},        {"main.c", 0xFF0000E4},
+        {"main.cc", 0xFF000006},    {"archive.tar.gz", 0xFF000006}, {".txt", 0xFF000004},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IconOf((root / "nowhere" / c.name).string()), c.color) << c.name;
+}
+
+TEST_F(YFileIconTest, AFolderReaderGivesEachEntryTheIconOfItsPath)
+{
+    InstallThemes();
+    std::filesystem::create_directories(root / "a/b/c");
+    std::filesystem::create_directories(root / "a/b/d");
+    std::filesystem::create_directories(root / "plain/e");
+    WriteIcon(root / "a/.directoryicon", 0xFF0000A0);
+    WriteIcon(root / "a/b/c/.directoryicon", 0xFF0000C0);
+    for (const char* name : {"notes.txt", "x.note.txt", "blob.bin", "photo.PNG", "shot.RAW"})
+        WriteText(root / "a/b" / name, "x");
+    struct Case
+    {
+        const char* folder;
+        const char* name;
+        uint32_t color;
+    } cases[] = {
+        {"a/b", "c", 0xFF0000C0},          {"a/b", "d", 0xFF0000A0},         {"a/b", "notes.txt", 0xFF000004},
+        {"a/b", "x.note.txt", 0xFF000005}, {"a/b", "blob.bin", 0xFF000006},  {"a/b", "photo.PNG", 0xFF000009},
+        {"a/b", "shot.RAW", 0xFF000008},   {"a/b", "notes.txt", 0xFF000004}, {"plain", "e", 0xFF000001},
+        {"plain", "e", 0xFF000001},
+    };
+    std::map<std::string, std::unique_ptr<YFolderIcons>> readers;
+    for (const Case& c : cases) {
+        auto& reader = readers[c.folder];
+        if (reader == nullptr)
+            reader = std::make_unique<YFolderIcons>(YString::FromUtf8((root / c.folder).string()), 16);
+        YBitmap bitmap(1, 1, false);
+        bitmap.Fill(YColor{});
+        reader->GetIcon(YString::FromUtf8(c.name), bitmap);
+        ASSERT_NE(bitmap.GetPixels(), nullptr) << c.name;
+        EXPECT_EQ(bitmap.GetPixels()[0], c.color) << c.folder << "/" << c.name;
+        EXPECT_EQ(bitmap.GetWidth(), 16) << c.name;
+        EXPECT_EQ(IconOf((root / c.folder / c.name).string()), c.color)
+            << "as for the path alone: " << c.name;
+    }
+    // A new reading sees a changed icon above the folder.
+    WriteIcon(root / "a/.directoryicon", 0xFF0000A1);
+    YFolderIcons again(YString::FromUtf8((root / "a/b").string()), 16);
+    YBitmap bitmap;
+    again.GetIcon(YString("d"), bitmap);
+    ASSERT_NE(bitmap.GetPixels(), nullptr);
+    EXPECT_EQ(bitmap.GetPixels()[0], 0xFF0000A1u);
 }
 
 TEST_F(YFileIconTest, WithoutThemeTheBitmapStaysAsItWas)

@@ -211,6 +211,31 @@ TEST_F(FileListTest, IconsRaiseTheRowHeightAndAFolderWithoutAnIconShowsTheFolder
     EXPECT_EQ(icons.list->GetItemContent(1, 0)->flags & YContentData::HasImage, 0);
 }
 
+TEST_F(FileListTest, AFolderIsReadWithoutTheTreeLockAndShowsWhatItHoldsNow)
+{
+    Make({"b.txt", "a.txt", "docs/"});
+    ListWindow window(true, true);
+    YERWLock* lock = window.GetTreeLock();
+    // Each listing of the folder (its folders, then its files) notes the holds the reader has.
+    std::vector<int32_t> holds;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString&) {
+        if (point == YFile::FaultPoint::List) {
+            const YERWLock::Holds held = lock->GetThreadHolds();
+            holds.push_back(held.read + held.write);
+        }
+        return 0;
+    });
+    window.list->ReadDirectory(Y(Disk()), nullptr);
+    EXPECT_EQ(holds, (std::vector<int32_t>{0, 0})) << "other threads may read the window meanwhile";
+    EXPECT_EQ(Names(*window.list), (Strings{"a.txt", "b.txt", "docs"}));
+    EXPECT_EQ(window.list->GetDirectory().ToStdUtf8(), Disk());
+    // A second reading replaces the items by what the folder holds then.
+    Make({"c.txt"});
+    fs::remove(disk / "a.txt");
+    window.list->ReadDirectory(Y(Disk()), nullptr);
+    EXPECT_EQ(Names(*window.list), (Strings{"b.txt", "c.txt", "docs"}));
+}
+
 TEST_F(FileListTest, RenameTakesOneNewNameKeepsTheHiddenExtensionAndNeverReplacesAFile)
 {
     struct Case

@@ -57,4 +57,50 @@ TEST_F(ListBoxTest, TheStyleDrawsEachCheckBoxByTheItemsCheckStateAlone)
     list.SetStyle(nullptr);
 }
 
+// Content of a fixed height that counts how often it is measured.
+class CountedBlock : public Block
+{
+public:
+    CountedBlock(int32_t height, int32_t& measured) : Block(height), m_height(height), m_measured(measured) {}
+    YContentObject* Clone() override { return new CountedBlock(m_height, m_measured); }
+    int32_t GetHeightForWidth(const YContent& content, YDrawer& drawer, int32_t width,
+                              int32_t* lines) override
+    {
+        ++m_measured;
+        return Block::GetHeightForWidth(content, drawer, width, lines);
+    }
+
+private:
+    int32_t m_height;
+    int32_t& m_measured;
+};
+
+TEST_F(ListBoxTest, APaintOfContentHeightsMeasuresEachShownItemOnceAndDrawsItWhereItLies)
+{
+    RecordingList& list = MakeList(300, 100, 0);
+    list.SetItemHeight(0);
+    list.SetColumnCount(3);
+    int32_t measured = 0;
+    for (int32_t i = 0; i < 60; ++i) {
+        YContent content;
+        content.Edit().SetContentObject(new CountedBlock(10 + i % 3 * 5, measured), true);
+        content.Edit().SetMargins(0, 0);
+        list.AddItem(new YListBoxItem(content));
+    }
+    Open();
+    list.SetFirstVisible(7);
+    Settle();
+    list.drawn.clear();
+    measured = 0;
+    PaintList(list);
+    ASSERT_GT(list.drawn.size(), 15u);
+    // One layout walk for the whole paint: each column measures one item more, the one that ends it.
+    EXPECT_LE(measured, static_cast<int32_t>(list.drawn.size()) + 3);
+    for (const Drawn& drawn : list.drawn) {
+        EXPECT_EQ(drawn.rectangle, list.GetItemRectangle(drawn.index)) << drawn.index;
+    }
+    EXPECT_EQ(list.drawn.front().index, list.GetFirstVisibleIndex());
+    EXPECT_EQ(list.drawn.back().index, list.GetFirstVisibleIndex() + list.GetVisibleCount() - 1);
+}
+
 } // namespace

@@ -165,4 +165,31 @@ TEST_F(ListBoxTest, ItemsAreFoundByTextWithoutRegardToCase)
     }
 }
 
+TEST_F(ListBoxTest, TextsOfOtherLengthsDifferUnlessANulEndsTheComparison)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string item;
+        std::u16string wanted;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {"same length, other case", u"Pad 10", u"pAD 10", 1},
+        {"a longer item", u"Pad 100", u"pad 10", -1},
+        {"a shorter item", u"Pad 1", u"pad 10", -1},
+        {"an item whose NUL ends it where the text ends", std::u16string(u"Pad\0x", 5), u"PAD", 1},
+        {"an item whose NUL lies before the end of the text", std::u16string(u"P\0ad", 4), u"pad", -1},
+        {"a text whose NUL ends it where the item ends", u"pad", std::u16string(u"PAD\0y", 5), 1},
+    };
+    for (const Case& c : cases) {
+        RecordingList& list = MakeList(100, 100, 0);
+        list.AddItem(listtest::BlockItem("other", 20));
+        YListBoxItem* item = listtest::BlockItem("", 20);
+        item->content.Edit().text = YString::FromUtf16(c.item);
+        list.AddItem(item);
+        EXPECT_EQ(list.FindItemByText(YString::FromUtf16(c.wanted)), c.found) << c.name;
+    }
+}
+
 } // namespace

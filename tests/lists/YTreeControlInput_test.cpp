@@ -2,6 +2,8 @@
 // tag node of the tests' own.
 #include "TreeControlTestSupport.h"
 
+#include <algorithm>
+
 #include "windowing/YKeyCodes.h"
 
 using namespace treetest;
@@ -232,4 +234,106 @@ TYPED_TEST(TreeInput, PaintsWholeRowsAndThePartlyVisibleLastRow)
     EXPECT_EQ(tree->drawn, "a2@0:2-197 a2x@20:2-197 b@40:2-197 c@60:2-197");
     // The partly visible row does not count in the page.
     EXPECT_EQ(tree->GetScrollBar()->GetPage(), 3);
+}
+
+namespace {
+
+// A tree that counts its steps through the display order: each step asks for an item's children.
+class CountingTree : public YTreeControlT<YTreeControlItem>
+{
+public:
+    using YTreeControlT<YTreeControlItem>::YTreeControlT;
+    int64_t steps = 0;
+
+protected:
+    void PrepareChildren(YTreeControlItem*) override { ++steps; }
+};
+
+using LargeTreeInput = TreeInput<YTreeControlItem>;
+
+// Open folders of 99 items each under a hidden root.
+YTreeControlItem* FoldersOfItems(int32_t folders)
+{
+    auto* root = new YTreeControlItem();
+    for (int32_t f = 0; f < folders; ++f) {
+        auto* folder = root->AddChild(new YTreeControlItem(YString::FromUtf8("folder " + std::to_string(f))));
+        for (int32_t i = 0; i < 99; ++i) {
+            folder->AddChild(new YTreeControlItem(YString::FromUtf8("item " + std::to_string(i))));
+        }
+    }
+    return root;
+}
+
+} // namespace
+
+TEST_F(LargeTreeInput, KeysStepThroughTheViewAndEditsShowAtOnce)
+{
+    using namespace YKeyCodes;
+    constexpr int32_t Rows = 10;
+    window = std::make_unique<statictest::TestWindow>(200, HeightForRows(Rows));
+    auto* tree = new CountingTree(window.get(), YString("tree"));
+    statictest::Place(*tree, 0, 0, 200, HeightForRows(Rows));
+    tree->SetTreeFlag(CountingTree::ShowRoot, false);
+    tree->SetRootItem(FoldersOfItems(100));
+    Open();
+    // The display order counted afresh: what the tree's counts, view and scroll bar must say.
+    const auto check = [&](const std::string& step, bool selectionShown = true) {
+        int32_t count = 0;
+        int32_t topIndex = -1;
+        YTreeControlItem* last = nullptr;
+        for (YTreeControlItem* walk = tree->GetFirstItem(); walk != nullptr;
+             walk = tree->GetNextVisibleItem(walk)) {
+            if (walk == tree->GetTopItem()) {
+                topIndex = count;
+            }
+            last = walk;
+            ++count;
+        }
+        EXPECT_EQ(tree->GetDisplayedCount(), count) << step;
+        EXPECT_EQ(tree->GetTopIndex(), topIndex) << step;
+        EXPECT_EQ(tree->GetShownCount(), std::min(Rows, count - topIndex)) << step;
+        EXPECT_EQ(tree->GetScrollBar()->GetPosition(), topIndex) << step;
+        EXPECT_EQ(tree->GetScrollBar()->GetMaximum(), count - 1) << step;
+        const int32_t row = tree->GetItemIndex(tree->GetSelectedItem()) - topIndex;
+        EXPECT_TRUE(!selectionShown || (row >= 0 && row < Rows)) << step << ": the selection is in the view";
+        return last;
+    };
+    // A key costs steps near the view, far fewer than the 10,000 items it would take to walk them all.
+    const auto press = [&](int32_t key, const std::string& step, bool changesOrder = false) {
+        tree->steps = 0;
+        YSystemEvent event = Key(key);
+        tree->OnEvent(event);
+        EXPECT_TRUE(changesOrder || tree->steps < 1000) << step << ": " << tree->steps << " steps";
+        return check(step);
+    };
+    check("opened");
+    press(PageDown, "page down");
+    press(PageDown, "page down again");
+    EXPECT_EQ(tree->GetItemIndex(tree->GetSelectedItem()), 2 * Rows);
+    YTreeControlItem* last = press(End, "end");
+    EXPECT_EQ(tree->GetSelectedItem(), last);
+    press(PageUp, "page up from the end");
+    press(Home, "home");
+    EXPECT_EQ(tree->GetSelectedItem(), tree->GetFirstItem());
+    EXPECT_EQ(tree->GetTopIndex(), 0);
+    press(Down, "down");
+    press(Up, "up");
+    // Closing the first folder takes its items out of the order at once.
+    press(Return, "enter closes the folder", true);
+    EXPECT_EQ(tree->GetDisplayedCount(), 100 * 100 - 99);
+    press(PageDown, "page down over the closed folder");
+    // Items added by the owner show once it runs Actualise, as after any change of the items.
+    YTreeControlItem* added = tree->GetRootItem()->AddChild(new YTreeControlItem(YString("added")));
+    added->AddChild(new YTreeControlItem(YString("added item")));
+    tree->Actualise();
+    check("items added");
+    last = press(End, "end after the addition");
+    EXPECT_EQ(NameOf(last), "added item");
+    EXPECT_EQ(tree->GetSelectedItem(), last);
+    // The scroll bar moves the view by steps from the top item too.
+    tree->steps = 0;
+    tree->GetScrollBar()->SetPosition(tree->GetTopIndex() - 3 * Rows, true);
+    Settle();
+    EXPECT_LT(tree->steps, 1000);
+    check("scroll bar", false);
 }
