@@ -75,6 +75,8 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
             this, YString::Concat(rowId, YString(T::LabelIdSuffix)),
             YContent::FromText(element->GetRequiredAttribute(YString(I::NameAttribute)), OneLine), true);
         label->SetFont(static_cast<int32_t>(YStdFont::Bold));
+        // The labels' column is as wide as they are; the edit fields take the rest for the paths.
+        label->layoutRatioX = 0;
         auto* edit = new YEdit(this, rowId, YString(), false);
         edit->minimalClientWidth = EditMinimalWidth;
         auto* browse = new YButton(this, YString::Concat(rowId, YString(T::BrowseIdSuffix)),

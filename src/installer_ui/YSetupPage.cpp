@@ -2,6 +2,8 @@
 // Next and Exit do; and the plain page.
 #include "installer_ui/YSetupPage.h"
 
+#include <functional>
+
 #include "controls/YLayoutSide.h"
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
@@ -109,9 +111,35 @@ void YSetupPage::ShowPage(int32_t direction)
         m_setupWindow->SetCurrentPage(this);
         SetVisible(true);
         UpdateButtons();
+        FocusFirstStep();
     } catch (const YException& failure) {
         SetVisible(false);
         ReportFailure(failure);
+    }
+}
+
+void YSetupPage::FocusFirstStep()
+{
+    // Return goes on through the wizard, or to what the page asks first; the focus never stays on a
+    // button that the page has just disabled or hidden.
+    YButton* next = m_setupWindow->GetNextButton();
+    if (next->CanTakeFocus()) {
+        next->SetFocus();
+        return;
+    }
+    const std::function<YControl*(YControl*)> first = [&first](YControl* control) -> YControl* {
+        for (YControl* child : control->GetChildren()) {
+            if (child->CanTakeFocus()) {
+                return child;
+            }
+            if (YControl* inner = first(child)) {
+                return inner;
+            }
+        }
+        return nullptr;
+    };
+    if (YControl* control = first(this)) {
+        control->SetFocus();
     }
 }
 

@@ -60,6 +60,8 @@ public:
 private:
     // The page is hidden already.
     void ReportFailure(const YException& failure);
+    // Next when it can be pressed, else the page's first control that takes the focus.
+    void FocusFirstStep();
 
     YSetupWindow* m_setupWindow;
 };

@@ -21,7 +21,8 @@ public:
     // What every creator gives a new item: enabled, with a check box.
     static constexpr uint8_t NewItemFlags = Enabled | HasCheckBox;
 
-    uint8_t flags = 0;
+    // An item made in code starts as the XML reader's do; callers clear what they do not want.
+    uint8_t flags = NewItemFlags;
 };
 
 // What a plain or string item may carry for its list's owner: 1 attached, 2 owned by the item.

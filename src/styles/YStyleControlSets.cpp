@@ -1,5 +1,6 @@
 #include "styles/YStyleControlSets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "styles/YBaseStyle.h"
@@ -103,27 +104,34 @@ void YStyleValueBarSet::Load(const YXmlItem& element, YBaseStyle& style)
     }
 }
 
-int32_t YStyleValueBarSet::GetValueButtonWidth() const noexcept
+int32_t YStyleValueBarSet::GetValueButtonWidth(int32_t textWidth) const noexcept
 {
     int32_t width = 0;
     int32_t height = 0;
+    int32_t corner = 0;
     if (valueButton.states[0]) {
         valueButton.states[0]->GetSize(width, height);
+        if (!valueButton.states[0]->images.empty()) {
+            corner = valueButton.states[0]->images.front().hCorner;
+        }
     }
-    return width;
+    if (textWidth <= 0) {
+        return width;
+    }
+    return std::max(width, YStyleSaturate(int64_t{textWidth} + 2 * int64_t{corner}));
 }
 
-bool YStyleValueBarSet::FitsValueButton(int32_t width, bool shown) const noexcept
+bool YStyleValueBarSet::FitsValueButton(int32_t width, bool shown, int32_t textWidth) const noexcept
 {
-    return enableValueButton != 0 && shown && width >= 1.3 * GetValueButtonWidth();
+    return enableValueButton != 0 && shown && width >= 1.3 * GetValueButtonWidth(textWidth);
 }
 
 void YStyleValueBarSet::Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState,
-                             bool showValueButton) const
+                             bool showValueButton, int32_t textWidth) const
 {
     const YRect saved = drawer.GetClipRect();
-    if (FitsValueButton(static_cast<int32_t>(rectangle.GetWidth()), showValueButton)) {
-        const int32_t buttonWidth = GetValueButtonWidth();
+    if (FitsValueButton(static_cast<int32_t>(rectangle.GetWidth()), showValueButton, textWidth)) {
+        const int32_t buttonWidth = GetValueButtonWidth(textWidth);
         valueButton.Draw(drawer,
                          YRect{YStyleSaturate(int64_t{rectangle.right} - buttonWidth), rectangle.top,
                                rectangle.right, rectangle.bottom},

@@ -74,16 +74,17 @@ struct YStyleValueBarSet
     // The value button only when enabled; its first normal image's minimal width is scaled by
     // ResizeX.
     void Load(const YXmlItem& element, YBaseStyle& style);
-    // The width of the value button's normal part.
-    int32_t GetValueButtonWidth() const noexcept;
+    // The width of the value button's normal part, widened where a value's text of the given width
+    // needs more room between the part's corners.
+    int32_t GetValueButtonWidth(int32_t textWidth = 0) const noexcept;
     // Whether a control of the width that asks for its value button shows it: it must be at least
     // 1.3 value buttons wide.
-    bool FitsValueButton(int32_t width, bool shown) const noexcept;
+    bool FitsValueButton(int32_t width, bool shown, int32_t textWidth = 0) const noexcept;
     // The bar for two values lo <= hi between 0 and 1: the value button at the right end when it
     // fits, the image beside the span (or under it with the selector overlay) and the selector
     // across the span. The drawer's clip comes back as it was.
-    void Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState,
-              bool showValueButton) const;
+    void Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState, bool showValueButton,
+              int32_t textWidth = 0) const;
 };
 
 struct YStyleDialSet

@@ -35,6 +35,9 @@ public:
     virtual bool GetSecondNormalizedValue(double& value) = 0;
     // Whether the value is shown in a field at the control's right end.
     virtual bool ShowsValueButton() = 0;
+    // The width of the widest text the value can show, in the control's font, as last measured; 0
+    // before the control has been measured.
+    virtual int32_t GetValueTextWidth() { return 0; }
 
 protected:
     ~YValueControlQueries() = default;

@@ -65,6 +65,12 @@ bool ShowsValueButton(YControl* control)
     return value != nullptr && value->ShowsValueButton();
 }
 
+int32_t ValueTextWidth(YControl* control)
+{
+    auto* value = dynamic_cast<YValueControlQueries*>(control);
+    return value != nullptr ? value->GetValueTextWidth() : 0;
+}
+
 void FirstImageSize(const YStylePartSet& set, int32_t& width, int32_t& height) noexcept
 {
     width = height = 0;
@@ -146,7 +152,7 @@ void YTexturedStyle::DrawControl(YControl* control, YDrawer& drawer)
                 hi = second;
             }
         }
-        tracker.Draw(drawer, whole, lo, hi, state, ShowsValueButton(control));
+        tracker.Draw(drawer, whole, lo, hi, state, ShowsValueButton(control), ValueTextWidth(control));
         break;
     }
     case YControlType::ProgressBar: {
@@ -397,8 +403,9 @@ void YTexturedStyle::AdjustContentRectangle(YControl* control, YRect& rectangle)
 int32_t YTexturedStyle::GetTrackerWidth(YControl* control) const
 {
     const int32_t width = control->GetEffectiveWidth();
-    if (tracker.FitsValueButton(width, ShowsValueButton(control))) {
-        return YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth() - 1);
+    const int32_t textWidth = ValueTextWidth(control);
+    if (tracker.FitsValueButton(width, ShowsValueButton(control), textWidth)) {
+        return YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth(textWidth) - 1);
     }
     return width;
 }
@@ -417,11 +424,12 @@ double YTexturedStyle::GetTrackerValueAt(YControl* control, int32_t x)
 void YTexturedStyle::GetTrackerValueButtonRectangle(YRect& rectangle, YControl* control)
 {
     const int32_t width = control->GetEffectiveWidth();
-    if (!tracker.FitsValueButton(width, ShowsValueButton(control))) {
+    const int32_t textWidth = ValueTextWidth(control);
+    if (!tracker.FitsValueButton(width, ShowsValueButton(control), textWidth)) {
         rectangle = YRect{};
         return;
     }
-    rectangle = YRect{std::max(0, YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth())), 0,
+    rectangle = YRect{std::max(0, YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth(textWidth))), 0,
                       width - 1, control->GetEffectiveHeight() - 1};
 }
 

@@ -211,12 +211,15 @@ bool YCheckBox::OnEvent(YSystemEvent& event)
         }
         return true;
     }
-    if (event.key == YKeyCodes::Return && event.type == YSystemEvent::KeyDown) {
-        Toggle(event.x, event.y);
-        return true;
-    }
-    if (event.key == YKeyCodes::Return && event.type == YSystemEvent::KeyUp) {
-        return true;
+    // Return, and the space bar as on every desktop.
+    if (event.key == YKeyCodes::Return || event.key == YKeyCodes::Space) {
+        if (event.type == YSystemEvent::KeyDown) {
+            Toggle(event.x, event.y);
+            return true;
+        }
+        if (event.type == YSystemEvent::KeyUp) {
+            return true;
+        }
     }
     return YControlContent::OnEvent(event);
 }

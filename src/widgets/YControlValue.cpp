@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "controls/YLayoutSide.h"
 #include "controls/YTextLayout.h"
@@ -50,6 +51,26 @@ bool HasRunOfFive(const std::vector<YString>& words)
         }
     }
     return false;
+}
+
+// The texts a value can show: the one it shows now (a text callback may word it its own way), then
+// every step of a value with up to a thousand or so, else its ends and evenly spaced places between.
+std::vector<YString> ShownTexts(YValue& value)
+{
+    constexpr int32_t Places = 32;
+    constexpr int32_t MostSteps = 1024;
+    std::vector<YString> texts{value.GetText()};
+    const int32_t count = value.GetCount();
+    if (count >= 1 && count <= MostSteps) {
+        for (int32_t i = 0; i < count; ++i) {
+            texts.push_back(value.GetIndexText(i));
+        }
+    } else {
+        for (int32_t i = 0; i <= Places; ++i) {
+            texts.push_back(value.GetTextAt(static_cast<double>(i) / Places));
+        }
+    }
+    return texts;
 }
 
 } // namespace
@@ -137,6 +158,56 @@ void YControlValue::LoadFromXml(YXmlItem& item)
     Actualise();
 }
 
+int32_t YControlValue::MeasureWidestValueText(YDrawer& drawer)
+{
+    const auto measure = [&](const YString& text) {
+        YContent sample = m_content;
+        sample.Edit().SetText(text);
+        int32_t width = 0;
+        int32_t height = 0;
+        sample->Measure(sample, drawer, width, height);
+        return width;
+    };
+    const auto widest = [&](YValue& value) {
+        YString chosen;
+        int32_t chosenWidth = -1;
+        for (const YString& text : ShownTexts(value)) {
+            const int32_t width = measure(text);
+            if (width > chosenWidth) {
+                chosen = text;
+                chosenWidth = width;
+            }
+        }
+        return chosen;
+    };
+    if (m_value == nullptr || m_content.IsNull()) {
+        return 0;
+    }
+    YString text = widest(*m_value);
+    if (m_secondValue != nullptr) {
+        text.Append(" .. ");
+        text.Append(widest(*m_secondValue));
+    }
+    return measure(text);
+}
+
+void YControlValue::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHeight)
+{
+    YControlContent::GetMinimalContentSize(contentWidth, contentHeight);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YLockGuard holding(m_contentLock, -1);
+    const ReleaseDrawer drawer(this);
+    if (drawer.Get() == nullptr) {
+        return;
+    }
+    const int32_t widest = MeasureWidestValueText(*drawer.Get());
+    m_valueTextWidth.store(widest, std::memory_order_relaxed);
+    // A value field at the side takes its width from the style; elsewhere the text fills the box.
+    if (!ShowsValueButton()) {
+        contentWidth = std::max(contentWidth, widest);
+    }
+}
+
 void YControlValue::UpdateGeometry()
 {
     YControlContent::UpdateGeometry();
@@ -168,7 +239,28 @@ void YControlValue::Actualise()
         }
         OnContentChanged(&m_content);
     }
+    WidenForShownText();
     Invalidate();
+}
+
+void YControlValue::WidenForShownText()
+{
+    // Only once measured: the size pass measures everything the value can show.
+    if (m_valueTextWidth.load(std::memory_order_relaxed) <= 0) {
+        return;
+    }
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YLockGuard holding(m_contentLock, -1);
+    const ReleaseDrawer drawer(this);
+    if (drawer.Get() == nullptr || m_content.IsNull()) {
+        return;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    m_content->Measure(m_content, *drawer.Get(), width, height);
+    if (width > m_valueTextWidth.load(std::memory_order_relaxed)) {
+        m_valueTextWidth.store(width, std::memory_order_relaxed);
+    }
 }
 
 void YControlValue::Paint(YDrawer& drawer)

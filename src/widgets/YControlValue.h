@@ -3,6 +3,7 @@
 // discrete step change it, each change posting the control's notification.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ public:
 
     // The content attributes, then the owned values from the "value" and "maxvalue" sub-elements.
     void LoadFromXml(YXmlItem& item) override;
+    // At least as wide as the widest text the value can show (unless the style's value field shows
+    // it), which is kept for the style.
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     // Every layout brings the shown text up to date.
     void UpdateGeometry() override;
     // The value bar (when its alpha is not 0) under the content.
@@ -71,6 +75,7 @@ public:
     double GetNormalizedValue() override;
     bool GetSecondNormalizedValue(double& value) override;
     bool ShowsValueButton() override { return false; }
+    int32_t GetValueTextWidth() override { return m_valueTextWidth.load(std::memory_order_relaxed); }
 
     YValue* GetValue() const noexcept { return m_value; }
     YValue* GetSecondValue() const noexcept { return m_secondValue; }
@@ -104,10 +109,17 @@ private:
 
     // Takes the entered text into the value and announces the change.
     void TakeEnteredText(YValue* value, const YString& text);
+    // The widest of the texts the values can show, measured as the content is drawn.
+    int32_t MeasureWidestValueText(YDrawer& drawer);
+    // A shown text wider than any measured (a text callback's own wording) widens the kept width,
+    // so that the style's value field grows with it.
+    void WidenForShownText();
 
     YValue* m_value = nullptr;
     YValue* m_secondValue = nullptr;
     uint8_t m_valueBarAlpha = 0;
+    // Written by the size pass, read by the style while it paints.
+    std::atomic<int32_t> m_valueTextWidth{0};
     std::unique_ptr<YEditTextDialog> m_entryDialog;
     std::unique_ptr<YMenu> m_choiceMenu;
 };

@@ -1,6 +1,7 @@
 // Number values: construction, steps, positions, parsing and storage of the six instances.
 #include "xml/YValueNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -329,8 +330,9 @@ template <class T, class U, int I, int N> bool YValueNumber<T, U, I, N>::SetNorm
 template <class T, class U, int I, int N> int32_t YValueNumber<T, U, I, N>::GetCount() const
 {
     if constexpr (IsInteger) {
-        const int64_t count = YSaturatingAdd(YSaturatingAdd(m_maximum, -static_cast<int64_t>(m_minimum)), 1);
-        return static_cast<int32_t>(count);
+        // A range wider than the count can say has as many steps as it can say.
+        const int64_t count = YSaturatingAdd(YSaturatingSubtract(m_maximum, m_minimum), 1);
+        return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
     } else {
         return 0;
     }

@@ -154,7 +154,8 @@ TEST_F(DirectoryPageTest, ProposesRememberedThenDefaultThenAlternatives)
         YSetupWindow window(Pack("name=\"Product\"",
                                  "<files name=\"Core\" enabled=\"1\" destination=\"{data}\"/>" + directory +
                                      "<directory id=\"other\" name=\"Other\" "
-                                     "default=\"/x\"/>"), WithoutInstalling());
+                                     "default=\"/x\"/>"),
+                            WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         EXPECT_FALSE(page.Activate(YSetupPage::Forward));
         EXPECT_EQ(Texts(page).at(0), sandboxed(c.expected));
@@ -187,7 +188,8 @@ TEST_F(DirectoryPageTest, DestinationProposesTheExistingInstallation)
         YSetupWindow window(
             Pack(c.rootAttributes, "<files name=\"Core\" enabled=\"1\" destination=\"{destination}\"/>"
                                    "<directory id=\"Destination\" name=\"Program\" default=\"" +
-                                       sandbox.Path() + "/apps/Product\"/>"), WithoutInstalling());
+                                       sandbox.Path() + "/apps/Product\"/>"),
+            WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         page.Activate(YSetupPage::Forward);
         const std::string expected =
@@ -228,7 +230,8 @@ TEST_F(DirectoryPageTest, RowsInUseFollowTheEnabledGroupsAndCopies)
         YSetupWindow window(
             Pack("name=\"Product\"", c.files + "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"
                                                "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"
-                                               "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\"/>"), WithoutInstalling());
+                                               "<directory id=\"hidden\" name=\"Hidden\" windows=\"0\"/>"),
+            WithoutInstalling());
         // The components page's choices, made here: "on" becomes "enabled".
         YList<YXmlItem*> items;
         window.GetDefinition().FindDescendants(Y("files"), items);
@@ -256,7 +259,8 @@ TEST_F(DirectoryPageTest, NextWritesPathsAndRemembersMarkedFoldersPerArchitectur
                                  "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
                                  "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
                                  "default=\"/d\"/>"
-                                 "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"), WithoutInstalling());
+                                 "<directory id=\"docs\" name=\"Docs\" default=\"/e\"/>"),
+                            WithoutInstalling());
         window.GetPathMacros().SetX64(x64);
         YDirectorySetupPage& page = Page(window);
         page.Activate(YSetupPage::Forward);
@@ -281,7 +285,8 @@ TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
     std::filesystem::remove(PathsFile());
     YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" destination=\"/elsewhere\"/>"
                                                  "<directory id=\"data\" name=\"Data\" default=\"" +
-                                                     sandbox.Path() + "/d\"/>"), WithoutInstalling());
+                                                     sandbox.Path() + "/d\"/>"),
+                        WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     // No group uses the folder: the directories page is skipped.
     Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
@@ -294,7 +299,8 @@ TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
 TEST_F(DirectoryPageTest, GoingBackAndForthReplacesTypedFolders)
 {
     YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
-                                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"), WithoutInstalling());
+                                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"),
+                        WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     for (const int32_t direction : {YSetupPage::Forward, YSetupPage::Backward}) {
         page.GetRows()[0].edit->SetText(Y("/typed"));
@@ -308,7 +314,8 @@ TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)
     YSetupWindow window(Pack("name=\"Product\"",
                              "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
                              "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
-                             "default=\"/d\"/>"), WithoutInstalling());
+                             "default=\"/d\"/>"),
+                        WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     std::filesystem::remove(PathsFile());
     std::string box;
@@ -365,8 +372,10 @@ TEST_F(DirectoryPageTest, BrowseKeepsTheProductFolderUnderTheChosenFolder)
             answers.QueueCancel();
         else
             answers.QueueText(Y(sandboxed(c.answer)));
-        YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
-                                                     "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"), WithoutInstalling());
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                 "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"),
+                            WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         const YDirectorySetupPage::Row& row = page.GetRows().at(0);
         Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
@@ -397,7 +406,8 @@ TEST_F(DirectoryPageTest, BrowseThroughTheFolderDialog)
     YMessageResponderScope scope(dialogs);
     YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
                                                  "<directory id=\"data\" name=\"Data\" default=\"" +
-                                                     At("apps/Product") + "\"/>"), WithoutInstalling());
+                                                     At("apps/Product") + "\"/>"),
+                        WithoutInstalling());
     YDirectorySetupPage& page = Page(window);
     const YDirectorySetupPage::Row& row = page.GetRows().at(0);
     std::string selected;
@@ -487,6 +497,50 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         EXPECT_EQ(std::filesystem::exists(PathsFile()), !c.refused);
         EXPECT_TRUE(std::filesystem::is_empty(target));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DirectoryPageTest, TheLabelsTakeTheirWidthAndTheEditFieldsTheRest)
+{
+    YSetupWindow window(
+        Pack("name=\"Demo Synth\"",
+             "<files name=\"Presets\" required=\"1\" destination=\"{presets}\"/>"
+             "<directory id=\"presets\" name=\"Presets\" default=\"/opt/Demo Synth/Presets\">Where "
+             "the sounds go.</directory>"
+             "<directory id=\"docs\" name=\"Documents\" default=\"/usr/share/doc/Demo Synth\"/>"),
+        WithoutInstalling());
+    const auto onDirectories = [this] {
+        return Wizard() != nullptr &&
+               dynamic_cast<YDirectorySetupPage*>(Wizard()->GetCurrentPage()) != nullptr;
+    };
+    bool pressed = false;
+    Steps({{"components", [&] { return Wizard() != nullptr && !pressed; },
+            [&] {
+                pressed = true;
+                Click(window.GetNextButton());
+            }},
+           {"directories", onDirectories, [&] {
+                YDirectorySetupPage& page = Page(window);
+                int32_t widestLabel = 0;
+                for (const auto& row : page.GetRows()) {
+                    YControl* label =
+                        Child(&page, (S(row.element->GetAttribute(Y("id"), Y(""))) + "label").c_str());
+                    ASSERT_NE(label, nullptr);
+                    widestLabel = std::max(widestLabel, label->minimalWidth);
+                }
+                for (const auto& row : page.GetRows()) {
+                    YControl* label =
+                        Child(&page, (S(row.element->GetAttribute(Y("id"), Y(""))) + "label").c_str());
+                    const int32_t column = row.edit->originX - label->originX;
+                    EXPECT_LE(column, widestLabel + 16) << "the labels' column holds the labels and a space";
+                    EXPECT_GT(row.edit->GetEffectiveWidth(), 2 * column) << "the edit field takes the rest";
+                }
+                RequestClose(&window);
+            }}});
+    window.ShowModal(nullptr);
 }
 
 } // namespace

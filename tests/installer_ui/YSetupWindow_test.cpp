@@ -12,6 +12,8 @@
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
+#include "widgets/YCheckBox.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -116,6 +118,68 @@ TEST_F(SetupWindowTest, EveryPlaceHasItsOwnPage)
     EXPECT_NE(dynamic_cast<YProcessingSetupPage*>(window.GetPages()[5]), nullptr);
     // The introduction without steps is skipped.
     EXPECT_EQ(CurrentId(window), "licence");
+}
+
+// The keyboard alone goes through the wizard: each page starts with the focus on Next, or on the
+// page's first control while Next cannot be pressed, and Return keeps it there.
+TEST_F(SetupWindowTest, EachPageStartsWithTheFocusOnNextOrItsFirstControl)
+{
+    YSetupWindow window(Pack("name=\"Demo\"", "<onstart><info type=\"introduction\"/></onstart>"
+                                              "<licence name=\"licence.txt\"/>"
+                                              "<files name=\"A\" required=\"1\" destination=\"{data}\"/>"
+                                              "<directory id=\"data\" name=\"Data\" default=\"/d\"/>"),
+                        WithoutInstalling());
+    // "page: focused control", once per step.
+    std::vector<std::string> seen;
+    const auto record = [&] {
+        YControl* focused = window.GetFocusedControl();
+        seen.push_back(CurrentId(window) + ": " + (focused != nullptr ? S(focused->GetId()) : "(none)"));
+    };
+    const auto after = [this](size_t count, std::vector<std::string>& log) {
+        return [this, count, &log] { return Wizard() != nullptr && log.size() == count; };
+    };
+    const auto onNewPage = [&](size_t count) {
+        return [&, count] {
+            return Wizard() != nullptr && seen.size() == count &&
+                   CurrentId(window) + ":" != seen.back().substr(0, seen.back().find(':') + 1);
+        };
+    };
+    YCheckBox* agreement = nullptr;
+    Steps({{"first page", after(0, seen),
+            [&] {
+                record();
+                Key(YKeyCodes::Return, u'\r');
+            }},
+           {"licence", onNewPage(1),
+            [&] {
+                record();
+                Key(YKeyCodes::Tab, u'\t');
+            }},
+           {"after Tab", after(2, seen),
+            [&] {
+                record();
+                agreement = dynamic_cast<YCheckBox*>(window.GetFocusedControl());
+                ASSERT_NE(agreement, nullptr);
+                Key(YKeyCodes::Space, u' ');
+            }},
+           {"agreed", [&] { return agreement != nullptr && agreement->GetCheckState() == 1; },
+            [&] {
+                record();
+                Click(window.GetNextButton());
+            }},
+           {"third page", onNewPage(4),
+            [&] {
+                record();
+                Key(YKeyCodes::Return, u'\r');
+            }},
+           {"fourth page", onNewPage(5), [&] {
+                record();
+                RequestClose(&window);
+            }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"onstart: Next", "licence: licenceedit", "licence: licenceagree",
+                                        "licence: licenceagree", "components: Next", "directories: Next"}));
 }
 
 TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)

@@ -7,6 +7,7 @@
 // a cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -307,8 +308,11 @@ const Row Rows[] = {
     {"tree", 76, AddTree},
     {"selector", 26,
      [](Cell& c) {
-         c.Add<YSelector>(0, 0, 180, 26, "selector", new YValueEnum<YModalValue>(YValueRef<int32_t>(3)),
-                          true);
+         // As wide as a layout would make it, so that every step's text fits its cell.
+         auto& selector = c.Add<YSelector>(0, 0, 180, 26, "selector",
+                                           new YValueEnum<YModalValue>(YValueRef<int32_t>(3)), true);
+         selector.ComputeMinimalSizes();
+         selector.width = std::max(selector.width, selector.minimalWidth);
      }},
     {"tab set", 24,
      [](Cell& c) {
@@ -344,7 +348,7 @@ using DefaultStyleSheet = DefaultStyleWidgetTest;
 TEST_F(DefaultStyleSheet, EveryKindOfControlInEveryDrawState)
 {
     constexpr int32_t LabelWidth = 124;
-    constexpr int32_t Column = 190;
+    constexpr int32_t Column = 240;
     constexpr int32_t Gap = 10;
     constexpr int32_t HeaderHeight = 28;
     const YStyleCaption* caption = textured.window.GetCaption(static_cast<int32_t>(YCaptionType::Normal));

@@ -1,7 +1,9 @@
-// Helpers of the default style's tests: text colours as the style gives them for a draw state.
+// Helpers of the default style's tests: text colours as the style gives them for a draw state, and
+// their contrast.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,24 @@ inline YColor StateTextColor(const YTexturedStyle& style, uint8_t state, bool in
         color.SetHSV(h, s, static_cast<uint8_t>(255 - v));
     }
     return color;
+}
+
+// The relative luminance of a colour (its alpha plays no part) and the contrast ratio of two, as
+// the common accessibility measure of text contrast defines them.
+inline double Luminance(YColor c)
+{
+    const auto channel = [](uint8_t value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+inline double Contrast(YColor a, YColor b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A standard colour of an uninverted control: red, green and blue take a third of their value from

@@ -113,23 +113,6 @@ TEST(DefaultStyle, TheBuiltinStyleParsesAndNamesOnlyImagesThatExist)
     }
 }
 
-// WCAG relative luminance and contrast.
-double Luminance(YColor c)
-{
-    const auto channel = [](uint8_t value) {
-        const double v = value / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
-double Contrast(YColor a, YColor b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 YColor Over(YColor top, YColor under)
 {
     const auto mix = [&](uint8_t t, uint8_t u) {
@@ -220,7 +203,7 @@ TEST(DefaultStyle, TextContrastsWithEveryBackgroundItIsDrawnOn)
         for (const auto& [state, stateName] : states) {
             const YColor background = CentreOf(*c.set, state, c.under);
             const YColor ink = defaultstyletest::StateTextColor(style, state, false, c.text);
-            const double ratio = Contrast(Over(ink, background), background);
+            const double ratio = defaultstyletest::Contrast(Over(ink, background), background);
             EXPECT_GE(ratio, 4.5) << c.name << ", " << stateName;
         }
     }

@@ -652,6 +652,10 @@ TEST_F(TexturedConfigurationTest, TheWindowListsTheStyleFilesAndShowsTheSizesAnd
     EXPECT_EQ(Text(window.GetStylesFolder()), folder);
     EXPECT_EQ(Items(window), (std::vector<std::string>{"black", "Default", "Wide"}));
     EXPECT_EQ(window.GetStyleList()->GetCurrentIndex(), 2) << "the current style, whatever its case";
+    for (int32_t i = 0; i < window.GetStyleList()->GetItemCount(); ++i) {
+        EXPECT_NE(window.GetStyleList()->GetItemFlags(i) & YListBoxItemBaseWithFeatures::Enabled, 0)
+            << "a style name can be chosen: " << i;
+    }
     EXPECT_EQ(Text(window.GetStyleList()->caption), "Available styles");
     EXPECT_EQ(window.GetStyleList()->minimalClientWidth, 300);
 

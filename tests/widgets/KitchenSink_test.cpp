@@ -193,7 +193,8 @@ TEST_F(KitchenSink, EveryRegisteredElementBecomesItsClassWithItsAttributes)
     EXPECT_TRUE(Find(*window, "basics")->collapsable);
     EXPECT_TRUE(Find(*window, "basics")->useParentHelp);
     EXPECT_EQ(Find(*window, "toolbar")->layoutBorderX, 2);
-    EXPECT_EQ(Get<YSignalGeneratorEditor>(*window, "generator")->GetGenerator()->Shape, 12.0) << "type \"saw\"";
+    EXPECT_EQ(Get<YSignalGeneratorEditor>(*window, "generator")->GetGenerator()->Shape, 12.0)
+        << "type \"saw\"";
     EXPECT_EQ(Find(*window, "progress")->layoutRatioX, 200);
     EXPECT_EQ(Find(*window, "buttonrow")->layoutPlacement, 2);
     EXPECT_EQ(Get<YCheckBox>(*window, "mixed")->GetCheckState(), 2);
@@ -301,7 +302,7 @@ TEST_F(KitchenSink, ClosedAndBuiltAgainFromItsStateFileItComesBackAsItWas)
             EXPECT_NE(v.read(*Find(*window, v.id)), v.changed) << v.id << " starts changed";
             v.change(*Find(*window, v.id));
         }
-        window->MoveWindow(YPoint{0, 60});
+        window->MoveWindow(YPoint{0, 40});
         Neutral(*window);
         before.CopyFrom(Capture(*window));
         placement = system->GetRectangle(window.get());

@@ -1,8 +1,9 @@
-// Check boxes driven by injected input: the state cycles, toggling on the press and on Enter, groups,
-// outside bytes, loading and state keys, and states outside 0..2 from anywhere kept inside it.
+// Check boxes driven by injected input: the state cycles, toggling on the press, on Enter and on the space
+// bar, groups, outside bytes, loading and state keys, and states outside 0..2 from anywhere kept inside it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "widgets/WidgetTestSupport.h"
 #include "windowing/YKeyCodes.h"
@@ -72,23 +73,28 @@ TEST_F(CheckBoxTest, PressesCycleThroughTheStatesAndTheReleaseDoesNothing)
     }
 }
 
-TEST_F(CheckBoxTest, EnterTogglesTheFocusedBoxAndSpaceDoesNot)
+TEST_F(CheckBoxTest, EnterAndTheSpaceBarToggleTheFocusedBoxOnThePress)
 {
-    TestWindow window(140, 60);
-    YCheckBox& box = MakeBox(window, "box", 10);
-    Open(window);
-    box.SetFocus();
-    ASSERT_TRUE(box.HasFocus());
-    Stroke(YKeyCodes::Space, u' ');
-    EXPECT_EQ(box.GetCheckState(), 0);
-    display.PressKey(YKeyCodes::Return);
-    Settle();
-    EXPECT_EQ(box.GetCheckState(), 1);
-    display.ReleaseKey(YKeyCodes::Return);
-    Settle();
-    EXPECT_EQ(box.GetCheckState(), 1);
-    Stroke(YKeyCodes::Return);
-    EXPECT_EQ(box.GetCheckState(), 0);
+    const std::pair<int32_t, const char*> keys[] = {{YKeyCodes::Return, "Enter"},
+                                                    {YKeyCodes::Space, "space"}};
+    for (const auto& [key, name] : keys) {
+        TestWindow window(140, 60);
+        YCheckBox& box = MakeBox(window, "box", 10);
+        NotifyCounter counter;
+        counter.Watch(box);
+        Open(window);
+        box.SetFocus();
+        ASSERT_TRUE(box.HasFocus());
+        display.PressKey(key);
+        Settle();
+        EXPECT_EQ(box.GetCheckState(), 1) << name;
+        display.ReleaseKey(key);
+        Settle();
+        EXPECT_EQ(box.GetCheckState(), 1) << name << ": the release does nothing";
+        Stroke(key, key == YKeyCodes::Space ? u' ' : u'\0');
+        EXPECT_EQ(box.GetCheckState(), 0) << name;
+        EXPECT_EQ(counter.count, 2) << name;
+    }
 }
 
 TEST_F(CheckBoxTest, AGroupKeepsExactlyOneBoxChecked)

@@ -1,0 +1,110 @@
+// The text of the default style's buttons as the user meets it: each kind of button drawn in every
+// state that input brings it to (pointer over it, focus, held down), and its text measured against
+// the ground it is drawn on by the common accessibility measure of contrast, at least 4.5 to 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "DefaultStyleTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
+#include "widgets/YButton.h"
+
+namespace {
+
+using namespace widgettest;
+using statictest::Place;
+using statictest::TestWindow;
+
+// Within the rectangle of the picture: the ground is the commonest colour, the text the pixel that
+// stands out from it most (the middle of a stroke, where the glyph covers the pixel whole).
+double TextContrast(const YBitmap& picture, const YRect& area)
+{
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+        for (int32_t x = area.left; x <= area.right; ++x) {
+            ++counts[drawingtest::PixelAt(picture, x, y) & 0xFFFFFF];
+        }
+    }
+    const uint32_t ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first;
+    double strongest = 1.0;
+    for (const auto& [pixel, count] : counts) {
+        strongest = std::max(strongest,
+                             defaultstyletest::Contrast(YColor::FromWord(pixel), YColor::FromWord(ground)));
+    }
+    return strongest;
+}
+
+using TextContrastTest = DefaultStyleWidgetTest;
+
+TEST_F(TextContrastTest, EveryButtonsTextStandsOutInEveryStateInputGivesIt)
+{
+    struct Kind
+    {
+        const char* name;
+        std::function<void(YButton&)> setUp;
+    };
+    const Kind kinds[] = {
+        {"button", [](YButton&) {}},
+        {"checked button",
+         [](YButton& b) {
+             b.SetSwitchable(true);
+             b.SetChecked(true);
+         }},
+        {"flat button",
+         [](YButton& b) { b.SetControlType(static_cast<int32_t>(YControlType::NoBackground)); }},
+        {"checked flat button",
+         [](YButton& b) {
+             b.SetControlType(static_cast<int32_t>(YControlType::NoBackground));
+             b.SetSwitchable(true);
+             b.SetChecked(true);
+         }},
+    };
+    enum class State
+    {
+        Normal,
+        Focused,
+        Hovered,
+        Pressed
+    };
+    const std::pair<State, const char*> states[] = {{State::Normal, "normal"},
+                                                    {State::Focused, "focused"},
+                                                    {State::Hovered, "hovered"},
+                                                    {State::Pressed, "pressed"}};
+    for (const Kind& kind : kinds) {
+        for (const auto& [state, stateName] : states) {
+            TestWindow window(200, 80);
+            UsePictureStyle(window);
+            auto* other = new YButton(&window, "other", YContent::FromText(YString("Other"), 0x18));
+            Place(*other, 10, 50, 80, 24);
+            auto* button = new YButton(&window, "button", YContent::FromText(YString("Solo"), 0x18));
+            Place(*button, 20, 10, 110, 24);
+            kind.setUp(*button);
+            Open(window);
+            (state == State::Focused ? static_cast<YControl*>(button) : other)->SetFocus();
+            const YPoint middle = Screen(*button, button->width / 2, button->height / 2);
+            if (state == State::Hovered || state == State::Pressed) {
+                Move(middle);
+            }
+            if (state == State::Pressed) {
+                Press(middle);
+            }
+            Settle();
+            const YBitmap picture = Capture(window);
+            const YRect content = button->GetContentRectangle();
+            const YRect area{button->originX + content.left, button->originY + content.top,
+                             button->originX + content.right, button->originY + content.bottom};
+            EXPECT_GE(TextContrast(picture, area), 4.5) << kind.name << ", " << stateName;
+            if (state == State::Pressed) {
+                Release(middle);
+            }
+            DropDefaultStyle(window);
+        }
+    }
+}
+
+} // namespace
