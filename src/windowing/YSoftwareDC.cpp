@@ -143,8 +143,29 @@ void BlendSpan(uint32_t* to, const uint32_t* from, int64_t count, uint32_t k) no
 #endif
 }
 
-// The visible part of the destination, row by row; a stretched row is gathered by nearest
-// neighbour into a small buffer first, so every row goes through one span blend.
+// The source columns of count destination offsets from first on: Nearest stepped by the quotient
+// and remainder of its increment, the same values without a division per pixel.
+void NearestColumns(int64_t first, int64_t count, int64_t n, int64_t m, int32_t* columns) noexcept
+{
+    const int64_t denominator = 2 * n;
+    const int64_t numerator = (2 * first + 1) * m;
+    int64_t quotient = numerator / denominator, remainder = numerator % denominator;
+    const int64_t stepQuotient = (2 * m) / denominator, stepRemainder = (2 * m) % denominator;
+    for (int64_t i = 0; i < count; ++i) {
+        columns[i] = static_cast<int32_t>(quotient);
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        }
+    }
+}
+
+// The visible part of the destination, row by row. The reference gathers every stretched pixel by
+// Nearest into a small buffer and blends the buffer; the fast form maps the columns once per
+// stretch of columns and gathers again only when the source row changes, since neighbouring
+// destination rows of a magnified source read the same source row.
 template <bool PerPixel, bool Plain>
 void BlendRows(uint32_t* target, int32_t targetWidth, const YRect& visible, const YRect& destination,
                const uint32_t* source, int32_t sourceWidth, const YRect& sourceRect, uint32_t k) noexcept
@@ -153,24 +174,50 @@ void BlendRows(uint32_t* target, int32_t targetWidth, const YRect& visible, cons
     const int64_t dw = destination.GetWidth(), dh = destination.GetHeight();
     const int64_t sw = sourceRect.GetWidth(), sh = sourceRect.GetHeight();
     const bool sameSize = dw == sw && dh == sh;
-    constexpr int64_t Gathered = 256;
+    constexpr int64_t Gathered = Plain ? 256 : 1024;
     uint32_t gathered[Gathered];
-    // Offsets from the destination's edges in 64 bits: the edges may lie anywhere in the int32 range.
-    for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+    const auto sourceRow = [&](int32_t y) {
+        // Offsets from the destination's edges in 64 bits: the edges may lie anywhere in the int32 range.
         const int64_t down = int64_t{y} - destination.top;
-        const int64_t sy = sourceRect.top + (sameSize ? down : Nearest(down, dh, sh));
-        const uint32_t* from = source + sy * sourceWidth + sourceRect.left;
-        uint32_t* to = target + static_cast<int64_t>(y) * targetWidth;
-        if (sameSize) {
-            span(to + visible.left, from + (int64_t{visible.left} - destination.left), visible.GetWidth(), k);
-            continue;
+        return sourceRect.top + (sameSize ? down : Nearest(down, dh, sh));
+    };
+    if (sameSize) {
+        for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+            const uint32_t* from = source + sourceRow(y) * sourceWidth + sourceRect.left;
+            span(target + static_cast<int64_t>(y) * targetWidth + visible.left,
+                 from + (int64_t{visible.left} - destination.left), visible.GetWidth(), k);
         }
+        return;
+    }
+    if constexpr (Plain) {
+        for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+            const uint32_t* from = source + sourceRow(y) * sourceWidth + sourceRect.left;
+            uint32_t* to = target + static_cast<int64_t>(y) * targetWidth;
+            for (int64_t x = visible.left; x <= visible.right; x += Gathered) {
+                const int64_t count = std::min<int64_t>(Gathered, visible.right - x + 1);
+                for (int64_t i = 0; i < count; ++i) {
+                    gathered[i] = from[Nearest(x + i - destination.left, dw, sw)];
+                }
+                span(to + x, gathered, count, k);
+            }
+        }
+    } else {
+        int32_t columns[Gathered];
         for (int64_t x = visible.left; x <= visible.right; x += Gathered) {
             const int64_t count = std::min<int64_t>(Gathered, visible.right - x + 1);
-            for (int64_t i = 0; i < count; ++i) {
-                gathered[i] = from[Nearest(x + i - destination.left, dw, sw)];
+            NearestColumns(x - destination.left, count, dw, sw, columns);
+            int64_t gatheredRow = -1;
+            for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+                const int64_t sy = sourceRow(y);
+                if (sy != gatheredRow) {
+                    const uint32_t* from = source + sy * sourceWidth + sourceRect.left;
+                    for (int64_t i = 0; i < count; ++i) {
+                        gathered[i] = from[columns[i]];
+                    }
+                    gatheredRow = sy;
+                }
+                span(target + static_cast<int64_t>(y) * targetWidth + x, gathered, count, k);
             }
-            span(to + x, gathered, count, k);
         }
     }
 }
