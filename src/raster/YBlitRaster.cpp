@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/YList.h"
+#include "io/YProcessorFeatures.h"
 #include "raster/YColorBlender.h"
 #include "windowing/YAlphaMask.h"
 #include "windowing/YBitmap.h"
@@ -56,15 +57,6 @@ __attribute__((target("avx2"))) int32_t AlphablendEights(uint32_t* to, const uin
     }
     return x;
 }
-
-bool HasAvx2() noexcept
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 // One row of an Alphablend blit; eight or four pixels at a time where AVX2 or SSE2 is there, with
@@ -74,7 +66,7 @@ void AlphablendRow(uint32_t* to, const uint32_t* from, int32_t count, uint8_t op
 {
     int32_t x = 0;
 #if defined(Y_BLEND_AVX2)
-    if (count >= 8 && HasAvx2()) {
+    if (count >= 8 && YProcessorHasAvx2()) {
         x = AlphablendEights(to, from, count, opacity);
     }
 #endif
