@@ -25,6 +25,19 @@ void YDetectProcessorFeatures() noexcept
 #endif
 }
 
+bool YProcessorHasAvx2() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 YProcessorFeaturesOverride::YProcessorFeaturesOverride(const YProcessorFeatures& replacement) noexcept
     : saved(features)
 {

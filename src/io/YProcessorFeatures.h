@@ -19,6 +19,10 @@ const YProcessorFeatures& YGetProcessorFeatures() noexcept;
 // every flag stays false.
 void YDetectProcessorFeatures() noexcept;
 
+// Whether the processor runs AVX2, read on first use (the drawing loops need no start-up call).
+// False where the compiler cannot ask.
+bool YProcessorHasAvx2() noexcept;
+
 // Test-only: replaces the flags for the life of the object, so that tests reach the paths the
 // processor would not choose. Not for threads that run kernels while it is made or destroyed.
 class YProcessorFeaturesOverride

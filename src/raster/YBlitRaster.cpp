@@ -4,12 +4,17 @@
 #include <cstring>
 
 #include "core/YList.h"
+#include "io/YProcessorFeatures.h"
 #include "raster/YColorBlender.h"
 #include "windowing/YAlphaMask.h"
 #include "windowing/YBitmap.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define Y_BLEND_AVX2 1
 #endif
 
 namespace {
@@ -19,12 +24,52 @@ template <YColorOp Op> inline uint32_t BlendColor(uint32_t d, uint32_t s, uint8_
     return YBlend::Apply<Op>(d, s, (opacity * ((s >> 24) + 1u)) >> 8);
 }
 
-// One row of an Alphablend blit; four pixels at a time where SSE2 is there, with the same
-// arithmetic per channel as the scalar operator: 16-bit lanes hold k * a + d * (255 - a) below
-// 65536, so no lane overflows.
+#if defined(Y_BLEND_AVX2)
+// The four-pixel lanes below, eight pixels at a time on processors that have AVX2; the unpacking
+// and the packing both work within each 128-bit half, so the pixels keep their order. Answers how
+// many pixels it blended.
+__attribute__((target("avx2"))) int32_t AlphablendEights(uint32_t* to, const uint32_t* from, int32_t count,
+                                                         uint8_t opacity) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i o = _mm256_set1_epi16(opacity);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
+        __m256i halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i sw = half == 0 ? _mm256_unpacklo_epi8(s, zero) : _mm256_unpackhi_epi8(s, zero);
+            const __m256i dw = half == 0 ? _mm256_unpacklo_epi8(d, zero) : _mm256_unpackhi_epi8(d, zero);
+            const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sw, 0xFF), 0xFF);
+            const __m256i a = _mm256_srli_epi16(_mm256_mullo_epi16(o, _mm256_add_epi16(sa, one)), 8);
+            const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(sw, a),
+                                                 _mm256_mullo_epi16(dw, _mm256_sub_epi16(full, a)));
+            halves[half] = _mm256_srli_epi16(sum, 8);
+        }
+        const __m256i mixed = _mm256_packus_epi16(halves[0], halves[1]);
+        const __m256i result =
+            _mm256_or_si256(_mm256_andnot_si256(alphaMask, mixed), _mm256_and_si256(alphaMask, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), result);
+    }
+    return x;
+}
+#endif
+
+// One row of an Alphablend blit; eight or four pixels at a time where AVX2 or SSE2 is there, with
+// the same arithmetic per channel as the scalar operator: 16-bit lanes hold k * a + d * (255 - a)
+// below 65536, so no lane overflows.
 void AlphablendRow(uint32_t* to, const uint32_t* from, int32_t count, uint8_t opacity) noexcept
 {
     int32_t x = 0;
+#if defined(Y_BLEND_AVX2)
+    if (count >= 8 && YProcessorHasAvx2()) {
+        x = AlphablendEights(to, from, count, opacity);
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);

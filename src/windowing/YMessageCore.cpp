@@ -32,6 +32,19 @@ struct QueueCache
 };
 thread_local QueueCache queueCache;
 
+// The window the calling thread posted to last, with its queue and class as they were found in
+// the table. Valid while the core's departure count is what it was then: any destroyed window or
+// dropped queue invalidates it. It holds the queue, so the queue outlives a stale entry.
+struct PostTarget
+{
+    uint64_t serial = 0;
+    YWindowHandle window = 0;
+    uint64_t departures = 0;
+    std::shared_ptr<YMessageQueue> queue;
+    std::shared_ptr<const YWindowClass> windowClass;
+};
+thread_local PostTarget postTarget;
+
 bool IsPress(uint32_t id)
 {
     return id == WM_LBUTTONDOWN || id == WM_RBUTTONDOWN || id == WM_MBUTTONDOWN;
@@ -260,6 +273,7 @@ bool YMessageCore::DestroyWindow(YWindowHandle window)
     YMessageQueue& queue = *found->second.queue;
     m_windows.erase(found);
     std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+    m_departures.fetch_add(1, std::memory_order_relaxed);
     std::erase_if(queue.m_timers, [&](const YMessageQueue::Timer& t) { return t.window == window; });
     std::erase(queue.m_paintOrder, window);
     queue.m_invalid.erase(window);
@@ -317,15 +331,28 @@ YWindowHandle YMessageCore::ReserveHandle() noexcept
 
 template <class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
 {
+    PostTarget& cached = postTarget;
+    if (cached.serial == m_serial && cached.window == window) {
+        YMessageQueue& queue = *cached.queue;
+        std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+        // A departure of this window changes the count under this very lock.
+        if (m_departures.load(std::memory_order_relaxed) == cached.departures) {
+            act(*cached.windowClass, queue);
+            return true;
+        }
+    }
     // The table stays held meanwhile, so a window destroyed at the same time gets nothing.
     std::shared_lock<std::shared_mutex> hold(m_tableMutex);
     auto found = m_windows.find(window);
     if (found == m_windows.end()) {
         return false;
     }
-    YMessageQueue& queue = *found->second.queue;
+    const WindowRecord& record = found->second;
+    YMessageQueue& queue = *record.queue;
     std::lock_guard<std::mutex> queueHold(queue.m_mutex);
-    act(found->second, queue);
+    act(*record.windowClass, queue);
+    cached = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed), record.queue,
+                        record.windowClass};
     return true;
 }
 
@@ -345,7 +372,7 @@ bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wPar
 {
     // The clock is read before any lock is taken, to keep the lock short.
     const uint32_t time = Now();
-    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+    return WithWindowQueue(window, [&](const YWindowClass&, YMessageQueue& queue) {
         queue.m_posted.push_back(YMessage{window, id, wParam, lParam, time, queue.m_lastPoint});
         m_waiter->Wake(queue);
     });
@@ -362,10 +389,10 @@ bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintpt
 
 bool YMessageCore::PostInputMessage(YMessage message)
 {
-    return WithWindowQueue(message.window, [&](const WindowRecord& record, YMessageQueue& queue) {
+    return WithWindowQueue(message.window, [&](const YWindowClass& windowClass, YMessageQueue& queue) {
         if (IsPress(message.id)) {
             const std::optional<YMessageQueue::LastPress>& last = queue.m_lastPress;
-            if (record.windowClass->doubleClicks && last && last->window == message.window &&
+            if (windowClass.doubleClicks && last && last->window == message.window &&
                 last->id == message.id && message.time - last->time <= DoubleClickTime &&
                 std::abs(message.point.x - last->point.x) <= DoubleClickDistance &&
                 std::abs(message.point.y - last->point.y) <= DoubleClickDistance) {
@@ -387,7 +414,7 @@ void YMessageCore::ReturnMessages(const std::vector<YMessage>& messages)
 {
     // The last goes in first, so the first ends up at the head.
     for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
-        WithWindowQueue(message->window, [&](const WindowRecord&, YMessageQueue& queue) {
+        WithWindowQueue(message->window, [&](const YWindowClass&, YMessageQueue& queue) {
             queue.m_posted.push_front(*message);
             m_waiter->Wake(queue);
         });
@@ -436,7 +463,7 @@ bool YMessageCore::SetTimer(YWindowHandle window, uintptr_t id, uint32_t period)
     if (period == 0) {
         return KillTimer(window, id);
     }
-    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+    return WithWindowQueue(window, [&](const YWindowClass&, YMessageQueue& queue) {
         const uint32_t due = Now() + period;
         auto timer =
             std::find_if(queue.m_timers.begin(), queue.m_timers.end(),
@@ -465,7 +492,7 @@ bool YMessageCore::KillTimer(YWindowHandle window, uintptr_t id)
 
 bool YMessageCore::InvalidateRect(YWindowHandle window, const YRect& rectangle)
 {
-    return WithWindowQueue(window, [&](const WindowRecord&, YMessageQueue& queue) {
+    return WithWindowQueue(window, [&](const YWindowClass&, YMessageQueue& queue) {
         if (rectangle.IsEmpty()) {
             return;
         }
@@ -709,6 +736,10 @@ void YMessageCore::DropQueue(std::thread::id thread)
         return;
     }
     std::erase_if(m_windows, [&](const auto& entry) { return entry.second.queue == found->second; });
+    {
+        std::lock_guard<std::mutex> queueHold(found->second->m_mutex);
+        m_departures.fetch_add(1, std::memory_order_relaxed);
+    }
     m_waiter->OnQueueDestroyed(*found->second);
     m_queues.erase(found);
     if (queueCache.serial == m_serial) {

@@ -229,9 +229,11 @@ private:
     std::shared_ptr<YMessageQueue> QueueOfWindow(YWindowHandle window) const;
     std::shared_ptr<const YWindowClass> ClassOfWindow(YWindowHandle window, std::thread::id* owner) const;
     void DropQueue(std::thread::id thread);
-    // Runs act with the table held for reading and the queue locked; false when there is no such
-    // window or queue.
+    // Runs act(window class, queue) with the window's queue locked; false when there is no such
+    // window. A thread that posts to the same window again finds its queue without the table.
     template <class Act> bool WithWindowQueue(YWindowHandle window, Act act) const;
+    // Runs act with the table held for reading and the queue locked; false when there is no such
+    // queue.
     template <class Act> bool WithThreadQueue(std::thread::id thread, Act act) const;
     // Takes the next message under the queue's lock; false when nothing is due.
     bool TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit);
@@ -251,6 +253,10 @@ private:
     std::unordered_map<YWindowHandle, WindowRecord> m_windows;
     std::unordered_map<std::thread::id, std::shared_ptr<YMessageQueue>> m_queues;
     std::atomic<YWindowHandle> m_nextHandle{1};
+    // Counts the windows and queues that went away. It changes with the table held for writing and
+    // the queue of what went away locked, so a post that reads it under that queue's lock knows
+    // whether the window it found earlier still exists.
+    std::atomic<uint64_t> m_departures{0};
 
     friend struct YThreadQueueRegistry;
 };

@@ -5,9 +5,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define Y_BLEND_AVX2 1
+#endif
 
 #include "core/YException.h"
 #include "core/YTranslate.h"
+#include "io/YProcessorFeatures.h"
 #include "windowing/DrawingTexts.h"
 #include "windowing/YBitmap.h"
 
@@ -95,6 +100,61 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i k, __m128i constantKeep) n
     return _mm_add_epi16(scaled, Div255Lanes(_mm_mullo_epi16(d, keep)));
 }
 
+#if defined(Y_BLEND_AVX2)
+__attribute__((target("avx2"))) inline __m256i Div255Lanes8(__m256i v) noexcept
+{
+    const __m256i t = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <bool PerPixel, bool Opaque>
+__attribute__((target("avx2"))) inline __m256i BlendFour(__m256i s, __m256i d, __m256i k,
+                                                         __m256i constantKeep) noexcept
+{
+    const __m256i scaled = Opaque ? s : Div255Lanes8(_mm256_mullo_epi16(s, k));
+    __m256i keep = constantKeep;
+    if constexpr (PerPixel) {
+        const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(scaled, 0xFF), 0xFF);
+        keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+    }
+    return _mm256_add_epi16(scaled, Div255Lanes8(_mm256_mullo_epi16(d, keep)));
+}
+
+// The four-pixel lanes below, eight pixels at a time on processors that have AVX2 (unpacking and
+// packing both work within each 128-bit half, so the pixels keep their order). Answers how many
+// pixels it blended.
+template <bool PerPixel, bool Opaque>
+__attribute__((target("avx2"))) int64_t BlendSpanEights(uint32_t* to, const uint32_t* from, int64_t count,
+                                                        uint32_t k) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k16 = _mm256_set1_epi16(static_cast<int16_t>(k));
+    const __m256i constantKeep = _mm256_set1_epi16(static_cast<int16_t>(255 - k));
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        if constexpr (PerPixel) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) {
+                continue;
+            }
+            if (Opaque &&
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), s);
+                continue;
+            }
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        const __m256i low = BlendFour<PerPixel, Opaque>(_mm256_unpacklo_epi8(s, zero),
+                                                        _mm256_unpacklo_epi8(d, zero), k16, constantKeep);
+        const __m256i high = BlendFour<PerPixel, Opaque>(_mm256_unpackhi_epi8(s, zero),
+                                                         _mm256_unpackhi_epi8(d, zero), k16, constantKeep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+#endif
+
 // Four pixels at a time in integer lanes, the same words as BlendPixel. With per-pixel alpha, a
 // group of transparent source pixels keeps the destination exactly, and at K = 255 a group of
 // opaque ones replaces it.
@@ -106,6 +166,11 @@ void BlendSpanLanes(uint32_t* to, const uint32_t* from, int64_t count, uint32_t 
     const __m128i constantKeep = _mm_set1_epi16(static_cast<int16_t>(255 - k));
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
     int64_t i = 0;
+#if defined(Y_BLEND_AVX2)
+    if (count >= 8 && YProcessorHasAvx2()) {
+        i = BlendSpanEights<PerPixel, Opaque>(to, from, count, k);
+    }
+#endif
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         if constexpr (PerPixel) {
@@ -143,8 +208,29 @@ void BlendSpan(uint32_t* to, const uint32_t* from, int64_t count, uint32_t k) no
 #endif
 }
 
-// The visible part of the destination, row by row; a stretched row is gathered by nearest
-// neighbour into a small buffer first, so every row goes through one span blend.
+// The source columns of count destination offsets from first on: Nearest stepped by the quotient
+// and remainder of its increment, the same values without a division per pixel.
+void NearestColumns(int64_t first, int64_t count, int64_t n, int64_t m, int32_t* columns) noexcept
+{
+    const int64_t denominator = 2 * n;
+    const int64_t numerator = (2 * first + 1) * m;
+    int64_t quotient = numerator / denominator, remainder = numerator % denominator;
+    const int64_t stepQuotient = (2 * m) / denominator, stepRemainder = (2 * m) % denominator;
+    for (int64_t i = 0; i < count; ++i) {
+        columns[i] = static_cast<int32_t>(quotient);
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++quotient;
+        }
+    }
+}
+
+// The visible part of the destination, row by row. The reference gathers every stretched pixel by
+// Nearest into a small buffer and blends the buffer; the fast form maps the columns once per
+// stretch of columns and gathers again only when the source row changes, since neighbouring
+// destination rows of a magnified source read the same source row.
 template <bool PerPixel, bool Plain>
 void BlendRows(uint32_t* target, int32_t targetWidth, const YRect& visible, const YRect& destination,
                const uint32_t* source, int32_t sourceWidth, const YRect& sourceRect, uint32_t k) noexcept
@@ -153,24 +239,50 @@ void BlendRows(uint32_t* target, int32_t targetWidth, const YRect& visible, cons
     const int64_t dw = destination.GetWidth(), dh = destination.GetHeight();
     const int64_t sw = sourceRect.GetWidth(), sh = sourceRect.GetHeight();
     const bool sameSize = dw == sw && dh == sh;
-    constexpr int64_t Gathered = 256;
+    constexpr int64_t Gathered = Plain ? 256 : 1024;
     uint32_t gathered[Gathered];
-    // Offsets from the destination's edges in 64 bits: the edges may lie anywhere in the int32 range.
-    for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+    const auto sourceRow = [&](int32_t y) {
+        // Offsets from the destination's edges in 64 bits: the edges may lie anywhere in the int32 range.
         const int64_t down = int64_t{y} - destination.top;
-        const int64_t sy = sourceRect.top + (sameSize ? down : Nearest(down, dh, sh));
-        const uint32_t* from = source + sy * sourceWidth + sourceRect.left;
-        uint32_t* to = target + static_cast<int64_t>(y) * targetWidth;
-        if (sameSize) {
-            span(to + visible.left, from + (int64_t{visible.left} - destination.left), visible.GetWidth(), k);
-            continue;
+        return sourceRect.top + (sameSize ? down : Nearest(down, dh, sh));
+    };
+    if (sameSize) {
+        for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+            const uint32_t* from = source + sourceRow(y) * sourceWidth + sourceRect.left;
+            span(target + static_cast<int64_t>(y) * targetWidth + visible.left,
+                 from + (int64_t{visible.left} - destination.left), visible.GetWidth(), k);
         }
+        return;
+    }
+    if constexpr (Plain) {
+        for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+            const uint32_t* from = source + sourceRow(y) * sourceWidth + sourceRect.left;
+            uint32_t* to = target + static_cast<int64_t>(y) * targetWidth;
+            for (int64_t x = visible.left; x <= visible.right; x += Gathered) {
+                const int64_t count = std::min<int64_t>(Gathered, visible.right - x + 1);
+                for (int64_t i = 0; i < count; ++i) {
+                    gathered[i] = from[Nearest(x + i - destination.left, dw, sw)];
+                }
+                span(to + x, gathered, count, k);
+            }
+        }
+    } else {
+        int32_t columns[Gathered];
         for (int64_t x = visible.left; x <= visible.right; x += Gathered) {
             const int64_t count = std::min<int64_t>(Gathered, visible.right - x + 1);
-            for (int64_t i = 0; i < count; ++i) {
-                gathered[i] = from[Nearest(x + i - destination.left, dw, sw)];
+            NearestColumns(x - destination.left, count, dw, sw, columns);
+            int64_t gatheredRow = -1;
+            for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+                const int64_t sy = sourceRow(y);
+                if (sy != gatheredRow) {
+                    const uint32_t* from = source + sy * sourceWidth + sourceRect.left;
+                    for (int64_t i = 0; i < count; ++i) {
+                        gathered[i] = from[columns[i]];
+                    }
+                    gatheredRow = sy;
+                }
+                span(target + static_cast<int64_t>(y) * targetWidth + x, gathered, count, k);
             }
-            span(to + x, gathered, count, k);
         }
     }
 }

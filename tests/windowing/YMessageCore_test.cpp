@@ -407,6 +407,74 @@ TEST(MessageCoreThreads, FourPostersKeepTheirOrderAndLoseNothing)
     EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
 }
 
+// A thread that has posted to a window sees the window go at once: posts, paints and timers from
+// it are refused and queue nothing, whichever way the window went, and a window of another core
+// with the same handle gets its own messages.
+TEST(MessageCoreThreads, APosterSeesItsWindowGoAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(YMessageCore&, YWindowHandle)> departure;
+        // What the owner finds queued afterwards: the message posted before stays, unless the
+        // queue itself went.
+        std::vector<intptr_t> queued;
+    };
+    const Case cases[] = {
+        {"destroyed by its owner",
+         [](YMessageCore& core, YWindowHandle window) { core.DestroyWindow(window); },
+         {1}},
+        {"owner's queue released", [](YMessageCore& core, YWindowHandle) { core.ReleaseThreadQueue(); }, {}},
+    };
+    for (const Case& c : cases) {
+        YMessageCore core;
+        ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+        const YWindowHandle window = core.CreateWindow("Sink");
+        std::latch posted(1), gone(1);
+        bool first = false, afterwards[3] = {true, true, true};
+        std::thread poster([&] {
+            first = core.PostMessage(window, WM_USER, 0, 1);
+            posted.count_down();
+            gone.wait();
+            afterwards[0] = core.PostMessage(window, WM_USER, 0, 2);
+            afterwards[1] = core.InvalidateRect(window, {0, 0, 3, 3});
+            afterwards[2] = core.SetTimer(window, 1, 10);
+        });
+        posted.wait();
+        c.departure(core, window);
+        gone.count_down();
+        poster.join();
+        EXPECT_TRUE(first) << c.name;
+        EXPECT_FALSE(afterwards[0]) << c.name;
+        EXPECT_FALSE(afterwards[1]) << c.name;
+        EXPECT_FALSE(afterwards[2]) << c.name;
+        YMessage message;
+        std::vector<intptr_t> queued;
+        // Bounded: a paint of a window that is gone would never be validated.
+        while (queued.size() < 4 && core.PeekMessage(message, PM_REMOVE)) {
+            queued.push_back(message.lParam);
+        }
+        EXPECT_EQ(queued, c.queued) << c.name;
+    }
+
+    YMessageCore first, second;
+    for (YMessageCore* core : {&first, &second}) {
+        ASSERT_TRUE(core->RegisterClass(YWindowClass{"Sink", {}, false}));
+    }
+    const YWindowHandle handle = first.CreateWindow("Sink");
+    ASSERT_EQ(second.CreateWindow("Sink"), handle);
+    std::thread([&] {
+        EXPECT_TRUE(first.PostMessage(handle, WM_USER, 0, 1));
+        EXPECT_TRUE(second.PostMessage(handle, WM_USER, 0, 2));
+    }).join();
+    for (auto [core, expected] : {std::pair{&first, intptr_t{1}}, std::pair{&second, intptr_t{2}}}) {
+        YMessage message;
+        ASSERT_TRUE(core->PeekMessage(message, PM_REMOVE));
+        EXPECT_EQ(message.lParam, expected);
+        EXPECT_FALSE(core->PeekMessage(message, PM_REMOVE));
+    }
+}
+
 TEST(MessageCoreThreads, AWorkerRunsItsOwnQueueAndWindowBesideTheMainThread)
 {
     YMessageCore core;

@@ -210,6 +210,46 @@ TEST(YSoftwareDC, FastBlendGivesTheWordsOfThePlainRule)
     }
 }
 
+// Stretches wider than the fast blend's stretch of mapped columns, rows that read the same source
+// row, shrinks and destinations whose edges lie far outside the clip: the fast blend still gives
+// the reference's words. The first and third sizes put source columns exactly on a boundary.
+TEST(YSoftwareDC, WideAndFarStretchesGiveTheWordsOfThePlainRule)
+{
+    struct Case
+    {
+        const char* name;
+        YRect destination;
+        int32_t sourceWidth, sourceHeight;
+    };
+    const Case cases[] = {
+        {"nine-part middle, magnified", {3, 1, 2492, 10}, 4, 3},
+        {"one column across", {0, 0, 2599, 11}, 1, 2},
+        {"shrunk across", {0, 0, 1301, 11}, 2048, 5},
+        {"starts far left", {-2000000000, -7, 2000000000, 40}, 97, 13},
+        {"ends past the clip", {1020, 2, 1030, 9}, 3, 7},
+    };
+    constexpr int32_t Width = 2600, Height = 12;
+    std::mt19937 random(20261216);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> source(static_cast<size_t>(c.sourceWidth * c.sourceHeight));
+        for (uint32_t& pixel : source) {
+            const uint32_t alpha = random() % 3 == 0 ? 255u : static_cast<uint32_t>(random() % 256);
+            const uint32_t level = alpha * (random() % 256) / 255;
+            pixel = alpha << 24 | level << 16 | (level / 2) << 8 | level / 3;
+        }
+        std::vector<uint32_t> fast(static_cast<size_t>(Width * Height), 0xFF204060u);
+        std::vector<uint32_t> plain = fast;
+        const YRect all{0, 0, c.sourceWidth - 1, c.sourceHeight - 1};
+        const YSoftwareDC from(source.data(), c.sourceWidth, c.sourceHeight, all);
+        YSoftwareDC toFast(fast.data(), Width, Height, {1, 0, Width - 2, Height - 1});
+        YSoftwareDC toPlain(plain.data(), Width, Height, {1, 0, Width - 2, Height - 1});
+        toFast.AlphaBlend(c.destination, from, all, 255, true);
+        toPlain.AlphaBlendReference(c.destination, from, all, 255, true);
+        EXPECT_EQ(fast, plain) << c.name;
+        EXPECT_NE(fast, std::vector<uint32_t>(fast.size(), 0xFF204060u)) << c.name << " drew nothing";
+    }
+}
+
 TEST(YSoftwareDC, StretchBltIsNearestNeighbour)
 {
     std::vector<uint32_t> source{10, 20, 30, 40};
