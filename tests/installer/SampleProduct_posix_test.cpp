@@ -289,6 +289,24 @@ protected:
         return files;
     }
 
+    // The installed copy's setup program opening its update manager, with its whole time.
+    ProgramRun UpdateManagerRun(const std::string& main) const
+    {
+        ProgramRun run;
+        run.program = main + "/setup";
+        run.folder = sandbox.Path();
+        run.limit = std::chrono::milliseconds(120000);
+        run.arguments = {"update"};
+        return run;
+    }
+
+    // The update manager's walk: what it offers installed with Process, the final message closed.
+    static std::vector<std::string> UpdateWalk()
+    {
+        return {"wait \"updateinstaller\"",     "advance 100", "click \"updateinstaller/Process\"",
+                "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    }
+
     // Runs the packer with the arguments; its output.
     std::string Pack(const std::string& arguments)
     {
@@ -365,14 +383,8 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     const std::string statePath = main + "/setup.state";
     PointUpdatesAt(main, server);
 
-    ProgramRun installedCopy;
-    installedCopy.program = main + "/setup";
-    installedCopy.folder = sandbox.Path();
-    installedCopy.limit = std::chrono::milliseconds(120000);
-    installedCopy.arguments = {"update"};
-    const std::vector<std::string> updating = {
-        "wait \"updateinstaller\"",     "advance 100", "click \"updateinstaller/Process\"",
-        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    ProgramRun installedCopy = UpdateManagerRun(main);
+    const std::vector<std::string> updating = UpdateWalk();
     std::vector<std::string> choosing = updating;
     choosing.insert(choosing.begin() + 2,
                     {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key enter"});
@@ -531,14 +543,8 @@ TEST_F(InstallationLife, TheDocumentedUpdateExampleUpdatesTheInstalledSample)
     server.SetIndexSignature(updatetest::Ok(ReadText(sandbox.Path() + "/site/index.xml.sig")));
     server.SetPackage("sampler11", updatetest::Ok(package));
 
-    ProgramRun installedCopy;
-    installedCopy.program = main + "/setup";
-    installedCopy.folder = sandbox.Path();
-    installedCopy.limit = std::chrono::milliseconds(120000);
-    installedCopy.arguments = {"update"};
-    const std::vector<std::string> updating = {
-        "wait \"updateinstaller\"",     "advance 100", "click \"updateinstaller/Process\"",
-        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    ProgramRun installedCopy = UpdateManagerRun(main);
+    const std::vector<std::string> updating = UpdateWalk();
     const WalkResult walk = RunWalk(sandbox, installedCopy, updating);
     ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
     EXPECT_EQ(walk.transcript.size(), updating.size()) << walk.run.errors;

@@ -21,6 +21,38 @@
 
 namespace {
 
+// A loopback listener with one connection in its accept queue of none: a further connect waits
+// unanswered.
+struct FullListener
+{
+    int listener = -1;
+    int filler = -1;
+    uint16_t port = 0;
+
+    void Open()
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 0), 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        filler = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+
+    ~FullListener()
+    {
+        for (const int descriptor : {filler, listener}) {
+            if (descriptor >= 0)
+                close(descriptor);
+        }
+    }
+};
+
 using streamtest::ExpectYException;
 
 std::string ConnectError(uint16_t port)
@@ -156,24 +188,14 @@ TEST(YSocket, SilentPeerTimesOut)
 TEST(YSocket, ConnectTimesOutWhenNobodyAnswers)
 {
     // A listener whose accept queue is full drops further connection requests unanswered.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const uint16_t port = ntohs(address.sin_port);
-    const int filler = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    FullListener full;
+    ASSERT_NO_FATAL_FAILURE(full.Open());
+    const uint16_t port = full.port;
 
     YTCPClient client;
     client.SetTimeouts(200, 200);
     ExpectYException([&] { client.Connect(port, "127.0.0.1"); }, ConnectError(port), 512, "queue full");
     EXPECT_FALSE(client.HasSocket());
-    close(filler);
-    close(listener);
 }
 
 TEST(YSocket, AWaitInSlicesCallsItsHookWithinTheSameTimeOut)
@@ -223,16 +245,8 @@ TEST(YSocket, AConnectInSlicesEndsWhenItsHookThrows)
     {
     };
     // A listener whose accept queue is full leaves the next connect waiting.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int filler = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    FullListener full;
+    ASSERT_NO_FATAL_FAILURE(full.Open());
 
     YTCPClient client;
     client.SetTimeouts(0, 0);
@@ -241,10 +255,8 @@ TEST(YSocket, AConnectInSlicesEndsWhenItsHookThrows)
         if (++calls == 2)
             throw Stop();
     });
-    EXPECT_THROW(client.Connect(ntohs(address.sin_port), "127.0.0.1"), Stop);
+    EXPECT_THROW(client.Connect(full.port, "127.0.0.1"), Stop);
     EXPECT_FALSE(client.HasSocket());
-    close(filler);
-    close(listener);
 }
 
 TEST(YSocket, DefaultTimeoutsComeFromTheSettingsUnlessChanged)
