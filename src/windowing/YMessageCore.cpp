@@ -128,8 +128,12 @@ public:
 
     void Wake(YMessageQueue& queue) override
     {
-        queue.wakePending = true;
-        queue.wakeUp.notify_one();
+        // A wake still pending was signalled already and the thread has not looked since: another
+        // signal would only cost the poster a call into the kernel under the queue's lock.
+        if (!queue.wakePending) {
+            queue.wakePending = true;
+            queue.wakeUp.notify_one();
+        }
     }
 
 private:
@@ -415,7 +419,8 @@ void YMessageCore::ReturnMessages(const std::vector<YMessage>& messages)
     // The last goes in first, so the first ends up at the head.
     for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
         WithWindowQueue(message->window, [&](const YWindowClass&, YMessageQueue& queue) {
-            queue.m_posted.push_front(*message);
+            queue.m_returned.push_front(*message);
+            queue.m_hasReturned.store(true, std::memory_order_relaxed);
             m_waiter->Wake(queue);
         });
     }
@@ -559,13 +564,31 @@ bool YMessageCore::UpdateWindow(YWindowHandle window)
     return true;
 }
 
+bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove)
+{
+    // The flag only sends the thread to the lock, under which the messages given back are read.
+    if (queue.m_batch.empty() || queue.m_hasReturned.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    message = queue.m_batch.front();
+    if (remove) {
+        queue.m_batch.pop_front();
+    }
+    return true;
+}
+
 bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit)
 {
-    if (!queue.m_posted.empty()) {
-        message = queue.m_posted.front();
-        if (remove) {
-            queue.m_posted.pop_front();
-        }
+    if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
+        queue.m_batch.insert(queue.m_batch.begin(), queue.m_returned.begin(), queue.m_returned.end());
+        queue.m_returned.clear();
+        queue.m_hasReturned.store(false, std::memory_order_relaxed);
+    }
+    if (queue.m_batch.empty()) {
+        // One lock for all that was posted, instead of one per message.
+        queue.m_batch.swap(queue.m_posted);
+    }
+    if (TakeFromBatch(queue, message, remove)) {
         return true;
     }
     const uint32_t now = Now();
@@ -628,6 +651,10 @@ bool YMessageCore::GetMessage(YMessage& message)
 {
     YMessageQueue& queue = CurrentQueue();
     m_waiter->Gather(queue);
+    if (TakeFromBatch(queue, message, true)) {
+        Retrieved(queue, message);
+        return message.id != WM_QUIT;
+    }
     std::unique_lock<std::mutex> lock(queue.m_mutex);
     for (;;) {
         if (TakeLocked(queue, message, true, false)) {
@@ -660,7 +687,7 @@ bool YMessageCore::PeekMessage(YMessage& message, uint32_t flags)
     YMessageQueue& queue = CurrentQueue();
     const bool remove = (flags & PM_REMOVE) != 0;
     m_waiter->Gather(queue);
-    {
+    if (!TakeFromBatch(queue, message, remove)) {
         std::lock_guard<std::mutex> hold(queue.m_mutex);
         if (!TakeLocked(queue, message, remove, false)) {
             return false;
@@ -704,7 +731,7 @@ bool YMessageCore::RunUntilIdle(int32_t maxMessages)
     YMessageQueue& queue = CurrentQueue();
     for (int32_t dispatched = 0; dispatched < maxMessages; ++dispatched) {
         YMessage message;
-        {
+        if (!TakeFromBatch(queue, message, true)) {
             std::lock_guard<std::mutex> hold(queue.m_mutex);
             if (!TakeLocked(queue, message, true, true)) {
                 return true;

@@ -69,7 +69,11 @@ private:
 
     const std::thread::id m_thread;
     std::mutex m_mutex;
+    // The posted messages in their order are those given back, then the batch, then the posted.
+    // The queue's thread takes the posted ones out whole into the batch and serves it without the
+    // lock; messages given back from any thread wait under the lock, flagged, until it looks.
     std::deque<YMessage> m_posted;
+    std::deque<YMessage> m_returned;
     bool m_quit = false;
     int32_t m_quitCode = 0;
     std::vector<Timer> m_timers;
@@ -78,6 +82,10 @@ private:
     std::unordered_map<YWindowHandle, std::vector<YRect>> m_invalid;
     std::optional<LastPress> m_lastPress;
     YPoint m_lastPoint;
+    // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
+    // take the line from each other.
+    alignas(64) std::deque<YMessage> m_batch; // the queue's thread only
+    std::atomic<bool> m_hasReturned{false};
 };
 
 // How a thread waits: the backend's part. The offscreen display waits on its virtual clock; a
@@ -235,6 +243,9 @@ private:
     // Runs act with the table held for reading and the queue locked; false when there is no such
     // queue.
     template <class Act> bool WithThreadQueue(std::thread::id thread, Act act) const;
+    // On the queue's thread without its lock: the next message of the batch when nothing given
+    // back goes ahead of it.
+    static bool TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove);
     // Takes the next message under the queue's lock; false when nothing is due.
     bool TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit);
     std::optional<uint32_t> NextDueLocked(const YMessageQueue& queue) const;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,37 @@ public:
             }
         }
         return ids;
+    }
+
+    // WM_USER messages to the window, told apart by lParam.
+    void Post(std::initializer_list<intptr_t> tags)
+    {
+        for (intptr_t tag : tags) {
+            ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, tag));
+        }
+    }
+    void GiveBack(std::initializer_list<intptr_t> tags)
+    {
+        std::vector<YMessage> messages;
+        for (intptr_t tag : tags) {
+            messages.push_back(YMessage{window, WM_USER, 0, tag, now, {}});
+        }
+        core.ReturnMessages(messages);
+    }
+    static std::string Tag(const YMessage& message)
+    {
+        switch (message.id) {
+        case WM_USER:
+            return std::to_string(message.lParam);
+        case WM_QUIT:
+            return "quit";
+        case WM_PAINT:
+            return "paint";
+        case WM_TIMER:
+            return "timer";
+        default:
+            return "id " + std::to_string(message.id);
+        }
     }
 
     std::atomic<uint32_t> now{5000};
@@ -110,6 +142,156 @@ TEST_F(MessageCoreTest, RetrievalFollowsTheSystemsOrder)
         EXPECT_EQ(Drain(), c.expected) << c.name;
         core.KillTimer(window, 1);
     }
+}
+
+// What the thread takes, whichever way it takes it, once part of what was posted is already out:
+// messages given back go ahead of all that was posted, later ones ahead of earlier ones; what is
+// posted meanwhile comes after; quit, paint and timers wait for every posted message.
+TEST_F(MessageCoreTest, GivenBackAndLaterPostsKeepTheirPlaceAfterATake)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> expected;
+        std::function<void(MessageCoreTest&)> before;
+        // Runs once the first message was taken.
+        std::function<void(MessageCoreTest&)> afterFirst;
+    };
+    const std::vector<Case> cases = {
+        {"given back ahead of the rest",
+         {"1", "11", "12", "2", "3", "4"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2, 3});
+         },
+         [](MessageCoreTest& t) {
+             t.GiveBack({11, 12});
+             t.Post({4});
+         }},
+        {"given back later goes ahead of given back earlier",
+         {"1", "12", "11", "2"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2});
+         },
+         [](MessageCoreTest& t) {
+             t.GiveBack({11});
+             t.GiveBack({12});
+         }},
+        {"given back before anything was taken",
+         {"11", "1", "2"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2});
+             t.GiveBack({11});
+         },
+         [](MessageCoreTest&) {}},
+        {"posted meanwhile after the rest",
+         {"1", "2", "3", "4", "5"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2, 3});
+         },
+         [](MessageCoreTest& t) {
+             t.Post({4, 5});
+         }},
+        {"quit after the rest and after what was posted meanwhile",
+         {"1", "2", "3", "quit"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2});
+         },
+         [](MessageCoreTest& t) {
+             t.core.PostQuitMessage(0);
+             t.Post({3});
+         }},
+        {"paint and timer after the rest",
+         {"1", "2", "paint", "timer"},
+         [](MessageCoreTest& t) {
+             t.Post({1, 2});
+             t.core.SetTimer(t.window, 1, 10);
+             t.now += 10;
+         },
+         [](MessageCoreTest& t) {
+             t.core.InvalidateRect(t.window, {0, 0, 9, 9});
+         }},
+        {"given back after the last was taken, ahead of a due paint",
+         {"1", "11", "paint"},
+         [](MessageCoreTest& t) { t.Post({1}); },
+         [](MessageCoreTest& t) {
+             t.core.InvalidateRect(t.window, {0, 0, 9, 9});
+             t.GiveBack({11});
+         }},
+    };
+    // Each taker answers the next message, or nothing.
+    using Taker = std::function<std::optional<YMessage>(MessageCoreTest&)>;
+    const std::vector<std::pair<const char*, Taker>> takers = {
+        {"PeekMessage",
+         [](MessageCoreTest& t) -> std::optional<YMessage> {
+             YMessage message;
+             return t.core.PeekMessage(message, PM_REMOVE) ? std::optional(message) : std::nullopt;
+         }},
+        {"PeekMessage looking first",
+         [](MessageCoreTest& t) -> std::optional<YMessage> {
+             YMessage seen, taken;
+             if (!t.core.PeekMessage(seen, PM_NOREMOVE)) {
+                 return std::nullopt;
+             }
+             EXPECT_TRUE(t.core.PeekMessage(taken, PM_REMOVE));
+             EXPECT_EQ(Tag(seen), Tag(taken));
+             return taken;
+         }},
+        {"GetMessage",
+         [](MessageCoreTest& t) -> std::optional<YMessage> {
+             YMessage message;
+             // It would wait for ever with nothing due.
+             if (!t.core.PeekMessage(message, PM_NOREMOVE)) {
+                 return std::nullopt;
+             }
+             EXPECT_EQ(t.core.GetMessage(message), message.id != WM_QUIT);
+             return message;
+         }},
+    };
+    for (const auto& [takerName, take] : takers) {
+        for (const Case& c : cases) {
+            MessageCoreTest* self = this;
+            Drain();
+            core.KillTimer(window, 1);
+            c.before(*self);
+            std::vector<std::string> taken;
+            while (taken.size() < c.expected.size()) {
+                const std::optional<YMessage> message = take(*self);
+                if (!message) {
+                    break;
+                }
+                taken.push_back(Tag(*message));
+                if (message->id == WM_PAINT) {
+                    core.ValidateWindow(message->window);
+                }
+                if (taken.size() == 1) {
+                    c.afterFirst(*self);
+                }
+            }
+            EXPECT_EQ(taken, c.expected) << takerName << ": " << c.name;
+            YMessage left;
+            EXPECT_FALSE(core.PeekMessage(left, PM_REMOVE)) << takerName << ": " << c.name;
+            core.KillTimer(window, 1);
+        }
+    }
+}
+
+// The procedure may post and give back while it handles a message, as the window system does
+// with a message it refuses: both wait their turn behind what was taken with it.
+TEST_F(MessageCoreTest, PostsAndGivenBackDuringDispatchKeepTheirPlace)
+{
+    recorder.SetReaction([this](const Received& r) {
+        if (r.lParam == 1) {
+            Post({4});
+            GiveBack({11});
+        }
+    });
+    Post({1, 2, 3});
+    EXPECT_TRUE(core.RunUntilIdle());
+    std::vector<intptr_t> dispatched;
+    for (const Received& r : recorder.Get()) {
+        dispatched.push_back(r.lParam);
+    }
+    EXPECT_EQ(dispatched, (std::vector<intptr_t>{1, 11, 2, 3, 4}));
 }
 
 TEST_F(MessageCoreTest, MessagesCarryTheirWindowTimeAndParameters)
@@ -405,6 +587,41 @@ TEST(MessageCoreThreads, FourPostersKeepTheirOrderAndLoseNothing)
         poster.join();
     }
     EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+}
+
+// Messages given back from another thread, while the owner is part way through what it took or
+// waiting for more, come next, ahead of what the owner had taken and what was posted since.
+TEST(MessageCoreThreads, MessagesGivenBackFromAnotherThreadComeNext)
+{
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    const auto message = [window](intptr_t tag) { return YMessage{window, WM_USER, 0, tag, 0, {}}; };
+    const auto next = [&core] {
+        YMessage taken;
+        EXPECT_TRUE(core.GetMessage(taken));
+        return taken.lParam;
+    };
+    for (intptr_t tag : {1, 2, 3}) {
+        ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, tag));
+    }
+    EXPECT_EQ(next(), 1);
+    std::thread([&] {
+        core.ReturnMessages({message(11), message(12)});
+        core.PostMessage(window, WM_USER, 0, 4);
+    }).join();
+    std::vector<intptr_t> taken;
+    for (int i = 0; i < 5; ++i) {
+        taken.push_back(next());
+    }
+    EXPECT_EQ(taken, (std::vector<intptr_t>{11, 12, 2, 3, 4}));
+
+    // The owner waits with nothing queued; what is given back wakes it.
+    std::thread giver([&] { core.ReturnMessages({message(13)}); });
+    EXPECT_EQ(next(), 13);
+    giver.join();
+    YMessage left;
+    EXPECT_FALSE(core.PeekMessage(left, PM_REMOVE));
 }
 
 // A thread that has posted to a window sees the window go at once: posts, paints and timers from
