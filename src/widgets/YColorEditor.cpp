@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "controls/YContent.h"
 #include "controls/YContentImage.h"
@@ -47,6 +49,16 @@ std::unique_ptr<YColorEditor::Channel> MakeChannel()
 uint8_t Clamp255(int32_t value)
 {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+// The texts that hold the widest hexadecimal colour: eight times each digit.
+std::vector<YString> WidestHexTexts()
+{
+    std::vector<YString> texts;
+    for (const char digit : std::string_view("0123456789ABCDEF")) {
+        texts.push_back(YString().AppendFill(static_cast<YChar>(digit), 8));
+    }
+    return texts;
 }
 
 YColorPresetService*& PresetService() noexcept
@@ -343,8 +355,15 @@ YColorEditor::YColorEditor(YControl* parent, const YString& id, const YValueRef<
         m_trackers.push_back(tracker);
     }
 
-    m_hexEdit = new YEdit(this, YString::FromUtf8("hex"), YString(), true);
-    YAddLabeledControl(this, YContent::FromLiteral("Hex", LabelFormat), m_hexEdit);
+    // The whole hexadecimal text and the keyboard button beside it need more than a tracker's width:
+    // the field lies under its label, across both columns.
+    auto* hexRow = new YContainer(this, YString::FromUtf8("hexrow"));
+    rows->AddControl(hexRow);
+    rows->SetHorizontalSpan(hexRow, 2, true);
+    new YLayoutGrid(hexRow, 1);
+    m_hexEdit = new YEdit(hexRow, YString::FromUtf8("hex"), YString(), true);
+    m_hexEdit->SetFittingTexts(WidestHexTexts());
+    YAddLabeledControl(hexRow, YContent::FromLiteral("Hex", LabelFormat), m_hexEdit);
     m_hexEdit->OnEnter.Connect(this, &YColorEditor::OnHexEntered);
 
     // The editor shows its colour from the start.

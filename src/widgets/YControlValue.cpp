@@ -17,6 +17,7 @@
 #include "widgets/YWindowMenu.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YDrawer.h"
+#include "windowing/YFont.h"
 #include "xml/YStorable.h"
 #include "xml/YXmlItem.h"
 
@@ -51,6 +52,17 @@ bool HasRunOfFive(const std::vector<YString>& words)
         }
     }
     return false;
+}
+
+// The width the content takes with another text.
+int32_t MeasuredWidth(const YContent& content, YDrawer& drawer, const YString& text)
+{
+    YContent sample = content;
+    sample.Edit().SetText(text);
+    int32_t width = 0;
+    int32_t height = 0;
+    sample->Measure(sample, drawer, width, height);
+    return width;
 }
 
 // The texts a value can show: the one it shows now (a text callback may word it its own way), then
@@ -160,14 +172,7 @@ void YControlValue::LoadFromXml(YXmlItem& item)
 
 int32_t YControlValue::MeasureWidestValueText(YDrawer& drawer)
 {
-    const auto measure = [&](const YString& text) {
-        YContent sample = m_content;
-        sample.Edit().SetText(text);
-        int32_t width = 0;
-        int32_t height = 0;
-        sample->Measure(sample, drawer, width, height);
-        return width;
-    };
+    const auto measure = [&](const YString& text) { return MeasuredWidth(m_content, drawer, text); };
     const auto widest = [&](YValue& value) {
         YString chosen;
         int32_t chosenWidth = -1;
@@ -239,28 +244,34 @@ void YControlValue::Actualise()
         }
         OnContentChanged(&m_content);
     }
-    WidenForShownText();
+    // The style places the text box by the kept width: a wider text may leave no room for a value
+    // field, and the text then takes the whole control.
+    if (WidenForShownText() && realised) {
+        ArrangeLayouts();
+    }
     Invalidate();
 }
 
-void YControlValue::WidenForShownText()
+bool YControlValue::WidenForShownText()
 {
     // Only once measured: the size pass measures everything the value can show.
     if (m_valueTextWidth.load(std::memory_order_relaxed) <= 0) {
-        return;
+        return false;
     }
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     YLockGuard holding(m_contentLock, -1);
     const ReleaseDrawer drawer(this);
     if (drawer.Get() == nullptr || m_content.IsNull()) {
-        return;
+        return false;
     }
     int32_t width = 0;
     int32_t height = 0;
     m_content->Measure(m_content, *drawer.Get(), width, height);
-    if (width > m_valueTextWidth.load(std::memory_order_relaxed)) {
-        m_valueTextWidth.store(width, std::memory_order_relaxed);
+    if (width <= m_valueTextWidth.load(std::memory_order_relaxed)) {
+        return false;
     }
+    m_valueTextWidth.store(width, std::memory_order_relaxed);
+    return true;
 }
 
 void YControlValue::Paint(YDrawer& drawer)
@@ -275,7 +286,57 @@ void YControlValue::Paint(YDrawer& drawer)
         color.a = static_cast<uint8_t>((static_cast<uint32_t>(m_valueBarAlpha) * (color.a + 1u)) >> 8);
         drawer.FillRectangle(YRect{client.left, client.top, x, client.bottom}, color, YColorOp::Alphablend);
     }
-    YControlContent::Paint(drawer);
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YLockGuard holding(m_contentLock, -1);
+    const YRect box = GetContentRectangle();
+    const YContent shown = FittedContent(drawer, box);
+    if (!shown.IsNull()) {
+        shown->Draw(shown, drawer, box);
+    }
+}
+
+YContent YControlValue::FittedContent(YDrawer& drawer, const YRect& box)
+{
+    const YContent content = m_content;
+    if (content.IsNull() || content->GetDocument() != nullptr || content->GetContentObject() != nullptr ||
+        content->textCallback) {
+        return content;
+    }
+    const int32_t room = box.right - box.left + 1;
+    const YString& text = content->text;
+    // A text may run past its box and its margins as long as the control shows it whole (a rotator's
+    // under its dial).
+    YFont* font = ResolveFont();
+    if (MeasuredWidth(content, drawer, text) <= room ||
+        (font != nullptr && font->GetTextWidth(text) <= GetEffectiveWidth())) {
+        return content;
+    }
+    // Both ends stay: a range's or a blend's first and last parts tell most.
+    const int32_t length = text.GetLength();
+    YString fitted;
+    for (int32_t kept = length - 1; kept >= 0; --kept) {
+        fitted = text.Mid(0, (kept + 1) / 2);
+        fitted.Append(YString::FromChar(Ellipsis));
+        fitted.Append(text.Mid(length - kept / 2, kept / 2));
+        if (MeasuredWidth(content, drawer, fitted) <= room) {
+            break;
+        }
+    }
+    YContent shown = content;
+    shown.Edit().SetText(fitted);
+    return shown;
+}
+
+YString YControlValue::GetDisplayedText()
+{
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YLockGuard holding(m_contentLock, -1);
+    const ReleaseDrawer drawer(this);
+    if (drawer.Get() == nullptr) {
+        return m_content.IsNull() ? YString() : m_content->text;
+    }
+    const YContent shown = FittedContent(*drawer.Get(), GetContentRectangle());
+    return shown.IsNull() ? YString() : shown->text;
 }
 
 void YControlValue::SaveState(YXmlItem& item)

@@ -24,6 +24,8 @@ public:
     static constexpr uint8_t OwnsSecondValue = 0x02;
     static constexpr uint8_t ChoiceMenuAllowed = 0x04;
     static constexpr uint8_t EntryAllowed = 0x08;
+    // Stands for the middle of a text too wide for its box.
+    static constexpr YChar Ellipsis = u'\u2026';
     // Choice menus of at least this many steps may be grouped into columns by their first words.
     static constexpr int32_t GroupedMenuSteps = 20;
     // The grouped window's buttons end its run with the step index plus this.
@@ -40,8 +42,12 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     // Every layout brings the shown text up to date.
     void UpdateGeometry() override;
-    // The value bar (when its alpha is not 0) under the content.
+    // The value bar (when its alpha is not 0) under the content; a text wider than the control is cut
+    // in the middle to the box's width, around an ellipsis.
     void Paint(YDrawer& drawer) override;
+    // The text the box shows: the value's text, or its start and end around an ellipsis when the
+    // whole text is wider than the control.
+    YString GetDisplayedText();
     // The content becomes the value's text; a range pair is put in order first.
     void Actualise() override;
     // The main value's own attributes, the second value's in the sub-element "MaxValue".
@@ -109,11 +115,13 @@ private:
 
     // Takes the entered text into the value and announces the change.
     void TakeEnteredText(YValue* value, const YString& text);
+    // The content, its text cut in the middle when it is wider than the control (content lock held).
+    YContent FittedContent(YDrawer& drawer, const YRect& box);
     // The widest of the texts the values can show, measured as the content is drawn.
     int32_t MeasureWidestValueText(YDrawer& drawer);
     // A shown text wider than any measured (a text callback's own wording) widens the kept width,
-    // so that the style's value field grows with it.
-    void WidenForShownText();
+    // so that the style's value field grows with it; true when it did.
+    bool WidenForShownText();
 
     YValue* m_value = nullptr;
     YValue* m_secondValue = nullptr;

@@ -369,6 +369,7 @@ void YEdit::CopySettingsTo(YEdit& other)
     other.SetCenterText(HasMode(CenterText));
     other.minimalClientWidth = minimalClientWidth;
     other.minimalClientHeight = minimalClientHeight;
+    other.m_fittingTexts = m_fittingTexts;
     other.ClampCaretAndSelection();
 }
 
@@ -1028,9 +1029,24 @@ bool YEdit::ProvidesOwnHelp()
 
 // Sizes.
 
-void YEdit::GetMinimalContentSize(int32_t&, int32_t& contentHeight)
+void YEdit::SetFittingTexts(std::vector<YString> texts)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_fittingTexts = std::move(texts);
+}
+
+void YEdit::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHeight)
 {
     contentHeight = LineHeight();
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    YFont* current = m_fittingTexts.empty() ? nullptr : ResolveFont();
+    if (current == nullptr) {
+        return;
+    }
+    for (const YString& text : m_fittingTexts) {
+        // One column more for the caret behind the last character.
+        contentWidth = std::max(contentWidth, current->GetTextWidth(text) + 1);
+    }
 }
 
 void YEdit::GetAdaptDirections(uint8_t& directions)

@@ -77,6 +77,9 @@ public:
     void SetShowChar(YChar ch);
     YChar GetShowChar() const noexcept { return m_showChar; }
     void SetHorizontalScroll(int32_t scroll);
+    // The line is at least as wide as the widest of these texts in the edit's font, with the caret
+    // after it, so that none of them is cut.
+    void SetFittingTexts(std::vector<YString> texts);
     bool HasMode(uint8_t bit) const noexcept { return (derivedFlags & bit) != 0; }
     // Text, font, caret, selection, limits, filter, mask, modes and minimal client size.
     void CopySettingsTo(YEdit& other);
@@ -155,6 +158,7 @@ private:
     int32_t LineHeight();
 
     std::vector<Line> m_lines;
+    std::vector<YString> m_fittingTexts;
     int32_t m_cursor = 0;
     int32_t m_horizontalScroll = 0;
     int32_t m_firstVisibleLine = 0;

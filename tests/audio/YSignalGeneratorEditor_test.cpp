@@ -38,8 +38,10 @@
 #include "widgets/YButton.h"
 #include "widgets/YValueControls.h"
 #include "widgets/YXmlLoader.h"
+#include "windowing/YFont.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
+#include "xml/YValueUnits.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -500,6 +502,50 @@ TEST_F(GeneratorEditor, APresetStepThroughTheCaptionButtonsRefreshesTheValuesAnd
     EXPECT_DOUBLE_EQ(generator->Shape, 12.0);
     EXPECT_DOUBLE_EQ(e.GetShapeValue().GetValue(), 12.0) << "the values follow the applied preset";
     EXPECT_GT(notified.count, before);
+}
+
+// A blended shape's name shows whole in the main shape box where the box has room for it, and
+// keeps its start and end around an ellipsis inside a narrower box, never cut at the box's edges.
+TEST_F(GeneratorEditor, ABlendedShapeNameIsShownWholeOrCutInTheMiddleInsideItsBox)
+{
+    struct Case
+    {
+        int32_t width;
+        double shape;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{520, 3.4, true}, Case{640, 8.1, true}, Case{300, 8.1, false}, Case{300, 12.0, true}}) {
+        const std::string name = S(YValueSignalGeneratorShape::ShapeText(c.shape));
+        // Laid out on a short name; the blend comes afterwards, as a user's drag brings it.
+        generator->Shape = 12.0;
+        YSignalGeneratorEditor& e = Make(0, 0, c.width, 300);
+        generator->Shape = c.shape;
+        e.Actualise();
+        Settle();
+        auto* shape = dynamic_cast<YControlContent*>(e.GetValueControl(0));
+        ASSERT_NE(shape, nullptr);
+        YFont* font = shape->ResolveFont();
+        ASSERT_NE(font, nullptr);
+        const YRect box = shape->GetContentRectangle();
+        const int32_t room = box.right - box.left + 1;
+        const std::string shown = S(e.GetValueControl(0)->GetDisplayedText());
+        EXPECT_LE(font->GetTextWidth(Y(shown)), room) << name << " at " << c.width;
+        if (c.whole) {
+            EXPECT_LE(font->GetTextWidth(Y(name)), room) << name << " at " << c.width;
+            EXPECT_EQ(shown, name) << c.width;
+        } else {
+            const std::string ellipsis = "\u2026";
+            const size_t cut = shown.find(ellipsis);
+            ASSERT_NE(cut, std::string::npos) << shown;
+            EXPECT_GT(cut, 0u) << shown;
+            EXPECT_EQ(name.substr(0, cut), shown.substr(0, cut));
+            const std::string tail = shown.substr(cut + ellipsis.size());
+            EXPECT_FALSE(tail.empty()) << shown;
+            EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
+        }
+        window.reset();
+    }
 }
 
 TEST_F(GeneratorEditor, TheWideArrangementPutsTwoRowsOfFiveCellsWithValueButtons)

@@ -1,16 +1,19 @@
 // Value controls show every value whole: laid out at their minimal size (a tracker with room for its
 // value field), in the built-in default style and in the generator's test style, the box a value's
-// text is drawn in is at least as wide as the widest text that value can show; and the selector's
-// cells.
+// text is drawn in is at least as wide as the widest text that value can show; the selector's cells;
+// and the colour editor's hexadecimal field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "StyleFileTestSupport.h"
 #include "controls/YLayoutSide.h"
 #include "widgets/WidgetTestSupport.h"
+#include "widgets/YColorEditor.h"
+#include "widgets/YEdit.h"
 #include "widgets/YSelector.h"
 #include "widgets/YValueControls.h"
 #include "windowing/YFont.h"
@@ -33,6 +36,19 @@ int32_t WidestText(YFont& font, YValue& value)
     }
     for (int32_t i = 0; i < std::min(value.GetCount(), 5000); ++i) {
         widest = std::max(widest, font.GetTextWidth(value.GetIndexText(i)));
+    }
+    return widest;
+}
+
+// The widest hexadecimal text of a colour: each digit eight times, and a spread of colours.
+int32_t WidestHexText(YFont& font)
+{
+    int32_t widest = 0;
+    for (const char digit : std::string_view("0123456789ABCDEF")) {
+        widest = std::max(widest, font.GetTextWidth(YString().AppendFill(static_cast<YChar>(digit), 8)));
+    }
+    for (uint32_t word = 0x01234567u, i = 0; i < 4096; ++i, word = word * 1664525u + 1013904223u) {
+        widest = std::max(widest, font.GetTextWidth(YColor::FromWord(word).ToHexText()));
     }
     return widest;
 }
@@ -172,6 +188,28 @@ TEST_F(ValueTextFitTest, EverySelectorCellHoldsItsText)
             selector =
                 new YSelector(&window, "selector", new YValueEnum<YModalValue>(YValueRef<int32_t>(3)), true);
             return selector;
+        });
+    }
+}
+
+// The hexadecimal field holds its widest text with the caret after it, beside its keyboard button.
+TEST_F(ValueTextFitTest, TheColourEditorsHexFieldHoldsItsWidestText)
+{
+    for (int32_t s = 0; s < 2; ++s) {
+        YTexturedStyle* style = Styles(s).first;
+        const char* styleName = Styles(s).second;
+        YColorEditor* editor = nullptr;
+        check = [&](YControl&) {
+            YEdit& hex = *editor->GetHexEdit();
+            YFont* font = hex.ResolveFont();
+            ASSERT_NE(font, nullptr);
+            EXPECT_GT(Width(hex.GetTextRectangle()), WidestHexText(*font)) << styleName;
+            EXPECT_EQ(hex.GetText().ToStdUtf8(), "2878DCFF") << styleName;
+        };
+        AtMinimalSize(*style, [&](YControl& window) -> YControl* {
+            editor =
+                new YColorEditor(&window, "editor", YValueRef<YColor>(YColor::FromRGBA(0x28, 0x78, 0xDC)));
+            return editor;
         });
     }
 }

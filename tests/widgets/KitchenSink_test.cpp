@@ -3,10 +3,12 @@
 // built again from its state file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <typeinfo>
 #include <vector>
@@ -48,6 +50,7 @@
 #include "widgets/YVector2DEditor.h"
 #include "widgets/YXmlLoader.h"
 #include "widgets/YZoomer.h"
+#include "windowing/YFont.h"
 #include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 
@@ -252,6 +255,26 @@ TEST_F(KitchenSink, FirstPaint)
     }
     EXPECT_GT(shown, 10);
     ExpectPicture(*window, "widgets/kitchensink.png");
+}
+
+// The colour editor's hexadecimal field holds the widest colour text beside its keyboard button,
+// and the window still fits a screen 1280 pixels wide.
+TEST_F(KitchenSink, TheColourEditorsHexFieldHoldsTheWidestColourText)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    EXPECT_LE(window->width, 1280);
+    YEdit& hex = *Get<YColorEditor>(*window, "editor")->GetHexEdit();
+    ASSERT_TRUE(hex.IsShown());
+    YFont* font = hex.ResolveFont();
+    ASSERT_NE(font, nullptr);
+    int32_t widest = 0;
+    for (const char digit : std::string_view("0123456789ABCDEF")) {
+        widest = std::max(widest, font->GetTextWidth(YString().AppendFill(static_cast<YChar>(digit), 8)));
+    }
+    const YRect text = hex.GetTextRectangle();
+    // One column more for the caret behind the last digit.
+    EXPECT_GT(text.right - text.left + 1, widest);
 }
 
 // What the window keeps: its placement, collapsed panels and every control's value, read back
