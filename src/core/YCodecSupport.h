@@ -145,7 +145,13 @@ private:
 // The end of the data (any YException from the source) ends the last line.
 template <class Step> bool ReadLineBytes(YEncoding::BufferedInput& input, YString& line, Step&& step)
 {
-    line.Clear();
+    // A block that only this line holds is decoded into again, so reading line after line into
+    // one string allocates once.
+    if (line.GetBlockReferenceCount() == 1) {
+        line.SetLength(0);
+    } else {
+        line.Clear();
+    }
     LineCollector collector(line);
     try {
         for (;;) {

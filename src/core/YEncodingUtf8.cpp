@@ -1,5 +1,6 @@
 // The UTF-8 codec: a lenient decoder that never fails and the framework's one encoder, which
 // writes U+FFFD for a surrogate without its partner.
+#include <cstdint>
 #include <cstring>
 
 #include "core/YCodecSupport.h"
@@ -10,6 +11,31 @@ using namespace YCodecSupport;
 namespace YEncoding {
 
 namespace {
+
+// Any byte of the word zero: exact for the word as a whole, which is all that is asked.
+constexpr uint64_t HasZeroByte(uint64_t word) noexcept
+{
+    return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+}
+
+// The end of the run of plain characters from p: the first byte that is 0x80 or above, 0, a
+// line feed or a carriage return, else end. Eight bytes are looked at a time while none stops.
+const uint8_t* PlainRunEnd(const uint8_t* p, const uint8_t* end) noexcept
+{
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof(word));
+        if (((word & 0x8080808080808080u) | HasZeroByte(word) | HasZeroByte(word ^ 0x0A0A0A0A0A0A0A0Au) |
+             HasZeroByte(word ^ 0x0D0D0D0D0D0D0D0Du)) != 0) {
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && *p < 0x80 && *p != 0 && *p != 10 && *p != 13) {
+        ++p;
+    }
+    return p;
+}
 
 // Decoder state between bytes: continuation bytes still expected, and the value so far.
 struct Utf8Decoder
@@ -117,10 +143,7 @@ bool UTF8Codec::ReadLine(BufferedInput& input, YString& line) const
             // Between sequences a run of plain characters decodes as itself: taken at once.
             const uint8_t* start = input.buffer + input.position - 1;
             const uint8_t* end = input.buffer + input.filled;
-            const uint8_t* p = start + 1;
-            while (p < end && *p < 0x80 && *p != 0 && *p != 10 && *p != 13) {
-                ++p;
-            }
+            const uint8_t* p = PlainRunEnd(start + 1, end);
             collector.PutAscii(start, static_cast<int32_t>(p - start));
             input.position += static_cast<int32_t>(p - start) - 1;
             return false;

@@ -50,6 +50,12 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::OnTe
     return false;
 }
 
+template <class TAttribute, class TList>
+std::unique_ptr<TAttribute> YMLParser<TAttribute, TList>::NewAttribute(YString&& name, YString&& value)
+{
+    return std::make_unique<TAttribute>(TAttribute{std::move(name), std::move(value)});
+}
+
 template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Parse(YMarkupReader& reader)
 {
     reader.SetClasses(nullptr, "<>\"/!=");
@@ -109,8 +115,7 @@ template <class TAttribute, class TList> bool YMLParser<TAttribute, TList>::Pars
                 if (static_cast<int32_t>(gathered.size()) >= YSettings::MaxXmlAttributes)
                     YThrowMarkupError(XmlTexts::TooManyAttributes, YSettings::MaxXmlAttributes);
                 entities.DecodeInPlace(value);
-                gathered.push_back(
-                    std::make_unique<TAttribute>(TAttribute{std::move(attributeName), std::move(value)}));
+                gathered.push_back(NewAttribute(std::move(attributeName), std::move(value)));
             }
             PutSorted(gathered, attributes);
             if (declaration) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YList.h"
 #include "core/YObject.h"
@@ -25,6 +26,8 @@ public:
     // Each text run that is not empty once blanks are collapsed and references decoded, and each
     // CDATA section that is not empty once trimmed. True stops the scan.
     virtual bool OnText(const YString& text);
+    // The record of one parsed attribute, from the heap unless the subclass places it elsewhere.
+    virtual std::unique_ptr<TAttribute> NewAttribute(YString&& name, YString&& value);
 
     // True when OnElement stopped the scan, or when at least one markup construct was read.
     bool Parse(YMarkupReader& reader);

@@ -96,12 +96,15 @@ bool YMarkupReader::Fill()
     if (m_end)
         return false;
     if (m_reader != nullptr) {
-        YString line;
-        const bool got = m_reader->ReadLine(line);
+        // Decoded into the line's own block, which nothing else shares: one block for all lines.
+        m_chars = EmptyLine;
+        m_length = 0;
+        m_position = 1;
+        const bool got = m_reader->ReadLine(m_line);
         if (m_failures != nullptr)
             m_failures->RethrowFailure();
         if (got) {
-            SetLine(line);
+            SetLine(m_line);
             return true;
         }
     }
@@ -112,11 +115,14 @@ bool YMarkupReader::Fill()
 bool YMarkupReader::SkipBlanks()
 {
     for (;;) {
+        while (m_position < m_length && ClassOf(m_chars[m_position]) == Blank)
+            ++m_position;
+        if (m_position < m_length)
+            return true;
+        if (m_position == m_length)
+            ++m_position; // the terminator is a blank
         if (!Fill())
             return false;
-        if (ClassOf(Current()) != Blank)
-            return true;
-        ++m_position;
     }
 }
 

@@ -74,6 +74,7 @@ void YXmlItem::ClearContent()
     m_attributes.Clear();
     ClearSubItems();
     text.Clear();
+    m_arena.reset(); // nothing of it is left: its records were all in the content just deleted
 }
 
 void YXmlItem::CopyAttributesFrom(const YXmlItem& other)

@@ -3,7 +3,9 @@
 // attributes compare without regard to case (and with accents folded).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/YObject.h"
 #include "core/YString.h"
 #include "xml/YAttribute.h"
+#include "xml/YXmlArena.h"
 
 class YStream;
 class YTextWriter;
@@ -26,6 +29,13 @@ public:
     // Takes the other's name, text, attributes and a copy of its sub-tree; keeps its own place in
     // its tree (parent, siblings, depth) and its attached object.
     YXmlItem& operator=(const YXmlItem& other);
+
+    // The items of a loaded document live in its arena (new (arena) YXmlItem(name)); delete
+    // works on either kind.
+    static void* operator new(size_t size) { return YXmlRecord::Allocate(size); }
+    static void* operator new(size_t size, YXmlArena& arena) { return YXmlRecord::Allocate(size, arena); }
+    static void operator delete(void* record) noexcept { YXmlRecord::Free(record); }
+    static void operator delete(void* record, YXmlArena&) noexcept { YXmlRecord::Free(record); }
 
     // The element's name and character content; callers assign them directly.
     YString name;
@@ -130,7 +140,7 @@ public:
 private:
     friend class YXmlTreeIterator;
 
-    // Attributes, sub-items and text go; name, place and attached object stay.
+    // Attributes, sub-items, text and the arena go; name, place and attached object stay.
     void ClearContent();
     int32_t AttributePlace(const YString& name) const;
     // Sibling links in list order.
@@ -144,6 +154,9 @@ private:
     YXmlItem* m_next = nullptr;
     YXmlItem* m_previous = nullptr;
     int32_t m_depth = 0;
+    // The records of the document this item loaded, all within its own sub-tree; declared before
+    // the lists so that it goes after them.
+    std::unique_ptr<YXmlArena> m_arena;
     YList<YXmlItem, 2> m_subItems;
     YList<YAttribute, 2> m_attributes;
     YAttribute* m_attributeCache = nullptr;

@@ -1,4 +1,5 @@
 // Loading documents into item trees: the tree builder and the loading entry points.
+#include <memory>
 #include <utility>
 
 #include "core/YEncoding.h"
@@ -37,7 +38,7 @@ bool YXMLParser::OnElement(const YString& name, YList<YAttribute, 2>* attributes
     } else {
         if (m_depth >= YSettings::MaxXmlDepth)
             YThrowMarkupError(XmlTexts::NestedTooDeeply, YSettings::MaxXmlDepth);
-        m_current = m_current->AddSubItem(new YXmlItem(name));
+        m_current = m_current->AddSubItem(new (m_arena) YXmlItem(name));
         ++m_depth;
     }
     m_current->TakeAttributes(*attributes);
@@ -66,6 +67,11 @@ bool YXMLParser::OnText(const YString& text)
     m_current->text.Append(" ");
     m_current->text.Append(trimmed);
     return false;
+}
+
+std::unique_ptr<YAttribute> YXMLParser::NewAttribute(YString&& name, YString&& value)
+{
+    return std::unique_ptr<YAttribute>(new (m_arena) YAttribute{std::move(name), std::move(value)});
 }
 
 } // namespace YLibraryInternals
@@ -112,11 +118,12 @@ bool StartsWithZLibHeader(YStream& stream)
 bool YXmlItem::LoadFromStream(YStream& stream)
 {
     ClearContent();
+    m_arena = std::make_unique<YXmlArena>();
     YFailureKeepingStream source(stream);
     YTextReader reader(source, YString(XmlTexts::DefaultEncoding), 1024);
     DetectByteOrderMark(reader, source);
     YMarkupReader markup(reader, &source);
-    YLibraryInternals::YXMLParser parser(*this);
+    YLibraryInternals::YXMLParser parser(*this, *m_arena);
     if (!parser.Parse(markup))
         return false;
     if (name.IsEmpty())

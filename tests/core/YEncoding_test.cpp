@@ -479,6 +479,49 @@ TEST(YEncoding, ReadLineSplitsLines)
     }
 }
 
+TEST(YEncoding, Utf8RunsOfPlainBytesStopAtEveryKindOfByteWherever)
+{
+    // A run of plain bytes is taken several at a time: whatever ends it, at whatever offset, the
+    // lines come out as the bytes say.
+    struct Stop
+    {
+        const char* what;
+        Bytes bytes;
+        std::vector<std::u16string> lines; // around "<before>" and "<after>"
+    };
+    const Stop stops[] = {
+        {"line feed", {10}, {u"B", u"A"}},
+        {"carriage return", {13}, {u"BA"}},
+        {"zero", {0}, {u"B", u"A"}},
+        {"two-byte sequence", {0xC3, 0xA9}, {u"B\u00E9A"}},
+        {"stray continuation byte", {0x80}, {u"BA"}},
+    };
+    for (const Stop& stop : stops) {
+        for (size_t before = 0; before < 20; ++before) {
+            Bytes bytes(before, 'b');
+            bytes.insert(bytes.end(), stop.bytes.begin(), stop.bytes.end());
+            bytes.insert(bytes.end(), 11, 'a');
+            std::vector<std::u16string> expected;
+            for (const std::u16string& line : stop.lines) {
+                std::u16string text;
+                for (char16_t ch : line) {
+                    if (ch == u'B')
+                        text.append(before, u'b');
+                    else if (ch == u'A')
+                        text.append(11, u'a');
+                    else
+                        text.push_back(ch);
+                }
+                expected.push_back(text);
+            }
+            for (int32_t chunk : {5, 4096}) {
+                EXPECT_EQ(ReadLines(YEncoding::GetUTF8Codec(), bytes, chunk), expected)
+                    << stop.what << " after " << before << " bytes, chunk " << chunk;
+            }
+        }
+    }
+}
+
 TEST(YEncoding, ReadLineKeepsLongLinesWhole)
 {
     std::u16string expected;

@@ -215,3 +215,24 @@ TEST(YTextReader, CodecCanChangeBetweenLines)
     ASSERT_TRUE(reader.ReadLine(line));
     EXPECT_EQ(line.ToStdU16(), u"\u00E9");
 }
+
+TEST(YTextReader, ALineKeptFromBeforeSurvivesTheNextRead)
+{
+    const char* encodings[] = {"utf-8", "ISO-8859-1", "utf-16"};
+    for (const char* encoding : encodings) {
+        YMemoryStream stream;
+        if (std::string(encoding) == "utf-16")
+            Fill(stream, {0xFF, 0xFE, 'f', 0, 'i', 0, 'r', 0, 's', 0, 't', 0, 10, 0, 'n', 0, 10, 0});
+        else
+            Fill(stream, {'f', 'i', 'r', 's', 't', 10, 'n', 10});
+        YTextReader reader(stream, encoding, 1024);
+        YString line;
+        ASSERT_TRUE(reader.ReadLine(line)) << encoding;
+        const YString kept = line;
+        ASSERT_TRUE(reader.ReadLine(line)) << encoding;
+        EXPECT_EQ(kept, YString("first")) << encoding;
+        EXPECT_EQ(line, YString("n")) << encoding;
+        EXPECT_FALSE(reader.ReadLine(line)) << encoding;
+        EXPECT_EQ(kept, YString("first")) << encoding;
+    }
+}
