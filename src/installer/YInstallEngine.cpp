@@ -13,12 +13,16 @@
 #include "installer/YPresetInstallation.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
+#include "io/YEntryReadAhead.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMessageService.h"
 #include "xml/YXmlItem.h"
 
 namespace {
+
+static_assert(YEntryReadAhead::PieceSize == YInstallEngine::BufferSize,
+              "pieces as large as the copy's reads");
 
 using Def = YInstallDefinition;
 namespace T = InstallerTexts;
@@ -49,6 +53,8 @@ bool FolderNameHasDot(const YString& folder)
 } // namespace
 
 YInstallEngine::YInstallEngine() : m_buffer(BufferSize) {}
+
+YInstallEngine::~YInstallEngine() = default;
 
 YString YInstallEngine::NormalizeFolder(const YString& folder)
 {
@@ -127,9 +133,50 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
             CountGroup(*group);
     }
     ShowStatus(T::CopyingFiles);
-    for (YXmlItem* group : root.GetSubItems()) {
-        if (Def::IsElement(*group, T::FilesElement))
-            ProcessGroup(*group);
+    if (!m_uninstall && m_library != nullptr) {
+        std::vector<YXmlItem*> plan;
+        for (YXmlItem* group : root.GetSubItems()) {
+            if (Def::IsElement(*group, T::FilesElement))
+                PlanGroup(*group, plan);
+        }
+        const int32_t workers =
+            m_readAheadWorkers < 0 ? YEntryReadAhead::DefaultWorkers() : m_readAheadWorkers;
+        m_readAhead = std::make_unique<YEntryReadAhead>(*m_library, plan, workers);
+    }
+    try {
+        for (YXmlItem* group : root.GetSubItems()) {
+            if (Def::IsElement(*group, T::FilesElement))
+                ProcessGroup(*group);
+        }
+    } catch (...) {
+        m_readAhead.reset();
+        throw;
+    }
+    m_readAhead.reset();
+}
+
+void YInstallEngine::PlanGroup(YXmlItem& group, std::vector<YXmlItem*>& plan) const
+{
+    // As ProcessGroup walks: the group, then each copy that receives its files again.
+    if (Def::IsOn(group, T::EnabledAttribute, false))
+        PlanEntries(group, plan);
+    for (YXmlItem* copy : group.GetSubItems()) {
+        if (Def::IsElement(*copy, T::CopyElement) && Def::IsOn(*copy, T::EnabledAttribute, false) &&
+            Def::IsOn(*copy, T::WindowsAttribute, true))
+            PlanEntries(group, plan);
+    }
+}
+
+void YInstallEngine::PlanEntries(YXmlItem& item, std::vector<YXmlItem*>& plan) const
+{
+    for (YXmlItem* child : item.GetSubItems()) {
+        if (Def::IsElement(*child, T::DirElement)) {
+            PlanEntries(*child, plan);
+        } else if (Def::IsElement(*child, T::FileElement)) {
+            const YString op = child->GetAttribute(T::OpAttribute, YString());
+            if (Is(op, T::OpCreate) || Is(op, T::OpUpdate))
+                plan.push_back(child);
+        }
     }
 }
 
@@ -378,15 +425,18 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
                 throw;
         }
     }
-    std::unique_ptr<YLargeResourceLibraryStream> entry = Library(target).OpenEntry(file);
-    m_fileBytes = static_cast<uint64_t>(entry->GetSize());
+    // Decompressed ahead when it was planned, else read here.
+    std::unique_ptr<YEntryReadAhead::Entry> ahead = m_readAhead ? m_readAhead->Take(file) : nullptr;
+    std::unique_ptr<YLargeResourceLibraryStream> entry = ahead ? nullptr : Library(target).OpenEntry(file);
+    m_fileBytes = static_cast<uint64_t>(ahead ? ahead->GetSize() : entry->GetSize());
     m_fileDoneBytes = 0;
     for (;;) {
         ShowBytes();
-        const int32_t got = entry->Read(m_buffer.data(), BufferSize);
+        const uint8_t* data = m_buffer.data();
+        const int32_t got = ahead ? ahead->Next(data) : entry->Read(m_buffer.data(), BufferSize);
         if (got <= 0)
             break;
-        output->Write(m_buffer.data(), got);
+        output->Write(data, got);
         m_doneBytes += static_cast<uint64_t>(got);
         m_fileDoneBytes += static_cast<uint64_t>(got);
     }

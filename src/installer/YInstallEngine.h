@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/YList.h"
 #include "core/YString.h"
 
+class YEntryReadAhead;
 class YInstallProgressBar;
 class YInstallTextView;
 class YLargeResourceLibrary;
@@ -35,6 +37,7 @@ public:
     };
 
     YInstallEngine();
+    ~YInstallEngine();
     YInstallEngine(const YInstallEngine&) = delete;
     YInstallEngine& operator=(const YInstallEngine&) = delete;
 
@@ -58,6 +61,10 @@ public:
     using FolderCheck = std::function<YString(const YString& folder)>;
     void SetRemovalCheck(FolderCheck check) { m_removalCheck = std::move(check); }
 
+    // Threads that decompress the next stored files while one is written; 0 reads each entry
+    // when it is written, negative (the default) takes as many as the machine offers.
+    void SetReadAheadWorkers(int32_t workers) noexcept { m_readAheadWorkers = workers; }
+
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
     // end the run with YException, except removals, which are counted in GetErrors.
@@ -78,6 +85,9 @@ private:
     static void CheckGroupFolders(YXmlItem& group);
     void CountGroup(YXmlItem& group);
     void ProcessGroup(YXmlItem& group);
+    // The stored files in the order that the writing pass will ask for them.
+    void PlanGroup(YXmlItem& group, std::vector<YXmlItem*>& plan) const;
+    void PlanEntries(YXmlItem& item, std::vector<YXmlItem*>& plan) const;
     // The group's or copy's folder, made ready to receive entries.
     void BeginTarget(const YString& folder);
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
@@ -130,4 +140,7 @@ private:
     // What the removal check gave for the group or copy being removed; empty otherwise.
     YString m_removalBase;
     std::set<std::u16string> m_sweptFolders;
+    int32_t m_readAheadWorkers = -1;
+    // Present while the writing pass of an installation runs.
+    std::unique_ptr<YEntryReadAhead> m_readAhead;
 };

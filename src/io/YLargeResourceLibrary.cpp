@@ -235,36 +235,54 @@ void YLargeResourceLibrary::CheckEntry(YXmlItem& element, int64_t& start, int64_
 std::unique_ptr<YLargeResourceLibraryStream> YLargeResourceLibrary::OpenEntry(YXmlItem& element,
                                                                               bool duplicate)
 {
+    int64_t start = 0;
+    int64_t size = 0;
+    LocateEntry(element, start, size);
+    if (!duplicate)
+        return MakeEntry(*m_container, start, size, nullptr);
+    if (m_container != &m_ownFile)
+        Fail(IoTexts::CannotDuplicateNonfileStream, 0);
+    auto file = std::make_unique<YStdFileStream>(m_ownFile.GetName(), YStdFileStream::OpenRead);
+    YStream& source = *file;
+    return MakeEntry(source, start, size, std::move(file));
+}
+
+void YLargeResourceLibrary::LocateEntry(YXmlItem& element, int64_t& start, int64_t& size) const
+{
     element.GetRequiredAttribute("filestart");
     element.GetRequiredAttribute("filesize");
     // Only an opened container has a stored-files area. The tree may have changed since the
     // open, so the entry is checked again.
     if (m_storedFilesSize < 0)
         Fail(IoTexts::InvalidLargeLibraryFormat, 0);
-    int64_t start = 0;
-    int64_t size = 0;
     CheckEntry(element, start, size);
+}
 
+std::unique_ptr<YLargeResourceLibraryStream>
+YLargeResourceLibrary::OpenEntryFrom(std::unique_ptr<YStream> source, int64_t start, int64_t size) const
+{
+    YStream& reader = *source;
+    return MakeEntry(reader, start, size, std::move(source));
+}
+
+std::unique_ptr<YLargeResourceLibraryStream>
+YLargeResourceLibrary::MakeEntry(YStream& source, int64_t start, int64_t size,
+                                 std::unique_ptr<YStream> ownSource) const
+{
     auto entry = std::make_unique<YLargeResourceLibraryStream>();
-    YStream* source = m_container;
-    if (duplicate) {
-        if (m_container != &m_ownFile)
-            Fail(IoTexts::CannotDuplicateNonfileStream, 0);
-        entry->m_duplicate = std::make_unique<YStdFileStream>(m_ownFile.GetName(), YStdFileStream::OpenRead);
-        source = entry->m_duplicate.get();
-    }
-    source->Seek(start, YStream::FromStart);
+    entry->m_ownSource = std::move(ownSource);
+    source.Seek(start, YStream::FromStart);
     if (!m_filesCompressed) {
-        entry->SetSource(source, source->GetPosition(), size, true, false);
+        entry->SetSource(&source, source.GetPosition(), size, true, false);
         return entry;
     }
     std::unique_ptr<YStream> decompressor;
     if (m_bzip2) {
-        auto bzip = std::make_unique<YBZIPStream>(source, false, 100);
+        auto bzip = std::make_unique<YBZIPStream>(&source, false, 100);
         bzip->SetOutputLimit(size);
         decompressor = std::move(bzip);
     } else {
-        auto zlib = std::make_unique<YZLibStream>(source, false, 100);
+        auto zlib = std::make_unique<YZLibStream>(&source, false, 100);
         zlib->SetOutputLimit(size);
         decompressor = std::move(zlib);
     }

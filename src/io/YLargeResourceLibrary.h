@@ -28,7 +28,7 @@ private:
 
     void CheckStreamEnd();
 
-    std::unique_ptr<YStdFileStream> m_duplicate; // the entry's own file handle, duplicate mode only
+    std::unique_ptr<YStream> m_ownSource; // the entry's own file handle or reader, when it has one
     bool m_compressed = false;
     bool m_endChecked = false;
 };
@@ -56,6 +56,13 @@ public:
     // the container at its current position, so one is read at a time, unless duplicate mode
     // gives the entry a file handle of its own (the container must be the own file stream).
     std::unique_ptr<YLargeResourceLibraryStream> OpenEntry(YXmlItem& element, bool duplicate = false);
+    // Where OpenEntry would read the element's stored bytes, with the same checks and failures.
+    void LocateEntry(YXmlItem& element, int64_t& start, int64_t& size) const;
+    // The entry that OpenEntry gives for a located element, read from a source of the
+    // container's bytes that it owns instead of from the container. Touches neither the index nor
+    // the container, so that entries can be opened and read on other threads meanwhile.
+    std::unique_ptr<YLargeResourceLibraryStream> OpenEntryFrom(std::unique_ptr<YStream> source, int64_t start,
+                                                               int64_t size) const;
 
     // The path an entry is written to below its element under the root (its group): the names of
     // the folder elements on the way and its own, separated by '/'. Two entries of one group
@@ -74,6 +81,8 @@ public:
     int64_t GetStoredFilesSize() const noexcept { return m_storedFilesSize; }
 
 private:
+    std::unique_ptr<YLargeResourceLibraryStream> MakeEntry(YStream& source, int64_t start, int64_t size,
+                                                           std::unique_ptr<YStream> ownSource) const;
     void CheckEntries();
     void CheckEntry(YXmlItem& element, int64_t& start, int64_t& size) const;
 

@@ -33,6 +33,11 @@ public:
     bool IsOpen() override { return m_read != nullptr || m_write != nullptr; }
     virtual void Close();
 
+    // Reads at the offset without moving the stream or touching its buffer: several threads may
+    // read at once, beside the stream's own reading, as long as nobody writes or closes it. Gives
+    // fewer bytes only at the end of the file; fails with "Error reading from file "{0}"." (code 256).
+    int32_t ReadAt(int64_t offset, void* buffer, int32_t count) const;
+
     // An empty name reopens the file of the last open.
     void Open(const YString& name, int32_t flags);
     // Opens for writing after the last byte; creates the file only when it is missing. The

@@ -181,6 +181,25 @@ int32_t YStdFileStream::Read(void* buffer, int32_t count)
     ThrowError(IoTexts::FileReadError, m_name, 256);
 }
 
+int32_t YStdFileStream::ReadAt(int64_t offset, void* buffer, int32_t count) const
+{
+    EnsureOpen();
+    char* bytes = static_cast<char*>(buffer);
+    int32_t got = 0;
+    while (got < count) {
+        const ssize_t done = pread(fileno(m_read), bytes + got, static_cast<size_t>(count - got),
+                                   static_cast<off_t>(offset + got));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            ThrowError(IoTexts::FileReadError, m_name, 256);
+        if (done == 0)
+            break;
+        got += static_cast<int32_t>(done);
+    }
+    return got;
+}
+
 void YStdFileStream::Seek(int64_t offset, SeekOrigin origin)
 {
     EnsureOpen();

@@ -528,4 +528,108 @@ TEST_F(YInstallEngineTest, LinkedFileIsReplacedNotWrittenThrough)
     EXPECT_EQ(ReadText(target + "/main/a.txt"), "new");
 }
 
+// The writing pass with workers decompressing ahead, beside the same pass reading each entry as
+// it writes it: groups, copies, skipped and left entries, pieces and a damaged entry all come out
+// the same, files and progress alike.
+class InstallReadAheadThreads : public YInstallEngineTest
+{
+protected:
+    struct Run
+    {
+        std::map<std::string, std::string> files;
+        std::vector<std::string> info;
+        std::vector<double> fileValues;
+        std::vector<double> totalValues;
+        std::string failure;
+        int32_t doneEntries = 0;
+        uint64_t doneBytes = 0;
+    };
+
+    Run InstallWith(int32_t workers)
+    {
+        fs::remove_all(target);
+        WriteText(target + "/kept/left.txt", "left in place");
+        YInstallEngine fresh;
+        fresh.SetReadAheadWorkers(workers);
+        RecordingPage recorded;
+        Run run;
+        try {
+            fresh.ProcessFiles(payload.Definition(), &payload.Library(), recorded.GetStatusText(),
+                               recorded.GetFileInfoText(), recorded.GetFileProgress(),
+                               recorded.GetTotalProgress(), false);
+        } catch (const YException& error) {
+            run.failure = S(error.GetMessage());
+        }
+        for (const std::string& path : Tree(target)) {
+            if (fs::is_regular_file(target + "/" + path))
+                run.files[path] = ReadText(target + "/" + path);
+            else
+                run.files[path] = "<folder>";
+        }
+        run.info = recorded.info.texts;
+        for (const RecordingBar::Setting& setting : recorded.fileBar.settings)
+            run.fileValues.push_back(setting.value);
+        for (const RecordingBar::Setting& setting : recorded.totalBar.settings)
+            run.totalValues.push_back(setting.value);
+        run.doneEntries = fresh.GetDoneEntries();
+        run.doneBytes = fresh.GetDoneBytes();
+        return run;
+    }
+
+    void ExpectSameRuns(const char* label)
+    {
+        const Run direct = InstallWith(0);
+        for (int32_t workers : {1, 3}) {
+            const Run ahead = InstallWith(workers);
+            EXPECT_EQ(ahead.files, direct.files) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.info, direct.info) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.fileValues, direct.fileValues) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.totalValues, direct.totalValues) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.failure, direct.failure) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.doneEntries, direct.doneEntries) << label << ", " << workers << " workers";
+            EXPECT_EQ(ahead.doneBytes, direct.doneBytes) << label << ", " << workers << " workers";
+        }
+    }
+};
+
+TEST_F(InstallReadAheadThreads, InstallsAsReadingEachEntryInTurnDoes)
+{
+    Pack(R"(
+<files name="Main" enabled="1" currentpath="T/main">
+  <file name="big.bin" op="create"/>
+  <dir name="d" op="create">
+    <file name="a.txt" op="update"/>
+    <file name="gone.txt" op="delete"/>
+    <file name="b.txt" op="leave"/>
+  </dir>
+  <copy enabled="1" currentpath="T/copy"/>
+  <copy enabled="1" windows="0" currentpath="T/other"/>
+</files>
+<files name="Off" currentpath="T/off"><file name="off.txt" op="create"/></files>
+<files name="Kept" enabled="1" rewritable="0" currentpath="T/kept">
+  <file name="left.txt" op="create"/>
+  <file name="new.txt" op="create"/>
+</files>)",
+         {{"big.bin", Noise(2500000)},
+          {"d/a.txt", "a"},
+          {"d/b.txt", "b"},
+          {"off.txt", "off"},
+          {"left.txt", "stored"},
+          {"new.txt", "new"}});
+    ExpectSameRuns("whole");
+
+    // A damaged entry, past its first piece: the run ends at the same place either way.
+    YList<YXmlItem*> files;
+    payload.Definition().FindDescendants("file", files);
+    const int64_t start = files[0]->GetRequiredAttribute("filestart").ToInt64();
+    {
+        std::fstream container(payload.Path(), std::ios::in | std::ios::out | std::ios::binary);
+        container.seekp(start + 1500000);
+        container.put('\x5a');
+    }
+    payload.Open();
+    ExpectSameRuns("damaged");
+    EXPECT_FALSE(InstallWith(3).failure.empty());
+}
+
 } // namespace
