@@ -1,6 +1,6 @@
 // Messages per second through a thread's message queue: four threads post, one drains with
 // GetMessage, against a std::deque under a std::mutex and a std::condition_variable doing the same
-// work. Y_BENCH_SMALL=1 posts a few messages only.
+// work, on a heap with fixed limits. Y_BENCH_SMALL=1 posts a few messages only.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "SteadyHeap.h"
 #include "windowing/YMessageCore.h"
 
 namespace {

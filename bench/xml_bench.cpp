@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchSmall.h"
+#include "SteadyHeap.h"
 #include "core/YException.h"
 #include "core/YSettings.h"
 #include "io/YMemoryStream.h"
