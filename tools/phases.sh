@@ -73,6 +73,21 @@ check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache pytho
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
                      libx11-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
                      libxml2-dev libpugixml-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
+# A tree that already holds these settings is left as it is: its build regenerates itself when a
+# CMake file or a globbed folder changes, and configuring it again (the tests after the fuzz
+# targets) would only repeat half a minute of work.
+check_tree_settings=(CMAKE_GENERATOR:INTERNAL=Ninja CMAKE_C_COMPILER:FILEPATH=/usr/bin/clang
+                     CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/clang++ Y_SANITIZE:BOOL=ON Y_TSAN:BOOL=OFF
+                     Y_TESTS:BOOL=ON Y_BENCHMARKS:BOOL=ON Y_FUZZ:BOOL=ON Y_UNITY_BATCH:STRING=8)
 configure_check_tree() {
-  env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_BENCHMARKS=ON -DY_FUZZ=ON -DY_UNITY_BATCH=8 >/dev/null
+  _check_tree_configured && return 0
+  env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_TESTS=ON -DY_BENCHMARKS=ON -DY_FUZZ=ON \
+    -DY_UNITY_BATCH=8 >/dev/null
+}
+_check_tree_configured() {
+  local setting
+  [ -f "$check_tree/build.ninja" ] && [ -f "$check_tree/CMakeCache.txt" ] || return 1
+  for setting in "${check_tree_settings[@]}"; do
+    grep -qxF "$setting" "$check_tree/CMakeCache.txt" || return 1
+  done
 }
