@@ -24,8 +24,8 @@ jobs=$(nproc)
 # Tests and benchmarks: the checking tree (AddressSanitizer and UndefinedBehaviorSanitizer).
 phase "configure asan" configure_check_tree
 phase "build asan" cmake --build "$check_tree" -j "$jobs"
-# Twice as many tests as cores: many of them wait on child processes, sockets or time-outs.
-phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j $((jobs * 2)) "$@"
+# One test per core: more at once made the run both longer and costlier (on two cores and on eight).
+phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$jobs" "$@"
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
 smoke_benchmarks() {
