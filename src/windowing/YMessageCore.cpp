@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "core/YDateTime.h"
 
@@ -104,6 +105,33 @@ struct YThreadQueueRegistry
 namespace {
 thread_local YThreadQueueRegistry threadQueues;
 }
+
+struct alignas(64) YPostedCell
+{
+    // One more than the position of the post whose message the cell holds.
+    std::atomic<uint64_t> sequence{0};
+    YMessage message;
+};
+
+namespace {
+
+// How many posts a queue's thread may leave unread before further posts go to the overflow.
+constexpr uint64_t RingSize = 1024;
+// How often a post lets other threads run before it takes a full ring's overflow.
+constexpr int FullRingYields = 8;
+// How often a thread with nothing to take looks for a post before it waits.
+constexpr int PostSpins = 100;
+// The lowest bit of a queue's reservation count: its thread is about to wait or waits.
+constexpr uint64_t WaitingFlag = 1;
+
+} // namespace
+
+YMessageQueue::YMessageQueue(std::thread::id thread)
+    : m_thread(thread), m_cells(std::make_unique<YPostedCell[]>(RingSize))
+{
+}
+
+YMessageQueue::~YMessageQueue() = default;
 
 // Waits on the queue's own condition in real time, up to the due tick of the core's clock.
 class YMessageCore::RealTimeWaiter : public YMessageWaiter
@@ -333,14 +361,19 @@ YWindowHandle YMessageCore::ReserveHandle() noexcept
     return m_nextHandle.fetch_add(1);
 }
 
-template <class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
+template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
 {
     PostTarget& cached = postTarget;
     if (cached.serial == m_serial && cached.window == window) {
         YMessageQueue& queue = *cached.queue;
-        std::lock_guard<std::mutex> queueHold(queue.m_mutex);
-        // A departure of this window changes the count under this very lock.
-        if (m_departures.load(std::memory_order_relaxed) == cached.departures) {
+        std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
+        if constexpr (Lock) {
+            queueHold.lock();
+        }
+        // A departure of this window changes the count under this very lock. Without the lock, a
+        // post that races the window's end lands in its queue as if made just before, and
+        // dispatches to nothing.
+        if (m_departures.load(std::memory_order_acquire) == cached.departures) {
             act(*cached.windowClass, queue);
             return true;
         }
@@ -353,7 +386,10 @@ template <class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Ac
     }
     const WindowRecord& record = found->second;
     YMessageQueue& queue = *record.queue;
-    std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+    std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
+    if constexpr (Lock) {
+        queueHold.lock();
+    }
     act(*record.windowClass, queue);
     cached = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed), record.queue,
                         record.windowClass};
@@ -372,13 +408,106 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
     return true;
 }
 
+void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
+{
+    std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
+    for (;;) {
+        if (!queue.m_overflowing.load(std::memory_order_acquire)) {
+            if (PostToRing(queue, message, locked)) {
+                return;
+            }
+        } else if (!locked) {
+            hold.lock();
+            // The thread took the overflow while this post waited for the lock: the ring again.
+            if (!queue.m_overflowing.load(std::memory_order_relaxed)) {
+                hold.unlock();
+                continue;
+            }
+        }
+        // Full, or posts go to the overflow meanwhile.
+        if (!locked && !hold.owns_lock()) {
+            hold.lock();
+        }
+        queue.m_overflowing.store(true, std::memory_order_relaxed);
+        queue.m_overflow.push_back(message);
+        m_waiter->Wake(queue);
+        return;
+    }
+}
+
+bool YMessageCore::PostToRing(YMessageQueue& queue, const YMessage& message, bool locked)
+{
+    uint64_t reserved = queue.m_reserved.load(std::memory_order_relaxed);
+    for (int yields = 0;;) {
+        const uint64_t position = reserved >> 1;
+        // The cell a round back has been read once the thread says so; its reads come before
+        // this post's writes.
+        if (position - queue.m_read.load(std::memory_order_acquire) >= RingSize) {
+            // Full: the queue's thread is behind. Letting it run a little is cheaper for both
+            // than sending every post through the lock until it has caught up.
+            if (yields++ == FullRingYields) {
+                return false;
+            }
+            std::this_thread::yield();
+            reserved = queue.m_reserved.load(std::memory_order_relaxed);
+        } else if (queue.m_reserved.compare_exchange_weak(reserved, reserved + 2,
+                                                          std::memory_order_relaxed)) {
+            YPostedCell& cell = queue.m_cells[position % RingSize];
+            cell.message = message;
+            cell.sequence.store(position + 1, std::memory_order_release);
+            // The thread said it waits before this post took its cell: one post takes the flag
+            // and wakes it, the others leave it alone.
+            if ((reserved & WaitingFlag) != 0 &&
+                (queue.m_reserved.fetch_and(~WaitingFlag, std::memory_order_relaxed) & WaitingFlag) != 0) {
+                std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
+                if (!locked) {
+                    hold.lock();
+                }
+                m_waiter->Wake(queue);
+            }
+            return true;
+        }
+    }
+}
+
+size_t YMessageCore::TakeFromRing(YMessageQueue& queue, size_t most)
+{
+    // The cells are read one after another without waiting on each, so their lines come in
+    // together.
+    size_t taken = 0;
+    for (; taken < most; ++taken) {
+        const YPostedCell& cell = queue.m_cells[queue.m_dequeued % RingSize];
+        if (cell.sequence.load(std::memory_order_acquire) != queue.m_dequeued + 1) {
+            break;
+        }
+        queue.m_batch.push_back(cell.message);
+        ++queue.m_dequeued;
+    }
+    if (taken != 0) {
+        queue.m_read.store(queue.m_dequeued, std::memory_order_release);
+    }
+    return taken;
+}
+
+void YMessageCore::TakeOverflow(YMessageQueue& queue)
+{
+    // Every post that took a cell before one overflowed comes first, also those still writing.
+    const uint64_t reserved = queue.m_reserved.load(std::memory_order_acquire) >> 1;
+    while (queue.m_dequeued != reserved) {
+        if (TakeFromRing(queue, reserved - queue.m_dequeued) == 0) {
+            std::this_thread::yield();
+        }
+    }
+    queue.m_batch.insert(queue.m_batch.end(), queue.m_overflow.begin(), queue.m_overflow.end());
+    queue.m_overflow.clear();
+    queue.m_overflowing.store(false, std::memory_order_relaxed);
+}
+
 bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
-    // The clock is read before any lock is taken, to keep the lock short.
     const uint32_t time = Now();
-    return WithWindowQueue(window, [&](const YWindowClass&, YMessageQueue& queue) {
-        queue.m_posted.push_back(YMessage{window, id, wParam, lParam, time, queue.m_lastPoint});
-        m_waiter->Wake(queue);
+    return WithWindowQueue<false>(window, [&](const YWindowClass&, YMessageQueue& queue) {
+        Post(queue, YMessage{window, id, wParam, lParam, time, queue.LastPoint()}, false);
     });
 }
 
@@ -386,8 +515,7 @@ bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintpt
 {
     const uint32_t time = Now();
     return WithThreadQueue(thread, [&](YMessageQueue& queue) {
-        queue.m_posted.push_back(YMessage{0, id, wParam, lParam, time, queue.m_lastPoint});
-        m_waiter->Wake(queue);
+        Post(queue, YMessage{0, id, wParam, lParam, time, queue.LastPoint()}, true);
     });
 }
 
@@ -408,9 +536,8 @@ bool YMessageCore::PostInputMessage(YMessage message)
                     YMessageQueue::LastPress{message.window, message.id, message.time, message.point};
             }
         }
-        queue.m_lastPoint = message.point;
-        queue.m_posted.push_back(message);
-        m_waiter->Wake(queue);
+        queue.SetLastPoint(message.point);
+        Post(queue, message, true);
     });
 }
 
@@ -566,8 +693,13 @@ bool YMessageCore::UpdateWindow(YWindowHandle window)
 
 bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove)
 {
-    // The flag only sends the thread to the lock, under which the messages given back are read.
-    if (queue.m_batch.empty() || queue.m_hasReturned.load(std::memory_order_relaxed)) {
+    // The flags only send the thread to the lock, under which the messages given back and those
+    // that overflowed are read.
+    if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    if (queue.m_batch.empty() &&
+        (queue.m_overflowing.load(std::memory_order_acquire) || TakeFromRing(queue, RingSize / 4) == 0)) {
         return false;
     }
     message = queue.m_batch.front();
@@ -584,12 +716,23 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
         queue.m_returned.clear();
         queue.m_hasReturned.store(false, std::memory_order_relaxed);
     }
-    if (queue.m_batch.empty()) {
-        // One lock for all that was posted, instead of one per message.
-        queue.m_batch.swap(queue.m_posted);
+    if (queue.m_batch.empty() && queue.m_overflowing.load(std::memory_order_relaxed)) {
+        TakeOverflow(queue);
     }
     if (TakeFromBatch(queue, message, remove)) {
         return true;
+    }
+    // A post that took its cell and is still writing it comes before a quit, a paint or a timer.
+    // Posts write without the lock, so holding it here does not keep them from finishing.
+    while ((queue.m_reserved.load(std::memory_order_acquire) >> 1) != queue.m_dequeued) {
+        std::this_thread::yield();
+        if (TakeFromBatch(queue, message, remove)) {
+            return true;
+        }
+    }
+    // The clock is read only for what needs it: a thread that finds its queue empty looks often.
+    if (!queue.m_quit && queue.m_paintOrder.empty() && queue.m_timers.empty()) {
+        return false;
     }
     const uint32_t now = Now();
     if (queue.m_quit) {
@@ -597,7 +740,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
             return false;
         }
         message = YMessage{0, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(queue.m_quitCode)),
-                           0, now,     queue.m_lastPoint};
+                           0, now,     queue.LastPoint()};
         if (remove) {
             queue.m_quit = false;
         }
@@ -605,7 +748,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
     }
     if (!queue.m_paintOrder.empty()) {
         const YWindowHandle window = queue.m_paintOrder.front();
-        message = YMessage{window, WM_PAINT, 0, 0, now, queue.m_lastPoint};
+        message = YMessage{window, WM_PAINT, 0, 0, now, queue.LastPoint()};
         if (remove) {
             // The paint stays due until validated; the next one goes to another window first.
             std::rotate(queue.m_paintOrder.begin(), queue.m_paintOrder.begin() + 1, queue.m_paintOrder.end());
@@ -621,7 +764,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
     if (next == nullptr) {
         return false;
     }
-    message = YMessage{next->window, WM_TIMER, next->id, 0, now, queue.m_lastPoint};
+    message = YMessage{next->window, WM_TIMER, next->id, 0, now, queue.LastPoint()};
     if (remove) {
         next->due = now + next->period;
     }
@@ -631,6 +774,9 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
 std::optional<uint32_t> YMessageCore::NextDueLocked(const YMessageQueue& queue) const
 {
     std::optional<uint32_t> due;
+    if (queue.m_timers.empty()) {
+        return due;
+    }
     const uint32_t now = Now();
     for (const YMessageQueue::Timer& timer : queue.m_timers) {
         if (!due || DueEarlier(now, timer.due, *due)) {
@@ -645,6 +791,21 @@ void YMessageCore::Retrieved(const YMessageQueue& queue, const YMessage& message
     if (YIdleHook* hook = m_hook.load(std::memory_order_acquire)) {
         hook->OnRetrieved(queue.GetThread(), message);
     }
+}
+
+bool YMessageCore::AwaitPost(YMessageQueue& queue, std::unique_lock<std::mutex>& lock)
+{
+    lock.unlock();
+    bool posted = false;
+    for (int i = 0; i < PostSpins && !posted; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        posted = (queue.m_reserved.load(std::memory_order_relaxed) >> 1) != queue.m_dequeued ||
+                 queue.m_overflowing.load(std::memory_order_relaxed);
+    }
+    lock.lock();
+    return posted;
 }
 
 bool YMessageCore::GetMessage(YMessage& message)
@@ -678,7 +839,25 @@ bool YMessageCore::GetMessage(YMessage& message)
         if (timerDue && (!due || DueEarlier(Now(), *timerDue, *due))) {
             due = timerDue;
         }
-        m_waiter->Wait(queue, lock, due);
+        // Posts come in runs: a short look before sleeping spares both sides a wake-up, in which
+        // time a busy poster would fill the ring.
+        if (AwaitPost(queue, lock)) {
+            continue;
+        }
+        // The flag and the posts' reservations change one word, so either a post reserved its
+        // cell before the flag was set, and this thread does not wait for it, or the post sees
+        // the flag and wakes the wait.
+        const uint64_t reserved = queue.m_reserved.fetch_or(WaitingFlag, std::memory_order_relaxed);
+        if ((reserved >> 1) == queue.m_dequeued) {
+            m_waiter->Wait(queue, lock, due);
+        } else if (queue.m_cells[queue.m_dequeued % RingSize].sequence.load(std::memory_order_acquire) !=
+                   queue.m_dequeued + 1) {
+            // A post is writing its message: it takes no longer than a few stores.
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        queue.m_reserved.fetch_and(~WaitingFlag, std::memory_order_relaxed);
     }
 }
 

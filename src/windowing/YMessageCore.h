@@ -34,12 +34,16 @@ struct YWindowClass
     bool doubleClicks = false;
 };
 
+// A slot of a queue's ring of posted messages; defined where it is used.
+struct YPostedCell;
+
 // The queue of one thread. Its state belongs to the core; a waiter may use the two public members
 // below, under the queue's lock.
 class YMessageQueue
 {
 public:
-    explicit YMessageQueue(std::thread::id thread) : m_thread(thread) {}
+    explicit YMessageQueue(std::thread::id thread);
+    ~YMessageQueue();
     YMessageQueue(const YMessageQueue&) = delete;
     YMessageQueue& operator=(const YMessageQueue&) = delete;
 
@@ -69,11 +73,13 @@ private:
 
     const std::thread::id m_thread;
     std::mutex m_mutex;
-    // The posted messages in their order are those given back, then the batch, then the posted.
-    // The queue's thread takes the posted ones out whole into the batch and serves it without the
-    // lock; messages given back from any thread wait under the lock, flagged, until it looks.
-    std::deque<YMessage> m_posted;
+    // The posted messages in their order are those given back, then the batch, then the ring.
+    // Posts go to a ring without the lock, which the queue's thread reads without it. When the
+    // ring is full, posts go to the overflow under the lock, and keep doing so until the queue's
+    // thread has moved what the ring held and then the overflow into the batch. Messages given
+    // back from any thread wait under the lock, flagged, until it looks.
     std::deque<YMessage> m_returned;
+    std::deque<YMessage> m_overflow;
     bool m_quit = false;
     int32_t m_quitCode = 0;
     std::vector<Timer> m_timers;
@@ -81,10 +87,31 @@ private:
     std::vector<YWindowHandle> m_paintOrder;
     std::unordered_map<YWindowHandle, std::vector<YRect>> m_invalid;
     std::optional<LastPress> m_lastPress;
-    YPoint m_lastPoint;
+    // Written under the lock, read by posts without it: x in the low half, y in the high half.
+    std::atomic<uint64_t> m_lastPoint{0};
+    YPoint LastPoint() const noexcept
+    {
+        const uint64_t packed = m_lastPoint.load(std::memory_order_relaxed);
+        return YPoint{static_cast<int32_t>(static_cast<uint32_t>(packed)),
+                      static_cast<int32_t>(packed >> 32)};
+    }
+    void SetLastPoint(YPoint point) noexcept
+    {
+        m_lastPoint.store(static_cast<uint32_t>(point.x) | uint64_t{static_cast<uint32_t>(point.y)} << 32,
+                          std::memory_order_relaxed);
+    }
+    const std::unique_ptr<YPostedCell[]> m_cells;
+    // Read by every post, written rarely: whether posts go to the overflow, and how many posts
+    // the queue's thread has read from the ring.
+    alignas(64) std::atomic<bool> m_overflowing{false};
+    std::atomic<uint64_t> m_read{0};
+    // The posters' side: twice the number of cells reserved, plus one while the queue's thread
+    // waits. A post wakes the thread only when it said it waits.
+    alignas(64) std::atomic<uint64_t> m_reserved{0};
     // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
     // take the line from each other.
-    alignas(64) std::deque<YMessage> m_batch; // the queue's thread only
+    alignas(64) uint64_t m_dequeued = 0;
+    std::deque<YMessage> m_batch;
     std::atomic<bool> m_hasReturned{false};
 };
 
@@ -167,7 +194,7 @@ public:
     // A handle no window of the core will ever have, for windows of other programs.
     YWindowHandle ReserveHandle() noexcept;
 
-    // Posting, from any thread; each post wakes the owner. A post to a window that no longer
+    // Posting, from any thread; a post wakes the owner when it waits. A post to a window that no longer
     // exists, or to a thread without a queue, is dropped and answers false.
     bool PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam);
     bool PostThreadMessage(std::thread::id thread, uint32_t id, uintptr_t wParam, intptr_t lParam);
@@ -237,15 +264,29 @@ private:
     std::shared_ptr<YMessageQueue> QueueOfWindow(YWindowHandle window) const;
     std::shared_ptr<const YWindowClass> ClassOfWindow(YWindowHandle window, std::thread::id* owner) const;
     void DropQueue(std::thread::id thread);
-    // Runs act(window class, queue) with the window's queue locked; false when there is no such
-    // window. A thread that posts to the same window again finds its queue without the table.
-    template <class Act> bool WithWindowQueue(YWindowHandle window, Act act) const;
+    // Runs act(window class, queue) with the window's queue locked (or not, for a post); false when
+    // there is no such window. A thread that posts to the same window again finds its queue without
+    // the table.
+    template <bool Lock = true, class Act> bool WithWindowQueue(YWindowHandle window, Act act) const;
     // Runs act with the table held for reading and the queue locked; false when there is no such
     // queue.
     template <class Act> bool WithThreadQueue(std::thread::id thread, Act act) const;
-    // On the queue's thread without its lock: the next message of the batch when nothing given
-    // back goes ahead of it.
+    // Adds a posted message after those posted before it and wakes the queue's thread when it
+    // waits; without the queue's lock unless `locked` says the caller holds it.
+    void Post(YMessageQueue& queue, const YMessage& message, bool locked);
+    // Without the lock unless the caller holds it; false when the ring stays full.
+    bool PostToRing(YMessageQueue& queue, const YMessage& message, bool locked);
+    // On the queue's thread under its lock, after an overflow: the ring, then the overflow, into
+    // the batch.
+    static void TakeOverflow(YMessageQueue& queue);
+    // On the queue's thread: up to `most` posted messages from the ring into the batch.
+    static size_t TakeFromRing(YMessageQueue& queue, size_t most);
+    // On the queue's thread without its lock: the next message of the batch, or of the ring when
+    // the batch is empty, when nothing given back or overflowed goes ahead of it.
     static bool TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove);
+    // On the queue's thread, holding the lock on entry and return: looks a short while, without
+    // the lock, for a post; true when one came.
+    static bool AwaitPost(YMessageQueue& queue, std::unique_lock<std::mutex>& lock);
     // Takes the next message under the queue's lock; false when nothing is due.
     bool TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit);
     std::optional<uint32_t> NextDueLocked(const YMessageQueue& queue) const;

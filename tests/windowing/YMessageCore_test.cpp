@@ -294,6 +294,53 @@ TEST_F(MessageCoreTest, PostsAndGivenBackDuringDispatchKeepTheirPlace)
     EXPECT_EQ(dispatched, (std::vector<intptr_t>{1, 11, 2, 3, 4}));
 }
 
+// A thread may post to itself, or be posted to, far more than it reads at once: nothing blocks,
+// nothing is lost, and the order holds across what was given back, input, thread messages and a
+// quit posted behind them all.
+TEST_F(MessageCoreTest, PostsFarBeyondWhatIsReadKeepTheirOrder)
+{
+    constexpr intptr_t Flood = 5000;
+    const std::thread::id self = std::this_thread::get_id();
+    intptr_t tag = 0;
+    const auto postMany = [&](intptr_t count) {
+        for (const intptr_t end = tag + count; tag < end; ++tag) {
+            switch (tag % 3) {
+            case 0:
+                ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, tag));
+                break;
+            case 1:
+                ASSERT_TRUE(core.PostThreadMessage(self, WM_USER, 0, tag));
+                break;
+            default:
+                ASSERT_TRUE(core.PostInputMessage(YMessage{window, WM_USER, 0, tag, now, {1, 2}}));
+            }
+        }
+    };
+    std::vector<std::string> expected;
+    for (intptr_t i = 0; i < 2 * Flood; ++i) {
+        expected.push_back(std::to_string(i));
+    }
+    expected.insert(expected.begin() + 1, {"11", "12"});
+    expected.emplace_back("quit");
+
+    postMany(Flood);
+    std::vector<std::string> taken;
+    YMessage message;
+    ASSERT_TRUE(core.GetMessage(message));
+    taken.push_back(Tag(message));
+    GiveBack({11, 12});
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(core.GetMessage(message));
+        taken.push_back(Tag(message));
+    }
+    postMany(Flood);
+    core.PostQuitMessage(0);
+    while (core.PeekMessage(message, PM_REMOVE)) {
+        taken.push_back(Tag(message));
+    }
+    EXPECT_EQ(taken, expected);
+}
+
 TEST_F(MessageCoreTest, MessagesCarryTheirWindowTimeAndParameters)
 {
     core.PostMessage(window, WM_USER + 3, 7, -8);
@@ -587,6 +634,59 @@ TEST(MessageCoreThreads, FourPostersKeepTheirOrderAndLoseNothing)
         poster.join();
     }
     EXPECT_FALSE(core.PeekMessage(message, PM_REMOVE));
+}
+
+// A worker floods a thread that reads nothing meanwhile: the worker finishes, and the owner then
+// finds every message in order.
+TEST(MessageCoreThreads, AFloodToAThreadThatDoesNotReadNeverBlocksThePoster)
+{
+    constexpr intptr_t Flood = 20000;
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    std::thread([&] {
+        for (intptr_t i = 0; i < Flood; ++i) {
+            ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, i));
+        }
+    }).join();
+    YMessage message;
+    intptr_t next = 0;
+    while (core.PeekMessage(message, PM_REMOVE)) {
+        ASSERT_EQ(message.lParam, next);
+        ++next;
+    }
+    EXPECT_EQ(next, Flood);
+}
+
+// Two threads answer each other's messages, so each waits for the other's post over and over: a
+// wake lost between a thread's last look and its wait would stop both.
+TEST(MessageCoreThreads, ThreadsThatTakeTurnsNeverMissAWake)
+{
+    constexpr intptr_t Rounds = 3000;
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle first = core.CreateWindow("Sink");
+    std::atomic<YWindowHandle> second{0};
+    std::thread partner([&] {
+        second = core.CreateWindow("Sink");
+        core.PostMessage(first, WM_USER, 0, -1); // ready
+        YMessage message;
+        while (core.GetMessage(message)) {
+            core.PostMessage(first, WM_USER, 0, message.lParam + 1);
+        }
+    });
+    YMessage message;
+    ASSERT_TRUE(core.GetMessage(message));
+    ASSERT_EQ(message.lParam, -1);
+    intptr_t value = 0;
+    for (intptr_t round = 0; round < Rounds; ++round) {
+        ASSERT_TRUE(core.PostMessage(second, WM_USER, 0, value));
+        ASSERT_TRUE(core.GetMessage(message));
+        ASSERT_EQ(message.lParam, value + 1);
+        value = message.lParam;
+    }
+    core.PostQuit(*core.GetWindowThread(second), 0);
+    partner.join();
 }
 
 // Messages given back from another thread, while the owner is part way through what it took or
