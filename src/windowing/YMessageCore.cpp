@@ -470,10 +470,19 @@ bool YMessageCore::PostToRing(YMessageQueue& queue, const YMessage& message, boo
     }
 }
 
+void YMessageCore::RestartServedBatch(YMessageQueue& queue)
+{
+    if (queue.m_batchNext == queue.m_batch.size()) {
+        queue.m_batch.clear();
+        queue.m_batchNext = 0;
+    }
+}
+
 size_t YMessageCore::TakeFromRing(YMessageQueue& queue, size_t most)
 {
     // The cells are read one after another without waiting on each, so their lines come in
     // together.
+    RestartServedBatch(queue);
     size_t taken = 0;
     for (; taken < most; ++taken) {
         const YPostedCell& cell = queue.m_cells[queue.m_dequeued % RingSize];
@@ -498,6 +507,7 @@ void YMessageCore::TakeOverflow(YMessageQueue& queue)
             std::this_thread::yield();
         }
     }
+    RestartServedBatch(queue);
     queue.m_batch.insert(queue.m_batch.end(), queue.m_overflow.begin(), queue.m_overflow.end());
     queue.m_overflow.clear();
     queue.m_overflowing.store(false, std::memory_order_relaxed);
@@ -698,13 +708,13 @@ bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool r
     if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
         return false;
     }
-    if (queue.m_batch.empty() &&
+    if (queue.m_batchNext == queue.m_batch.size() &&
         (queue.m_overflowing.load(std::memory_order_acquire) || TakeFromRing(queue, RingSize / 4) == 0)) {
         return false;
     }
-    message = queue.m_batch.front();
+    message = queue.m_batch[queue.m_batchNext];
     if (remove) {
-        queue.m_batch.pop_front();
+        ++queue.m_batchNext;
     }
     return true;
 }
@@ -712,11 +722,12 @@ bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool r
 bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit)
 {
     if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
-        queue.m_batch.insert(queue.m_batch.begin(), queue.m_returned.begin(), queue.m_returned.end());
+        queue.m_batch.insert(queue.m_batch.begin() + static_cast<ptrdiff_t>(queue.m_batchNext),
+                             queue.m_returned.begin(), queue.m_returned.end());
         queue.m_returned.clear();
         queue.m_hasReturned.store(false, std::memory_order_relaxed);
     }
-    if (queue.m_batch.empty() && queue.m_overflowing.load(std::memory_order_relaxed)) {
+    if (queue.m_batchNext == queue.m_batch.size() && queue.m_overflowing.load(std::memory_order_relaxed)) {
         TakeOverflow(queue);
     }
     if (TakeFromBatch(queue, message, remove)) {

@@ -111,7 +111,9 @@ private:
     // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
     // take the line from each other.
     alignas(64) uint64_t m_dequeued = 0;
-    std::deque<YMessage> m_batch;
+    // Taken out and not yet served from m_batchNext on; the vector keeps its memory for the next.
+    std::vector<YMessage> m_batch;
+    size_t m_batchNext = 0;
     std::atomic<bool> m_hasReturned{false};
 };
 
@@ -279,6 +281,8 @@ private:
     // On the queue's thread under its lock, after an overflow: the ring, then the overflow, into
     // the batch.
     static void TakeOverflow(YMessageQueue& queue);
+    // On the queue's thread: an empty batch starts again at the front of its memory.
+    static void RestartServedBatch(YMessageQueue& queue);
     // On the queue's thread: up to `most` posted messages from the ring into the batch.
     static size_t TakeFromRing(YMessageQueue& queue, size_t most);
     // On the queue's thread without its lock: the next message of the batch, or of the ring when
