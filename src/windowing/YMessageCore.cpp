@@ -106,32 +106,51 @@ namespace {
 thread_local YThreadQueueRegistry threadQueues;
 }
 
-struct alignas(64) YPostedCell
+struct YPostedMessage
 {
-    // One more than the position of the post whose message the cell holds.
-    std::atomic<uint64_t> sequence{0};
     YMessage message;
+    YPostedMessage* next = nullptr;
 };
 
 namespace {
 
-// How many posts a queue's thread may leave unread before further posts go to the overflow.
-constexpr uint64_t RingSize = 1024;
-// How often a post lets other threads run before it takes a full ring's overflow.
-constexpr int FullRingYields = 8;
 // How often a thread with nothing to take looks for a post before it waits.
 constexpr int PostSpins = 100;
-// The lowest bit of a queue's reservation count: its thread is about to wait or waits.
-constexpr uint64_t WaitingFlag = 1;
+// Records a queue keeps for posts to use again; the rest are freed.
+constexpr size_t MaxSpareRecords = 4096;
+
+// The list's head while the queue's thread waits with nothing posted. Records are aligned, so no
+// record has this address.
+YPostedMessage* const WaitingMark = reinterpret_cast<YPostedMessage*>(uintptr_t{1});
+
+void DeleteRecords(YPostedMessage* record)
+{
+    while (record != nullptr) {
+        delete std::exchange(record, record->next);
+    }
+}
+
+// The records a posting thread took from the queues it posts to and has not used yet: a post
+// reuses memory the reading thread is done with, instead of allocating it on one thread and freeing
+// it on another.
+struct PostedRecords
+{
+    YPostedMessage* free = nullptr;
+    ~PostedRecords() { DeleteRecords(free); }
+};
+thread_local PostedRecords postedRecords;
 
 } // namespace
 
-YMessageQueue::YMessageQueue(std::thread::id thread)
-    : m_thread(thread), m_cells(std::make_unique<YPostedCell[]>(RingSize))
-{
-}
+YMessageQueue::YMessageQueue(std::thread::id thread) : m_thread(thread) {}
 
-YMessageQueue::~YMessageQueue() = default;
+YMessageQueue::~YMessageQueue()
+{
+    YPostedMessage* posted = m_posted.load(std::memory_order_acquire);
+    DeleteRecords(posted != WaitingMark ? posted : nullptr);
+    DeleteRecords(m_spare.load(std::memory_order_acquire));
+    DeleteRecords(m_stash);
+}
 
 // Waits on the queue's own condition in real time, up to the due tick of the core's clock.
 class YMessageCore::RealTimeWaiter : public YMessageWaiter
@@ -410,107 +429,69 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
 
 void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
 {
-    std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
-    for (;;) {
-        if (!queue.m_overflowing.load(std::memory_order_acquire)) {
-            if (PostToRing(queue, message, locked)) {
-                return;
-            }
-        } else if (!locked) {
+    PostedRecords& records = postedRecords;
+    if (records.free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
+        records.free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+    }
+    YPostedMessage* posted = records.free;
+    if (posted != nullptr) {
+        records.free = posted->next;
+    } else {
+        posted = new YPostedMessage;
+    }
+    posted->message = message;
+    // The record is whole before it is seen: a post that is taken from the thread mid-way leaves
+    // nothing half-written for the queue's thread to wait for.
+    YPostedMessage* head = queue.m_posted.load(std::memory_order_relaxed);
+    do {
+        posted->next = head != WaitingMark ? head : nullptr;
+    } while (!queue.m_posted.compare_exchange_weak(head, posted, std::memory_order_release,
+                                                   std::memory_order_relaxed));
+    // The thread marked the empty list before it waited: this post took the mark and wakes it.
+    if (head == WaitingMark) {
+        std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
+        if (!locked) {
             hold.lock();
-            // The thread took the overflow while this post waited for the lock: the ring again.
-            if (!queue.m_overflowing.load(std::memory_order_relaxed)) {
-                hold.unlock();
-                continue;
-            }
         }
-        // Full, or posts go to the overflow meanwhile.
-        if (!locked && !hold.owns_lock()) {
-            hold.lock();
-        }
-        queue.m_overflowing.store(true, std::memory_order_relaxed);
-        queue.m_overflow.push_back(message);
         m_waiter->Wake(queue);
-        return;
     }
 }
 
-bool YMessageCore::PostToRing(YMessageQueue& queue, const YMessage& message, bool locked)
+bool YMessageCore::TakePosted(YMessageQueue& queue)
 {
-    uint64_t reserved = queue.m_reserved.load(std::memory_order_relaxed);
-    for (int yields = 0;;) {
-        const uint64_t position = reserved >> 1;
-        // The cell a round back has been read once the thread says so; its reads come before
-        // this post's writes.
-        if (position - queue.m_read.load(std::memory_order_acquire) >= RingSize) {
-            // Full: the queue's thread is behind. Letting it run a little is cheaper for both
-            // than sending every post through the lock until it has caught up.
-            if (yields++ == FullRingYields) {
-                return false;
-            }
-            std::this_thread::yield();
-            reserved = queue.m_reserved.load(std::memory_order_relaxed);
-        } else if (queue.m_reserved.compare_exchange_weak(reserved, reserved + 2,
-                                                          std::memory_order_relaxed)) {
-            YPostedCell& cell = queue.m_cells[position % RingSize];
-            cell.message = message;
-            cell.sequence.store(position + 1, std::memory_order_release);
-            // The thread said it waits before this post took its cell: one post takes the flag
-            // and wakes it, the others leave it alone.
-            if ((reserved & WaitingFlag) != 0 &&
-                (queue.m_reserved.fetch_and(~WaitingFlag, std::memory_order_relaxed) & WaitingFlag) != 0) {
-                std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
-                if (!locked) {
-                    hold.lock();
-                }
-                m_waiter->Wake(queue);
-            }
-            return true;
-        }
+    YPostedMessage* newest = queue.m_posted.exchange(nullptr, std::memory_order_acquire);
+    if (newest == nullptr || newest == WaitingMark) {
+        return false;
     }
-}
-
-void YMessageCore::RestartServedBatch(YMessageQueue& queue)
-{
     if (queue.m_batchNext == queue.m_batch.size()) {
         queue.m_batch.clear();
         queue.m_batchNext = 0;
     }
-}
-
-size_t YMessageCore::TakeFromRing(YMessageQueue& queue, size_t most)
-{
-    // The cells are read one after another without waiting on each, so their lines come in
-    // together.
-    RestartServedBatch(queue);
-    size_t taken = 0;
-    for (; taken < most; ++taken) {
-        const YPostedCell& cell = queue.m_cells[queue.m_dequeued % RingSize];
-        if (cell.sequence.load(std::memory_order_acquire) != queue.m_dequeued + 1) {
-            break;
-        }
-        queue.m_batch.push_back(cell.message);
-        ++queue.m_dequeued;
-    }
-    if (taken != 0) {
-        queue.m_read.store(queue.m_dequeued, std::memory_order_release);
-    }
-    return taken;
-}
-
-void YMessageCore::TakeOverflow(YMessageQueue& queue)
-{
-    // Every post that took a cell before one overflowed comes first, also those still writing.
-    const uint64_t reserved = queue.m_reserved.load(std::memory_order_acquire) >> 1;
-    while (queue.m_dequeued != reserved) {
-        if (TakeFromRing(queue, reserved - queue.m_dequeued) == 0) {
-            std::this_thread::yield();
+    // Newest first in the list: read in one pass, then turned.
+    const size_t first = queue.m_batch.size();
+    const size_t room = MaxSpareRecords - queue.m_stashCount;
+    YPostedMessage* lastKept = nullptr;
+    for (YPostedMessage* posted = newest; posted != nullptr; posted = posted->next) {
+        queue.m_batch.push_back(posted->message);
+        if (queue.m_batch.size() - first <= room) {
+            lastKept = posted;
         }
     }
-    RestartServedBatch(queue);
-    queue.m_batch.insert(queue.m_batch.end(), queue.m_overflow.begin(), queue.m_overflow.end());
-    queue.m_overflow.clear();
-    queue.m_overflowing.store(false, std::memory_order_relaxed);
+    std::reverse(queue.m_batch.begin() + static_cast<ptrdiff_t>(first), queue.m_batch.end());
+    // The records read wait in the thread's stash, up to a limit, until the posts have used what
+    // they were given last; then the stash goes to them whole.
+    if (lastKept != nullptr) {
+        DeleteRecords(std::exchange(lastKept->next, queue.m_stash));
+        queue.m_stash = newest;
+        queue.m_stashCount += std::min(queue.m_batch.size() - first, room);
+    } else {
+        DeleteRecords(newest);
+    }
+    if (queue.m_stash != nullptr && queue.m_spare.load(std::memory_order_relaxed) == nullptr) {
+        queue.m_spare.store(std::exchange(queue.m_stash, nullptr), std::memory_order_release);
+        queue.m_stashCount = 0;
+    }
+    return true;
 }
 
 bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
@@ -708,8 +689,7 @@ bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool r
     if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
         return false;
     }
-    if (queue.m_batchNext == queue.m_batch.size() &&
-        (queue.m_overflowing.load(std::memory_order_acquire) || TakeFromRing(queue, RingSize / 4) == 0)) {
+    if (queue.m_batchNext == queue.m_batch.size() && !TakePosted(queue)) {
         return false;
     }
     message = queue.m_batch[queue.m_batchNext];
@@ -727,19 +707,8 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
         queue.m_returned.clear();
         queue.m_hasReturned.store(false, std::memory_order_relaxed);
     }
-    if (queue.m_batchNext == queue.m_batch.size() && queue.m_overflowing.load(std::memory_order_relaxed)) {
-        TakeOverflow(queue);
-    }
     if (TakeFromBatch(queue, message, remove)) {
         return true;
-    }
-    // A post that took its cell and is still writing it comes before a quit, a paint or a timer.
-    // Posts write without the lock, so holding it here does not keep them from finishing.
-    while ((queue.m_reserved.load(std::memory_order_acquire) >> 1) != queue.m_dequeued) {
-        std::this_thread::yield();
-        if (TakeFromBatch(queue, message, remove)) {
-            return true;
-        }
     }
     // The clock is read only for what needs it: a thread that finds its queue empty looks often.
     if (!queue.m_quit && queue.m_paintOrder.empty() && queue.m_timers.empty()) {
@@ -812,8 +781,8 @@ bool YMessageCore::AwaitPost(YMessageQueue& queue, std::unique_lock<std::mutex>&
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
-        posted = (queue.m_reserved.load(std::memory_order_relaxed) >> 1) != queue.m_dequeued ||
-                 queue.m_overflowing.load(std::memory_order_relaxed);
+        const YPostedMessage* head = queue.m_posted.load(std::memory_order_relaxed);
+        posted = head != nullptr && head != WaitingMark;
     }
     lock.lock();
     return posted;
@@ -855,20 +824,14 @@ bool YMessageCore::GetMessage(YMessage& message)
         if (AwaitPost(queue, lock)) {
             continue;
         }
-        // The flag and the posts' reservations change one word, so either a post reserved its
-        // cell before the flag was set, and this thread does not wait for it, or the post sees
-        // the flag and wakes the wait.
-        const uint64_t reserved = queue.m_reserved.fetch_or(WaitingFlag, std::memory_order_relaxed);
-        if ((reserved >> 1) == queue.m_dequeued) {
+        // The mark goes on an empty list only: a post made meanwhile either is seen here or
+        // takes the mark and wakes the wait.
+        YPostedMessage* empty = nullptr;
+        if (queue.m_posted.compare_exchange_strong(empty, WaitingMark, std::memory_order_relaxed)) {
             m_waiter->Wait(queue, lock, due);
-        } else if (queue.m_cells[queue.m_dequeued % RingSize].sequence.load(std::memory_order_acquire) !=
-                   queue.m_dequeued + 1) {
-            // A post is writing its message: it takes no longer than a few stores.
-            lock.unlock();
-            std::this_thread::yield();
-            lock.lock();
+            empty = WaitingMark;
+            queue.m_posted.compare_exchange_strong(empty, nullptr, std::memory_order_relaxed);
         }
-        queue.m_reserved.fetch_and(~WaitingFlag, std::memory_order_relaxed);
     }
 }
 

@@ -34,8 +34,8 @@ struct YWindowClass
     bool doubleClicks = false;
 };
 
-// A slot of a queue's ring of posted messages; defined where it is used.
-struct YPostedCell;
+// A posted message on its way to a queue; defined where it is used.
+struct YPostedMessage;
 
 // The queue of one thread. Its state belongs to the core; a waiter may use the two public members
 // below, under the queue's lock.
@@ -73,13 +73,11 @@ private:
 
     const std::thread::id m_thread;
     std::mutex m_mutex;
-    // The posted messages in their order are those given back, then the batch, then the ring.
-    // Posts go to a ring without the lock, which the queue's thread reads without it. When the
-    // ring is full, posts go to the overflow under the lock, and keep doing so until the queue's
-    // thread has moved what the ring held and then the overflow into the batch. Messages given
-    // back from any thread wait under the lock, flagged, until it looks.
+    // The posted messages in their order are those given back, then the batch, then the posted.
+    // Posts push whole records onto a list without the lock, newest first; the queue's thread takes
+    // the list out whole into the batch when the batch is served and reads it without the lock.
+    // Messages given back from any thread wait under the lock, flagged, until it looks.
     std::deque<YMessage> m_returned;
-    std::deque<YMessage> m_overflow;
     bool m_quit = false;
     int32_t m_quitCode = 0;
     std::vector<Timer> m_timers;
@@ -100,17 +98,15 @@ private:
         m_lastPoint.store(static_cast<uint32_t>(point.x) | uint64_t{static_cast<uint32_t>(point.y)} << 32,
                           std::memory_order_relaxed);
     }
-    const std::unique_ptr<YPostedCell[]> m_cells;
-    // Read by every post, written rarely: whether posts go to the overflow, and how many posts
-    // the queue's thread has read from the ring.
-    alignas(64) std::atomic<bool> m_overflowing{false};
-    std::atomic<uint64_t> m_read{0};
-    // The posters' side: twice the number of cells reserved, plus one while the queue's thread
-    // waits. A post wakes the thread only when it said it waits.
-    alignas(64) std::atomic<uint64_t> m_reserved{0};
+    // The posters' side: the newest posted record, or a mark the queue's thread leaves on an empty
+    // list while it waits (a post wakes the thread only when it takes the mark), and records the
+    // thread has read, for posts to use again.
+    alignas(64) std::atomic<YPostedMessage*> m_posted{nullptr};
+    std::atomic<YPostedMessage*> m_spare{nullptr};
     // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
     // take the line from each other.
-    alignas(64) uint64_t m_dequeued = 0;
+    alignas(64) YPostedMessage* m_stash = nullptr; // records read, waiting to be given back
+    size_t m_stashCount = 0;
     // Taken out and not yet served from m_batchNext on; the vector keeps its memory for the next.
     std::vector<YMessage> m_batch;
     size_t m_batchNext = 0;
@@ -276,17 +272,10 @@ private:
     // Adds a posted message after those posted before it and wakes the queue's thread when it
     // waits; without the queue's lock unless `locked` says the caller holds it.
     void Post(YMessageQueue& queue, const YMessage& message, bool locked);
-    // Without the lock unless the caller holds it; false when the ring stays full.
-    bool PostToRing(YMessageQueue& queue, const YMessage& message, bool locked);
-    // On the queue's thread under its lock, after an overflow: the ring, then the overflow, into
-    // the batch.
-    static void TakeOverflow(YMessageQueue& queue);
-    // On the queue's thread: an empty batch starts again at the front of its memory.
-    static void RestartServedBatch(YMessageQueue& queue);
-    // On the queue's thread: up to `most` posted messages from the ring into the batch.
-    static size_t TakeFromRing(YMessageQueue& queue, size_t most);
-    // On the queue's thread without its lock: the next message of the batch, or of the ring when
-    // the batch is empty, when nothing given back or overflowed goes ahead of it.
+    // On the queue's thread: what was posted, in its order, behind the batch.
+    static bool TakePosted(YMessageQueue& queue);
+    // On the queue's thread without its lock: the next message of the batch, or of what was posted
+    // when the batch is served, when nothing given back goes ahead of it.
     static bool TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove);
     // On the queue's thread, holding the lock on entry and return: looks a short while, without
     // the lock, for a post; true when one came.
