@@ -46,6 +46,6 @@ phase "benchmarks smoke (asan)" smoke_benchmarks
 # Thread tests again under ThreadSanitizer: only the programs that hold labelled suites are built.
 # The build tools, which run no threads, come from the checking tree.
 phase "configure tsan" env CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_UNITY_BATCH=8 \
-  -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" >/dev/null
+  -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" -DPython3_EXECUTABLE="$python_interpreter" >/dev/null
 phase "build tsan" cmake --build build-tsan -j "$jobs"
 phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
