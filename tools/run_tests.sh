@@ -24,8 +24,12 @@ jobs=$(nproc)
 # Tests and benchmarks: the checking tree (AddressSanitizer and UndefinedBehaviorSanitizer).
 phase "configure asan" configure_check_tree
 phase "build asan" cmake --build "$check_tree" -j "$jobs"
-# One test per core: more at once made the run both longer and costlier (on two cores and on eight).
-phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$jobs" "$@"
+# Three tests for every four cores: a test starts sanitized programs, packers, X servers of its own,
+# so one per core already kept more than the cores busy, and each test then took 1.7 times the
+# processor time it takes when few run (more at once made the run longer and costlier still). On
+# two cores both still run side by side.
+test_jobs=$(((jobs * 3 + 3) / 4))
+phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$test_jobs" "$@"
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
 smoke_benchmarks() {
@@ -48,4 +52,4 @@ phase "benchmarks smoke (asan)" smoke_benchmarks
 phase "configure tsan" env CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_UNITY_BATCH=8 \
   -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" -DPython3_EXECUTABLE="$python_interpreter" >/dev/null
 phase "build tsan" cmake --build build-tsan -j "$jobs"
-phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
+phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$test_jobs"
