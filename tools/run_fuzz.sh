@@ -26,7 +26,7 @@ done
 
 # The targets are built in the checking tree, which the tests then finish building.
 phase "configure fuzz" configure_check_tree
-phase "build fuzz" cmake --build "$check_tree" -j "$jobs" --target "${targets[@]}"
+phase "build fuzz" cmake --build "$check_tree" -j "$build_jobs" --target "${targets[@]}"
 build="$check_tree/fuzz-run"
 mkdir -p "$build"
 

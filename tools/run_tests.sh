@@ -19,16 +19,11 @@ packages=("${check_tree_packages[@]}" fonts-dejavu-core desktop-file-utils curl 
           xvfb xauth xdotool x11-apps libxrandr-dev)
 phase "packages (tests)" install_missing_packages "${packages[@]}"
 
-jobs=$(nproc)
-
 # Tests and benchmarks: the checking tree (AddressSanitizer and UndefinedBehaviorSanitizer).
 phase "configure asan" configure_check_tree
-phase "build asan" cmake --build "$check_tree" -j "$jobs"
-# Three tests for every four cores: a test starts sanitized programs, packers, X servers of its own,
-# so one per core already kept more than the cores busy, and each test then took 1.7 times the
-# processor time it takes when few run (more at once made the run longer and costlier still). On
-# two cores both still run side by side.
-test_jobs=$(((jobs * 3 + 3) / 4))
+phase "build asan" cmake --build "$check_tree" -j "$build_jobs"
+# Fewer tests than cores at once (tools/phases.sh tells why): more made the run costlier, and from
+# one per core on also longer.
 phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$test_jobs" "$@"
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
@@ -51,5 +46,5 @@ phase "benchmarks smoke (asan)" smoke_benchmarks
 # The build tools, which run no threads, come from the checking tree.
 phase "configure tsan" env CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_UNITY_BATCH=8 \
   -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" -DPython3_EXECUTABLE="$python_interpreter" >/dev/null
-phase "build tsan" cmake --build build-tsan -j "$jobs"
+phase "build tsan" cmake --build build-tsan -j "$build_jobs"
 phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$test_jobs"
