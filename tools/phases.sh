@@ -63,13 +63,13 @@ install_missing_packages() {
   fi
 }
 
-# Jobs at once for the builds and for the test runs. A sanitized compile or test takes more
-# processor time the more of them share the machine (its caches, memory and page tables): the tests
-# took 1.7 times their processor time at one per core, the compiles a tenth more than at three for
-# every four cores. So the builds run three for every four cores, and the tests, which each start
-# programs, packers and X servers of their own, five for every eight. Two cores still run two.
-build_jobs=$((($(nproc) * 3 + 3) / 4))
-test_jobs=$((($(nproc) * 5 + 7) / 8))
+# Jobs at once: the builds one per core; the test runs three for every four cores (two cores
+# still run two). A test starts sanitized programs, packers and X servers of its own, so one test
+# per core kept more than the cores busy, and each test then took 1.7 times the processor time it
+# takes when fewer run; the run was no shorter. Fewer builds than cores made them longer and saved
+# no processor time that could be told from the machine's noise.
+build_jobs=$(nproc)
+test_jobs=$((($(nproc) * 3 + 3) / 4))
 
 # The Python that CMake, the batching script and the fuzz seeds' generator start: the system's
 # python3 (the checking tree's packages install it) rather than whatever PATH finds first, where a
