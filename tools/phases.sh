@@ -63,6 +63,23 @@ install_missing_packages() {
   fi
 }
 
+# Jobs at once: the builds one per core; the test runs three for every four cores (two cores
+# still run two). A test starts sanitized programs, packers and X servers of its own, so one test
+# per core kept more than the cores busy, and each test then took 1.7 times the processor time it
+# takes when fewer run; the run was no shorter. Fewer builds than cores made them longer and saved
+# no processor time that could be told from the machine's noise.
+build_jobs=$(nproc)
+test_jobs=$((($(nproc) * 3 + 3) / 4))
+
+# The Python that CMake, the batching script and the fuzz seeds' generator start: the system's
+# python3 (the checking tree's packages install it) rather than whatever PATH finds first, where a
+# version manager's shim costs half a second of processor time at each of a configure's forty starts.
+if [ -x /usr/bin/python3 ]; then
+  python_interpreter=/usr/bin/python3
+else
+  python_interpreter=$(command -v python3 || echo python3)
+fi
+
 # The checking tree, shared by the tests, the benchmark smoke run and the fuzz targets: clang with
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage. Whichever script runs
 # first builds the library once for both. The X11 tests read the shown cursor (XFixes) and count a
@@ -82,7 +99,7 @@ check_tree_settings=(CMAKE_GENERATOR:INTERNAL=Ninja CMAKE_C_COMPILER:FILEPATH=/u
 configure_check_tree() {
   _check_tree_configured && return 0
   env CC=clang CXX=clang++ cmake -S . -B "$check_tree" -G Ninja -DY_TESTS=ON -DY_BENCHMARKS=ON -DY_FUZZ=ON \
-    -DY_UNITY_BATCH=8 >/dev/null
+    -DY_UNITY_BATCH=8 -DPython3_EXECUTABLE="$python_interpreter" >/dev/null
 }
 _check_tree_configured() {
   local setting

@@ -26,7 +26,7 @@ done
 
 # The targets are built in the checking tree, which the tests then finish building.
 phase "configure fuzz" configure_check_tree
-phase "build fuzz" cmake --build "$check_tree" -j "$jobs" --target "${targets[@]}"
+phase "build fuzz" cmake --build "$check_tree" -j "$build_jobs" --target "${targets[@]}"
 build="$check_tree/fuzz-run"
 mkdir -p "$build"
 
@@ -47,7 +47,7 @@ done <<'DOCS'
 DOCS
 for doc in "$seeds"/xml_reader_fuzz/*; do
   name=$(basename "$doc")
-  python3 -c 'import sys,zlib; sys.stdout.buffer.write(zlib.compress(open(sys.argv[1],"rb").read(), 9))' \
+  "$python_interpreter" -c 'import sys,zlib; sys.stdout.buffer.write(zlib.compress(open(sys.argv[1],"rb").read(), 9))' \
     "$doc" > "$seeds/zlib_fuzz/$name.z"
   bzip2 -c -9 "$doc" > "$seeds/bzip2_fuzz/$name.bz2"
 done
@@ -55,7 +55,7 @@ done
 # Image seeds: TGA images of every kind, PNG images (grey, palette with transparency, 16-bit,
 # interlaced) and alpha-mask files, written by a short generator.
 mkdir -p "$seeds/tga_fuzz" "$seeds/png_fuzz" "$seeds/alpha_mask_fuzz"
-python3 - "$seeds" <<'PY'
+"$python_interpreter" - "$seeds" <<'PY'
 import struct, sys, zlib
 out = sys.argv[1]
 

@@ -19,13 +19,12 @@ packages=("${check_tree_packages[@]}" fonts-dejavu-core desktop-file-utils curl 
           xvfb xauth xdotool x11-apps libxrandr-dev)
 phase "packages (tests)" install_missing_packages "${packages[@]}"
 
-jobs=$(nproc)
-
 # Tests and benchmarks: the checking tree (AddressSanitizer and UndefinedBehaviorSanitizer).
 phase "configure asan" configure_check_tree
-phase "build asan" cmake --build "$check_tree" -j "$jobs"
-# One test per core: more at once made the run both longer and costlier (on two cores and on eight).
-phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$jobs" "$@"
+phase "build asan" cmake --build "$check_tree" -j "$build_jobs"
+# Fewer tests than cores at once (tools/phases.sh tells why): more made the run costlier, and from
+# one per core on also longer.
+phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$test_jobs" "$@"
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.
 smoke_benchmarks() {
@@ -46,6 +45,6 @@ phase "benchmarks smoke (asan)" smoke_benchmarks
 # Thread tests again under ThreadSanitizer: only the programs that hold labelled suites are built.
 # The build tools, which run no threads, come from the checking tree.
 phase "configure tsan" env CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DY_TSAN=ON -DY_SANITIZE=OFF -DY_UNITY_BATCH=8 \
-  -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" >/dev/null
-phase "build tsan" cmake --build build-tsan -j "$jobs"
-phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
+  -DY_BENCHMARKS=OFF -DY_TOOLS_DIR="$PWD/$check_tree/bin" -DPython3_EXECUTABLE="$python_interpreter" >/dev/null
+phase "build tsan" cmake --build build-tsan -j "$build_jobs"
+phase "tests tsan (label threads)" ctest --test-dir build-tsan -L threads --output-on-failure -j "$test_jobs"

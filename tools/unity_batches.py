@@ -52,21 +52,37 @@ TOKEN = re.compile(r"""
 """, re.VERBOSE)
 
 
+# Where a comment or a literal may start; the text between two of these is copied as it is.
+LITERAL_OR_COMMENT = re.compile(r"""//|/\*|R"|["']""")
+# A string's or a character's inside: a backslash escapes the character after it.
+LITERAL_INSIDE = {c: re.compile(r"(?:[^%s\\]|\\.)*" % c, re.S) for c in "\"'"}
+
+
 def strip_comments_and_literals(text):
     """Blanks out comments and the insides of string and character literals (raw strings too)."""
     out = []
     i, n = 0, len(text)
     while i < n:
-        c = text[i]
-        if text.startswith("//", i):
+        m = LITERAL_OR_COMMENT.search(text, i)
+        if m is None:
+            out.append(text[i:])
+            break
+        start = m.start()
+        out.append(text[i:start])
+        i = start
+        mark = m.group()
+        if mark == "//":
             j = text.find("\n", i)
             i = n if j < 0 else j
-        elif text.startswith("/*", i):
+        elif mark == "/*":
             j = text.find("*/", i + 2)
             out.append(" " + "\n" * text.count("\n", i, n if j < 0 else j))
             i = n if j < 0 else j + 2
-        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')
-                                                        or text[i - 1] in "uU8L"):
+        elif mark == 'R"' and not (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')
+                                   or text[i - 1] in "uU8L"):
+            out.append("R")  # a name ending in R before a plain string
+            i += 1
+        elif mark == 'R"':
             open_paren = text.find("(", i + 2)
             delimiter = text[i + 2:open_paren]
             end = text.find(")" + delimiter + '"', open_paren)
@@ -75,19 +91,13 @@ def strip_comments_and_literals(text):
             out.append('""')
             out.append("\n" * text.count("\n", i, end))
             i = end + len(delimiter) + 2
-        elif c in "\"'":
-            if c == "'" and starts_number(text, i):  # a digit separator
-                out.append(c)
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + c)
-            i = j + 1
-        else:
-            out.append(c)
+        elif mark == "'" and starts_number(text, i):  # a digit separator
+            out.append(mark)
             i += 1
+        else:
+            j = LITERAL_INSIDE[mark].match(text, i + 1).end()
+            out.append(mark + mark)
+            i = j + 1 if j < n and text[j] == mark else n  # unterminated: to the end
     return "".join(out)
 
 
@@ -114,11 +124,15 @@ class FileFacts:
         self.includes_xlib = False
 
 
+DIRECTIVE_START = re.compile(r"\s*#")
+DIRECTIVE = re.compile(r"\s*#\s*(\w+)\s*(\w*)")
+
+
 def preprocessor_facts(lines, facts):
     defined = []
     undefined = set()
     for line in lines:
-        m = re.match(r"\s*#\s*(\w+)\s*(\w*)", line)
+        m = DIRECTIVE.match(line)
         if not m:
             continue
         directive, name = m.group(1), m.group(2)
@@ -137,14 +151,16 @@ def preprocessor_facts(lines, facts):
 
 
 def tokens_of(code):
-    for m in TOKEN.finditer(code):
-        kind = m.lastgroup
-        yield kind, m.group(kind)
+    """(kind, text) of each token: "ident", "number" or "punct"."""
+    return [("ident", ident) if ident else ("number", number) if number else ("punct", punct)
+            for ident, number, punct in TOKEN.findall(code)]
 
 
-def declared_names(code, facts):
-    """Names declared at namespace scope (in any namespace, named or not)."""
-    toks = [t for t in tokens_of(code)]
+def declared_names(code, facts, toks=None):
+    """Names declared at namespace scope (in any namespace, named or not); toks: the code's tokens
+    when they are at hand."""
+    if toks is None:
+        toks = tokens_of(code)
     # Brace stack entries: "ns" (namespace or extern "C": its contents are at namespace scope),
     # "enum" (unscoped enum: its enumerators are namespace-scope names) or "other".
     stack = []
@@ -419,14 +435,15 @@ def facts_of(path):
     lines = code.split("\n")
     preprocessor_facts(lines, facts)
     for line in text.split("\n"):
-        m = re.match(r'\s*#\s*include\s*(["<])([^">]+)[">]', line)
+        m = INCLUDE.match(line)
         if m and m.group(1) == '"':
             facts.includes.append(m.group(2))
         elif m and m.group(2).startswith("X11/"):
             facts.includes_xlib = True
-    without_directives = "\n".join("" if re.match(r"\s*#", line) else line for line in lines)
-    declared_names(without_directives, facts)
-    facts.identifiers = {value for kind, value in tokens_of(without_directives) if kind == "ident"}
+    without_directives = "\n".join("" if DIRECTIVE_START.match(line) else line for line in lines)
+    toks = tokens_of(without_directives)
+    declared_names(without_directives, facts, toks)
+    facts.identifiers = {value for kind, value in toks if kind == "ident"}
     return facts
 
 
@@ -459,19 +476,26 @@ class Headers:
         self.roots = roots
         self.text = {}
         self.code = {}
+        self.included = {}
+        self.resolved = {}
 
     def resolve(self, name, folder):
-        for base in [folder] + self.roots:
-            path = os.path.normpath(os.path.join(base, name))
-            if os.path.isfile(path):
-                return path
-        return None
+        key = (name, folder)
+        if key not in self.resolved:
+            self.resolved[key] = None
+            for base in [folder] + self.roots:
+                path = os.path.normpath(os.path.join(base, name))
+                if os.path.isfile(path):
+                    self.resolved[key] = path
+                    break
+        return self.resolved[key]
 
     def includes(self, header):
-        if header not in self.text:
+        if header not in self.included:
             with open(header, encoding="utf-8") as f:
                 self.text[header] = f.read()
-        return INCLUDE.findall(self.text[header])
+            self.included[header] = INCLUDE.findall(self.text[header])
+        return self.included[header]
 
     def closure(self, path, facts):
         """(the headers below the file, whether one of them includes Xlib)."""
@@ -495,7 +519,8 @@ class Headers:
             return None
         if header not in self.code:
             code = join_continued_lines(strip_comments_and_literals(self.text[header]))
-            self.code[header] = "\n".join("" if re.match(r"\s*#", line) else line for line in code.split("\n"))
+            self.code[header] = "\n".join("" if DIRECTIVE_START.match(line) else line
+                                         for line in code.split("\n"))
         return self.code[header]
 
     def exposed(self, path, facts):

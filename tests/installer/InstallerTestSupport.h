@@ -35,6 +35,7 @@ inline const char* const YpackPath = nullptr;
 using fstest::IsThere;
 using fstest::ReadText;
 using fstest::S;
+using fstest::SameBytes;
 using fstest::WriteText;
 using fstest::Y;
 

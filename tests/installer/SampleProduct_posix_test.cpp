@@ -156,7 +156,7 @@ TEST_F(SampleProductWalk, TheInstalledSampleInstallsAnUpdateSignedWithTheBuildsK
     YInstallDefinition::LoadState(Y(main), installed);
     EXPECT_EQ(S(installed.GetAttribute(Y("time"), YString())), "2027-01-01 00:00:00");
     // The sample's own files are still there.
-    EXPECT_TRUE(ReadText(main + "/sampler") == ReadText(SampleDir() + "/files/program/sampler"));
+    EXPECT_TRUE(SameBytes(main + "/sampler", SampleDir() + "/files/program/sampler"));
 }
 
 // The same way on Xvfb, played from outside by window name, points and keys; each page is captured

@@ -479,7 +479,7 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
         const RunResult result = Run(program, c.arguments, sandbox.Path());
         EXPECT_EQ(result.exitCode, 0) << c.name;
         EXPECT_EQ(result.messages, c.messages) << c.name;
-        EXPECT_EQ(ReadText(folder + "/setup") == ReadText(program), c.replaced) << c.name;
+        EXPECT_EQ(SameBytes(folder + "/setup", program), c.replaced) << c.name;
         if (c.replaced) {
             EXPECT_EQ(fs::status(folder + "/setup").permissions() & fs::perms::all,
                       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -779,7 +779,7 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         EXPECT_EQ(result.transcript.size(), c.script.size()) << c.name << result.run.errors;
         EXPECT_EQ(fs::exists(installation + "/program/readme.txt"), c.installed) << c.name;
         // The setup program becomes the running one without its payload.
-        EXPECT_EQ(ReadText(installation + "/setup") == ReadText(SetupProgram()), c.installed) << c.name;
+        EXPECT_EQ(SameBytes(installation + "/setup", SetupProgram()), c.installed) << c.name;
     }
 }
 
