@@ -819,8 +819,7 @@ bool YMessageCore::GetMessage(YMessage& message)
         if (timerDue && (!due || DueEarlier(Now(), *timerDue, *due))) {
             due = timerDue;
         }
-        // Posts come in runs: a short look before sleeping spares both sides a wake-up, in which
-        // time a busy poster would fill the ring.
+        // Posts come in runs: a short look before sleeping spares both sides a wake-up.
         if (AwaitPost(queue, lock)) {
             continue;
         }
