@@ -22,6 +22,8 @@ constexpr const char* CouldNotRewriteFile = "Could not rewrite file {0}. Do you 
 constexpr const char* EntrySizeMismatch = "The stored file for {0} does not hold the expected {1} bytes.";
 // Path macros that keep expanding ("{0}" the text being expanded).
 constexpr const char* MacroExpansionEndless = "The path {0} contains a folder that refers to itself.";
+// A name in braces that no macro stands for ("{0}" the expanded path, "{1}" the name).
+constexpr const char* UnknownMacro = "The path {0} contains the unknown folder {1}.";
 // A name below a target folder that leads through a symbolic link ("{0}" the path).
 constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbolic link.";
 // Run as root, a target folder that another user could turn elsewhere ("{0}" the folder).

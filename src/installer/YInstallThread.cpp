@@ -42,9 +42,10 @@ YString Unexpected(const char* what)
 void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
 {
     const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
+    const YString expanded = macros.ExpandPathMacros(destination);
+    YPathMacros::CheckNoMacroLeft(expanded);
     // The folder as the engine writes to it, so that the uninstaller finds the same one.
-    element.SetAttribute(I::CurrentPathAttribute,
-                         YInstallEngine::NormalizeFolder(macros.ExpandPathMacros(destination)));
+    element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
 }
 
 YString WithBackslashes(const YString& path)
@@ -183,7 +184,9 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
         if (!Def::IsElement(*directory, I::DirectoryElement))
             continue;
         directories.push_back(directory);
-        paths.push_back(YInstallEngine::NormalizeFolder(directory->GetRequiredAttribute(I::PathAttribute)));
+        const YString path = directory->GetRequiredAttribute(I::PathAttribute);
+        YPathMacros::CheckNoMacroLeft(path);
+        paths.push_back(YInstallEngine::NormalizeFolder(path));
         // Every folder is checked before the first one is made.
         YInstallEngine::CheckTargetFolder(paths.back());
     }

@@ -43,3 +43,26 @@ YString YPathMacros::ExpandPathMacros(const YString& text) const
     formatter << text;
     throw YException(YString::Empty, formatter.ToString(), 0);
 }
+
+YString YPathMacros::FindMacroLeft(const YString& expanded)
+{
+    for (int32_t open = expanded.Find(u'{'); open >= 0; open = expanded.Find(u'{', open + 1)) {
+        const int32_t close = expanded.Find(u'}', open + 1);
+        if (close < 0)
+            break;
+        const YString inside = expanded.Mid(open + 1, close - open - 1);
+        if (!inside.IsEmpty() && inside.Find(u'{') < 0)
+            return expanded.Mid(open, close - open + 1);
+    }
+    return YString();
+}
+
+void YPathMacros::CheckNoMacroLeft(const YString& expanded)
+{
+    const YString macro = FindMacroLeft(expanded);
+    if (macro.IsEmpty())
+        return;
+    YFormatter formatter(YTranslate(InstallerTexts::UnknownMacro, YString::Empty));
+    formatter << expanded << macro;
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}

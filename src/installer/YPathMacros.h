@@ -22,6 +22,12 @@ public:
     // without a macro stay. A text that is still changing after YString::MaxReplacePasses passes,
     // or grows beyond MaxExpandedLength, throws InstallerTexts::MacroExpansionEndless.
     YString ExpandPathMacros(const YString& text) const;
+    // The first name in braces that an expanded text still holds, braces included; empty when
+    // none is left.
+    static YString FindMacroLeft(const YString& expanded);
+    // Throws InstallerTexts::UnknownMacro when the expanded text still holds a name in braces:
+    // taken as a folder name, it would put files below the current folder.
+    static void CheckNoMacroLeft(const YString& expanded);
 
     // Set for 64-bit configurations: " (x86)" is then taken out of the system folders.
     void SetX64(bool x64) noexcept { m_x64 = x64; }

@@ -59,6 +59,7 @@ YMarkupReader::YMarkupReader(const YString& text)
 {
     SetClasses(nullptr, nullptr);
     SetLine(text);
+    m_lineNumber = 1;
 }
 
 void YMarkupReader::SetClasses(const char* blanks, const char* delimiters) noexcept
@@ -104,6 +105,7 @@ bool YMarkupReader::Fill()
         if (m_failures != nullptr)
             m_failures->RethrowFailure();
         if (got) {
+            ++m_lineNumber;
             SetLine(m_line);
             return true;
         }

@@ -60,6 +60,8 @@ public:
     // True when a character is available, reading the next line when needed; false sets the end.
     bool Fill();
     bool IsAtEnd() const noexcept { return m_end; }
+    // The number of the line being read, from 1; 0 before the first.
+    int32_t GetLineNumber() const noexcept { return m_lineNumber; }
     YTextReader* GetTextReader() const noexcept { return m_reader; }
 
     // Skips blanks; a delimiter comes alone and stays unread; else the ordinary characters up to
@@ -108,5 +110,6 @@ private:
     int32_t m_length;
     int32_t m_position;
     bool m_end;
+    int32_t m_lineNumber = 0;
     TokenCache m_tokens;
 };

@@ -84,7 +84,8 @@ inline bool ValidDesktopEntry(const std::string& path)
 }
 
 // A container packed by the packer from a folder of source files and a definition: the files
-// are written below `folder`/src, the container is `folder`/out/setup.dat.
+// are written below `folder`/src, the container is `folder`/out/setup.dat. The definition is
+// packed unchecked: the tests give the engine the records and refusals that installers meet.
 class PackedPayload
 {
 public:
@@ -97,7 +98,7 @@ public:
             WriteText(folder + "/src/" + name, content);
         WriteText(folder + "/definition.xml", definition);
         const std::string log = folder + "/ypack.log";
-        const std::string command = Quote(YpackPath) + " dat --unsigned " + Quote(folder + "/definition.xml") + " " +
+        const std::string command = Quote(YpackPath) + " dat --unsigned --unchecked " + Quote(folder + "/definition.xml") + " " +
                                     Quote(folder + "/src") + " " + Quote(folder + "/out") + " >" +
                                     Quote(log) + " 2>&1";
         const int status = std::system(command.c_str());

@@ -32,8 +32,8 @@ using namespace installtest;
 // The program part of the packed installer: what the installed "setup" must hold.
 inline const std::string StubProgram = "#!/bin/sh\necho installed setup \"$@\"\n";
 
-// An installer: the stub with the packed definition and files appended, opened as the wizard
-// opens its own payload.
+// An installer: the stub with the packed definition (unchecked, as the tests give it) and files
+// appended, opened as the wizard opens its own payload.
 class PackedInstaller
 {
 public:
@@ -47,7 +47,7 @@ public:
         WriteText(folder + "/stub", StubProgram);
         const std::string log = folder + "/ypack.log";
         m_path = folder + "/installer";
-        const std::string command = Quote(YpackPath) + " pack --unsigned --program " + Quote(folder + "/stub") + " " +
+        const std::string command = Quote(YpackPath) + " pack --unsigned --unchecked --program " + Quote(folder + "/stub") + " " +
                                     Quote(folder + "/definition.xml") + " " + Quote(folder + "/src") + " " +
                                     Quote(m_path) + " >" + Quote(log) + " 2>&1";
         const int status = std::system(command.c_str());

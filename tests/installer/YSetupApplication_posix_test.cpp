@@ -210,13 +210,14 @@ protected:
         return program;
     }
 
-    // A copy of the setup program with the container of the definition as its payload.
+    // A copy of the setup program with the container of the definition as its payload, packed
+    // unchecked so that the program meets what it refuses.
     std::string PackProgram(const std::string& path, const std::string& definition)
     {
         const std::string work = Folder("packprogram");
         WriteText(work + "/src/readme.txt", "hello");
         WriteText(work + "/definition.xml", definition);
-        const std::string command = Quote(YpackPath) + " pack --unsigned --program " + Quote(SetupProgram()) +
+        const std::string command = Quote(YpackPath) + " pack --unsigned --unchecked --program " + Quote(SetupProgram()) +
                                     " " + Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
                                     Quote(path) + " >" + Quote(work + "/log") + " 2>&1";
         const int status = std::system(command.c_str());

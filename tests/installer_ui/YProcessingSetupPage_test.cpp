@@ -333,6 +333,9 @@ TEST_F(ProcessingPageTest, AnActivationFailureShowsTheErrorPageWithoutInstalling
          "Could not find required attribute (path)."},
         {"a folder that cannot be made", "<directory id=\"destination\" name=\"Program\" path=\"@/blocked/file/x\"/>",
          "Could not create path \"@/blocked/file\"."},
+        // Taken as a folder name, the macro would put the product below the current folder.
+        {"an unknown macro", "<directory id=\"destination\" name=\"Program\" path=\"{progamfiles}/Quill Notes\"/>",
+         "The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,6 +356,7 @@ TEST_F(ProcessingPageTest, AnActivationFailureShowsTheErrorPageWithoutInstalling
         EXPECT_EQ(CurrentId(window), "onerror");
         ASSERT_NE(processing, nullptr);
         EXPECT_FALSE(processing->GetInstallThread().HasSystemThread());
+        EXPECT_FALSE(fs::exists(fs::current_path() / "{progamfiles}"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PackContainer.h"
+#include "PackDefinitionCheck.h"
 #include "PackEntries.h"
 #include "PackPlatform.h"
 #include "PackResources.h"
@@ -28,16 +29,18 @@ constexpr int32_t CopyPiece = 1 << 20;
 
 const char* const Usage =
     "usage:\n"
-    "  ypack pack [--program PROGRAM] [--key KEYFILE | --unsigned] DEFINITION FOLDER OUTPUT\n"
+    "  ypack pack [--program PROGRAM] [--key KEYFILE | --unsigned] [--unchecked] DEFINITION FOLDER OUTPUT\n"
     "      packs the files that DEFINITION names (relative to FOLDER) and appends them with the\n"
     "      trailer to a copy of PROGRAM (default: the setup program beside ypack); the definition\n"
     "      gets the public key of KEYFILE (default: ypack/publisher.key in the user's configuration\n"
     "      folder, made when missing), so that the product installs only updates signed with it;\n"
-    "      --unsigned leaves the key out\n"
+    "      --unsigned leaves the key out. A definition that the installer would refuse or install\n"
+    "      in the wrong place is refused, with the line and the element; --unchecked packs it as it\n"
+    "      is, to try how an installer meets it\n"
     "  ypack download [--program PROGRAM] DESCRIPTION OUTPUT\n"
     "      appends a download description (plain or zlib-compressed XML) with the trailer to a\n"
     "      copy of PROGRAM: an installer that downloads the product from the mirrors it names\n"
-    "  ypack dat [--key KEYFILE | --unsigned] DEFINITION FOLDER OUTDIR\n"
+    "  ypack dat [--key KEYFILE | --unsigned] [--unchecked] DEFINITION FOLDER OUTDIR\n"
     "      writes OUTDIR/setup.dat and OUTDIR/setup.dat.md5 instead\n"
     "  ypack list FILE             one line per stored file: its path, a tab, its size\n"
     "  ypack extract FILE OUTDIR   writes every stored file below OUTDIR\n"
@@ -78,7 +81,7 @@ void Copy(YStream& source, YStream& target)
     }
 }
 
-void LoadDefinition(YXmlItem& definition, const YString& path)
+void LoadDefinition(YXmlItem& definition, const YString& path, bool checked)
 {
     try {
         definition.LoadFromFile(path);
@@ -86,6 +89,9 @@ void LoadDefinition(YXmlItem& definition, const YString& path)
         throw std::runtime_error("cannot read the definition \"" + path.ToStdUtf8() +
                                  "\": " + error.GetMessage().ToStdUtf8());
     }
+    // Refused here, not on the user's machine.
+    if (checked)
+        ypack::CheckDefinition(definition, path);
 }
 
 // The output file as a whole, replaced only when it is complete.
@@ -141,11 +147,12 @@ struct KeyChoice
 {
     bool none = false;
     YString path;
+    bool unchecked = false; // the definition is packed without the installer's checks
 };
 
 void LoadDefinition(YXmlItem& definition, const YString& path, const KeyChoice& key)
 {
-    LoadDefinition(definition, path);
+    LoadDefinition(definition, path, !key.unchecked);
     if (!key.none)
         ypack::PutKeyIntoDefinition(definition,
                                     ypack::PublisherKey(key.path.IsEmpty() ? ypack::DefaultKeyPath() : key.path));
@@ -292,6 +299,11 @@ int Run(std::vector<std::string> arguments)
             if (!key.none)
                 key.path = Path(*(it + 1));
             it = arguments.erase(it, key.none ? it + 1 : it + 2);
+        } else if (*it == "--unchecked") {
+            if (verb != "pack" && verb != "dat")
+                throw UsageError("--unchecked belongs to pack and dat");
+            key.unchecked = true;
+            it = arguments.erase(it);
         } else if (it->size() > 2 && it->compare(0, 2, "--") == 0) {
             throw UsageError("unknown option " + *it);
         } else {

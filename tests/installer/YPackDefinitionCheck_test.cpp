@@ -1,0 +1,133 @@
+// The packer refuses definitions that the installer would refuse or install in the wrong place,
+// naming the line and the element, and packs the rest.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "InstallerTestSupport.h"
+#include "support/SystemSandbox.h"
+
+namespace {
+
+using namespace installtest;
+namespace fs = std::filesystem;
+
+class YPackDefinitionCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (YpackPath == nullptr)
+            GTEST_SKIP() << "the build does not name the packer";
+        WriteText(At("files/program/notes"), "notes");
+    }
+
+    std::string At(const std::string& relative) const { return sandbox.Path() + "/" + relative; }
+
+    // The exit status of the verb over the definition; what it said lands in said.
+    int Pack(const std::string& verb, const std::string& definition, std::string& said)
+    {
+        WriteText(At("install.xml"), definition);
+        fs::remove_all(At("out"));
+        fs::create_directories(At("out"));
+        std::string command = Quote(YpackPath) + " " + verb + " --unsigned";
+        if (verb == "pack")
+            command += " --program " + Quote(YpackPath);
+        command += " " + Quote(At("install.xml")) + " " + Quote(At("files")) + " " +
+                   Quote(verb == "pack" ? At("out/setup") : At("out"));
+        const int status = std::system((command + " >" + Quote(At("ypack.out")) + " 2>&1").c_str());
+        said = ReadText(At("ypack.out"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    SystemSandbox sandbox;
+};
+
+// A small product that installs; each case below breaks it in one place.
+const char* const Head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<install name=\"Quill Notes\">\n"
+                         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n";
+const char* const Group = "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                          "    <file name=\"notes\" op=\"create\"/>\n"
+                          "  </files>\n";
+const char* const Tail = "</install>\n";
+
+TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
+{
+    struct Case
+    {
+        const char* name;
+        std::string definition;
+        std::string said; // the line that names the problem, after the definition's path
+    };
+    const std::string head = Head;
+    const std::string group = Group;
+    const std::string tail = Tail;
+    const Case cases[] = {
+        {"a misspelt attribute",
+         head + "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         ":4: <files>: the installer does not read the attribute \"destinaton\" here"},
+        {"a missing required attribute",
+         head + "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         ":4: <files>: Could not find required attribute (destination)."},
+        {"a file without its operation",
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notes\"/>\n  </files>\n" + tail,
+         ":5: <file>: Could not find required attribute (op)."},
+        {"an unknown macro",
+         "<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{progamfiles}/Quill Notes\"/>\n" + group + tail,
+         ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}."},
+        {"an unknown element",
+         head + group + "  <shortcuts name=\"Notes\"/>\n" + tail, ":7: <shortcuts>: an element the installer"},
+        {"markup inside a description",
+         head + group + "  <onstart><info title=\"Hello\">A <b>bold</b> word</info></onstart>\n" + tail,
+         ":7: <b>: an element the installer"},
+        {"a link without a target", head + group + "  <shortcut name=\"Notes\"/>\n" + tail,
+         ":7: <shortcut>: Could not find required attribute (destination)."},
+        {"a document not closed", head + group, ":2: <install>: the document ends before this element is closed"},
+        {"a second root", head + group + tail + "<install name=\"Other\"/>\n",
+         ":8: <install>: a second root element"},
+    };
+    for (const Case& c : cases) {
+        for (const char* verb : {"pack", "dat"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + verb);
+            std::string said;
+            EXPECT_EQ(Pack(verb, c.definition, said), 1);
+            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
+            EXPECT_FALSE(IsThere(At("out/setup")));
+            EXPECT_FALSE(IsThere(At("out/setup.dat")));
+        }
+    }
+}
+
+TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
+{
+    const std::string definition =
+        std::string(Head) +
+        "  <directory id=\"notes\" name=\"Notes\" default=\"{USERDOCUMENTS}/Notes\"><default>{user}/Notes</default>"
+        "</directory>\n" +
+        "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" destinationmac=\"x\" keywords=\"k\">\n"
+        "    <file name=\"notes\" op=\"create\"/><dir name=\"old\" op=\"delete\"/>\n"
+        "    <copy destination=\"{notes}\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
+        "  </files>\n"
+        "  <files name=\"Elsewhere\" windows=\"0\"/>\n"
+        "  <shortcutdirectory name=\"Quill\"><shortcut name=\"Uninstall\" preset=\"uninstall\"/>"
+        "<shortcut name=\"Web\" destination=\"http://example.com/{x}\"/></shortcutdirectory>\n"
+        "  <onsuccess><info type=\"success\"/><execute destination=\"{destination}/notes{.exe}\"/></onsuccess>\n"
+        "  <updateinformation><anything/></updateinformation>\n" +
+        Tail;
+    for (const char* verb : {"pack", "dat"}) {
+        std::string said;
+        EXPECT_EQ(Pack(verb, definition, said), 0) << verb << ": " << said;
+    }
+}
+
+} // namespace
