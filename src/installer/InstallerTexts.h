@@ -93,6 +93,9 @@ constexpr const char* TargetAttribute = "dst";
 constexpr const char* IdAttribute = "id";
 constexpr const char* MainPathAttribute = "mainpath";
 constexpr const char* AdminRightsAttribute = "adminrights";
+// Written by the installation: on "files", "copy" and "dir", 1 when it made the folder and 0 when
+// the folder was there before; on a desktop "shortcut", 1 when it made the desktop folder.
+constexpr const char* FolderMadeAttribute = "foldermade";
 
 // Values of "op".
 constexpr const char* OpCreate = "create";

@@ -210,7 +210,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
     }
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
         if (!m_uninstall && Def::IsOn(group, T::CreatePathAttribute, true))
-            YFile::CreatePath(NormalizeFolder(group.GetRequiredAttribute(T::CurrentPathAttribute)));
+            MakeTargetFolder(group);
         m_totalEntries += entries;
         m_totalBytes += bytes;
     }
@@ -218,7 +218,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
         if (!m_uninstall && Def::IsOn(*copy, T::CreatePathAttribute, true))
-            YFile::CreatePath(NormalizeFolder(copy->GetRequiredAttribute(T::CurrentPathAttribute)));
+            MakeTargetFolder(*copy);
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;
             m_totalBytes += bytes;
@@ -282,9 +282,30 @@ void YInstallEngine::BeginTarget(const YString& folder)
     m_base = NormalizeFolder(folder);
 }
 
+void YInstallEngine::MakeTargetFolder(YXmlItem& element)
+{
+    const YString folder = NormalizeFolder(element.GetRequiredAttribute(T::CurrentPathAttribute));
+    // The installation may have made a chosen folder already, and noted that.
+    if (!Def::IsOn(element, T::FolderMadeAttribute, false))
+        NoteFolderMade(element, folder);
+    YFile::CreatePath(folder);
+}
+
+void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
+{
+    // A "dir" is made once for each target of its group: it counts as made only when no target
+    // had it before.
+    if (YFile::Exists(folder))
+        element.SetAttribute(T::FolderMadeAttribute, YString("0"));
+    else if (!Def::IsOn(element, T::FolderMadeAttribute, false))
+        element.SetAttribute(T::FolderMadeAttribute, YString("1"));
+}
+
 void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)
 {
-    if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true))
+    // A record without the note comes from before it was kept: its folders go as they did.
+    if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true) ||
+        !Def::IsOn(element, T::FolderMadeAttribute, true))
         return;
     SweepFolder(folder);
     if (!RemoveEntry(folder, true))
@@ -363,6 +384,8 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
     // A folder with a "." in its name (a bundle) keeps its own structure.
     options.ignoreSubdirs = false;
     try {
+        if (!options.uninstall && !Is(op, T::OpDelete))
+            NoteFolderMade(dir, target);
         if (!options.uninstall && Is(op, T::OpCreate)) {
             ShowEntry(T::CreatingDirectory, target);
             YFile::CreatePath(target);
@@ -379,7 +402,9 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
         else
             ShowEntry(T::DeletingDirectory, target);
         SweepFolder(target);
-        RemoveEntry(target, true);
+        // The uninstaller keeps a folder that was there before the installation.
+        if (!options.uninstall || Def::IsOn(dir, T::FolderMadeAttribute, true))
+            RemoveEntry(target, true);
     }
 }
 

@@ -92,6 +92,10 @@ private:
     void BeginTarget(const YString& folder);
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
     bool MayRemoveFrom(const YString& folder);
+    // Makes the group's or copy's folder and notes in the element whether it made it.
+    void MakeTargetFolder(YXmlItem& element);
+    static void NoteFolderMade(YXmlItem& element, const YString& folder);
+    // Removes the folder when empty, unless the record says it was there before the installation.
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
     // Deletes a file or removes an empty folder, from the removal check's folder down when it gave
     // one; false when nothing was there. A failure counts as an error.

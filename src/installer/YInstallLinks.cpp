@@ -64,7 +64,7 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
     return YFile::GetSystemPath(adminRights != 0 ? CommonDesktop : UserDesktop);
 }
 
-void YInstallLinks::CreateLinks(const YString& base, const YXmlItem& element) const
+void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element) const
 {
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
@@ -80,7 +80,7 @@ void YInstallLinks::CreateLinks(const YString& base, const YXmlItem& element) co
     }
 }
 
-void YInstallLinks::CreateLink(const YString& base, const YXmlItem& shortcut) const
+void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
 {
     YString target;
     YString arguments;
@@ -111,7 +111,13 @@ void YInstallLinks::CreateLink(const YString& base, const YXmlItem& shortcut) co
         RefuseControlChars(arguments);
         RefuseControlChars(description);
         const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
-        const YString link = YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name);
+        const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
+        const YString link = YFile::SafeJoin(folder, name);
+        // A fresh account or a server has no desktop folder yet; the record says who made it.
+        if (desktop && !YFile::Exists(folder)) {
+            YFile::CreatePath(folder);
+            shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+        }
         YFile::CreateLink(target, link, arguments, description);
     } catch (const YException&) {
         // One link that cannot be made does not end the installation.
@@ -128,7 +134,11 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) co
         try {
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
-            YFile::DeleteLink(YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name));
+            const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
+            YFile::DeleteLink(YFile::SafeJoin(folder, name));
+            // Only a desktop folder that the installation made goes, and only when it is empty.
+            if (desktop && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
+                YFile::RemoveDirectory(folder);
         } catch (const YException&) {
             // Missing links are the usual case after the user tidied the menu.
         }

@@ -20,10 +20,11 @@ public:
     // Creates the element's links, then, recursively, its link folders below the base. A missing
     // required attribute or a folder that cannot be made ends it with YException; the failure of
     // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
-    // not.
-    void CreateLinks(const YString& base, const YXmlItem& element) const;
-    // Removes what CreateLinks made for the element. Links and folders that cannot be removed
-    // stay; a link folder without "name" ends it with YException.
+    // not. A desktop folder that is missing is made, and its link records that.
+    void CreateLinks(const YString& base, YXmlItem& element) const;
+    // Removes what CreateLinks made for the element, the desktop folder only when it made it.
+    // Links and folders that cannot be removed stay; a link folder without "name" ends it with
+    // YException.
     void RemoveLinks(const YString& base, const YXmlItem& element) const;
 
     // The system folders of links, by the all-users flag: the base of the link tree (the
@@ -33,7 +34,7 @@ public:
     static YString GetDesktopFolder(int32_t adminRights);
 
 private:
-    void CreateLink(const YString& base, const YXmlItem& shortcut) const;
+    void CreateLink(const YString& base, YXmlItem& shortcut) const;
 
     YString m_mainPath;
     const YPathMacros* m_macros;

@@ -119,15 +119,29 @@ void YInstallThread::Install()
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
 {
     const YPathMacros& macros = window.GetPathMacros();
+    // The chosen folders that this installation made before the groups are counted.
+    std::vector<YString> made;
+    for (YXmlItem* directory : root.GetSubItems()) {
+        if (Def::IsElement(*directory, I::DirectoryElement) && Def::IsOn(*directory, I::FolderMadeAttribute, false))
+            made.push_back(YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+    }
+    auto set = [&](YXmlItem& element) {
+        SetCurrentPath(element, macros);
+        const YString folder = element.GetAttribute(I::CurrentPathAttribute, YString());
+        for (const YString& path : made) {
+            if (path == folder)
+                element.SetAttribute(I::FolderMadeAttribute, YString("1"));
+        }
+    };
     for (YXmlItem* group : root.GetSubItems()) {
         if (!Def::IsElement(*group, I::FilesElement))
             continue;
         if (Def::IsOn(*group, I::EnabledAttribute, false))
-            SetCurrentPath(*group, macros);
+            set(*group);
         // A copy is installed on its own choice, whether or not its group is.
         for (YXmlItem* copy : group->GetSubItems()) {
             if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false))
-                SetCurrentPath(*copy, macros);
+                set(*copy);
         }
     }
 }
@@ -170,7 +184,7 @@ void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& se
     product.SetNumber(YString(T::NoRepairValue), 1);
 }
 
-void YInstallThread::CreateLinks(const YString& base, const YXmlItem& element)
+void YInstallThread::CreateLinks(const YString& base, YXmlItem& element)
 {
     YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
     links.CreateLinks(base, element);
@@ -193,6 +207,9 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     for (size_t i = 0; i < directories.size(); ++i) {
         window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
                                             paths[i]);
+        // The uninstaller removes only the folders that the installation made.
+        if (!YFile::Exists(paths[i]))
+            directories[i]->SetAttribute(I::FolderMadeAttribute, YString("1"));
         YFile::CreatePath(paths[i]);
     }
     return paths.empty() ? YString() : paths.front();

@@ -24,7 +24,7 @@ public:
     int32_t Run() override;
 
     // The links of the element below the base folder, for the page's main path and macros.
-    void CreateLinks(const YString& base, const YXmlItem& element);
+    void CreateLinks(const YString& base, YXmlItem& element);
 
     // The processing page's preparation: a path macro per "directory" of the definition from its
     // "path", and its folder created. The result is the first one's path, the main path.

@@ -472,6 +472,28 @@ TEST_F(YInstallEngineTest, UninstallCountsWhatCouldNotBeRemoved)
     EXPECT_EQ(engine.GetTotalEntries(), 3);
 }
 
+TEST_F(YInstallEngineTest, UninstallKeepsTheFoldersThatWereThereBefore)
+{
+    Pack(R"(
+<files enabled="1" currentpath="T/templates">
+  <file name="meeting notes.md" op="create"/>
+  <dir name="old" op="create"><file name="a.md" op="create"/></dir>
+  <dir name="new" op="create"><file name="b.md" op="create"/></dir>
+</files>
+<files enabled="1" currentpath="T/program"><file name="notes" op="create"/></files>)",
+         {{"meeting notes.md", "ours"}, {"old/a.md", "a"}, {"new/b.md", "b"}, {"notes", "n"}});
+    WriteText(target + "/templates/meeting notes.md", "the user's");
+    fs::create_directories(target + "/templates/old");
+    Install();
+    // A rewritable group replaces the user's file of the same name.
+    EXPECT_EQ(ReadText(target + "/templates/meeting notes.md"), "ours");
+    Uninstall();
+
+    EXPECT_EQ(Tree(target + "/templates"), std::vector<std::string>{"old"});
+    EXPECT_FALSE(IsThere(target + "/program"));
+    EXPECT_EQ(engine.GetErrors(), 0);
+}
+
 struct HostileCase
 {
     const char* name;

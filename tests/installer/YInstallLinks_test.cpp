@@ -32,7 +32,7 @@ protected:
     }
 
     // The definition root holding the links.
-    const YXmlItem& Links(const std::string& links)
+    YXmlItem& Links(const std::string& links)
     {
         EXPECT_TRUE(xmltest::Parse(root, "<install name=\"Demo\">" + links + "</install>")) << links;
         return root;
@@ -102,6 +102,40 @@ TEST_F(YInstallLinksTest, MissingRequiredNamesEndTheTree)
     EXPECT_THROW(YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), Links(trees[1])), YException);
     EXPECT_NO_THROW(YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), Links(trees[0])))
         << "a link that is not there is no failure";
+}
+
+TEST_F(YInstallLinksTest, ADesktopLinkMakesTheDesktopFolderThatIsMissingAndRemovesOnlyThatOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* userDirs;  // the user's user-dirs.dirs; null: none
+        std::string desktop;   // where the desktop folder is
+        bool there;            // whether it is there before the installation
+    };
+    const std::string home = sandbox.Home();
+    const Case cases[] = {
+        {"no desktop folder yet", nullptr, home + "/Desktop", false},
+        {"a desktop folder there", nullptr, home + "/Desktop", true},
+        {"the user's own, not there yet", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home + "/Bureau", false},
+        {"the user's own, there", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home + "/Bureau", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (c.userDirs != nullptr)
+            WriteText(home + "/.config/user-dirs.dirs", c.userDirs);
+        if (c.there)
+            fs::create_directories(c.desktop);
+        YXmlItem& links = Links("<shortcut name=\"Read me\" destination=\"{destination}/readme.txt\" desktop=\"1\"/>");
+        YInstallLinks(Y(main), &macros, 0).CreateLinks(Y(menu), links);
+        EXPECT_EQ(std::vector<std::string>({"Read me.desktop"}), Tree(c.desktop));
+
+        YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), links);
+        EXPECT_FALSE(IsThere(c.desktop + "/Read me.desktop"));
+        EXPECT_EQ(IsThere(c.desktop), c.there) << "the folder goes only when the installation made it";
+    }
 }
 
 } // namespace
