@@ -29,6 +29,7 @@
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
 #include "widgets/YColorControls.h"
+#include "windowing/YWindowSystem.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -59,6 +60,7 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& container, PageFactory factory
     m_adminRights = YFile::IsRunningAsRoot() ? 1 : 0;
     m_productName = root.GetRequiredAttribute(YString(I::NameAttribute));
     const YString caption = YString::Concat(m_productName, YTranslate(T::CaptionSuffix));
+    YWindowSystem::SetApplicationClass(m_productName);
 
     CreateTopLevelWindow(nullptr, caption, 1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
     {

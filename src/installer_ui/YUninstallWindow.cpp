@@ -21,6 +21,7 @@
 #include "widgets/YEdit.h"
 #include "widgets/YProgressBar.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YWindowSystem.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ YUninstallWindow::YUninstallWindow()
         return;
     autoSaveState = false;
     m_productName = m_state.GetRequiredAttribute(YString(I::NameAttribute));
-    AddGradientHeader(Line(YString::Concat(m_productName, Translated(T::UninstallHeaderSuffix))));
+    const YString title = YString::Concat(m_productName, Translated(T::UninstallHeaderSuffix));
+    // The desktop and the task bar name the window as its header does.
+    YWindowSystem::SetApplicationClass(m_productName);
+    SetCaption(title, captionType);
+    AddGradientHeader(Line(title));
     BuildForm();
     minimalClientWidth = WindowMinimalWidth;
     closeOnEscape = false;

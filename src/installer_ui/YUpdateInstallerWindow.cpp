@@ -24,6 +24,7 @@
 #include "widgets/YProgressBar.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YMessageCore.h"
+#include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
 
 namespace {
@@ -62,7 +63,11 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YXmlItem* definition)
     closeOnEscape = false;
     LoadInstallationState();
     const YString name = m_state.GetRequiredAttribute(YString(I::NameAttribute));
-    AddGradientHeader(Line(YString::Concat(name, YTranslate(T::UpdateHeaderSuffix))));
+    const YString title = YString::Concat(name, YTranslate(T::UpdateHeaderSuffix));
+    // The desktop and the task bar name the window as its header does.
+    YWindowSystem::SetApplicationClass(name);
+    SetCaption(title, captionType);
+    AddGradientHeader(Line(title));
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     BuildButtons();
     m_switch = new YLayoutSwitch(this);

@@ -53,6 +53,12 @@ class YWindowSystem : public YObject
 public:
     ~YWindowSystem() override = default;
 
+    // The name of the application that window managers group and find its windows by (the
+    // class of the X11 class hint): the product a person sees, for every window made or
+    // captioned from now on. Empty gives the framework's maker.
+    static void SetApplicationClass(const YString& name);
+    static YString GetApplicationClass();
+
     virtual int32_t GetKind() = 0;
     virtual YWindowSystemIdentity GetIdentity() = 0;
     // Binds the system to its windows object; the calling thread becomes the GUI thread. The

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "controls/YControl.h"
@@ -47,6 +48,25 @@ YMessageLoopCounterGuard::~YMessageLoopCounterGuard()
     if (!refused.empty()) {
         m_system.m_core.ReturnMessages(refused);
     }
+}
+
+namespace {
+
+std::mutex g_applicationClassLock;
+YString g_applicationClass;
+
+} // namespace
+
+void YWindowSystem::SetApplicationClass(const YString& name)
+{
+    std::lock_guard<std::mutex> hold(g_applicationClassLock);
+    g_applicationClass = name;
+}
+
+YString YWindowSystem::GetApplicationClass()
+{
+    std::lock_guard<std::mutex> hold(g_applicationClassLock);
+    return g_applicationClass;
 }
 
 YWindowSystemBase::YWindowSystemBase(YMessageCore& core) : m_core(core) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,7 +19,10 @@
 #include "core/YException.h"
 #include "core/YSettings.h"
 #include "io/YClipboard.h"
+#include "io/IoTexts.h"
 #include "io/YClipboardX11.h"
+#include "io/YFile.h"
+#include "io/YModule.h"
 #include "io/YMemoryStream.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YBuiltinArt.h"
@@ -1932,6 +1936,25 @@ YString YWindowSystemX11::GetWindowTitleAt(const YPoint& point)
 
 // The native side.
 
+namespace {
+
+// The class hint as window managers and desktops expect it: the instance is the program's name
+// (RESOURCE_NAME when set), the class the application's, else the framework maker's.
+void WriteClassHint(Display* display, Window id)
+{
+    const char* resourceName = std::getenv("RESOURCE_NAME");
+    std::string instance = resourceName != nullptr && *resourceName != 0
+                               ? std::string(resourceName)
+                               : YFile::GetFileNamePart(YGetProgramFilePath()).ToStdUtf8();
+    std::string applicationClass = YWindowSystem::GetApplicationClass().ToStdUtf8();
+    if (applicationClass.empty())
+        applicationClass = IoTexts::MakerFolder;
+    XClassHint classHint{instance.data(), applicationClass.data()};
+    XSetClassHint(display, id, &classHint);
+}
+
+} // namespace
+
 YWindowHandle YWindowSystemX11::CreateNativeHandle(const YString& caption, bool applicationWindow,
                                                    const YRect& rectangle)
 {
@@ -1967,10 +1990,7 @@ YWindowHandle YWindowSystemX11::CreateNativeHandle(const YString& caption, bool 
                         reinterpret_cast<const unsigned char*>(&atoms.skipTaskbar), 1);
     }
     WriteSizeHints(display, id, rectangle, SizeBounds{});
-    // The instance is the framework's window class; desktops group the windows by the fixed class.
-    std::string instance = GetClassName().ToStdUtf8();
-    XClassHint classHint{instance.data(), const_cast<char*>("Olvenworks")};
-    XSetClassHint(display, id, &classHint);
+    WriteClassHint(display, id);
     std::vector<long> icon;
     {
         std::lock_guard<std::mutex> hold(native.mutex);
@@ -2086,6 +2106,8 @@ void YWindowSystemX11::SetNativeCaption(YWindowHandle window, const YString& cap
                         PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                         static_cast<int>(text.size()));
         XStoreName(display, target.id, text.c_str());
+        // The application may have named itself since the window was made.
+        WriteClassHint(display, target.id);
         XFlush(display);
     });
 }

@@ -33,6 +33,7 @@
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
 #include "windowing/YKeyCodes.h"
+#include "windowing/YWindowSystem.h"
 
 namespace {
 
@@ -239,7 +240,9 @@ TEST_F(UninstallForm, TheFormAsksAboutTheProductAndOffersTheReasons)
                })});
     EXPECT_EQ(window.ShowModal(nullptr), 2);
     EXPECT_TRUE(escapeKept) << "Escape does not close the form";
-    EXPECT_EQ(caption, "Uninstaller");
+    // The desktop names the window as its header does, and finds it by the product.
+    EXPECT_EQ(caption, "Demo Product uninstaller");
+    EXPECT_EQ(S(YWindowSystem::GetApplicationClass()), "Demo Product");
     EXPECT_EQ(question, "Are you sure you want to uninstall Demo Product?");
     EXPECT_EQ(reasons, std::vector<std::string>(T::Reasons, T::Reasons + T::ReasonCount));
     EXPECT_EQ(S(window.GetInfo()->GetContent().GetText()), "Preparing...");

@@ -16,6 +16,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YSocket.h"
 #include "widgets/YButton.h"
+#include "windowing/YWindowSystem.h"
 
 namespace {
 
@@ -247,6 +248,9 @@ TEST_F(UpdateExchange, RowsAndSummaryShowTheOffers)
         "<update name=\"Odd\" size=\"12ab\" time=\"2016-01-02 00:00:00\" package=\"1\"/>",
     })));
     RecordingUpdateWindow window;
+    // The desktop names the window as its header does, and finds it by the product.
+    EXPECT_EQ(S(window.GetCaption()), "Demo update manager");
+    EXPECT_EQ(S(YWindowSystem::GetApplicationClass()), "Demo");
     window.OpenWindow();
     window.RequestIndex();
     struct Row

@@ -20,7 +20,9 @@
 #include "core/YException.h"
 #include "io/YBuiltinResources.h"
 #include "io/YClipboard.h"
+#include "io/YFile.h"
 #include "io/YMemoryStream.h"
+#include "io/YModule.h"
 #include "io/YResourceLibrary.h"
 #include "styles/YTexturedStyle.h"
 #include "support/SystemSandbox.h"
@@ -1216,12 +1218,27 @@ TEST_F(X11ProtocolTest, DesktopsReadTheIconOfEveryWindowAndTheirClass)
     EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before) == expected && iconOf(after) == expected; }))
         << "the icon is not on both windows";
 
-    XClassHint hint{};
-    ASSERT_TRUE(XGetClassHint(client, static_cast<Window>(system->GetWindowId(&after)), &hint));
-    EXPECT_STREQ(hint.res_name, system->GetClassName().ToStdUtf8().c_str());
-    EXPECT_STREQ(hint.res_class, "Olvenworks");
-    XFree(hint.res_name);
-    XFree(hint.res_class);
+    // The class hint: the program's name, and the application's once it names itself (the
+    // framework's maker until then), also on a window made before.
+    auto classOf = [&](YControl& window) {
+        XClassHint hint{};
+        std::pair<std::string, std::string> names;
+        if (XGetClassHint(client, static_cast<Window>(system->GetWindowId(&window)), &hint)) {
+            names = {hint.res_name, hint.res_class};
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return names;
+    };
+    const std::string program = YFile::GetFileNamePart(YGetProgramFilePath()).ToStdUtf8();
+    EXPECT_EQ(classOf(after), std::make_pair(program, std::string("Olvenworks")));
+    YWindowSystem::SetApplicationClass(YString("Quill Notes"));
+    ColouredWindow named("made once named", {400, 300});
+    before.SetCaption(YString("Quill Notes uninstaller"), before.captionType);
+    const auto quill = std::make_pair(program, std::string("Quill Notes"));
+    EXPECT_TRUE(PumpUntil(&before, [&] { return classOf(before) == quill && classOf(named) == quill; }))
+        << classOf(before).second << ", " << classOf(named).second;
+    YWindowSystem::SetApplicationClass(YString());
 
     system->SetWindowIcon(YBitmap());
     EXPECT_TRUE(PumpUntil(&before, [&] { return iconOf(before).empty() && iconOf(after).empty(); }))
