@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The product author's reference names every element, attribute and folder macro that the
-installer and its windows read: the names are taken from their texts tables, so a name added to
-the code and not to docs/definition.md or docs/updates.md fails here."""
+installer and its windows read, and every caption and control id that a walk of its windows needs:
+the names are taken from their texts tables, so a name added to the code and not to
+docs/definition.md, docs/updates.md or docs/walks.md fails here."""
 import pathlib
 import re
 import sys
@@ -16,10 +17,14 @@ TABLES = [
     "src/installer_ui/InstallerUiTexts.h",
 ]
 REFERENCES = ["docs/definition.md", "docs/updates.md"]
+WINDOWS_TABLE = "src/installer_ui/InstallerUiTexts.h"
+WALKS = "docs/walks.md"
 
 NAME = re.compile(r'constexpr const char\* \w+(?:Element|Attribute) = "([^"]+)";')
 MACROS = re.compile(r'SystemFolderMacros\[\d+\] = \{([^}]*)\}', re.S)
 EXECUTABLE_MACRO = re.compile(r'constexpr const char\* ExecutableMacro = "([^"]+)";')
+CONTROL_ID = re.compile(r'constexpr const char\* \w+(?:Id|Page) = "([^"]+)";')
+CAPTION = re.compile(r'constexpr const char\* (?:CaptionSuffix|UninstallHeaderSuffix|UpdateHeaderSuffix) = "([^"]+)";')
 
 
 def names_read(tables):
@@ -37,6 +42,38 @@ def names_read(tables):
 def missing(tables, references):
     text = "\n".join(references)
     return sorted(name for name in names_read(tables) if name not in text)
+
+
+def walk_names(table):
+    """The forms the walks' reference must hold: `id` for the windows', pages' and controls' ids,
+    "{name} installer" and the like for the windows' captions."""
+    wanted = set("`%s`" % name for name in CONTROL_ID.findall(table))
+    wanted.update('"{name}%s"' % suffix for suffix in CAPTION.findall(table))
+    return wanted
+
+
+def missing_in_walks(table, walks):
+    return sorted(name for name in walk_names(table) if name not in walks)
+
+
+class DocumentedWalks(unittest.TestCase):
+    def setUp(self):
+        self.table = (ROOT / WINDOWS_TABLE).read_text(encoding="utf-8")
+        self.walks = (ROOT / WALKS).read_text(encoding="utf-8")
+
+    def test_the_table_gives_ids_and_captions(self):
+        wanted = walk_names(self.table)
+        for name in ("`YSetupWindow`", "`Next`", "`licenceagree`", "`uninstaller`", "`Process`",
+                     "`PackagesListBox`", '"{name} installer"', '"{name} uninstaller"',
+                     '"{name} update manager"'):
+            self.assertIn(name, wanted)
+
+    def test_every_id_and_caption_is_in_the_reference(self):
+        self.assertEqual(missing_in_walks(self.table, self.walks), [])
+
+    def test_an_id_taken_out_is_missed(self):
+        for name in ("`licenceagree`", '"{name} uninstaller"'):
+            self.assertEqual(missing_in_walks(self.table, self.walks.replace(name, "")), [name])
 
 
 class DocumentedNames(unittest.TestCase):
