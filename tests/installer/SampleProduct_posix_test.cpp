@@ -76,12 +76,13 @@ protected:
 
     // The installation's state pointed at the server: the sample names a port that nobody serves;
     // its request path stays.
-    static void PointUpdatesAt(const std::string& main, const updatetest::FakeUpdateServer& server)
+    static void PointUpdatesAt(const std::string& main, const updatetest::FakeUpdateServer& server,
+                               const std::string& path = "sampler")
     {
         std::string state = ReadText(main + "/setup.state");
-        const std::string address = "updateaddress=\"127.0.0.1:9/sampler\"";
+        const std::string address = "updateaddress=\"127.0.0.1:9/" + path + "\"";
         ASSERT_NE(state.find(address), std::string::npos) << state;
-        state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/sampler\"");
+        state.replace(state.find(address), address.size(), "updateaddress=\"" + server.HostPort() + "/" + path + "\"");
         WriteText(main + "/setup.state", state);
     }
 
@@ -502,6 +503,144 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
                                      YString::Concat(YString(IoTexts::UninstallKey), YString("\\Olven Sampler"))),
                  YException);
     EXPECT_FALSE(IsThere(menu));
+}
+
+// A product of an author's own, written from docs/definition.md's tables and walked with the
+// captions and ids of docs/walks.md: packed with the checks, installed as a user where no desktop
+// folder exists yet and where the templates folder holds a file of the user's, updated, removed.
+TEST_F(InstallationLife, AnotherProductWalkedFromTheDocsLeavesOnlyTheDocumentedLeftovers)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    const bool root = geteuid() == 0;
+    const std::string files = sandbox.Path() + "/quill/files";
+    WriteText(files + "/licence.txt", "Use it well.");
+    WriteText(files + "/program/quill", "#!/bin/sh\necho quill 1.0\n");
+    fs::permissions(files + "/program/quill", fs::perms(0755));
+    WriteText(files + "/templates/meeting notes.md", "# Meeting\n");
+    std::string papers;
+    for (int i = 1; i <= 29; ++i) {
+        const std::string name = "paper " + std::to_string(i) + ".txt";
+        WriteText(files + "/stationery/Papers and Pads/" + name, name);
+        papers += "<file name=\"" + name + "\" op=\"create\"/>";
+    }
+    WriteText(files + "/stationery/Papers and Pads/Caf\xC3\xA9 menu.txt", "soup");
+    papers += "<file name=\"Caf\xC3\xA9 menu.txt\" op=\"create\"/>";
+    const std::string definition =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<install name=\"Quill Notes\" id=\"quillnotes\" time=\"2026-04-01 09:00:00\" "
+        "updateaddress=\"127.0.0.1:9/quill\">\n"
+        "  <onstart><info type=\"introduction\"/></onstart>\n"
+        "  <licence name=\"licence.txt\"/>\n"
+        "  <directory id=\"destination\" name=\"Program folder\" default=\"{programfiles}/Quill Notes\"/>\n"
+        "  <directory id=\"templates\" name=\"Templates\" default=\"{userdocuments}/Quill Notes Templates\"/>\n"
+        "  <files name=\"Quill Notes\" required=\"1\" destination=\"{destination}\" src=\"program\">\n"
+        "    <file name=\"quill\" op=\"create\"/></files>\n"
+        "  <files name=\"Templates\" destination=\"{templates}\" src=\"templates\">\n"
+        "    <file name=\"meeting notes.md\" op=\"create\"/></files>\n"
+        "  <files name=\"Stationery\" destination=\"{destination}/stationery\" src=\"stationery\">\n"
+        "    <dir name=\"Papers and Pads\" op=\"create\">" + papers + "</dir></files>\n"
+        "  <shortcutdirectory name=\"Quill Notes\"><shortcut name=\"Uninstall Quill Notes\" preset=\"uninstall\"/>"
+        "</shortcutdirectory>\n"
+        "  <shortcut name=\"Quill Notes\" destination=\"{destination}/quill\" desktop=\"1\">Notes</shortcut>\n"
+        "  <onsuccess><info type=\"success\"/></onsuccess>\n"
+        "  <onerror><info type=\"error\"/></onerror>\n"
+        "</install>\n";
+    WriteText(sandbox.Path() + "/quill/install.xml", definition);
+    const std::string installer = sandbox.Path() + "/download/quill-setup";
+    fs::create_directories(sandbox.Path() + "/download");
+    Pack("pack --program " + Quote(SetupProgram()) + " --key " + Quote(SampleDir() + "/publisher.key") + " " +
+         Quote(sandbox.Path() + "/quill/install.xml") + " " + Quote(files) + " " + Quote(installer));
+
+    // The user's templates folder, with a file of the name the product brings; no desktop folder.
+    const std::string templates = sandbox.Home() + "/Documents/Quill Notes Templates";
+    WriteText(templates + "/meeting notes.md", "the user's notes");
+    const std::string desktop = sandbox.Home() + "/Desktop";
+    ASSERT_FALSE(IsThere(desktop));
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::map<std::string, std::string> untouched = Snapshot(system);
+
+    const std::string main = Chosen("Quill Notes");
+    const std::vector<std::string> installing = {
+        "wait \"Quill Notes installer\"",
+        "wait \"YSetupWindow/onstart\"",
+        "click \"YSetupWindow/Next\"",
+        "wait \"YSetupWindow/licence\"",
+        "click \"YSetupWindow/licence/licenceagree\"",
+        "click \"YSetupWindow/Next\"",
+        "wait \"YSetupWindow/components\"",
+        "click \"YSetupWindow/Next\"",
+        "wait \"YSetupWindow/directories\"",
+        "click \"YSetupWindow/directories/destination\"",
+        "key ctrl+a",
+        "type \"" + main + "\"",
+        "click \"YSetupWindow/Next\"",
+        "wait \"YSetupWindow/onsuccess\" 3600000",
+        "advance 100",
+        "click \"YSetupWindow/Exit\"",
+    };
+    ProgramRun run;
+    run.program = installer;
+    run.folder = sandbox.Path() + "/download";
+    run.limit = std::chrono::milliseconds(120000);
+    const WalkResult installed = RunWalk(sandbox, run, installing);
+    ASSERT_EQ(installed.run.exitCode, 0) << installed.run.errors;
+    ASSERT_EQ(installed.transcript.size(), installing.size()) << installed.run.errors;
+    EXPECT_EQ(ReadText(main + "/stationery/Papers and Pads/Caf\xC3\xA9 menu.txt"), "soup");
+    EXPECT_EQ(Tree(main + "/stationery/Papers and Pads").size(), 30u);
+    EXPECT_EQ(ReadText(templates + "/meeting notes.md"), "# Meeting\n") << "a rewritable group replaces it";
+    EXPECT_TRUE(IsThere(desktop + "/Quill Notes.desktop")) << "the desktop folder is made";
+
+    // One update from the server the state names, through the update manager's documented walk.
+    updatetest::FakeUpdateServer server;
+    PointUpdatesAt(main, server, "quill");
+    const std::string quill11 = "#!/bin/sh\necho quill 1.1\n";
+    ServeIndex(server, Offer(server, "Quill Notes 1.1", "quill11",
+                             PackItem("quill11",
+                                      "<install name=\"Quill Notes 1.1\"><files destination=\"{destination}\">"
+                                      "<file name=\"quill\" op=\"update\"/></files></install>",
+                                      {{"quill", quill11}}),
+                             "time=\"2026-05-01 09:00:00\""));
+    ProgramRun installedCopy = UpdateManagerRun(main);
+    const std::vector<std::string> updating = {"wait \"Quill Notes update manager\"", "advance 100",
+                                               "click \"updateinstaller/Process\"",
+                                               "wait \"Information\" 3600000",   "advance 100",
+                                               "click \"Information/Button1\""};
+    const WalkResult updated = RunWalk(sandbox, installedCopy, updating);
+    ASSERT_EQ(updated.run.exitCode, 0) << updated.run.errors;
+    ASSERT_EQ(updated.transcript.size(), updating.size()) << updated.run.errors;
+    EXPECT_EQ(ReadText(main + "/quill"), quill11);
+
+    installedCopy.arguments = {};
+    const std::vector<std::string> removing = {"wait \"Quill Notes uninstaller\"", "advance 100",
+                                               "click \"uninstaller/Uninstall\"",
+                                               "wait \"Information\" 3600000",    "advance 100",
+                                               "click \"Information/Button1\""};
+    const WalkResult removed = RunWalk(sandbox, installedCopy, removing);
+    ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
+    ASSERT_EQ(removed.transcript.size(), removing.size()) << removed.run.errors;
+
+    // README's leftovers: the running setup, the folders above the chosen ones, the menu folder,
+    // the store's lock file and empty key folders; the user's templates folder stays, the desktop
+    // folder that the installation made goes. Nothing else that was there before has changed.
+    EXPECT_TRUE(IsThere(templates));
+    EXPECT_FALSE(IsThere(templates + "/meeting notes.md"));
+    EXPECT_FALSE(IsThere(desktop));
+    const std::string registry =
+        root ? sandbox.Root() + "/var/lib/yregistry" : sandbox.Home() + "/.local/share/yregistry/machine";
+    std::vector<std::string> added;
+    for (const std::string& change : Changed(untouched, Snapshot(system))) {
+        const std::string path = change.substr(2);
+        if (change[0] != '+' || fs::is_directory(path))
+            continue;
+        if (path.rfind(registry, 0) == 0)
+            EXPECT_TRUE(path == registry + ".lock" || fs::path(path).filename() == "values.xml") << path;
+        else
+            added.push_back(path);
+    }
+    std::vector<std::string> documented = {S(YDirectorySetupPage::GetDefaultPathsFile()), main + "/setup"};
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(added, documented);
 }
 
 // The example of docs/updates.md, played as a publisher follows it: its package definition packed
