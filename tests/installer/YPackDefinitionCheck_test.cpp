@@ -128,6 +128,14 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
         std::string said;
         EXPECT_EQ(Pack(verb, definition, said), 0) << verb << ": " << said;
     }
+    // The same in UTF-16 with its byte-order mark, without the declaration that names UTF-8.
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : definition.substr(definition.find('\n') + 1)) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    std::string said;
+    EXPECT_EQ(Pack("dat", utf16, said), 0) << said;
 }
 
 } // namespace

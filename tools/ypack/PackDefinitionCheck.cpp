@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YEncoding.h"
 #include "core/YException.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YPathMacros.h"
@@ -273,7 +274,14 @@ private:
 void CheckDefinition(const YXmlItem& definition, const YString& path)
 {
     YStdFileStream file(path, YStdFileStream::OpenRead);
+    // A document in UTF-16 begins with its byte-order mark, as the installer's reader takes it.
+    uint8_t mark[2] = {0, 0};
+    const bool utf16 = file.Read(mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    if (!utf16)
+        file.Seek(0, YStream::FromStart);
     YTextReader text(file, YString(XmlTexts::DefaultEncoding), 1024);
+    if (utf16)
+        text.SetCodec(YEncoding::GetUTF16Codec());
     YMarkupReader markup(text);
     LineParser lines(markup);
     Checker checker(path, lines.lines);
