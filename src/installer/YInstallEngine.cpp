@@ -1,6 +1,7 @@
 // The install engine: counting pass, then the pass that writes or removes the entries.
 #include "installer/YInstallEngine.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/YException.h"
@@ -294,11 +295,15 @@ void YInstallEngine::MakeTargetFolder(YXmlItem& element)
 void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
 {
     // A "dir" is made once for each target of its group: it counts as made only when no target
-    // had it before.
-    if (YFile::Exists(folder))
+    // had it before this run.
+    const bool madeBefore = std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
+    if (YFile::Exists(folder) && !madeBefore) {
         element.SetAttribute(T::FolderMadeAttribute, YString("0"));
-    else if (!Def::IsOn(element, T::FolderMadeAttribute, false))
+    } else if (!Def::IsOn(element, T::FolderMadeAttribute, false)) {
         element.SetAttribute(T::FolderMadeAttribute, YString("1"));
+    }
+    if (!madeBefore && Def::IsOn(element, T::FolderMadeAttribute, false))
+        m_foldersMade.push_back(folder);
 }
 
 void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)

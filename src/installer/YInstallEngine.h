@@ -94,7 +94,7 @@ private:
     bool MayRemoveFrom(const YString& folder);
     // Makes the group's or copy's folder and notes in the element whether it made it.
     void MakeTargetFolder(YXmlItem& element);
-    static void NoteFolderMade(YXmlItem& element, const YString& folder);
+    void NoteFolderMade(YXmlItem& element, const YString& folder);
     // Removes the folder when empty, unless the record says it was there before the installation.
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
     // Deletes a file or removes an empty folder, from the removal check's folder down when it gave
@@ -143,6 +143,8 @@ private:
     FolderCheck m_removalCheck;
     // What the removal check gave for the group or copy being removed; empty otherwise.
     YString m_removalBase;
+    // The folders this run made: another group or copy there counts them as made too.
+    std::vector<YString> m_foldersMade;
     std::set<std::u16string> m_sweptFolders;
     int32_t m_readAheadWorkers = -1;
     // Present while the writing pass of an installation runs.

@@ -494,6 +494,17 @@ TEST_F(YInstallEngineTest, UninstallKeepsTheFoldersThatWereThereBefore)
     EXPECT_EQ(engine.GetErrors(), 0);
 }
 
+TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNextToo)
+{
+    Pack(R"(
+<files enabled="1" currentpath="T/program"><file name="notes" op="create"/></files>
+<files enabled="1" currentpath="T/program"><file name="help.txt" op="create"/></files>)",
+         {{"notes", "n"}, {"help.txt", "h"}});
+    Install();
+    Uninstall();
+    EXPECT_FALSE(IsThere(target + "/program"));
+}
+
 struct HostileCase
 {
     const char* name;
