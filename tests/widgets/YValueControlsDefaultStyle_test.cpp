@@ -184,6 +184,53 @@ TEST_F(DefaultStyleTest, ValueControlsAndTabSetsInEveryDrawState)
     ExpectPicture(sheet, "value_controls_states");
 }
 
+TEST_F(DefaultStyleTest, ARotatorsDialIsWholeAboveItsValueStrip)
+{
+    int32_t stripWidth = 0;
+    int32_t strip = 0;
+    ASSERT_TRUE(textured.rotator.valueButton.states[0]);
+    textured.rotator.valueButton.states[0]->GetSize(stripWidth, strip);
+    ASSERT_GT(strip, 0);
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {{"the style's size", 0, 0}, {"wide", 90, 54}, {"big", 120, 100}};
+    for (const Case& c : cases) {
+        TestWindow window(160, 140);
+        window.SetStyle(&textured);
+        auto* rotator =
+            new YRotator(&window, "rotator", new YValueInt32(YValueRef<int32_t>(25), 0, 100), true);
+        const int32_t width = c.width > 0 ? c.width : rotator->width;
+        const int32_t height = c.height > 0 ? c.height : rotator->height;
+        Place(*rotator, 10, 10, width, height);
+        Open(window);
+        const YBitmap picture = Capture(window);
+        // The dial's rows above the strip: a round dial starts and ends with short rows.
+        const int32_t left = rotator->originX;
+        const int32_t top = rotator->originY;
+        const uint32_t ground = drawingtest::PixelAt(picture, left - 2, top);
+        std::vector<int32_t> rows;
+        for (int32_t y = top; y < top + height - strip; ++y) {
+            int32_t inked = 0;
+            for (int32_t x = left; x < left + width; ++x) {
+                inked += drawingtest::PixelAt(picture, x, y) != ground ? 1 : 0;
+            }
+            if (inked > 0) {
+                rows.push_back(inked);
+            }
+        }
+        ASSERT_GT(rows.size(), 8u) << c.name;
+        const int32_t widest = *std::max_element(rows.begin(), rows.end());
+        EXPECT_LT(rows.front() * 2, widest) << c.name << ": the dial's top is not cut flat";
+        EXPECT_LT(rows.back() * 2, widest) << c.name << ": the dial ends above the value's strip";
+        textured.DetachControl(&window);
+        window.SetStyle(nullptr);
+    }
+}
+
 TEST_F(DefaultStyleTest, ADialogOfLabelledValueControlsAndTabSets)
 {
     TestWindow window(420, 420);
