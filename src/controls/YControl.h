@@ -197,6 +197,8 @@ public:
     void RecomputeSizes();
     // Layouts are appended by their constructor; the control owns them.
     void AddLayout(YLayout* layout);
+    // Places the layout before the others, so it takes its side across the whole control.
+    void MoveLayoutFirst(YLayout* layout);
     const std::vector<YLayout*>& GetLayouts() const noexcept { return m_layouts; }
     void ClearLayouts();
     // The renderer and the style drop what they keep for the tree.

@@ -563,6 +563,15 @@ void YControl::AddLayout(YLayout* layout)
     m_layouts.push_back(layout);
 }
 
+void YControl::MoveLayoutFirst(YLayout* layout)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    const auto found = std::find(m_layouts.begin(), m_layouts.end(), layout);
+    if (found != m_layouts.end()) {
+        std::rotate(m_layouts.begin(), found, found + 1);
+    }
+}
+
 void YControl::ClearLayouts()
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);

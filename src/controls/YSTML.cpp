@@ -262,6 +262,7 @@ void YSTML::ListItem(const Attributes& attributes)
     auto bulletCell = std::make_unique<YSTMLTableCell>();
     bulletCell->autosize = 1;
     bulletCell->verticalAlignment = 1;
+    bulletCell->onNextFirstLine = true;
     auto image = std::make_unique<YSTMLImage>();
     image->kind = YSTMLImage::KindStdIcon;
     image->number = static_cast<int32_t>(bullet);

@@ -45,6 +45,22 @@ int32_t PixelAt(int32_t left, int32_t span, double fraction)
     return YSaturated(int64_t{left} + static_cast<int64_t>(std::clamp(offset, -4e9, 4e9)));
 }
 
+// The height of the cell's first line of text as the cell lays it out; 0 when it starts with no
+// paragraph.
+int32_t FirstLineHeight(const YSTMLContext& context, const YSTMLTableCell& cell)
+{
+    if (cell.items.empty()) {
+        return 0;
+    }
+    const auto* paragraph = dynamic_cast<const YSTMLParagraph*>(cell.items.front().get());
+    if (paragraph == nullptr) {
+        return 0;
+    }
+    YSTMLLineBreaker breaker(context, *paragraph);
+    breaker.Run(YSaturated(int64_t{cell.computedWidth} - 2 * int64_t{cell.GetInset()}), paragraph->flags);
+    return breaker.lines.empty() ? 0 : breaker.lines.front().height;
+}
+
 } // namespace
 
 YColor YSTMLPillowPartner(YColor color)
@@ -130,10 +146,19 @@ void YSTMLTableRow::Draw(const YSTMLContext& context, int32_t left, int32_t top,
     const int32_t inset = GetInset();
     ComputeCellWidths(context, YSaturated(int64_t{right} - left + 1 - GetSpacing()));
     int64_t x = int64_t{left} + inset;
-    for (const auto& cell : cells) {
-        cell->Draw(context, YSaturated(x), YSaturated(int64_t{top} + inset),
-                   YSaturated(x + cell->computedWidth - 1), YSaturated(int64_t{bottom} - inset), content);
-        x += int64_t{cell->computedWidth} + cellSpaces;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const YSTMLTableCell& cell = *cells[i];
+        int64_t cellBottom = int64_t{bottom} - inset;
+        if (cell.onNextFirstLine && i + 1 < cells.size()) {
+            const int32_t line = FirstLineHeight(context, *cells[i + 1]);
+            if (line > 0) {
+                cellBottom =
+                    std::min(cellBottom, int64_t{top} + inset + 2 * int64_t{cell.GetInset()} + line - 1);
+            }
+        }
+        cells[i]->Draw(context, YSaturated(x), YSaturated(int64_t{top} + inset),
+                       YSaturated(x + cell.computedWidth - 1), YSaturated(cellBottom), content);
+        x += int64_t{cell.computedWidth} + cellSpaces;
     }
 }
 

@@ -475,20 +475,30 @@ void YSTMLObject::GetSize(const YSTMLContext&, int32_t& width, int32_t& objectHe
     objectHeight = 1;
 }
 
+void YSTMLObject::GetGivenSize(const YSTMLContext& context, int32_t& width, int32_t& objectHeight)
+{
+    GetSize(context, width, objectHeight);
+    // A size in pixels or a metric is what the object asks for wherever it stands, an autosized
+    // cell included; a percentage depends on the room it is given.
+    if (widthSize.IsFixed()) {
+        width = std::max(width, widthSize.Resolve(context, false));
+    }
+    if (heightSize.IsFixed()) {
+        objectHeight = std::max(objectHeight, heightSize.Resolve(context, true));
+    }
+}
+
 int32_t YSTMLObject::Layout(const YSTMLContext& context, int32_t, int32_t)
 {
     int32_t width = 0;
-    GetSize(context, width, height);
-    if (heightSize.IsFixed()) {
-        height = std::max(height, heightSize.Resolve(context, true));
-    }
+    GetGivenSize(context, width, height);
     return height;
 }
 
 int32_t YSTMLObject::Measure(const YSTMLContext& context, int32_t, int32_t& naturalWidth)
 {
     int32_t objectHeight = 0;
-    GetSize(context, naturalWidth, objectHeight);
+    GetGivenSize(context, naturalWidth, objectHeight);
     return objectHeight;
 }
 
@@ -496,7 +506,7 @@ int32_t YSTMLObject::GetMinimalWidth(const YSTMLContext& context)
 {
     int32_t width = 0;
     int32_t objectHeight = 0;
-    GetSize(context, width, objectHeight);
+    GetGivenSize(context, width, objectHeight);
     return width;
 }
 
@@ -504,7 +514,7 @@ int32_t YSTMLObject::GetMinimalHeight(const YSTMLContext& context)
 {
     int32_t width = 0;
     int32_t objectHeight = 0;
-    GetSize(context, width, objectHeight);
+    GetGivenSize(context, width, objectHeight);
     return objectHeight;
 }
 

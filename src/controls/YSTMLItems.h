@@ -165,6 +165,8 @@ public:
     int16_t border = 0;
     int32_t verticalAlignment = 0;
     uint8_t autosize = 0;
+    // A list item's bullet: centred on the first line of the cell after it, not on the whole row.
+    bool onNextFirstLine = false;
 };
 
 class YSTMLTableRow : public YSTMLItem
@@ -213,6 +215,8 @@ public:
 
     // The natural size; 1 x 1 here.
     virtual void GetSize(const YSTMLContext& context, int32_t& width, int32_t& height);
+    // The natural size raised to the fixed width and height the object was given.
+    void GetGivenSize(const YSTMLContext& context, int32_t& width, int32_t& height);
     virtual void DrawObject(const YSTMLContext& context, int32_t left, int32_t top, int32_t right,
                             int32_t bottom, bool inverted) = 0;
     // The object's own attributes; the size and alignment ones are read by ReadAttributes.

@@ -190,7 +190,11 @@ YSTMLLineBreaker::Placement YSTMLLineBreaker::Place(const Line& line, int32_t le
         placement.x = left;
         // Only lines that a following item pushed on are stretched; the last one and lines ended
         // by a line feed stay left-aligned.
-        if (line.overflow && !lastLine && free > 0) {
+        if (line.overflow && !lastLine && free > 0 && line.spaces > 0) {
+            // Words keep their letters together: the blanks alone take the free width.
+            placement.remainder = YSaturated(free);
+            placement.spaces = line.spaces;
+        } else if (line.overflow && !lastLine && free > 0) {
             const int64_t n = line.drawCount;
             const int64_t perItem = n > 1 ? free / (n - 1) : 0;
             placement.perItem = YSaturated(perItem);

@@ -105,8 +105,11 @@ YButton* YDirectoryTreeControl::AddCommandButton(YLayout* layout, const char* id
 void YDirectoryTreeControl::AddCommandButtons(YLayout* layout, bool flat)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    if (layout == nullptr) {
+    // The button rows span the scroll bar's column too: the bar runs beside the folders alone.
+    const bool ownLayout = layout == nullptr;
+    if (ownLayout) {
         layout = new YLayoutBottom(this);
+        MoveLayoutFirst(layout);
     }
     AddCommandButton(layout, ListsTexts::CreateId, ListsTexts::CreateCaption, flat)
         ->OnClick.Connect(this, &YDirectoryTreeControl::OnCreateDirectory);
@@ -118,6 +121,10 @@ void YDirectoryTreeControl::AddCommandButtons(YLayout* layout, bool flat)
         return;
     }
     auto* places = new YLayoutBottom(this);
+    MoveLayoutFirst(places);
+    if (ownLayout) {
+        MoveLayoutFirst(layout);
+    }
     for (const Place& place : Places) {
         YButton* button = AddCommandButton(places, place.id, place.caption, flat);
         button->tags.Set(PlaceKindTag, YOwnedRef::KindOwned, new PlaceKind(place.kind));

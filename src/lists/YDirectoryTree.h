@@ -106,6 +106,9 @@ public:
     // reached when deepest, else none.
     YDirectoryTreeDynamic* FindNode(const YString& relativePath, bool deepest);
 
+    // The folders take what room the window gives them, both ways.
+    void GetAdaptDirections(uint8_t& directions) override { directions = 3; }
+
     YString GetRootPath();
     // The node's path; the root path for none.
     YString GetItemPath(YDirectoryTreeDynamic* item);

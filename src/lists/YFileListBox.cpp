@@ -227,7 +227,9 @@ void YFileListBox::AddCommandButtons(YLayout* layout, bool flat)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     if (layout == nullptr) {
+        // Below the scroll bar too: the bar runs beside the files, not beside the buttons.
         layout = new YLayoutBottom(this);
+        MoveLayoutFirst(layout);
     }
     const struct
     {

@@ -147,6 +147,9 @@ void YMenuBase::DrawSubmenuMark(YDrawer& drawer, int32_t top, int32_t& right, in
     }
     const int32_t column = MarkColumnWidth(drawer);
     const YMenuItem* item = GetMenuItem(index);
+    if (item != nullptr && item->IsSeparator()) {
+        return;
+    }
     YBitmap* icon = MarkIcon(drawer);
     if (item != nullptr && item->GetSubmenu() != nullptr && icon != nullptr) {
         drawer.DrawBitmapFitted(YRect{right - column + 1, top, right, bottom}, icon,
@@ -408,6 +411,9 @@ void YMenu::AddSeparator()
     line.Edit().alignment = 1;
     auto* separator = new YMenuItem(line, 0);
     separator->SetEnabled(false);
+    // Nothing to tick: the line runs across the whole row, check box column included.
+    separator->flags &= static_cast<uint8_t>(~YMenuItem::HasCheckBox);
+    separator->MakeSeparator();
     AddItem(separator);
 }
 

@@ -51,6 +51,9 @@ public:
     void SetSubmenu(YMenu* submenu, bool owned);
     YMenu* GetSubmenu() const noexcept { return m_submenu; }
     bool IsEnabled() const noexcept { return (flags & Enabled) != 0; }
+    // A separator row's line spans the whole row, the submenu marks' column included.
+    bool IsSeparator() const noexcept { return m_separator; }
+    void MakeSeparator() noexcept { m_separator = true; }
     // A disabled item can be neither chosen nor made current by the mouse.
     void SetEnabled(bool enabled) noexcept
     {
@@ -63,6 +66,7 @@ public:
     YListBoxItemAttachment attachment;
 
 private:
+    bool m_separator = false;
     YMenu* m_submenu = nullptr;
     bool m_ownsSubmenu = false;
     YContent m_content;

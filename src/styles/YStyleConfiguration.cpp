@@ -1,6 +1,8 @@
 #include "styles/YStyleConfiguration.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "controls/YContentDocument.h"
 #include "controls/YContentImage.h"
@@ -415,13 +417,26 @@ void YTexturedStyleConfiguration::FillStyleList(YTexturedStyle* style)
         filters.Add(new YFileFilter(YString(), YString(StylesTexts::DefinitionFilterExtension)));
         YFile::GetFileList(false, true, YString(), m_stylesFolder, false, files, &filters);
     }
-    int32_t selected = -1;
+    std::vector<YString> names;
     for (int32_t i = 0; i < files.GetCount(); ++i) {
-        const YString name = YFile::GetFileNameWithoutExtension(files[i]);
-        if (selected < 0 && YString::CompareNoCase(name, style->GetCurrentStyleName()) == 0) {
-            selected = i;
+        names.push_back(YFile::GetFileNameWithoutExtension(files[i]));
+    }
+    const YString builtin = style->GetDefaultStyleName();
+    const auto byName = [](const YString& a, const YString& b) { return YString::CompareNoCase(a, b) < 0; };
+    const auto place = std::lower_bound(names.begin(), names.end(), builtin, byName);
+    if (place == names.end() || YString::CompareNoCase(*place, builtin) != 0) {
+        m_builtinRow = static_cast<int32_t>(place - names.begin());
+        names.insert(place, builtin);
+    }
+    // Without a name the loaded style is the built-in one.
+    const YString current =
+        style->GetCurrentStyleName().IsEmpty() && m_builtinRow >= 0 ? builtin : style->GetCurrentStyleName();
+    int32_t selected = -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (selected < 0 && YString::CompareNoCase(names[i], current) == 0) {
+            selected = static_cast<int32_t>(i);
         }
-        m_styleList->AddItem(new YStringListBoxItem(name));
+        m_styleList->AddItem(new YStringListBoxItem(names[i]));
     }
     if (selected >= 0) {
         m_styleList->SetSelected(selected, false);
@@ -440,14 +455,20 @@ void YTexturedStyleConfiguration::OnApply(YOnNotifyParams& params)
     const int32_t selected = m_styleChosen && m_styleList->IsValidIndex(m_styleList->GetCurrentIndex())
                                  ? m_styleList->GetCurrentIndex()
                                  : -1;
+    const bool builtin = selected >= 0 && selected == m_builtinRow;
     if (selected >= 0) {
-        settings.SetAttribute(YString(StylesTexts::StyleSetting), m_styleList->GetItem(selected)->GetText());
+        settings.SetAttribute(YString(StylesTexts::StyleSetting),
+                              builtin ? YString() : m_styleList->GetItem(selected)->GetText());
     }
     settings.SetAttributeNumber(YString(StylesTexts::ResizeXSetting), m_resizeX->GetValue());
     settings.SetAttributeNumber(YString(StylesTexts::ResizeYSetting), m_resizeY->GetValue());
     try {
-        ChangeStyle(selected >= 0, [textured, &settings, selected] {
-            if (selected >= 0) {
+        ChangeStyle(selected >= 0, [textured, &settings, selected, builtin] {
+            if (builtin) {
+                textured->LoadDefaultResources();
+                textured->SetCurrentStyleName(YString());
+                textured->YBaseStyle::LoadSettings(settings);
+            } else if (selected >= 0) {
                 textured->LoadSettings(settings);
             } else {
                 textured->YBaseStyle::LoadSettings(settings);

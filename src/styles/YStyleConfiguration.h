@@ -111,6 +111,9 @@ private:
     // The list's current item counts as selected once it named the style at opening or the user
     // chose it: a list without a match has no selection.
     bool m_styleChosen = false;
+    // The row of the built-in style, listed under the default name unless a file takes that name;
+    // -1 when not listed.
+    int32_t m_builtinRow = -1;
     YString m_stylesFolder;
     // Owned by their trackers.
     YValueStepPercents* m_resizeX = nullptr;

@@ -328,11 +328,14 @@ void YTexturedStyle::DrawDial(YControl* control, YDrawer& drawer, const YStyleDi
         }
         cx = w / 2;
         cy = (h - buttonHeight) / 2;
-        // The image fitted into the control with its aspect kept; without one its colours fill it.
+        // The image fitted above the value's strip with its aspect kept, so that neither the
+        // control's top nor the strip cuts it (the box around the centre holds one row more than
+        // its height); without one its colours fill the control.
         YRect box = whole;
-        if (imageWidth > 0 && imageHeight > 0 && w > 0 && h > 0) {
-            const double factor =
-                1.0 / std::max(static_cast<double>(imageWidth) / w, static_cast<double>(imageHeight) / h);
+        const int32_t dialHeight = h - buttonHeight - 1;
+        if (imageWidth > 0 && imageHeight > 0 && w > 0 && dialHeight > 0) {
+            const double factor = 1.0 / std::max(static_cast<double>(imageWidth) / w,
+                                                 static_cast<double>(imageHeight) / dialHeight);
             const int32_t fittedWidth = YStyleTruncate(imageWidth * factor);
             const int32_t fittedHeight = YStyleTruncate(imageHeight * factor);
             box = YRect{cx - fittedWidth / 2, cy - fittedHeight / 2, cx + fittedWidth / 2,

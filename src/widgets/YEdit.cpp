@@ -1085,6 +1085,19 @@ void YEdit::Paint(YDrawer& drawer)
     }
 }
 
+void YEdit::InvertSelection(YDrawer& drawer, YFont& current, const YRect& box, const YRect& textArea,
+                            const YString& text, int32_t flags, YColor color)
+{
+    // A faded text (a disabled edit) inverted as it is turns grey on grey: the selected part is
+    // drawn at full strength first, so the selection reads as in an enabled edit.
+    if (color.a != 255) {
+        color.a = 255;
+        const YClipRectSaver clipping(drawer, box, true);
+        drawer.AlignedTextOut(&current, textArea, text, flags, color, YColorOp::Alphablend);
+    }
+    drawer.FillRectangle(box, color, YColorOp::Invert);
+}
+
 void YEdit::PaintMultiLine(YDrawer& drawer, YFont& current, const YRect& area, const YString& display,
                            YColor color)
 {
@@ -1110,7 +1123,8 @@ void YEdit::PaintMultiLine(YDrawer& drawer, YFont& current, const YRect& area, c
             if (a <= b) {
                 const int32_t x = left + current.GetTextWidth(text.Mid(0, a));
                 const int32_t w = current.GetTextWidth(text.Mid(a, b - a + 1));
-                drawer.FillRectangle(YRect{x, top, x + w - 1, top + height - 1}, color, YColorOp::Invert);
+                InvertSelection(drawer, current, YRect{x, top, x + w - 1, top + height - 1},
+                                YRect{left, top, area.right, area.bottom}, text, flags, color);
             }
         }
         const int32_t offset = m_cursor - line.start;
@@ -1147,7 +1161,8 @@ void YEdit::PaintSingleLine(YDrawer& drawer, YFont& current, const YRect& area, 
         if (a <= b && end >= start) {
             const int32_t x = area.left + current.GetTextWidth(visible.Mid(0, a));
             const int32_t w = current.GetTextWidth(visible.Mid(a, b - a + 1));
-            drawer.FillRectangle(YRect{x, area.top, x + w - 1, area.bottom}, color, YColorOp::Invert);
+            InvertSelection(drawer, current, YRect{x, area.top, x + w - 1, area.bottom}, area, visible, flags,
+                            color);
         }
     }
     if (m_caretShown != 0) {

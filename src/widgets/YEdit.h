@@ -151,6 +151,9 @@ private:
     void Edited();
     void SelectWord(int32_t index);
     void ClampCaretAndSelection();
+    // Inverts the selected box of the text, drawn at full strength inside it first.
+    void InvertSelection(YDrawer& drawer, YFont& current, const YRect& box, const YRect& textArea,
+                         const YString& text, int32_t flags, YColor color);
     void PaintMultiLine(YDrawer& drawer, YFont& font, const YRect& area, const YString& display,
                         YColor color);
     void PaintSingleLine(YDrawer& drawer, YFont& font, const YRect& area, const YString& display,

@@ -334,9 +334,28 @@ void YTabSet::ScrollToTab(int32_t index)
         m_scrollOffset = YSaturated(m_scrollOffset + shift);
     }
     m_scrollOffset = std::max(m_scrollOffset, 0);
+    StartRowAtWholeTab(index, metrics);
     if (m_scrollOffset != before) {
         Invalidate();
         UpdateScrollButtons();
+    }
+}
+
+void YTabSet::StartRowAtWholeTab(int32_t index, const Metrics& metrics)
+{
+    // A tab cut by the row's left end shows a sliver under the Down arrow: the row starts at the
+    // next tab instead, as long as the tab kept in view stays whole.
+    const int32_t cut = TabAtUnlocked(clientRect.left, clientRect.top, metrics);
+    if (cut < 0 || cut >= index) {
+        return;
+    }
+    const YRect cutTab = TabRectangleUnlocked(cut, metrics);
+    if (cutTab.left >= clientRect.left) {
+        return;
+    }
+    const int64_t shift = int64_t{TabRectangleUnlocked(cut + 1, metrics).left} - clientRect.left;
+    if (shift > 0 && int64_t{TabRectangleUnlocked(index, metrics).left} - shift >= clientRect.left) {
+        m_scrollOffset = YSaturated(m_scrollOffset + shift);
     }
 }
 
@@ -355,7 +374,9 @@ void YTabSet::UpdateScrollButtons()
     const int32_t first = TabAtUnlocked(client.left + metrics.right, client.top, metrics);
     const int32_t last = TabAtUnlocked(client.right - metrics.left, client.bottom, metrics);
     m_down->SetEnabled(first > 0);
-    m_up->SetEnabled(last >= 0 && last <= count - 2);
+    // A row that starts at a whole tab may end in a cut last tab: Up brings it in.
+    m_up->SetEnabled((last >= 0 && last <= count - 2) ||
+                     TabRectangleUnlocked(count - 1, metrics).right > client.right);
 }
 
 void YTabSet::OnScrollDown(YOnClickParams&)
@@ -371,6 +392,10 @@ void YTabSet::OnScrollUp(YOnClickParams&)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     const int32_t last = TabAtUnlocked(clientRect.right, clientRect.bottom, GetMetrics());
+    if (last < 0) {
+        // The last tab ends inside the row: nothing lies beyond it.
+        return;
+    }
     ScrollToTab(std::clamp(last + 1, 0, std::max(TabCountUnlocked() - 1, 0)));
 }
 

@@ -104,6 +104,8 @@ private:
     Metrics GetMetrics();
     YRect TabRectangleUnlocked(int32_t index, const Metrics& metrics) const;
     int32_t TabAtUnlocked(int32_t x, int32_t y, const Metrics& metrics) const;
+    // Moves the row on so that it starts at a whole tab, while the tab at the index stays whole.
+    void StartRowAtWholeTab(int32_t index, const Metrics& metrics);
     int32_t TabCountUnlocked() const noexcept { return static_cast<int32_t>(m_tabs.size()); }
     void ActualiseUnlocked();
     void UpdateHover(int32_t x, int32_t y);

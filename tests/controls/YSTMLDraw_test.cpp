@@ -68,6 +68,47 @@ void Draw(STMLCanvas& canvas, const char* markup)
                               canvas.bitmap.GetHeight() - 1, 0, YColor{}, false);
 }
 
+// The rectangle that holds every pixel other than the paper.
+YRect InkBox(const YBitmap& bitmap)
+{
+    YRect box{bitmap.GetWidth(), bitmap.GetHeight(), -1, -1};
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+            if (PixelAt(bitmap, x, y) != Paper.ToWord()) {
+                box = YRect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                            std::max(box.bottom, y)};
+            }
+        }
+    }
+    return box;
+}
+
+TEST(STMLDraw, AnObjectInAnAutosizedCellKeepsTheSizeItIsGiven)
+{
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        // The indicator keeps a pixel of its box free above and below; its middle mark reaches one
+        // pixel left of the box and its border stops one short of the right end.
+        {"an indicator", "<tr><td autosize=1><indicator value=0.5 width=60 height=8></td><td></td></tr>", 60,
+         6},
+        {"a rectangle", "<tr><td autosize=1><rectangle width=24 height=10></td><td></td></tr>", 24, 10},
+    };
+    STMLStyle style;
+    for (const Case& c : cases) {
+        STMLCanvas canvas(style, 200, 40);
+        Draw(canvas, c.markup);
+        const YRect box = InkBox(canvas.bitmap);
+        EXPECT_EQ(box.right - box.left + 1, c.width) << c.name;
+        EXPECT_EQ(box.bottom - box.top + 1, c.height) << c.name;
+    }
+}
+
 TEST(STMLDraw, HorizontalLineOnItsSixthRow)
 {
     STMLStyle style;

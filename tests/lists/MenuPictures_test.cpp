@@ -71,6 +71,30 @@ protected:
     }
 };
 
+TEST_F(MenuPictureTest, ASeparatorRowIsOneLineAcrossTheRowWithoutACheckBox)
+{
+    std::unique_ptr<YMenu> menu = Sample();
+    YBitmap picture;
+    Capture(*menu, picture);
+    for (const int32_t index : {2, 6}) {
+        const YRect row = menu->GetItemRectangle(index);
+        // The row's ground, taken beside its right end.
+        const uint32_t ground = drawingtest::PixelAt(picture, row.right - 1, row.top + 1);
+        YRect ink{row.right, row.bottom, row.left - 1, row.top - 1};
+        for (int32_t y = row.top; y <= row.bottom; ++y) {
+            for (int32_t x = row.left; x <= row.right; ++x) {
+                if (drawingtest::PixelAt(picture, x, y) != ground) {
+                    ink = YRect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x),
+                                std::max(ink.bottom, y)};
+                }
+            }
+        }
+        const int32_t rowWidth = row.right - row.left + 1;
+        EXPECT_EQ(ink.bottom - ink.top + 1, 1) << "row " << index << ": the line alone, no check box";
+        EXPECT_GE(ink.right - ink.left + 1, rowWidth * 8 / 10) << "row " << index << " of " << rowWidth;
+    }
+}
+
 TEST_F(MenuPictureTest, OneAndTwoColumns)
 {
     struct Case

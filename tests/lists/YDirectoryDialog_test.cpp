@@ -492,6 +492,45 @@ TEST_F(DirectoryDialogTest, TheMessageServiceChoosesAFolderWithTheDialog)
     EXPECT_TRUE(fallback.GetRequests().empty()) << "nothing went to the responder behind";
 }
 
+TEST_F(DirectoryDialogTest, TheDialogGrowsBothWaysAndTheScrollBarEndsAboveTheButtonRows)
+{
+    struct Case
+    {
+        const char* name;
+        std::string root;
+    };
+    const Case cases[] = {
+        {"below a folder", Disk()},
+        {"the whole computer, with the place buttons", ""},
+    };
+    for (const Case& c : cases) {
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(c.root), true);
+        YWindowSize minimal{};
+        YWindowSize maximal{};
+        int32_t barBottom = 0;
+        int32_t buttonsTop = 0;
+        Steps({{"shown", [&dialog] { return dialog.IsWindowVisible(); },
+                [&] {
+                    minimal = YWindowSize{dialog.minimalWidth, dialog.minimalHeight};
+                    maximal = dialog.GetMaximumSize();
+                    YControl* bar = dialog.GetTree()->GetScrollBar();
+                    barBottom = bar->originY + bar->GetEffectiveHeight();
+                    buttonsTop = Child(dialog.GetTree(), "create")->originY;
+                    for (const char* id : {"0", ListsTexts::DrivesId}) {
+                        if (YControl* place = Child(dialog.GetTree(), id)) {
+                            buttonsTop = std::min(buttonsTop, place->originY);
+                        }
+                    }
+                    RequestClose(&dialog);
+                }}});
+        dialog.ShowModal(nullptr);
+        EXPECT_GT(maximal.width, minimal.width + 100) << c.name;
+        EXPECT_GT(maximal.height, minimal.height + 100) << c.name;
+        EXPECT_GT(buttonsTop, 0) << c.name;
+        EXPECT_LE(barBottom, buttonsTop) << c.name << ": the bar stops above the buttons";
+    }
+}
+
 TEST_F(DirectoryDialogTest, Picture)
 {
     // One folder icon for everything below the disk, so the picture holds no theme's icons.

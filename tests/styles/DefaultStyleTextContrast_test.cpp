@@ -11,6 +11,7 @@
 #include "DefaultStyleTestSupport.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YEdit.h"
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST_F(TextContrastTest, EveryButtonsTextStandsOutInEveryStateInputGivesIt)
             }
             DropDefaultStyle(window);
         }
+    }
+}
+
+TEST_F(TextContrastTest, ADisabledEditsSelectedTextStandsOut)
+{
+    for (const bool multiLine : {false, true}) {
+        TestWindow window(200, 90);
+        UsePictureStyle(window);
+        YEdit* edit = multiLine ? new YMultiLineEdit(&window, "edit", YString("Selected text"), false)
+                                : new YEdit(&window, "edit", YString("Selected text"), false);
+        Place(*edit, 10, 10, 120, multiLine ? 50 : 24);
+        Open(window);
+        edit->SetSelection(0, 12);
+        edit->SetEnabled(false);
+        Settle();
+        const YBitmap picture = Capture(window);
+        // The first half of the text, all of it selected.
+        const YRect content = edit->GetContentRectangle();
+        const int32_t left = edit->originX + content.left;
+        const YRect area{left + 2, edit->originY + content.top, left + (content.right - content.left) / 2,
+                         edit->originY + std::min(content.bottom, content.top + 14)};
+        EXPECT_GE(TextContrast(picture, area), 4.5) << (multiLine ? "multi-line" : "single line");
+        DropDefaultStyle(window);
     }
 }
 

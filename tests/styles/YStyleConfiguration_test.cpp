@@ -773,21 +773,68 @@ TEST_F(TexturedConfigurationTest, ADamagedStyleFileInTheListIsRefused)
     window.CloseWindowNow();
 }
 
-TEST_F(TexturedConfigurationTest, WithoutStyleFilesTheListIsEmptyAndSizesApplyToTheStyleAsItIs)
+TEST_F(TexturedConfigurationTest, WithoutStyleFilesTheListHoldsTheBuiltInStyleChosenAndSizesApplyToIt)
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     YTexturedStyleConfiguration window(nullptr, style);
     Open(window);
-    EXPECT_TRUE(Items(window).empty());
+    EXPECT_EQ(Items(window), std::vector<std::string>{"Default"});
+    EXPECT_EQ(window.GetStyleList()->GetCurrentIndex(), 0) << "the built-in style is the one in use";
     const std::vector<std::string> colors = MainColors();
+    const Bytes definition = Definition();
     MoveTracker(window.GetResizeXTracker(), 1.3);
     Settle();
     EXPECT_EQ(LastError(), "");
     EXPECT_DOUBLE_EQ(style->resizeX, 1.3);
     EXPECT_EQ(MainColors(), colors);
     EXPECT_EQ(Text(style->GetCurrentStyleName()), "") << "no file was chosen";
+    MoveTracker(window.GetResizeXTracker(), 1.0);
+    Settle();
+    EXPECT_EQ(Definition(), definition) << "the built-in definition, sized back";
     window.CloseWindowNow();
+}
+
+TEST_F(TexturedConfigurationTest, TheBuiltInStyleIsListedBesideFilesAndChoosingItBringsItBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"a file named after it replaces it", "Default.yrf", {"Default", "Wide"}},
+        {"other files keep it", "Aqua.yrf", {"Aqua", "Default", "Wide"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(folder + "/Default.yrf");
+        WriteStyleFile(c.file, [](YXmlItem&) {});
+        const Bytes builtin = Definition();
+        YTexturedStyleConfiguration window(nullptr, style);
+        Open(window);
+        EXPECT_EQ(Items(window), c.items) << c.name;
+        const bool listed = std::string(c.file) != "Default.yrf";
+        if (listed) {
+            EXPECT_EQ(window.GetStyleList()->GetCurrentIndex(), 1) << c.name << ": the style in use";
+        }
+        const int32_t wide = static_cast<int32_t>(c.items.size()) - 1;
+        window.GetStyleList()->SetSelected(wide, true);
+        Settle();
+        EXPECT_EQ(Marker(), "wide") << c.name;
+        window.GetStyleList()->SetSelected(wide - 1, true);
+        Settle();
+        EXPECT_EQ(LastError(), "") << c.name;
+        EXPECT_EQ(Marker(), "") << c.name;
+        if (listed) {
+            EXPECT_EQ(Definition(), builtin) << c.name << ": the built-in definition again";
+            EXPECT_EQ(Text(style->GetCurrentStyleName()), "") << c.name;
+        } else {
+            EXPECT_EQ(Text(style->GetCurrentStyleName()), "Default") << c.name;
+        }
+        window.CloseWindowNow();
+        fs::remove(folder + "/" + c.file);
+    }
 }
 
 TEST_F(TexturedConfigurationTest, OkKeepsTheChangesAndTellsWhetherThereWereAny)

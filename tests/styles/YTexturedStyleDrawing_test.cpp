@@ -394,13 +394,14 @@ TEST_F(TexturedDrawingTest, DialsPlaceTheirPointerByTheValue)
          0.0,
          {"knob/normal {0, 0, 15, 29}", "knobbutton/normal {0, 0, 39, 29}",
           "knobselector/normal {-2, 12, 13, 27}"}},
-        // Centre (20, 12) above the value button; the image fitted to 40 x 40.
+        // Centre (20, 12) above the value button (16 high); the image fitted to 23 x 23, so that
+        // its box of 23 rows around the centre ends above the button.
         {"a rotator at 1 points down and right",
          YControlType::Rotator,
          40,
          40,
          1.0,
-         {"rotator/normal {0, -8, 40, 32}", "rotatorselector/normal {19, 11, 34, 26}"}},
+         {"rotator/normal {9, 1, 31, 23}", "rotatorselector/normal {15, 7, 30, 22}"}},
     };
     for (const Case& c : cases) {
         styletest::TestValueControl dial(c.type, c.width, c.height);

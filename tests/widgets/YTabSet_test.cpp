@@ -163,7 +163,7 @@ TEST_F(TabSetTest, SwitchingFitAllHidesOrShowsTheScrollButtons)
     Settle();
     EXPECT_TRUE(tabs->GetDownButton()->visible);
     EXPECT_TRUE(tabs->GetUpButton()->visible);
-    EXPECT_EQ(Text(tabs->GetTabRectangle(2)), "52..109") << "the selected tab in view again";
+    EXPECT_EQ(Text(tabs->GetTabRectangle(2)), "10..67") << "the selected tab in view again";
 }
 
 TEST_F(TabSetTest, SelectingATabScrollsItIntoView)
@@ -178,8 +178,11 @@ TEST_F(TabSetTest, SelectingATabScrollsItIntoView)
         const char* selectedRectangle;
     };
     const Case cases[] = {
-        {"partly right of the row: right edges meet", {40, 60, 50}, {1}, 14, "42..109"},
-        {"wholly right of the row: right edges meet", {40, 60, 50}, {2}, 70, "52..109"},
+        // The tab is brought in with its right edge at the row's end, then the row starts at the
+        // first whole tab rather than a sliver of the one before.
+        {"partly right of the row: the row starts at it", {40, 60, 50}, {1}, 46, "10..77"},
+        {"wholly right of the row: the row starts at it", {40, 60, 50}, {2}, 112, "10..67"},
+        {"partly right, a whole tab before it", {30, 20, 60}, {2}, 36, "36..103"},
         {"wider than the row: left edges meet", {40, 150, 50}, {1}, 46, "10..167"},
         {"back to the first: left edges meet", {40, 60, 50}, {2, 0}, 0, "10..57"},
         {"partly left of the row: left edges meet", {40, 60, 50}, {2, 1}, 46, "10..77"},
@@ -217,11 +220,11 @@ TEST_F(TabSetTest, ScrollButtonsScrollTheViewByOneTabAndLeaveTheSelection)
         bool upEnabled;
     };
     // Tabs at 10..57, 56..123, 122..179, 178..215 without scrolling. Up scrolls to the tab after
-    // the one at the row's right end, Down to the tab before the one at its left end.
+    // the one at the row's right end, Down to the tab before the one at its left end; the row
+    // starts at a whole tab.
     const Step steps[] = {
-        {"up: the third tab's right edge at the row's end", up, 70, true, true},
-        {"up: the last tab", up, 106, true, false},
-        {"up at the end changes nothing", up, 106, true, false},
+        {"up: the row starts at the third tab and shows the last", up, 112, true, false},
+        {"up at the end changes nothing", up, 112, true, false},
         {"down: the first tab", down, 0, false, true},
         {"down at the start changes nothing", down, 0, false, true},
     };
@@ -233,6 +236,20 @@ TEST_F(TabSetTest, ScrollButtonsScrollTheViewByOneTabAndLeaveTheSelection)
     }
     EXPECT_EQ(tabs->GetSelected(), 0);
     EXPECT_EQ(notices.count, 0);
+}
+
+TEST_F(TabSetTest, ALastTabCutByTheRowsEndKeepsUpEnabledAndUpBringsItIn)
+{
+    YTabSet* tabs = MakeTabs(window, 120, {40, 60, 50});
+    Open(window);
+    tabs->SetSelected(1, false);
+    Settle();
+    // Tabs at -36..11, 10..77 and 76..133 in the row 10..109.
+    ASSERT_EQ(tabs->GetScrollOffset(), 46);
+    EXPECT_TRUE(tabs->GetUpButton()->enabled);
+    ClickButton(Button::Left, Screen(*tabs->GetUpButton(), 5, 5));
+    EXPECT_LE(tabs->GetTabRectangle(2).right, 109);
+    EXPECT_FALSE(tabs->GetUpButton()->enabled);
 }
 
 TEST_F(TabSetTest, ClicksAndKeysSelectTabsAndShowTheirPages)
@@ -549,9 +566,9 @@ TEST_F(TabSetTest, TheSelectedTabIsDrawnLastOverItsNeighbours)
         recording.drawn.clear();
         tabs->RepaintNow();
         Settle();
-        // Offset 14: tabs at -4..43, 42..109 and 108..165, drawn within the row 10..109.
+        // Offset 46: tabs at -36..11, 10..77 and 76..133, drawn within the row 10..109.
         ASSERT_EQ(recording.drawn.size(), 3u);
-        const char* order[] = {"-4..43", "108..165", "42..109"};
+        const char* order[] = {"-36..11", "76..133", "10..77"};
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(Text(recording.drawn[i].rectangle), order[i]) << i;
             EXPECT_EQ(recording.drawn[i].selected, i == 2) << i;

@@ -4,6 +4,7 @@
 // field as the style lays them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ constexpr uint8_t TabText = YTextLayout::SingleLine | YTextLayout::CenterV | YTe
 YContent Text(const char* text)
 {
     return YContent::FromText(YString::FromUtf8(text), TabText);
+}
+
+// A label in front of its control, as the framework's dialogs make them: left in its column.
+YContent Label(const char* text)
+{
+    return YContent::FromText(YString::FromUtf8(text), YTextLayout::SingleLine | YTextLayout::CenterV);
 }
 
 void AddTabs(YTabSet& tabs, std::initializer_list<const char*> names)
@@ -177,33 +184,80 @@ TEST_F(DefaultStyleTest, ValueControlsAndTabSetsInEveryDrawState)
     ExpectPicture(sheet, "value_controls_states");
 }
 
+TEST_F(DefaultStyleTest, ARotatorsDialIsWholeAboveItsValueStrip)
+{
+    int32_t stripWidth = 0;
+    int32_t strip = 0;
+    ASSERT_TRUE(textured.rotator.valueButton.states[0]);
+    textured.rotator.valueButton.states[0]->GetSize(stripWidth, strip);
+    ASSERT_GT(strip, 0);
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {{"the style's size", 0, 0}, {"wide", 90, 54}, {"big", 120, 100}};
+    for (const Case& c : cases) {
+        TestWindow window(160, 140);
+        window.SetStyle(&textured);
+        auto* rotator =
+            new YRotator(&window, "rotator", new YValueInt32(YValueRef<int32_t>(25), 0, 100), true);
+        const int32_t width = c.width > 0 ? c.width : rotator->width;
+        const int32_t height = c.height > 0 ? c.height : rotator->height;
+        Place(*rotator, 10, 10, width, height);
+        Open(window);
+        const YBitmap picture = Capture(window);
+        // The dial's rows above the strip: a round dial starts and ends with short rows.
+        const int32_t left = rotator->originX;
+        const int32_t top = rotator->originY;
+        const uint32_t ground = drawingtest::PixelAt(picture, left - 2, top);
+        std::vector<int32_t> rows;
+        for (int32_t y = top; y < top + height - strip; ++y) {
+            int32_t inked = 0;
+            for (int32_t x = left; x < left + width; ++x) {
+                inked += drawingtest::PixelAt(picture, x, y) != ground ? 1 : 0;
+            }
+            if (inked > 0) {
+                rows.push_back(inked);
+            }
+        }
+        ASSERT_GT(rows.size(), 8u) << c.name;
+        const int32_t widest = *std::max_element(rows.begin(), rows.end());
+        EXPECT_LT(rows.front() * 2, widest) << c.name << ": the dial's top is not cut flat";
+        EXPECT_LT(rows.back() * 2, widest) << c.name << ": the dial ends above the value's strip";
+        textured.DetachControl(&window);
+        window.SetStyle(nullptr);
+    }
+}
+
 TEST_F(DefaultStyleTest, ADialogOfLabelledValueControlsAndTabSets)
 {
     TestWindow window(420, 420);
     window.SetStyle(&textured);
-    YAddLabeledValueControl(&window, 0, Text("Volume"), "volume",
+    YAddLabeledValueControl(&window, 0, Label("Volume"), "volume",
                             new YValueVolume(YValueRef<double>(0.5), 0.0, 1.0), true);
-    YAddLabeledValueControl(&window, 0, Text("Pan"), "pan", new YValuePan(YValueRef<double>(-0.4), -1.0, 1.0),
-                            true);
-    YAddLabeledValueControl(&window, 2, Text("Frequency"), "frequency",
+    YAddLabeledValueControl(&window, 0, Label("Pan"), "pan",
+                            new YValuePan(YValueRef<double>(-0.4), -1.0, 1.0), true);
+    YAddLabeledValueControl(&window, 2, Label("Frequency"), "frequency",
                             new YValueFrequency(YValueRef<double>(1000.0), 20.0, 20000.0), true);
-    YAddLabeledValueControl(&window, 2, Text("Steps"), "steps", new YValueInt32(YValueRef<int32_t>(3), 0, 10),
-                            true);
+    YAddLabeledValueControl(&window, 2, Label("Steps"), "steps",
+                            new YValueInt32(YValueRef<int32_t>(3), 0, 10), true);
     YAddLabeledValueControlOrKnob(&window, 1, Text("Drive"), "drive",
                                   new YValueVolume(YValueRef<double>(0.25), 0.0, 1.0), true);
     YAddLabeledValueControlOrKnob(&window, 1, Text("Mix"), "mix",
                                   new YValuePercents(YValueRef<double>(0.8), 0.0, 1.0), true);
-    YAddLabeledControl(&window, Text("Band"),
+    YAddLabeledControl(&window, Label("Band"),
                        new YTracker(&window, "band", new YValueInt32(YValueRef<int32_t>(20), 0, 100), true,
                                     new YValueInt32(YValueRef<int32_t>(65), 0, 100), true));
-    YAddLabeledControl(&window, Text("Preset"),
+    YAddLabeledControl(&window, Label("Preset"),
                        new YSwitcher(&window, "preset", new YValueInt32(YValueRef<int32_t>(4), 1, 16), true));
     auto* scrolled = new YTabSet(&window, "scrolled", false);
     AddTabs(*scrolled, {"General", "Audio", "Display", "Network", "Advanced", "Plugins", "About"});
-    YAddLabeledControl(&window, Text("Scrolled"), scrolled);
+    YAddLabeledControl(&window, Label("Scrolled"), scrolled);
     auto* fitted = new YTabSet(&window, "fitted", true);
     AddTabs(*fitted, {"General", "Audio", "Display", "Network", "Advanced"});
-    YAddLabeledControl(&window, Text("Fitted"), fitted);
+    YAddLabeledControl(&window, Label("Fitted"), fitted);
     window.autoDetectMinimalSize = true;
     Open(window);
     scrolled->SetSelected(5, false);
@@ -211,6 +265,27 @@ TEST_F(DefaultStyleTest, ADialogOfLabelledValueControlsAndTabSets)
     window.SetFocusedControl(nullptr);
     Settle();
     const YBitmap picture = Capture(window);
+    // Every label starts where its column starts.
+    std::vector<int32_t> starts;
+    for (const YControl* label : window.GetChildren()) {
+        const std::string id = label->GetId().ToStdUtf8();
+        if (id.size() < 5 || id.compare(id.size() - 5, 5, "Label") != 0) {
+            continue;
+        }
+        const uint32_t ground = drawingtest::PixelAt(picture, label->originX, label->originY);
+        int32_t first = label->originX + label->GetEffectiveWidth();
+        for (int32_t y = label->originY; y < label->originY + label->GetEffectiveHeight(); ++y) {
+            for (int32_t x = label->originX; x < first; ++x) {
+                if (drawingtest::PixelAt(picture, x, y) != ground) {
+                    first = x;
+                }
+            }
+        }
+        starts.push_back(first);
+    }
+    ASSERT_EQ(starts.size(), 8u);
+    EXPECT_EQ(
+        *std::max_element(starts.begin(), starts.end()) - *std::min_element(starts.begin(), starts.end()), 0);
     ExpectPicture(picture, "labelled_value_dialog");
     textured.DetachControl(&window);
     window.SetStyle(nullptr);
