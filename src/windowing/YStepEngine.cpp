@@ -72,21 +72,33 @@ bool YStepEngine::HasPendingLocked() const
     return false;
 }
 
-void YStepEngine::AbortLocked(std::thread::id thread, Script& script, std::string failure)
+void YStepEngine::AbortLocked(std::vector<std::string> failures)
 {
-    m_failures.push_back(std::move(failure));
-    if (m_onFailure) {
-        m_onFailure(m_failures.back());
+    for (std::string& failure : failures) {
+        m_failures.push_back(std::move(failure));
+        if (m_onFailure) {
+            m_onFailure(m_failures.back());
+        }
     }
-    script.steps.clear();
-    script.started.reset();
-    script.aborting = true;
+    m_aborted = true;
+    for (auto& [thread, script] : m_scripts) {
+        script.steps.clear();
+        script.started.reset();
+        QuitLocked(thread);
+    }
+    for (const auto& [thread, active] : m_active) {
+        QuitLocked(thread);
+    }
+    m_changed.notify_all();
+}
+
+void YStepEngine::QuitLocked(std::thread::id thread)
+{
     // A quit goes ahead of paints and timers, so it also ends a loop that never becomes idle.
     if (!m_core.IsQuitPending(thread)) {
         m_core.PostQuit(thread, -1);
     }
     m_core.WakeThread(thread);
-    m_changed.notify_all();
 }
 
 void YStepEngine::WakeOthersLocked(std::thread::id thread)
@@ -110,12 +122,7 @@ bool YStepEngine::OnIdle(std::thread::id thread)
             active = false;
             WakeOthersLocked(thread);
         }
-        auto found = m_scripts.find(thread);
-        if (found == m_scripts.end()) {
-            return false;
-        }
-        Script& script = found->second;
-        if (script.aborting) {
+        if (m_aborted) {
             // Every loop on the thread ends, the nested ones one after the other.
             if (m_core.IsQuitPending(thread)) {
                 return false;
@@ -123,6 +130,11 @@ bool YStepEngine::OnIdle(std::thread::id thread)
             m_core.PostQuit(thread, -1);
             return true;
         }
+        auto found = m_scripts.find(thread);
+        if (found == m_scripts.end()) {
+            return false;
+        }
+        Script& script = found->second;
         if (script.steps.empty()) {
             return false;
         }
@@ -137,16 +149,15 @@ bool YStepEngine::OnIdle(std::thread::id thread)
 
     std::unique_lock<std::mutex> hold(m_mutex);
     Script& script = m_scripts.at(thread);
-    if (script.aborting || script.steps.empty()) {
+    if (m_aborted || script.steps.empty()) {
         return true;
     }
     if (!holds) {
         if (!YTickReached(m_core.Now(), started + step.limit)) {
             return false;
         }
-        AbortLocked(thread, script,
-                    "step \"" + step.name + "\" on thread \"" + script.threadName +
-                        "\": its condition did not hold within " + std::to_string(step.limit) + " ms");
+        AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
+                     "\": its condition did not hold within " + std::to_string(step.limit) + " ms"});
         return true;
     }
     script.steps.pop_front();
@@ -174,8 +185,8 @@ bool YStepEngine::OnIdle(std::thread::id thread)
         failure = "an exception";
     }
     hold.lock();
-    AbortLocked(thread, m_scripts.at(thread),
-                "step \"" + step.name + "\" on thread \"" + script.threadName + "\" threw: " + failure);
+    AbortLocked({"step \"" + step.name + "\" on thread \"" + m_scripts.at(thread).threadName +
+                 "\" threw: " + failure});
     return true;
 }
 
@@ -209,13 +220,14 @@ void YStepEngine::Watch()
         if (m_stopping || !HasPendingLocked() || std::chrono::steady_clock::now() < deadline) {
             continue;
         }
-        for (auto& [thread, script] : m_scripts) {
+        std::vector<std::string> failures;
+        for (const auto& [thread, script] : m_scripts) {
             if (!script.steps.empty()) {
-                AbortLocked(thread, script,
-                            "real-time guard of " + std::to_string(m_guard.count()) +
-                                " ms ran out with step \"" + script.steps.front().name + "\" on thread \"" +
-                                script.threadName + "\" left");
+                failures.push_back("real-time guard of " + std::to_string(m_guard.count()) +
+                                   " ms ran out with step \"" + script.steps.front().name +
+                                   "\" on thread \"" + script.threadName + "\" left");
             }
         }
+        AbortLocked(std::move(failures));
     }
 }

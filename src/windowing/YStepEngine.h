@@ -65,11 +65,13 @@ private:
         std::string threadName;
         std::deque<Step> steps;
         std::optional<uint32_t> started; // when the first step became next
-        bool aborting = false;           // failed: its loops are ended with quit requests
     };
 
     bool HasPendingLocked() const;
-    void AbortLocked(std::thread::id thread, Script& script, std::string failure);
+    // Records the failures and ends every loop of every thread on the core: the steps left can no
+    // longer run, and a thread that waits for another's steps would wait for ever.
+    void AbortLocked(std::vector<std::string> failures);
+    void QuitLocked(std::thread::id thread);
     void WakeOthersLocked(std::thread::id thread);
     void Watch();
 
@@ -81,6 +83,8 @@ private:
     // Threads that took a message or ran a step since they were last idle.
     std::unordered_map<std::thread::id, bool> m_active;
     std::vector<std::string> m_failures;
+    // A step failed: the loops of every thread end as they become idle, nested ones included.
+    bool m_aborted = false;
     std::function<void(const std::string&)> m_onFailure;
     std::map<std::pair<YWindowHandle, uint32_t>, int64_t> m_retrieved;
 

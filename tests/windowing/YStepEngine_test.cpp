@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <string>
 #include <thread>
@@ -110,6 +112,48 @@ TEST_F(StepEngineTest, AConditionThatNeverHoldsFailsWithTheStepsNameAtItsLimit)
     EXPECT_NE(failures[0].find("\"wait for the dialog\""), std::string::npos) << failures[0];
     EXPECT_NE(failures[0].find("\"gui\""), std::string::npos) << failures[0];
     EXPECT_TRUE(local.IsDone());
+}
+
+TEST_F(StepEngineTest, AFailedStepEndsEveryLoopOfEveryThreadNestedOnesIncluded)
+{
+    YStepEngine local(Core());
+    Core().SetIdleHook(&local);
+    // A worker waits in its own loop with no steps of its own.
+    std::thread::id workerId;
+    std::promise<int32_t> workerExit;
+    std::future<int32_t> workerEnded = workerExit.get_future();
+    std::latch ready(1);
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        display.CreateWindow("Plain", {300, 10, 399, 109}, "worker");
+        ready.count_down();
+        workerExit.set_value(guitest::RunLoop(Core()));
+    });
+    ready.wait();
+    int32_t nestedExit = 0;
+    recorder.SetReaction([&](const Received& r) {
+        if (r.id == WM_USER + 1) {
+            nestedExit = guitest::RunLoop(Core());
+        }
+    });
+    local.AddSteps(std::this_thread::get_id(), "gui",
+                   {{"open a nested loop", {}, [&] { Core().PostMessage(main, WM_USER + 1, 0, 0); }},
+                    {"never", [] { return false; }, {}, 100}});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    EXPECT_EQ(nestedExit, -1);
+    // A loop begun after the failure ends at once too.
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    const bool workerStopped = workerEnded.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(workerStopped) << "the worker's loop went on";
+    if (!workerStopped) {
+        Core().PostQuit(workerId, 0);
+    }
+    worker.join();
+    EXPECT_EQ(workerEnded.get(), -1);
+    Core().SetIdleHook(&steps);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
 }
 
 TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)
