@@ -1,5 +1,6 @@
 #include "windowing/YStepEngine.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "windowing/YEventProcessor.h"
@@ -15,6 +16,9 @@ YStepEngine::~YStepEngine()
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_stopping = true;
+        for (auto& [thread, script] : m_scripts) {
+            StopRealTimeLocked(thread, script);
+        }
     }
     m_changed.notify_all();
     m_watchdog.join();
@@ -84,6 +88,7 @@ void YStepEngine::AbortLocked(std::vector<std::string> failures)
     for (auto& [thread, script] : m_scripts) {
         script.steps.clear();
         script.started.reset();
+        StopRealTimeLocked(thread, script);
         QuitLocked(thread);
     }
     for (const auto& [thread, active] : m_active) {
@@ -99,6 +104,24 @@ void YStepEngine::QuitLocked(std::thread::id thread)
         m_core.PostQuit(thread, -1);
     }
     m_core.WakeThread(thread);
+}
+
+void YStepEngine::StopRealTimeLocked(std::thread::id thread, Script& script)
+{
+    if (script.realSince) {
+        script.realSince.reset();
+        m_core.HoldClock(thread, false);
+    }
+}
+
+bool YStepEngine::AnyRealTimeLocked() const
+{
+    for (const auto& [thread, script] : m_scripts) {
+        if (script.realSince) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void YStepEngine::WakeOthersLocked(std::thread::id thread)
@@ -146,12 +169,30 @@ bool YStepEngine::OnIdle(std::thread::id thread)
     }
 
     const bool holds = !step.condition || step.condition();
+    // Work the clock knows nothing of takes real time: the step waits in real time meanwhile.
+    const bool realTime = !holds && !m_core.CanClockMove(thread, step.waitsOn);
 
     std::unique_lock<std::mutex> hold(m_mutex);
     Script& script = m_scripts.at(thread);
     if (m_aborted || script.steps.empty()) {
         return true;
     }
+    if (realTime) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!script.realSince) {
+            script.realSince = now;
+            m_core.HoldClock(thread, true);
+            m_changed.notify_all();
+        }
+        if (now - *script.realSince < step.realLimit) {
+            return false;
+        }
+        AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
+                     "\": its condition did not hold within " + std::to_string(step.realLimit.count()) +
+                     " ms of real time"});
+        return true;
+    }
+    StopRealTimeLocked(thread, script);
     if (!holds) {
         if (!YTickReached(m_core.Now(), started + step.limit)) {
             return false;
@@ -216,8 +257,19 @@ void YStepEngine::Watch()
             continue;
         }
         const auto deadline = m_pendingSince + m_guard;
-        m_changed.wait_until(hold, deadline);
-        if (m_stopping || !HasPendingLocked() || std::chrono::steady_clock::now() < deadline) {
+        const bool looking = AnyRealTimeLocked();
+        m_changed.wait_until(hold, looking ? std::min(deadline, std::chrono::steady_clock::now() + RealTimeLook)
+                                           : deadline);
+        if (m_stopping || !HasPendingLocked()) {
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < deadline) {
+            // Steps that wait in real time look again.
+            for (const auto& [thread, script] : m_scripts) {
+                if (script.realSince) {
+                    m_core.WakeThread(thread);
+                }
+            }
             continue;
         }
         std::vector<std::string> failures;

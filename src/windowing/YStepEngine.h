@@ -32,10 +32,18 @@ public:
         std::function<void()> action;
         // How long the condition may take, in the core's milliseconds, from when the step is next.
         uint32_t limit = DefaultLimit;
+        // Threads besides those with a queue whose work the condition waits for. The core's clock
+        // moves only while each of them waits on its queue; until then the step looks again every
+        // few real milliseconds, up to its real-time limit.
+        std::vector<std::thread::id> waitsOn;
+        std::chrono::milliseconds realLimit = DefaultRealLimit;
     };
 
     static constexpr uint32_t DefaultLimit = 5000;
+    static constexpr std::chrono::milliseconds DefaultRealLimit{30000};
     static constexpr std::chrono::milliseconds DefaultGuard{60000};
+    // How often a step that waits in real time looks again.
+    static constexpr std::chrono::milliseconds RealTimeLook{2};
 
     // Install it as the core's idle hook; it must outlive that.
     explicit YStepEngine(YMessageCore& core, std::chrono::milliseconds guard = DefaultGuard);
@@ -65,6 +73,8 @@ private:
         std::string threadName;
         std::deque<Step> steps;
         std::optional<uint32_t> started; // when the first step became next
+        // Since when the step waits in real time, holding the clock.
+        std::optional<std::chrono::steady_clock::time_point> realSince;
     };
 
     bool HasPendingLocked() const;
@@ -72,6 +82,9 @@ private:
     // longer run, and a thread that waits for another's steps would wait for ever.
     void AbortLocked(std::vector<std::string> failures);
     void QuitLocked(std::thread::id thread);
+    // Gives the clock back when the script's step waited in real time.
+    void StopRealTimeLocked(std::thread::id thread, Script& script);
+    bool AnyRealTimeLocked() const;
     void WakeOthersLocked(std::thread::id thread);
     void Watch();
 

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +156,58 @@ TEST_F(StepEngineTest, AFailedStepEndsEveryLoopOfEveryThreadNestedOnesIncluded)
     const std::vector<std::string> failures = local.GetFailures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
+}
+
+TEST_F(StepEngineTest, AStepThatWaitsOnAWorkerWithoutAQueueWaitsInRealTimeWithTheClockStill)
+{
+    // The worker's work ends only after the step has looked twice: a clock that jumped to the step's
+    // limit at the first look would fail it at the second.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int looks = 0;
+    bool done = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return looks >= 2; });
+        done = true;
+    });
+    const uint32_t start = display.Now();
+    YStepEngine::Step step{"the worker's result",
+                           [&] {
+                               std::lock_guard<std::mutex> hold(mutex);
+                               const bool result = done;
+                               ++looks;
+                               changed.notify_all();
+                               return result;
+                           },
+                           [&] { Core().PostQuitMessage(0); }, 1000};
+    step.waitsOn = {worker.get_id()};
+    Steps({step});
+    EXPECT_EQ(guitest::RunLoop(Core()), 0);
+    worker.join();
+    EXPECT_EQ(display.Now(), start);
+}
+
+TEST_F(StepEngineTest, AStepWaitingInRealTimeFailsAtItsRealTimeLimitWithTheClockStill)
+{
+    YStepEngine local(Core());
+    Core().SetIdleHook(&local);
+    std::latch release(1);
+    std::thread worker([&] { release.wait(); });
+    const uint32_t start = display.Now();
+    YStepEngine::Step step{"never", [] { return false; }, {}, 1000};
+    step.waitsOn = {worker.get_id()};
+    step.realLimit = std::chrono::milliseconds(50);
+    local.AddSteps(std::this_thread::get_id(), "gui", {step});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    release.count_down();
+    worker.join();
+    Core().SetIdleHook(&steps);
+    EXPECT_EQ(display.Now(), start);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("real time"), std::string::npos) << failures[0];
 }
 
 TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)
