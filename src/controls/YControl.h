@@ -368,6 +368,8 @@ public:
     void SetModalResult(int32_t result) noexcept { m_modalResult.store(result); }
     // Stores the result when none is stored yet; false when one was.
     bool ExchangeModalResult(int32_t result) noexcept;
+    // Whether the last modal run ended on a quit request rather than on its window's end.
+    bool WasModalRunQuit() const noexcept { return m_modalRunQuit; }
 
     // Timers: the window's native timer with the control as its identifier.
     void StartTimer(int32_t period);
@@ -660,6 +662,7 @@ private:
     YControl* m_owner = nullptr;
     std::vector<YControl*> m_ownedWindows;
     std::atomic<int32_t> m_modalResult{0};
+    bool m_modalRunQuit = false;
     std::unique_ptr<YERWLock> m_treeLock;
     YContent m_captionContent{nullptr};
 };

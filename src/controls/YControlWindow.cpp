@@ -288,7 +288,7 @@ int32_t YControl::ShowModal(YControl* owner)
     }
     {
         YTreeLocksReleased released;
-        system->RunModalLoop(this);
+        m_modalRunQuit = system->RunModalLoop(this) == 0;
     }
     {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);

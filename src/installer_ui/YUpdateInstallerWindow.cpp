@@ -201,7 +201,8 @@ int32_t YUpdateInstallerWindow::RunModally()
     int32_t result = ShowModal(nullptr);
     // A close by the system ends a modal run at once, also while the processing runs, whose thread
     // works on this window: that close is an Exit, and the window stays until the processing ends.
-    while (m_thread.HasSystemThread() && !m_finished) {
+    // A quit request ends the run for good: asking and opening again would only meet the next one.
+    while (m_thread.HasSystemThread() && !m_finished && !WasModalRunQuit()) {
         YOnClickParams params;
         OnExit(params);
         result = ShowModal(nullptr);

@@ -131,6 +131,12 @@ public:
                       std::optional<uint32_t> due) = 0;
     // Called with the queue's lock held after anything changed that the queue's thread must see.
     virtual void Wake(YMessageQueue& queue) = 0;
+    // Whether a clock of the waiter's own could move for the calling thread now: every other thread
+    // with a queue waits (or holds the clock) and every awaited thread waits on its queue. A real
+    // clock always moves.
+    virtual bool CanClockMove(std::thread::id, const std::vector<std::thread::id>&) { return true; }
+    // While any thread holds it, a clock of the waiter's own stands still.
+    virtual void HoldClock(std::thread::id, bool) {}
 };
 
 // Runs on a thread whose queue has nothing to deliver, just before it waits.
@@ -211,6 +217,12 @@ public:
     std::optional<int32_t> TakeQuitMessage();
     // Makes a waiting thread look at its queue and run its idle hook again.
     bool WakeThread(std::thread::id thread);
+    // The waiter's clock: see YMessageWaiter.
+    bool CanClockMove(std::thread::id thread, const std::vector<std::thread::id>& awaited)
+    {
+        return m_waiter->CanClockMove(thread, awaited);
+    }
+    void HoldClock(std::thread::id thread, bool hold) { m_waiter->HoldClock(thread, hold); }
 
     // Timers per (window, identifier), from any thread: a positive period starts or restarts one,
     // due a period from now; 0 stops it. WM_TIMER comes when nothing else waits, then again a

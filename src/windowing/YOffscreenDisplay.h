@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -192,7 +193,11 @@ private:
     void OnQueueDestroyed(YMessageQueue& queue) override;
     void Wait(YMessageQueue& queue, std::unique_lock<std::mutex>& lock, std::optional<uint32_t> due) override;
     void Wake(YMessageQueue& queue) override;
+    bool CanClockMove(std::thread::id thread, const std::vector<std::thread::id>& awaited) override;
+    void HoldClock(std::thread::id thread, bool hold) override;
     void AdvanceIfAllWaitLocked();
+    // The wait state of the thread's queue, or null.
+    const WaitState* FindWaitLocked(std::thread::id thread) const;
 
     // Under m_mutex.
     Record* Find(YWindowHandle window);
@@ -213,6 +218,8 @@ private:
     std::mutex m_waitMutex;
     std::condition_variable m_waitChanged;
     std::unordered_map<YMessageQueue*, WaitState> m_waitStates;
+    // Threads that wait in real time for work the clock knows nothing of.
+    std::set<std::thread::id> m_clockHolders;
 
     // The display's state, under m_mutex (taken before any queue's lock).
     mutable std::mutex m_mutex;

@@ -88,10 +88,52 @@ void YOffscreenDisplay::Wake(YMessageQueue& queue)
     }
 }
 
+bool YOffscreenDisplay::CanClockMove(std::thread::id thread, const std::vector<std::thread::id>& awaited)
+{
+    std::lock_guard<std::mutex> hold(m_waitMutex);
+    // A holder only looks now and then: it waits as far as the clock goes.
+    auto idle = [&](std::thread::id owner, const WaitState& state) {
+        return owner == thread || m_clockHolders.count(owner) != 0 || (state.waiting && !state.wakePending);
+    };
+    for (const auto& [queue, state] : m_waitStates) {
+        if (!idle(queue->GetThread(), state)) {
+            return false;
+        }
+    }
+    for (std::thread::id other : awaited) {
+        const WaitState* state = FindWaitLocked(other);
+        if (other != thread && (state == nullptr || !idle(other, *state))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void YOffscreenDisplay::HoldClock(std::thread::id thread, bool hold)
+{
+    std::lock_guard<std::mutex> holdWait(m_waitMutex);
+    if (hold) {
+        m_clockHolders.insert(thread);
+    } else if (m_clockHolders.erase(thread) != 0) {
+        AdvanceIfAllWaitLocked();
+    }
+}
+
+const YOffscreenDisplay::WaitState* YOffscreenDisplay::FindWaitLocked(std::thread::id thread) const
+{
+    for (const auto& [queue, state] : m_waitStates) {
+        if (queue->GetThread() == thread) {
+            return &state;
+        }
+    }
+    return nullptr;
+}
+
 void YOffscreenDisplay::AdvanceIfAllWaitLocked()
 {
-    // Only when every thread with a queue waits, none of them woken or due yet, does time move.
-    if (m_waitStates.empty()) {
+    // Only when every thread with a queue waits, none of them woken or due yet, and nobody waits
+    // in real time for other work, does time move.
+    if (m_waitStates.empty() || !m_clockHolders.empty()) {
         return;
     }
     const uint32_t now = Now();

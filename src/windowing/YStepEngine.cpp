@@ -1,5 +1,6 @@
 #include "windowing/YStepEngine.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "windowing/YEventProcessor.h"
@@ -15,6 +16,9 @@ YStepEngine::~YStepEngine()
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_stopping = true;
+        for (auto& [thread, script] : m_scripts) {
+            StopRealTimeLocked(thread, script);
+        }
     }
     m_changed.notify_all();
     m_watchdog.join();
@@ -72,21 +76,52 @@ bool YStepEngine::HasPendingLocked() const
     return false;
 }
 
-void YStepEngine::AbortLocked(std::thread::id thread, Script& script, std::string failure)
+void YStepEngine::AbortLocked(std::vector<std::string> failures)
 {
-    m_failures.push_back(std::move(failure));
-    if (m_onFailure) {
-        m_onFailure(m_failures.back());
+    for (std::string& failure : failures) {
+        m_failures.push_back(std::move(failure));
+        if (m_onFailure) {
+            m_onFailure(m_failures.back());
+        }
     }
-    script.steps.clear();
-    script.started.reset();
-    script.aborting = true;
+    m_aborted = true;
+    for (auto& [thread, script] : m_scripts) {
+        script.steps.clear();
+        script.started.reset();
+        StopRealTimeLocked(thread, script);
+        QuitLocked(thread);
+    }
+    for (const auto& [thread, active] : m_active) {
+        QuitLocked(thread);
+    }
+    m_changed.notify_all();
+}
+
+void YStepEngine::QuitLocked(std::thread::id thread)
+{
     // A quit goes ahead of paints and timers, so it also ends a loop that never becomes idle.
     if (!m_core.IsQuitPending(thread)) {
         m_core.PostQuit(thread, -1);
     }
     m_core.WakeThread(thread);
-    m_changed.notify_all();
+}
+
+void YStepEngine::StopRealTimeLocked(std::thread::id thread, Script& script)
+{
+    if (script.realSince) {
+        script.realSince.reset();
+        m_core.HoldClock(thread, false);
+    }
+}
+
+bool YStepEngine::AnyRealTimeLocked() const
+{
+    for (const auto& [thread, script] : m_scripts) {
+        if (script.realSince) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void YStepEngine::WakeOthersLocked(std::thread::id thread)
@@ -110,12 +145,7 @@ bool YStepEngine::OnIdle(std::thread::id thread)
             active = false;
             WakeOthersLocked(thread);
         }
-        auto found = m_scripts.find(thread);
-        if (found == m_scripts.end()) {
-            return false;
-        }
-        Script& script = found->second;
-        if (script.aborting) {
+        if (m_aborted) {
             // Every loop on the thread ends, the nested ones one after the other.
             if (m_core.IsQuitPending(thread)) {
                 return false;
@@ -123,6 +153,11 @@ bool YStepEngine::OnIdle(std::thread::id thread)
             m_core.PostQuit(thread, -1);
             return true;
         }
+        auto found = m_scripts.find(thread);
+        if (found == m_scripts.end()) {
+            return false;
+        }
+        Script& script = found->second;
         if (script.steps.empty()) {
             return false;
         }
@@ -134,19 +169,36 @@ bool YStepEngine::OnIdle(std::thread::id thread)
     }
 
     const bool holds = !step.condition || step.condition();
+    // Work the clock knows nothing of takes real time: the step waits in real time meanwhile.
+    const bool realTime = !holds && !m_core.CanClockMove(thread, step.waitsOn);
 
     std::unique_lock<std::mutex> hold(m_mutex);
     Script& script = m_scripts.at(thread);
-    if (script.aborting || script.steps.empty()) {
+    if (m_aborted || script.steps.empty()) {
         return true;
     }
+    if (realTime) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!script.realSince) {
+            script.realSince = now;
+            m_core.HoldClock(thread, true);
+            m_changed.notify_all();
+        }
+        if (now - *script.realSince < step.realLimit) {
+            return false;
+        }
+        AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
+                     "\": its condition did not hold within " + std::to_string(step.realLimit.count()) +
+                     " ms of real time"});
+        return true;
+    }
+    StopRealTimeLocked(thread, script);
     if (!holds) {
         if (!YTickReached(m_core.Now(), started + step.limit)) {
             return false;
         }
-        AbortLocked(thread, script,
-                    "step \"" + step.name + "\" on thread \"" + script.threadName +
-                        "\": its condition did not hold within " + std::to_string(step.limit) + " ms");
+        AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
+                     "\": its condition did not hold within " + std::to_string(step.limit) + " ms"});
         return true;
     }
     script.steps.pop_front();
@@ -174,8 +226,8 @@ bool YStepEngine::OnIdle(std::thread::id thread)
         failure = "an exception";
     }
     hold.lock();
-    AbortLocked(thread, m_scripts.at(thread),
-                "step \"" + step.name + "\" on thread \"" + script.threadName + "\" threw: " + failure);
+    AbortLocked({"step \"" + step.name + "\" on thread \"" + m_scripts.at(thread).threadName +
+                 "\" threw: " + failure});
     return true;
 }
 
@@ -205,17 +257,29 @@ void YStepEngine::Watch()
             continue;
         }
         const auto deadline = m_pendingSince + m_guard;
-        m_changed.wait_until(hold, deadline);
-        if (m_stopping || !HasPendingLocked() || std::chrono::steady_clock::now() < deadline) {
+        const bool looking = AnyRealTimeLocked();
+        m_changed.wait_until(hold, looking ? std::min(deadline, std::chrono::steady_clock::now() + RealTimeLook)
+                                           : deadline);
+        if (m_stopping || !HasPendingLocked()) {
             continue;
         }
-        for (auto& [thread, script] : m_scripts) {
+        if (std::chrono::steady_clock::now() < deadline) {
+            // Steps that wait in real time look again.
+            for (const auto& [thread, script] : m_scripts) {
+                if (script.realSince) {
+                    m_core.WakeThread(thread);
+                }
+            }
+            continue;
+        }
+        std::vector<std::string> failures;
+        for (const auto& [thread, script] : m_scripts) {
             if (!script.steps.empty()) {
-                AbortLocked(thread, script,
-                            "real-time guard of " + std::to_string(m_guard.count()) +
-                                " ms ran out with step \"" + script.steps.front().name + "\" on thread \"" +
-                                script.threadName + "\" left");
+                failures.push_back("real-time guard of " + std::to_string(m_guard.count()) +
+                                   " ms ran out with step \"" + script.steps.front().name +
+                                   "\" on thread \"" + script.threadName + "\" left");
             }
         }
+        AbortLocked(std::move(failures));
     }
 }

@@ -32,10 +32,18 @@ public:
         std::function<void()> action;
         // How long the condition may take, in the core's milliseconds, from when the step is next.
         uint32_t limit = DefaultLimit;
+        // Threads besides those with a queue whose work the condition waits for. The core's clock
+        // moves only while each of them waits on its queue; until then the step looks again every
+        // few real milliseconds, up to its real-time limit.
+        std::vector<std::thread::id> waitsOn;
+        std::chrono::milliseconds realLimit = DefaultRealLimit;
     };
 
     static constexpr uint32_t DefaultLimit = 5000;
+    static constexpr std::chrono::milliseconds DefaultRealLimit{30000};
     static constexpr std::chrono::milliseconds DefaultGuard{60000};
+    // How often a step that waits in real time looks again.
+    static constexpr std::chrono::milliseconds RealTimeLook{2};
 
     // Install it as the core's idle hook; it must outlive that.
     explicit YStepEngine(YMessageCore& core, std::chrono::milliseconds guard = DefaultGuard);
@@ -65,11 +73,18 @@ private:
         std::string threadName;
         std::deque<Step> steps;
         std::optional<uint32_t> started; // when the first step became next
-        bool aborting = false;           // failed: its loops are ended with quit requests
+        // Since when the step waits in real time, holding the clock.
+        std::optional<std::chrono::steady_clock::time_point> realSince;
     };
 
     bool HasPendingLocked() const;
-    void AbortLocked(std::thread::id thread, Script& script, std::string failure);
+    // Records the failures and ends every loop of every thread on the core: the steps left can no
+    // longer run, and a thread that waits for another's steps would wait for ever.
+    void AbortLocked(std::vector<std::string> failures);
+    void QuitLocked(std::thread::id thread);
+    // Gives the clock back when the script's step waited in real time.
+    void StopRealTimeLocked(std::thread::id thread, Script& script);
+    bool AnyRealTimeLocked() const;
     void WakeOthersLocked(std::thread::id thread);
     void Watch();
 
@@ -81,6 +96,8 @@ private:
     // Threads that took a message or ran a step since they were last idle.
     std::unordered_map<std::thread::id, bool> m_active;
     std::vector<std::string> m_failures;
+    // A step failed: the loops of every thread end as they become idle, nested ones included.
+    bool m_aborted = false;
     std::function<void(const std::string&)> m_onFailure;
     std::map<std::pair<YWindowHandle, uint32_t>, int64_t> m_retrieved;
 

@@ -189,12 +189,19 @@ int32_t YWindowSystemBase::RunModalLoop(YControl* window)
     // A quit asked for before the run began belongs to the loop around it: the last window closing
     // just before a box opens must not end the box unseen. The run keeps it aside and hands it on
     // when it has ended; a quit asked for while it runs still ends it.
-    const std::optional<int32_t> earlierQuit = m_core.TakeQuitMessage();
-    const int32_t ended = RunModalLoopUntilItEnds(window);
-    if (earlierQuit) {
-        m_core.PostQuitMessage(*earlierQuit);
-    }
-    return ended;
+    // An exception that a handler lets out of the run hands it on too.
+    struct HandOn
+    {
+        YMessageCore& core;
+        std::optional<int32_t> quit;
+        ~HandOn()
+        {
+            if (quit) {
+                core.PostQuitMessage(*quit);
+            }
+        }
+    } earlier{m_core, m_core.TakeQuitMessage()};
+    return RunModalLoopUntilItEnds(window);
 }
 
 int32_t YWindowSystemBase::RunModalLoopUntilItEnds(YControl* window)

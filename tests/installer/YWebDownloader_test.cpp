@@ -189,6 +189,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_onStall = std::move(reaction);
     }
+    // Called on the server's thread with each name served, before its answer goes out.
+    void OnServe(std::function<void(const std::string&)> reaction)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_onServe = std::move(reaction);
+    }
     std::string Get(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -227,6 +233,8 @@ private:
                 m_onStall();
             return {"", 0, true};
         }
+        if (m_onServe)
+            m_onServe(path.substr(prefix.size()));
         const auto found = m_files.find(path.substr(prefix.size()));
         return {found == m_files.end() ? std::string(NotFound) : Ok(found->second)};
     }
@@ -235,6 +243,7 @@ private:
     std::map<std::string, std::string> m_files;
     std::set<std::string> m_stalled;
     std::function<void()> m_onStall;
+    std::function<void(const std::string&)> m_onServe;
     HttpServer m_server;
 };
 
@@ -640,11 +649,18 @@ TEST_F(WebDownloaderTest, CorruptPartIsFetchedAgainFromTheNextMirror)
 
 TEST_F(WebDownloaderTest, SilentMirrorTimesOutAndTheNextOneServes)
 {
-    YSocketStream::SetDefaultTimeouts(5000, 200);
     const Product product = SampleProduct();
     Mirror a(product);
     Mirror b(product);
     a.Stall("big.bin.002.zip");
+    // Only the connection to the silent mirror has the short time-out: each connection takes the
+    // default when it is made, the next one after this answer and the one after the stall after
+    // that. No answer has to beat a clock.
+    a.OnServe([](const std::string& name) {
+        if (name == "big.bin.001.zip")
+            YSocketStream::SetDefaultTimeouts(5000, 200);
+    });
+    a.OnStall([] { YSocketStream::SetDefaultTimeouts(5000, 5000); });
     RecordingView view;
     RecordingLauncher launcher;
     Run(Description({a.Base(), b.Base()}), view, launcher, 0);

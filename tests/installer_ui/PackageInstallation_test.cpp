@@ -198,12 +198,14 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
 TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProcessing)
 {
     Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
-    // The program waits for its go until the test gives it: the processing must not wait for it.
+    // The program waits for its go until the test gives it, and answers through a second pipe: the
+    // processing must not wait for it, and the test waits for it without a clock.
     const std::string go = folder + "/go";
+    const std::string done = folder + "/done";
     ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(done.c_str(), 0600), 0);
     ServePackage("Alpha", ProgramGroup("<file name=\"tool.sh\" op=\"create\"/>"),
-                 {{"tool.sh", "#!/bin/sh\nread word <\"$PWD/go\"\necho \"$word\" >\"$PWD/ran.tmp\"\n"
-                              "mv \"$PWD/ran.tmp\" \"$PWD/ran.txt\"\n"}});
+                 {{"tool.sh", "#!/bin/sh\nread word <\"$PWD/go\"\necho \"$word\" >\"$PWD/done\"\n"}});
     ServePackage("Beta", ProgramGroup("<file name=\"b.txt\" op=\"create\"/>"), {{"b.txt", "beta"}});
     server.SetIndex(updatetest::Ok(
         Index({SizedItem("Alpha", "2014-01-01 00:00:00", "restart=\"1\" execute=\"program/tool.sh\""),
@@ -214,20 +216,12 @@ TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProc
     EXPECT_EQ(Downloads(), std::vector<std::string>{"/?op=getupdate&updatename=Alpha"});
     EXPECT_FALSE(fs::exists(folder + "/program/b.txt"));
     EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
-    // The program still runs, started without waiting: it ends once it has its go.
-    // Bounded waits: a program that never started fails the test instead of hanging it.
-    int writer = -1;
-    for (int i = 0; i < 5000 && writer < 0; ++i) {
-        writer = open(go.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0)
-            usleep(1000);
-    }
+    // The program still runs, started without waiting: each open waits for the program's side.
+    const int writer = open(go.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0) << "the program is not waiting for its go";
     EXPECT_EQ(write(writer, "go\n", 3), 3);
     close(writer);
-    for (int i = 0; i < 5000 && !fs::exists(folder + "/ran.txt"); ++i)
-        usleep(1000);
-    EXPECT_EQ(ReadText(folder + "/ran.txt"), "go\n");
+    EXPECT_EQ(ReadText(done), "go\n");
 }
 
 TEST_F(PackageInstallationThreads, ALastFileNameIsCutFromTheFoldersOfEnabledGroupsAndCopies)

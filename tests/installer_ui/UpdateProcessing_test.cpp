@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UpdateTestSupport.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
+#include "windowing/YStepEngine.h"
 
 namespace {
 
@@ -171,6 +173,41 @@ TEST_F(UpdateProcessingThreads, ClosingTheWindowDuringTheProcessingAsksAsExitDoe
              When("released", NoBox(), [&] { window.Release(); }), Answer(T::UpdatesInstalled, 0)});
     EXPECT_EQ(window.InstalledCount(), 1u);
     EXPECT_EQ(window.GetModalResult(), 1);
+}
+
+TEST_F(UpdateProcessingThreads, AFailedStepEndsTheWindowOnceAndTheProcessingThreadsBox)
+{
+    WriteServedState();
+    Pack("name=\"Fix\"", "<files enabled=\"1\"/>", {{"a.txt", "alpha"}});
+    ServeBody("Alpha", ReadText(payload->Path()));
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"Restart.\"")})));
+    // The processing thread shows its note with no step handed to it, and a step of the window's
+    // thread fails meanwhile.
+    YStepEngine failing(Core());
+    Core().SetIdleHook(&failing);
+    struct CountingWindow : YUpdateInstallerWindow
+    {
+        CountingWindow() : YUpdateInstallerWindow(nullptr) {}
+        int32_t ShowModal(YControl* owner) override
+        {
+            ++runs;
+            return YUpdateInstallerWindow::ShowModal(owner);
+        }
+        int32_t runs = 0;
+    } window;
+    failing.AddSteps(std::this_thread::get_id(), "test",
+                     {When(
+                          "offered", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
+                          [&] { Click(window.GetProcessButton()); }),
+                      {"never", [] { return false; }, {}, 1000}});
+    window.RunListMode();
+    EXPECT_TRUE(window.GetProcessingThread().Wait(-1)) << "the box of the processing thread stayed open";
+    Core().SetIdleHook(&steps);
+    EXPECT_EQ(window.runs, 1);
+    EXPECT_FALSE(window.IsWindowVisible());
+    const std::vector<std::string> failures = failing.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
 }
 
 TEST_F(UpdateProcessingThreads, ExitBeforeTheProcessingAsksToClose)

@@ -115,10 +115,11 @@ private:
         }
         close(fds[1]);
         m_pid = child;
-        // The server writes its display number once it accepts connections.
+        // The server writes its display number once it accepts connections, or ends, which closes
+        // the pipe; however long a loaded machine makes that take.
         std::string number;
         pollfd reading{fds[0], POLLIN, 0};
-        while (poll(&reading, 1, 20000) > 0) {
+        while (poll(&reading, 1, -1) > 0) {
             char c = 0;
             if (read(fds[0], &c, 1) != 1 || c == '\n') {
                 break;

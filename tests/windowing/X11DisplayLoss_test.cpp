@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -76,8 +75,9 @@ public:
         }
     }
 
-    // Reads standard output until it holds the line; false when the bound passed first or the
-    // stream ended.
+    // Reads standard output until it holds the line; false when the stream ended first. The reads
+    // wait for the program however slow a loaded machine makes it: one that hangs is a fault the
+    // suite's time-out reports.
     bool WaitForOutputLine(const std::string& line) { return ReadUntil(m_output, m_outputText, line + "\n"); }
     // Reads standard error until a whole line came.
     bool WaitForErrorLine() { return ReadUntil(m_errors, m_errorText, "\n"); }
@@ -89,37 +89,32 @@ public:
         [[maybe_unused]] const ssize_t written = write(m_input, "\n", 1);
     }
 
-    // The exit code, or -1000 when the program did not end within the bound by itself.
+    // The exit code once the program ends, or -1000 when a signal ended it.
     int Finish()
     {
         int status = 0;
-        const bool ended = programtest::WaitWithin(m_pid, Bound, status);
-        if (ended) {
-            m_pid = -1;
-        }
+        pid_t ended = -1;
+        do {
+            ended = waitpid(m_pid, &status, 0);
+        } while (ended < 0 && errno == EINTR);
+        m_pid = -1;
         // The rest of standard error.
         while (ReadUntil(m_errors, m_errorText, std::string(1, '\0'))) {
         }
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+        return ended >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
 
     const std::string& GetErrors() const { return m_errorText; }
 
 private:
-    static constexpr std::chrono::seconds Bound{60};
-
     static bool ReadUntil(int fd, std::string& text, const std::string& wanted)
     {
-        const auto deadline = std::chrono::steady_clock::now() + Bound;
         while (text.find(wanted) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd entry{fd, POLLIN, 0};
-            if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
-                return false;
-            }
             char buffer[512];
             const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
             if (got <= 0) {
                 return false;
             }
@@ -158,7 +153,7 @@ TEST(X11DisplayLossThreads, TheProgramSaysTheDisplayWentAndEndsOnceTheFileBeingI
     const int code = probe.Finish();
 
     EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1000) << "no end of its own";
+    EXPECT_NE(code, -1000) << "ended by a signal";
     EXPECT_EQ(probe.GetErrors(), std::string(IoTexts::DisplayLost) + "\n");
     EXPECT_EQ(programtest::ReadWhole(installed), std::string(4096, 'a') + std::string(4096, 'b'));
     // No temporary file left, and the next file never begun.

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +114,100 @@ TEST_F(StepEngineTest, AConditionThatNeverHoldsFailsWithTheStepsNameAtItsLimit)
     EXPECT_NE(failures[0].find("\"wait for the dialog\""), std::string::npos) << failures[0];
     EXPECT_NE(failures[0].find("\"gui\""), std::string::npos) << failures[0];
     EXPECT_TRUE(local.IsDone());
+}
+
+TEST_F(StepEngineTest, AFailedStepEndsEveryLoopOfEveryThreadNestedOnesIncluded)
+{
+    YStepEngine local(Core());
+    Core().SetIdleHook(&local);
+    // A worker waits in its own loop with no steps of its own.
+    std::thread::id workerId;
+    std::promise<int32_t> workerExit;
+    std::future<int32_t> workerEnded = workerExit.get_future();
+    std::latch ready(1);
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        display.CreateWindow("Plain", {300, 10, 399, 109}, "worker");
+        ready.count_down();
+        workerExit.set_value(guitest::RunLoop(Core()));
+    });
+    ready.wait();
+    int32_t nestedExit = 0;
+    recorder.SetReaction([&](const Received& r) {
+        if (r.id == WM_USER + 1) {
+            nestedExit = guitest::RunLoop(Core());
+        }
+    });
+    local.AddSteps(std::this_thread::get_id(), "gui",
+                   {{"open a nested loop", {}, [&] { Core().PostMessage(main, WM_USER + 1, 0, 0); }},
+                    {"never", [] { return false; }, {}, 100}});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    EXPECT_EQ(nestedExit, -1);
+    // A loop begun after the failure ends at once too.
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    const bool workerStopped = workerEnded.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(workerStopped) << "the worker's loop went on";
+    if (!workerStopped) {
+        Core().PostQuit(workerId, 0);
+    }
+    worker.join();
+    EXPECT_EQ(workerEnded.get(), -1);
+    Core().SetIdleHook(&steps);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
+}
+
+TEST_F(StepEngineTest, AStepThatWaitsOnAWorkerWithoutAQueueWaitsInRealTimeWithTheClockStill)
+{
+    // The worker's work ends only after the step has looked twice: a clock that jumped to the step's
+    // limit at the first look would fail it at the second.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int looks = 0;
+    bool done = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return looks >= 2; });
+        done = true;
+    });
+    const uint32_t start = display.Now();
+    YStepEngine::Step step{"the worker's result",
+                           [&] {
+                               std::lock_guard<std::mutex> hold(mutex);
+                               const bool result = done;
+                               ++looks;
+                               changed.notify_all();
+                               return result;
+                           },
+                           [&] { Core().PostQuitMessage(0); }, 1000};
+    step.waitsOn = {worker.get_id()};
+    Steps({step});
+    EXPECT_EQ(guitest::RunLoop(Core()), 0);
+    worker.join();
+    EXPECT_EQ(display.Now(), start);
+}
+
+TEST_F(StepEngineTest, AStepWaitingInRealTimeFailsAtItsRealTimeLimitWithTheClockStill)
+{
+    YStepEngine local(Core());
+    Core().SetIdleHook(&local);
+    std::latch release(1);
+    std::thread worker([&] { release.wait(); });
+    const uint32_t start = display.Now();
+    YStepEngine::Step step{"never", [] { return false; }, {}, 1000};
+    step.waitsOn = {worker.get_id()};
+    step.realLimit = std::chrono::milliseconds(50);
+    local.AddSteps(std::this_thread::get_id(), "gui", {step});
+    EXPECT_EQ(guitest::RunLoop(Core()), -1);
+    release.count_down();
+    worker.join();
+    Core().SetIdleHook(&steps);
+    EXPECT_EQ(display.Now(), start);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("real time"), std::string::npos) << failures[0];
 }
 
 TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)

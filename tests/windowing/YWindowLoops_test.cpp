@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -204,6 +205,19 @@ TEST_F(WindowLoopsTest, AQuitAskedBeforeAModalRunWaitsForTheRunsEndAndThenReache
             EXPECT_EQ(message.wParam, 7u) << c.name;
         }
     }
+}
+
+TEST_F(WindowLoopsTest, AQuitSetAsideByAModalRunIsHandedOnWhenAnExceptionLeavesTheRun)
+{
+    TestWindow window("throwing");
+    Job failing([] { throw std::runtime_error("a handler failed"); });
+    Core().PostQuitMessage(7);
+    Steps({{"post a failing handler", {}, [&] { failing.Post(); }}});
+    EXPECT_THROW(system->RunModalLoop(&window), std::runtime_error);
+    ASSERT_TRUE(Core().IsQuitPending(std::this_thread::get_id()));
+    YMessage message;
+    EXPECT_FALSE(Core().GetMessage(message));
+    EXPECT_EQ(message.wParam, 7u);
 }
 
 TEST_F(WindowLoopsTest, NestedModalLoopsEndInnerFirstAndTheOuterAtOnceAfterIt)
