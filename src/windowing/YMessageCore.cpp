@@ -44,7 +44,6 @@ struct PostTarget
     std::shared_ptr<YMessageQueue> queue;
     std::shared_ptr<const YWindowClass> windowClass;
 };
-thread_local PostTarget postTarget;
 
 bool IsPress(uint32_t id)
 {
@@ -130,15 +129,30 @@ void DeleteRecords(YPostedMessage* record)
     }
 }
 
-// The records a posting thread took from the queues it posts to and has not used yet: a post
-// reuses memory the reading thread is done with, instead of allocating it on one thread and freeing
-// it on another.
-struct PostedRecords
+// What a posting thread keeps between posts: its last target, and the records it took from the
+// queues it posts to and has not used yet, so that a post reuses memory the reading thread is done
+// with instead of allocating it on one thread and freeing it on another.
+struct PosterCache
 {
+    PostTarget target;
     YPostedMessage* free = nullptr;
-    ~PostedRecords() { DeleteRecords(free); }
+    ~PosterCache();
 };
-thread_local PostedRecords postedRecords;
+thread_local PosterCache posterCache;
+// Trivial, so it can still be read once the thread's cache is destroyed: a post made later, by a
+// destructor of the ending thread or of the program, goes without the cache.
+thread_local bool posterCacheGone = false;
+
+PosterCache::~PosterCache()
+{
+    DeleteRecords(std::exchange(free, nullptr));
+    posterCacheGone = true;
+}
+
+PosterCache* ThreadPosterCache() noexcept
+{
+    return posterCacheGone ? nullptr : &posterCache;
+}
 
 } // namespace
 
@@ -382,8 +396,9 @@ YWindowHandle YMessageCore::ReserveHandle() noexcept
 
 template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
 {
-    PostTarget& cached = postTarget;
-    if (cached.serial == m_serial && cached.window == window) {
+    PosterCache* const poster = ThreadPosterCache();
+    if (poster != nullptr && poster->target.serial == m_serial && poster->target.window == window) {
+        const PostTarget& cached = poster->target;
         YMessageQueue& queue = *cached.queue;
         std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
         if constexpr (Lock) {
@@ -410,8 +425,10 @@ template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle
         queueHold.lock();
     }
     act(*record.windowClass, queue);
-    cached = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed), record.queue,
-                        record.windowClass};
+    if (poster != nullptr) {
+        poster->target = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed),
+                                    record.queue, record.windowClass};
+    }
     return true;
 }
 
@@ -429,14 +446,17 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
 
 void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
 {
-    PostedRecords& records = postedRecords;
-    if (records.free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
-        records.free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+    YPostedMessage* posted = nullptr;
+    if (PosterCache* const poster = ThreadPosterCache()) {
+        if (poster->free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
+            poster->free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+        }
+        posted = poster->free;
+        if (posted != nullptr) {
+            poster->free = posted->next;
+        }
     }
-    YPostedMessage* posted = records.free;
-    if (posted != nullptr) {
-        records.free = posted->next;
-    } else {
+    if (posted == nullptr) {
         posted = new YPostedMessage;
     }
     posted->message = message;
