@@ -11,6 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define Y_SANITIZER_HEAP 1
+#endif
+#endif
+
 #include "support/OffscreenTestSupport.h"
 #include "windowing/YMessageCore.h"
 
@@ -791,6 +799,41 @@ TEST(MessageCoreThreads, APosterSeesItsWindowGoAtOnce)
         EXPECT_EQ(message.lParam, expected);
         EXPECT_FALSE(core->PeekMessage(message, PM_REMOVE));
     }
+}
+
+// Bytes the program's heap holds for it now.
+int64_t HeapInUse()
+{
+#ifdef Y_SANITIZER_HEAP
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+// A burst far larger than a thread reads at once: once it is read, the queue holds no more memory
+// than it keeps for the next posts.
+TEST(MessageCoreThreads, AReaderGivesBackTheMemoryOfABurstOnceItIsRead)
+{
+    constexpr intptr_t Burst = 50000;
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    const int64_t before = HeapInUse();
+    std::thread([&] {
+        for (intptr_t i = 0; i < Burst; ++i) {
+            ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, i));
+        }
+    }).join();
+    YMessage message;
+    intptr_t next = 0;
+    while (core.PeekMessage(message, PM_REMOVE)) {
+        ASSERT_EQ(message.lParam, next);
+        ++next;
+    }
+    EXPECT_EQ(next, Burst);
+    EXPECT_LT(HeapInUse() - before, int64_t{1} << 20);
 }
 
 // Posts from a destructor of a thread-local that outlives the thread's own posting records.
