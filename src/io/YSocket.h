@@ -112,7 +112,8 @@ public:
     // While a wait for the peer (the connect's included) lasts, the hook is called on the waiting
     // thread after every slice of this many milliseconds, so that a window on that thread keeps
     // answering; what the hook throws ends the wait. An empty hook waits in one piece. The time
-    // the hook takes counts towards the time-outs, but a peer that answered meanwhile is seen.
+    // the hook takes counts towards the time-outs but not towards the minimum rate's window, and
+    // a peer that answered meanwhile is seen.
     void SetWaitHook(int32_t sliceMilliseconds, std::function<void()> hook);
 
 protected:

@@ -59,6 +59,17 @@ bool PollFor(int descriptor, short events, int32_t timeoutMilliseconds)
     }
 }
 
+// Whether the event is there already, without waiting.
+bool ReadyNow(int descriptor, short events)
+{
+    pollfd entry{descriptor, events, 0};
+    int result;
+    do {
+        result = poll(&entry, 1, 0);
+    } while (result < 0 && errno == EINTR);
+    return result != 0; // ready, or an error that the following call reports
+}
+
 int64_t NowMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -265,6 +276,9 @@ void YSocketStream::WaitForPeer(bool writing)
         if (m_minimumRate > 0) {
             const int64_t windowEnd = m_windowStart + m_rateWindow;
             if (now >= windowEnd) {
+                // What the peer sent by now counts before the window is judged.
+                if (ReadyNow(static_cast<int>(m_socket), writing ? POLLOUT : POLLIN))
+                    return;
                 CheckRateWindow(now);
                 continue;
             }
@@ -280,7 +294,10 @@ void YSocketStream::WaitForPeer(bool writing)
                     wait < 0 ? -1 : static_cast<int32_t>(std::max<int64_t>(wait, 1))))
             return;
         if (sliced) {
+            // The hook's time is this side's, not the peer's: the rate's window stands still.
+            const int64_t hookStart = NowMilliseconds();
             m_waitHook();
+            m_windowStart += NowMilliseconds() - hookStart;
             continue;
         }
         if (reason != nullptr)

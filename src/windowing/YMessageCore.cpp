@@ -44,7 +44,6 @@ struct PostTarget
     std::shared_ptr<YMessageQueue> queue;
     std::shared_ptr<const YWindowClass> windowClass;
 };
-thread_local PostTarget postTarget;
 
 bool IsPress(uint32_t id)
 {
@@ -118,6 +117,13 @@ namespace {
 constexpr int PostSpins = 100;
 // Records a queue keeps for posts to use again; the rest are freed.
 constexpr size_t MaxSpareRecords = 4096;
+// Messages a thread's batch keeps room for once it is read; a burst's larger room is freed.
+constexpr size_t MaxKeptBatch = 4096;
+// Posts not yet taken by the queue's thread beyond which a poster waits for it to take them.
+constexpr size_t FarBehind = 16384;
+// How long a poster waits so; a thread that takes nothing meanwhile is not waited for again until
+// it takes, so a thread busy elsewhere, or waiting for the poster itself, costs a poster this once.
+constexpr std::chrono::milliseconds GiveWayBound{20};
 
 // The list's head while the queue's thread waits with nothing posted. Records are aligned, so no
 // record has this address.
@@ -130,15 +136,30 @@ void DeleteRecords(YPostedMessage* record)
     }
 }
 
-// The records a posting thread took from the queues it posts to and has not used yet: a post
-// reuses memory the reading thread is done with, instead of allocating it on one thread and freeing
-// it on another.
-struct PostedRecords
+// What a posting thread keeps between posts: its last target, and the records it took from the
+// queues it posts to and has not used yet, so that a post reuses memory the reading thread is done
+// with instead of allocating it on one thread and freeing it on another.
+struct PosterCache
 {
+    PostTarget target;
     YPostedMessage* free = nullptr;
-    ~PostedRecords() { DeleteRecords(free); }
+    ~PosterCache();
 };
-thread_local PostedRecords postedRecords;
+thread_local PosterCache posterCache;
+// Trivial, so it can still be read once the thread's cache is destroyed: a post made later, by a
+// destructor of the ending thread or of the program, goes without the cache.
+thread_local bool posterCacheGone = false;
+
+PosterCache::~PosterCache()
+{
+    DeleteRecords(std::exchange(free, nullptr));
+    posterCacheGone = true;
+}
+
+PosterCache* ThreadPosterCache() noexcept
+{
+    return posterCacheGone ? nullptr : &posterCache;
+}
 
 } // namespace
 
@@ -382,8 +403,9 @@ YWindowHandle YMessageCore::ReserveHandle() noexcept
 
 template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
 {
-    PostTarget& cached = postTarget;
-    if (cached.serial == m_serial && cached.window == window) {
+    PosterCache* const poster = ThreadPosterCache();
+    if (poster != nullptr && poster->target.serial == m_serial && poster->target.window == window) {
+        const PostTarget& cached = poster->target;
         YMessageQueue& queue = *cached.queue;
         std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
         if constexpr (Lock) {
@@ -410,8 +432,10 @@ template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle
         queueHold.lock();
     }
     act(*record.windowClass, queue);
-    cached = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed), record.queue,
-                        record.windowClass};
+    if (poster != nullptr) {
+        poster->target = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed),
+                                    record.queue, record.windowClass};
+    }
     return true;
 }
 
@@ -427,19 +451,24 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
     return true;
 }
 
-void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
+bool YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
 {
-    PostedRecords& records = postedRecords;
-    if (records.free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
-        records.free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+    YPostedMessage* posted = nullptr;
+    if (PosterCache* const poster = ThreadPosterCache()) {
+        if (poster->free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
+            poster->free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+        }
+        posted = poster->free;
+        if (posted != nullptr) {
+            poster->free = posted->next;
+        }
     }
-    YPostedMessage* posted = records.free;
-    if (posted != nullptr) {
-        records.free = posted->next;
-    } else {
+    if (posted == nullptr) {
         posted = new YPostedMessage;
     }
     posted->message = message;
+    // Counted before it is seen, so the count never falls below what the list holds.
+    const size_t unread = queue.m_unread.fetch_add(1, std::memory_order_relaxed);
     // The record is whole before it is seen: a post that is taken from the thread mid-way leaves
     // nothing half-written for the queue's thread to wait for.
     YPostedMessage* head = queue.m_posted.load(std::memory_order_relaxed);
@@ -455,12 +484,19 @@ void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool lock
         }
         m_waiter->Wake(queue);
     }
+    // A thread that posts to itself never waits for itself.
+    return unread >= FarBehind && queue.m_thread != std::this_thread::get_id();
 }
 
 bool YMessageCore::TakePosted(YMessageQueue& queue)
 {
     YPostedMessage* newest = queue.m_posted.exchange(nullptr, std::memory_order_acquire);
     if (newest == nullptr || newest == WaitingMark) {
+        // Everything is read: the room a burst made goes back.
+        if (queue.m_batchNext == queue.m_batch.size() && queue.m_batch.capacity() > MaxKeptBatch) {
+            std::vector<YMessage>().swap(queue.m_batch);
+            queue.m_batchNext = 0;
+        }
         return false;
     }
     if (queue.m_batchNext == queue.m_batch.size()) {
@@ -476,6 +512,14 @@ bool YMessageCore::TakePosted(YMessageQueue& queue)
         if (queue.m_batch.size() - first <= room) {
             lastKept = posted;
         }
+    }
+    // Paired with the posters' count of waiters: either they see the count fall or this sees them.
+    queue.m_unread.fetch_sub(queue.m_batch.size() - first, std::memory_order_seq_cst);
+    if (queue.m_waitingPosters.load(std::memory_order_seq_cst) != 0 ||
+        queue.m_readerAway.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::mutex> hold(queue.m_giveWayMutex);
+        queue.m_readerAway.store(false, std::memory_order_relaxed);
+        queue.m_caughtUp.notify_all();
     }
     std::reverse(queue.m_batch.begin() + static_cast<ptrdiff_t>(first), queue.m_batch.end());
     // The records read wait in the thread's stash, up to a limit, until the posts have used what
@@ -494,42 +538,76 @@ bool YMessageCore::TakePosted(YMessageQueue& queue)
     return true;
 }
 
+void YMessageCore::GiveWay(YMessageQueue* queue)
+{
+    if (queue == nullptr) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(queue->m_giveWayMutex);
+    if (queue->m_readerAway.load(std::memory_order_relaxed)) {
+        return;
+    }
+    queue->m_waitingPosters.fetch_add(1, std::memory_order_seq_cst);
+    const bool caughtUp = queue->m_caughtUp.wait_for(
+        lock, GiveWayBound, [queue] { return queue->m_unread.load(std::memory_order_seq_cst) < FarBehind; });
+    queue->m_waitingPosters.fetch_sub(1, std::memory_order_relaxed);
+    if (!caughtUp) {
+        queue->m_readerAway.store(true, std::memory_order_relaxed);
+    }
+}
+
 bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
     const uint32_t time = Now();
-    return WithWindowQueue<false>(window, [&](const YWindowClass&, YMessageQueue& queue) {
-        Post(queue, YMessage{window, id, wParam, lParam, time, queue.LastPoint()}, false);
+    std::shared_ptr<YMessageQueue> behind;
+    const bool posted = WithWindowQueue<false>(window, [&](const YWindowClass&, YMessageQueue& queue) {
+        if (Post(queue, YMessage{window, id, wParam, lParam, time, queue.LastPoint()}, false)) {
+            behind = queue.shared_from_this();
+        }
     });
+    GiveWay(behind.get());
+    return posted;
 }
 
 bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
     const uint32_t time = Now();
-    return WithThreadQueue(thread, [&](YMessageQueue& queue) {
-        Post(queue, YMessage{0, id, wParam, lParam, time, queue.LastPoint()}, true);
+    std::shared_ptr<YMessageQueue> behind;
+    const bool posted = WithThreadQueue(thread, [&](YMessageQueue& queue) {
+        if (Post(queue, YMessage{0, id, wParam, lParam, time, queue.LastPoint()}, true)) {
+            behind = queue.shared_from_this();
+        }
     });
+    GiveWay(behind.get());
+    return posted;
 }
 
 bool YMessageCore::PostInputMessage(YMessage message)
 {
-    return WithWindowQueue(message.window, [&](const YWindowClass& windowClass, YMessageQueue& queue) {
-        if (IsPress(message.id)) {
-            const std::optional<YMessageQueue::LastPress>& last = queue.m_lastPress;
-            if (windowClass.doubleClicks && last && last->window == message.window &&
-                last->id == message.id && message.time - last->time <= DoubleClickTime &&
-                std::abs(message.point.x - last->point.x) <= DoubleClickDistance &&
-                std::abs(message.point.y - last->point.y) <= DoubleClickDistance) {
-                // Down, up, double click, up: the pair is used up, so a third press starts afresh.
-                message.id += 2;
-                queue.m_lastPress.reset();
-            } else {
-                queue.m_lastPress =
-                    YMessageQueue::LastPress{message.window, message.id, message.time, message.point};
+    std::shared_ptr<YMessageQueue> behind;
+    const bool posted =
+        WithWindowQueue(message.window, [&](const YWindowClass& windowClass, YMessageQueue& queue) {
+            if (IsPress(message.id)) {
+                const std::optional<YMessageQueue::LastPress>& last = queue.m_lastPress;
+                if (windowClass.doubleClicks && last && last->window == message.window &&
+                    last->id == message.id && message.time - last->time <= DoubleClickTime &&
+                    std::abs(message.point.x - last->point.x) <= DoubleClickDistance &&
+                    std::abs(message.point.y - last->point.y) <= DoubleClickDistance) {
+                    // Down, up, double click, up: the pair is used up, so a third press starts afresh.
+                    message.id += 2;
+                    queue.m_lastPress.reset();
+                } else {
+                    queue.m_lastPress =
+                        YMessageQueue::LastPress{message.window, message.id, message.time, message.point};
+                }
             }
-        }
-        queue.SetLastPoint(message.point);
-        Post(queue, message, true);
-    });
+            queue.SetLastPoint(message.point);
+            if (Post(queue, message, true)) {
+                behind = queue.shared_from_this();
+            }
+        });
+    GiveWay(behind.get());
+    return posted;
 }
 
 void YMessageCore::ReturnMessages(const std::vector<YMessage>& messages)

@@ -39,7 +39,7 @@ struct YPostedMessage;
 
 // The queue of one thread. Its state belongs to the core; a waiter may use the two public members
 // below, under the queue's lock.
-class YMessageQueue
+class YMessageQueue : public std::enable_shared_from_this<YMessageQueue>
 {
 public:
     explicit YMessageQueue(std::thread::id thread);
@@ -103,11 +103,20 @@ private:
     // thread has read, for posts to use again.
     alignas(64) std::atomic<YPostedMessage*> m_posted{nullptr};
     std::atomic<YPostedMessage*> m_spare{nullptr};
+    // Posts counted and not yet taken by the queue's thread.
+    std::atomic<size_t> m_unread{0};
+    // Posters that wait for the queue's thread to take what it has fallen far behind with, and
+    // whether one waited in vain since the thread last took: then no poster waits until it takes.
+    std::atomic<uint32_t> m_waitingPosters{0};
+    std::atomic<bool> m_readerAway{false};
+    std::mutex m_giveWayMutex;
+    std::condition_variable m_caughtUp;
     // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
     // take the line from each other.
     alignas(64) YPostedMessage* m_stash = nullptr; // records read, waiting to be given back
     size_t m_stashCount = 0;
-    // Taken out and not yet served from m_batchNext on; the vector keeps its memory for the next.
+    // Taken out and not yet served from m_batchNext on; the vector keeps its memory for the next,
+    // unless a burst made it larger than the core keeps once everything is read.
     std::vector<YMessage> m_batch;
     size_t m_batchNext = 0;
     std::atomic<bool> m_hasReturned{false};
@@ -282,8 +291,12 @@ private:
     // queue.
     template <class Act> bool WithThreadQueue(std::thread::id thread, Act act) const;
     // Adds a posted message after those posted before it and wakes the queue's thread when it
-    // waits; without the queue's lock unless `locked` says the caller holds it.
-    void Post(YMessageQueue& queue, const YMessage& message, bool locked);
+    // waits; without the queue's lock unless `locked` says the caller holds it. True when the
+    // queue's thread, another than the caller's, has fallen far behind its posts.
+    bool Post(YMessageQueue& queue, const YMessage& message, bool locked);
+    // After such a post, without any lock: waits a bounded time for the queue's thread to take
+    // what was posted, unless it did not the last time. Nothing to do for null.
+    static void GiveWay(YMessageQueue* queue);
     // On the queue's thread: what was posted, in its order, behind the batch.
     static bool TakePosted(YMessageQueue& queue);
     // On the queue's thread without its lock: the next message of the batch, or of what was posted

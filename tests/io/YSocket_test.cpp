@@ -1,12 +1,15 @@
 // Socket streams and the TCP client against a loopback server: addresses, connecting, the end of
 // the data and the time-outs.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -235,6 +238,74 @@ TEST(YSocket, AWaitInSlicesCallsItsHookWithinTheSameTimeOut)
         } else {
             EXPECT_THROW(client.Read(buffer, sizeof buffer), Stop) << c.label;
             EXPECT_EQ(calls, c.stopAfter) << c.label;
+        }
+    }
+}
+
+// A client that can wait for bytes to arrive without reading them.
+class PeekingClient : public YTCPClient
+{
+public:
+    bool AwaitBytes(int milliseconds) const
+    {
+        pollfd entry{static_cast<int>(m_socket), POLLIN, 0};
+        return poll(&entry, 1, milliseconds) == 1;
+    }
+};
+
+TEST(YSocket, TimeInTheWaitHookDoesNotCountAgainstTheMinimumRate)
+{
+    struct Case
+    {
+        const char* label;
+        bool answers; // the server answers once the hook has begun; else it stays silent
+        bool tooSlow;
+    };
+    const Case cases[] = {
+        // The hook outlasts the rate's window while the answer arrives: it is read, not judged.
+        {"answered during a long hook", true, false},
+        // Short hooks leave the rate in force against a peer that sends nothing.
+        {"silent peer", false, true},
+    };
+    constexpr int32_t window = 250;
+    for (const Case& c : cases) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool asked = false;
+        loopback::HttpServer server([&](size_t, const std::string&) {
+            if (!c.answers)
+                return loopback::Reply{"", 0, true};
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return asked; });
+            return loopback::Reply{"0123456789"};
+        });
+        PeekingClient client;
+        client.SetTimeouts(5000, 5000);
+        ConnectAndAsk(client, server);
+        // Four bytes a second over a quarter second: one byte in the window is enough.
+        client.SetMinimumRate(4, window);
+        bool arrived = false;
+        client.SetWaitHook(10, [&] {
+            if (!c.answers || asked)
+                return;
+            const auto begun = std::chrono::steady_clock::now();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                asked = true;
+            }
+            changed.notify_all();
+            arrived = client.AwaitBytes(20000);
+            std::this_thread::sleep_until(begun + std::chrono::milliseconds(2 * window));
+        });
+        char buffer[10];
+        if (c.tooSlow) {
+            std::string message = streamtest::Fill(IoTexts::TransferTooSlow, "127.0.0.1");
+            message.replace(message.find("{1}"), 3, std::to_string(server.Port()));
+            ExpectYException([&] { client.Read(buffer, sizeof buffer); }, message, 512, c.label);
+        } else {
+            ASSERT_EQ(client.Read(buffer, sizeof buffer), 10) << c.label;
+            EXPECT_TRUE(arrived) << c.label;
+            EXPECT_EQ(std::string(buffer, sizeof buffer), "0123456789") << c.label;
         }
     }
 }

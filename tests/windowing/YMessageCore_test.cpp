@@ -8,7 +8,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define Y_SANITIZER_HEAP 1
+#endif
+#endif
 
 #include "support/OffscreenTestSupport.h"
 #include "windowing/YMessageCore.h"
@@ -790,6 +799,97 @@ TEST(MessageCoreThreads, APosterSeesItsWindowGoAtOnce)
         EXPECT_EQ(message.lParam, expected);
         EXPECT_FALSE(core->PeekMessage(message, PM_REMOVE));
     }
+}
+
+// Bytes the program's heap holds for it now.
+int64_t HeapInUse()
+{
+#ifdef Y_SANITIZER_HEAP
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+// A burst far larger than a thread reads at once: once it is read, the queue holds no more memory
+// than it keeps for the next posts.
+TEST(MessageCoreThreads, AReaderGivesBackTheMemoryOfABurstOnceItIsRead)
+{
+    constexpr intptr_t Burst = 50000;
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    const int64_t before = HeapInUse();
+    std::thread([&] {
+        for (intptr_t i = 0; i < Burst; ++i) {
+            ASSERT_TRUE(core.PostMessage(window, WM_USER, 0, i));
+        }
+    }).join();
+    YMessage message;
+    intptr_t next = 0;
+    while (core.PeekMessage(message, PM_REMOVE)) {
+        ASSERT_EQ(message.lParam, next);
+        ++next;
+    }
+    EXPECT_EQ(next, Burst);
+    EXPECT_LT(HeapInUse() - before, int64_t{1} << 20);
+}
+
+// Posts from a destructor of a thread-local that outlives the thread's own posting records.
+struct PostsAtThreadEnd
+{
+    YMessageCore* core = nullptr;
+    YWindowHandle window = 0;
+    std::thread::id owner;
+    std::pair<bool, bool>* accepted = nullptr;
+
+    ~PostsAtThreadEnd()
+    {
+        if (core != nullptr) {
+            accepted->first = core->PostMessage(window, WM_USER, 0, 4);
+            accepted->second = core->PostThreadMessage(owner, WM_USER, 0, 5);
+        }
+    }
+};
+thread_local PostsAtThreadEnd postsAtThreadEnd;
+
+// A thread posts once more as it ends, after its records for posting are gone: the posts arrive
+// behind the thread's earlier ones.
+TEST(MessageCoreThreads, APostAsThePostingThreadEndsIsServed)
+{
+    YMessageCore core;
+    ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
+    const YWindowHandle window = core.CreateWindow("Sink");
+    std::pair<bool, bool> lastPosts{false, false};
+    std::latch posted(1), read(1);
+    std::thread poster([&] {
+        // Made before the thread's first post, so it is destroyed after what the posts made.
+        postsAtThreadEnd.core = &core;
+        postsAtThreadEnd.window = window;
+        postsAtThreadEnd.owner = core.GetWindowThread(window).value();
+        postsAtThreadEnd.accepted = &lastPosts;
+        core.PostMessage(window, WM_USER, 0, 1);
+        core.PostMessage(window, WM_USER, 0, 2);
+        posted.count_down();
+        // The records read come back to this thread's next post, which keeps what it does not use.
+        read.wait();
+        core.PostMessage(window, WM_USER, 0, 3);
+    });
+    posted.wait();
+    std::vector<intptr_t> taken;
+    YMessage message;
+    for (int i = 0; i < 2 && core.GetMessage(message); ++i) {
+        taken.push_back(message.lParam);
+    }
+    read.count_down();
+    poster.join();
+    while (taken.size() < 6 && core.PeekMessage(message, PM_REMOVE)) {
+        taken.push_back(message.lParam);
+    }
+    EXPECT_TRUE(lastPosts.first);
+    EXPECT_TRUE(lastPosts.second);
+    EXPECT_EQ(taken, (std::vector<intptr_t>{1, 2, 3, 4, 5}));
 }
 
 TEST(MessageCoreThreads, AWorkerRunsItsOwnQueueAndWindowBesideTheMainThread)
