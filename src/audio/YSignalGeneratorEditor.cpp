@@ -52,13 +52,20 @@ YContent Text(const char* text)
     return YContent::FromText(YTranslate(text), OneLine);
 }
 
-// The shape value shows the shape's name or blend; a typed text is read as a number.
+// The shape value shows the shape's name or blend and reads them back; another text is read as a
+// number.
 YString ShapeValueText(YValue& value, const YString& text)
 {
+    auto& shape = static_cast<YValueStepDouble&>(value);
     if (text.IsEmpty()) {
-        return YValueSignalGeneratorShape::ShapeText(static_cast<YValueStepDouble&>(value).GetValue());
+        return YValueSignalGeneratorShape::ShapeText(shape.GetValue());
     }
-    value.SetFromText(text);
+    double named = 0.0;
+    if (YValueSignalGeneratorShape::ReadShapeText(text, named)) {
+        shape.SetValue(named);
+    } else {
+        value.SetFromText(text);
+    }
     return YString();
 }
 

@@ -76,6 +76,26 @@ uint8_t FloatFilter::GetKind() const
     return 6;
 }
 
+bool UnsignedIntegerFilter::Accepts(YChar ch) const
+{
+    return IsAsciiDigit(ch);
+}
+
+uint8_t UnsignedIntegerFilter::GetKind() const
+{
+    return 2;
+}
+
+bool UnsignedFloatFilter::Accepts(YChar ch) const
+{
+    return IsAsciiDigit(ch) || ch == u'.';
+}
+
+uint8_t UnsignedFloatFilter::GetKind() const
+{
+    return 6;
+}
+
 bool AllFilter::Accepts(YChar) const
 {
     return true;

@@ -77,6 +77,24 @@ public:
     uint8_t GetKind() const override;
 };
 
+// Digits alone: integers that cannot be negative.
+class UnsignedIntegerFilter final : public Interface
+{
+public:
+    constexpr UnsignedIntegerFilter() = default;
+    bool Accepts(YChar ch) const override;
+    uint8_t GetKind() const override;
+};
+
+// Digits and '.': numbers that cannot be negative.
+class UnsignedFloatFilter final : public Interface
+{
+public:
+    constexpr UnsignedFloatFilter() = default;
+    bool Accepts(YChar ch) const override;
+    uint8_t GetKind() const override;
+};
+
 // Every character.
 class AllFilter final : public Interface
 {
@@ -93,6 +111,8 @@ inline constexpr AlphaStrictFilter AlphaStrict{};
 inline constexpr IntegerHexaFilter IntegerHexa{};
 inline constexpr IntegerFilter Integer{};
 inline constexpr FloatFilter Float{};
+inline constexpr UnsignedIntegerFilter UnsignedInteger{};
+inline constexpr UnsignedFloatFilter UnsignedFloat{};
 inline constexpr AllFilter All{};
 
 } // namespace YCharFilter

@@ -20,6 +20,8 @@ constexpr const char* ButtonIdPrefix = "Button";
 // The text-entry window.
 constexpr const char* EditDialogId = "EditDialog";
 constexpr const char* EditDialogMultiLineId = "EditDialogMultiLine";
+// The single-line window whose keyboard is a number pad: its size is kept apart from the full one's.
+constexpr const char* EditDialogNumbersId = "EditDialogNumbers";
 constexpr const char* EditorId = "Editor";
 constexpr const char* ContainerId = "Container";
 constexpr const char* OkId = "Ok";

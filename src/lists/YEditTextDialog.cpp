@@ -8,6 +8,7 @@
 #include "lists/ListsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
+#include "widgets/YKeyboardControl.h"
 #include "widgets/YPiano.h"
 
 namespace {
@@ -19,12 +20,23 @@ YContent IconOnly(YStdIcon icon)
     return YContent::FromStdIcon(static_cast<int32_t>(icon), 0);
 }
 
+// The window state file is named by the id, so a number pad does not open at a full keyboard's size.
+const char* DialogId(const YCharFilter::Interface* filter, bool multiLine)
+{
+    if (multiLine) {
+        return ListsTexts::EditDialogMultiLineId;
+    }
+    constexpr uint8_t letters = YKeyboardControl::KindLetters | YKeyboardControl::KindLowerLetters;
+    const bool numbersOnly = filter != nullptr && (filter->GetKind() & letters) == 0;
+    return numbersOnly ? ListsTexts::EditDialogNumbersId : ListsTexts::EditDialogId;
+}
+
 } // namespace
 
 YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const YString& text,
                                  bool allowCancel, const YString& title, const YCharFilter::Interface* filter,
                                  bool password, bool multiLine)
-    : YControl(nullptr, YString(multiLine ? ListsTexts::EditDialogMultiLineId : ListsTexts::EditDialogId))
+    : YControl(nullptr, YString(DialogId(filter, multiLine)))
 {
     const YRect area = GetWorkArea(this);
     CreateTopLevelWindow(owner, title, 1, YPoint{0, 0}, YWindowSize{(area.right - area.left + 1) / 4, 1}, 0);

@@ -110,6 +110,9 @@ void YRenderer_YBitmap::Render(YControl* control, const YRect& rectangle)
         if (!control->collapsed) {
             control->Paint(drawer);
         }
+        if (YStyle* style = control->GetStyle()) {
+            style->DrawFocusMark(control, drawer);
+        }
         bitmap.ResetClipRectangle();
     }
     YWindows* windows = YGetWindows();

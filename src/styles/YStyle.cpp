@@ -51,4 +51,6 @@ YRenderer* YStyle::GetRenderer(YControl*)
     return m_renderer.get();
 }
 
+void YStyle::DrawFocusMark(YControl*, YDrawer&) {}
+
 void YStyle::GetWindowShape(YControl*, YAlphaMask&) {}

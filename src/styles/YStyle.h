@@ -90,6 +90,9 @@ public:
     // The style's renderer; null while it has none.
     virtual YRenderer* GetRenderer(YControl* control);
     virtual void DrawControl(YControl* control, YDrawer& drawer) = 0;
+    // Drawn over the control's own painting, so that a focused control shows where the keys go;
+    // nothing here.
+    virtual void DrawFocusMark(YControl* control, YDrawer& drawer);
     virtual void DetachControl(YControl* control) = 0;
     // Leaves the mask empty here.
     virtual void GetWindowShape(YControl* window, YAlphaMask& mask);

@@ -467,6 +467,13 @@ const YStylePart& YStylePartSet::ChoosePart(uint8_t drawState) const noexcept
     return states[chosen] ? *states[chosen] : undefined;
 }
 
+bool YStylePartSet::ShowsFocus(uint8_t drawState) const noexcept
+{
+    const YStylePart* chosen = &ChoosePart(drawState);
+    return (states[Focused] && chosen == &*states[Focused]) ||
+           (states[FocusedHovered] && chosen == &*states[FocusedHovered]);
+}
+
 uint8_t YStylePartSet::ChooseAlpha(uint8_t drawState) const noexcept
 {
     const bool hovered = (drawState & HoveredBit) != 0;

@@ -130,6 +130,8 @@ struct YStylePartSet
     const YStylePart& ChoosePart(uint8_t drawState) const noexcept;
     // The state alpha by the bits alone, whether or not that state is defined.
     uint8_t ChooseAlpha(uint8_t drawState) const noexcept;
+    // Whether the part of the draw state is a focused one (a pressed part, for one, hides focus).
+    bool ShowsFocus(uint8_t drawState) const noexcept;
     void Draw(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const;
     void DrawFitted(YDrawer& drawer, int32_t fitFlags, const YRect& rectangle, uint8_t drawState) const;
     void DrawCaption(YDrawer& drawer, const YRect& rectangle, uint8_t drawState) const;

@@ -52,6 +52,9 @@ public:
     void GetRectangles(YControl* control, YRect& client, YRect& inner) override;
     // The background of the control's type in the control's draw state, in its own coordinates.
     void DrawControl(YControl* control, YDrawer& drawer) override;
+    // A focused control whose type has no focused look of its own gets the plain controls' focus
+    // ring, or a frame in the highlight colour when they have none.
+    void DrawFocusMark(YControl* control, YDrawer& drawer) override;
     // A pressed button or caption button moves its content by its set's content move.
     void AdjustContentRectangle(YControl* control, YRect& rectangle) override;
     // The tracker's normalised value at x, not clamped; 0 on a tracker with no room for its track.
@@ -132,6 +135,8 @@ private:
     void DrawDial(YControl* control, YDrawer& drawer, const YStyleDialSet& dial, uint8_t drawState);
     void DrawScrollBar(YControl* control, YDrawer& drawer, const YStyleScrollBarSet& bar, uint8_t drawState);
     const YStyleScrollBarSet& GetScrollBarSet(const YControl* control) const noexcept;
+    // The part set the type's background is drawn with; null for types the controls draw alone.
+    const YStylePartSet* GetBackgroundSet(YControl* control) const;
 
     YString m_currentName;
     YString m_defaultName;

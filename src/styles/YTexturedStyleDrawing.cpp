@@ -25,6 +25,7 @@
 namespace {
 
 constexpr uint8_t EnabledBit = 1;
+constexpr uint8_t FocusedBit = 2;
 constexpr uint8_t PressedBit = 8;
 // Text formats: vertically centred on one line.
 constexpr int32_t MiddleSingleLine = 0x18;
@@ -175,6 +176,69 @@ void YTexturedStyle::DrawControl(YControl* control, YDrawer& drawer)
     default:
         break;
     }
+}
+
+const YStylePartSet* YTexturedStyle::GetBackgroundSet(YControl* control) const
+{
+    if (const YStyleCaptionSet* set = GetCaptionSet(control->controlType)) {
+        return &set->image;
+    }
+    switch (static_cast<YControlType>(control->controlType)) {
+    case YControlType::Button:
+        return &button.image;
+    case YControlType::CaptionButton:
+        return &captionButton.image;
+    case YControlType::TabSet:
+        return &tabSet.image;
+    case YControlType::MenuBar:
+        return &menuBar.image;
+    case YControlType::CheckBox: {
+        auto* box = dynamic_cast<YCheckBoxQueries*>(control);
+        return box != nullptr && box->IsRadioBox() ? &radioButton.image : &checkBox.image;
+    }
+    case YControlType::Tracker:
+        return &tracker.image;
+    case YControlType::ProgressBar:
+        return &progressBar.image;
+    case YControlType::Rotator:
+        return &rotator.image;
+    case YControlType::Knob:
+        return &knob.image;
+    case YControlType::HScrollBar:
+    case YControlType::VScrollBar:
+        return &GetScrollBarSet(control).image;
+    default:
+        return nullptr;
+    }
+}
+
+void YTexturedStyle::DrawFocusMark(YControl* control, YDrawer& drawer)
+{
+    const uint8_t state = DrawStateOf(control);
+    // A window that holds the focus itself (a popup list) is the only place the keys can go.
+    if ((state & FocusedBit) == 0 || (control->GetParent() == nullptr && control->nativeWindowCreated)) {
+        return;
+    }
+    const YStylePartSet* own = GetBackgroundSet(control);
+    if (own != nullptr && own->ShowsFocus(state)) {
+        return;
+    }
+    const YRect whole = ControlRectangle(control);
+    // The plain controls' set (the member, not the argument).
+    const YStylePartSet& plainSet = this->control.image;
+    constexpr auto focused = static_cast<uint8_t>(EnabledBit | FocusedBit);
+    const YStylePart& plain = plainSet.ChoosePart(focused);
+    if (plainSet.ShowsFocus(focused) && plain.rectangleColor.a != 0) {
+        if (plain.cornerSize >= 1) {
+            drawer.RoundRectangle(whole, plain.cornerSize, plain.rectangleColor, YColorOp::Alphablend);
+        } else {
+            drawer.Rectangle(whole, plain.rectangleColor, YColorOp::Alphablend);
+        }
+        return;
+    }
+    YColor highlight;
+    GetColor(highlight, YStdColor::Highlight, control, state);
+    drawer.Rectangle(whole, highlight, YColorOp::Alphablend);
 }
 
 void YTexturedStyle::DrawCaptionSet(YControl* control, YDrawer& drawer, const YStyleCaptionSet& set,

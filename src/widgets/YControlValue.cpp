@@ -439,21 +439,21 @@ void YControlValue::EnterValue(bool second)
     {
         YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
         text = value->GetText();
-        filter = value->GetCharFilter();
+        // A value that names itself through its callback reads those names back: any character.
+        filter = value->GetTextCallback() != nullptr ? nullptr : value->GetCharFilter();
     }
     const char* title = second ? WidgetsTexts::EnterNewMaximumValue : WidgetsTexts::EnterNewValue;
-    const YContent prompt = YContent::FromText(YTranslate(YString(title), YString()),
-                                               YTextLayout::SingleLine | YTextLayout::CenterV);
     YCursorOverrideGuard cursor;
     m_entryDialog.reset();
-    auto dialog =
-        std::make_unique<YEditTextDialog>(this, prompt, text, true, YString(), filter, false, false);
+    auto dialog = std::make_unique<YEditTextDialog>(this, YContent(), text, true,
+                                                    YTranslate(YString(title), YString()), filter, false, false);
     if (second) {
         dialog->OnText.Connect(this, &YControlValue::OnSecondValueEntered);
     } else {
         value->AddTextEditorControls(*dialog);
         dialog->OnText.Connect(this, &YControlValue::OnValueEntered);
     }
+    m_entryText = text;
     m_entryDialog = std::move(dialog);
     m_entryDialog->Show(this);
 }
@@ -473,7 +473,9 @@ void YControlValue::TakeEnteredText(YValue* value, const YString& text)
     if (value == nullptr) {
         return;
     }
-    {
+    // The shown text need not read back as the value (a rounded number, a name): OK without an
+    // edit keeps the value.
+    if (text != m_entryText) {
         YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
         value->AcceptText(text);
     }

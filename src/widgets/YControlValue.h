@@ -66,7 +66,7 @@ public:
     // Opens the text-entry window, without a modal loop, for a new text of the main (or second)
     // value; the main value may add its own editor to it. It replaces the previous one.
     void EnterValue(bool second);
-    // The entry window's OK: the value takes the text, and the change is announced either way.
+    // The entry window's OK: the value takes an edited text, and the change is announced either way.
     void OnValueEntered(YOnStringParams& params);
     void OnSecondValueEntered(YOnStringParams& params);
     // The last entry window, null when none was opened.
@@ -129,6 +129,8 @@ private:
     // Written by the size pass, read by the style while it paints.
     std::atomic<int32_t> m_valueTextWidth{0};
     std::unique_ptr<YEditTextDialog> m_entryDialog;
+    // The text the entry window opened with.
+    YString m_entryText;
     std::unique_ptr<YMenu> m_choiceMenu;
 };
 

@@ -178,9 +178,17 @@ template <class T, class U, int I, int N> void YValueNumber<T, U, I, N>::LoadDef
 template <class T, class U, int I, int N>
 const YCharFilter::Interface* YValueNumber<T, U, I, N>::GetCharFilter() const
 {
+    // A range that holds no negative number offers no minus sign.
+    const bool unsignedRange = m_minimum >= T{0};
     if constexpr (IsInteger) {
+        if (unsignedRange) {
+            return &YCharFilter::UnsignedInteger;
+        }
         return &YCharFilter::Integer;
     } else {
+        if (unsignedRange) {
+            return &YCharFilter::UnsignedFloat;
+        }
         return &YCharFilter::Float;
     }
 }

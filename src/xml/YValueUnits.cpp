@@ -425,6 +425,35 @@ YString YValueSignalGeneratorShape::ShapeText(double shape)
     return formatter.ToString();
 }
 
+bool YValueSignalGeneratorShape::ReadShapeText(const YString& text, double& shape)
+{
+    // A blend shows whole percents, so every text is shown by some hundredth.
+    constexpr int32_t Hundredths = (YSignalGeneratorBaseShapeCount - 1) * 100;
+    YString wanted = text;
+    wanted.Trim();
+    for (int32_t i = 0; i <= Hundredths; ++i) {
+        if (ShapeText(i / 100.0).EqualsNoCase(wanted)) {
+            shape = i / 100.0;
+            return true;
+        }
+    }
+    return false;
+}
+
+const YCharFilter::Interface* YValueSignalGeneratorShape::GetCharFilter() const
+{
+    return &YCharFilter::All;
+}
+
+bool YValueSignalGeneratorShape::SetFromText(const YString& text)
+{
+    double shape = 0.0;
+    if (ReadShapeText(text, shape)) {
+        return StoreIfDifferent(shape);
+    }
+    return YValueNumber::SetFromText(text);
+}
+
 YString YValueSignalGeneratorShape::GetDisplayText() const
 {
     return ShapeText(GetValue());

@@ -175,10 +175,16 @@ class YValueSignalGeneratorShape : public YValueNumber<double, double, 0, 0>
 public:
     using YValueNumber::YValueNumber;
 
+    // Names and blends are typed as they are shown.
+    const YCharFilter::Interface* GetCharFilter() const override;
     YString GetDisplayText() const override;
     // The shape text of position * 15.
     YString GetTextAt(double position) const override;
+    // A shape text (any case), else a number.
+    bool SetFromText(const YString& text) override;
 
     // A base shape's name, or the blend "75% Sine, 25% Harmonics" of two neighbours.
     static YString ShapeText(double shape);
+    // The shape, on the grid of hundredths, that shows the text (any case); false when none does.
+    static bool ReadShapeText(const YString& text, double& shape);
 };

@@ -28,6 +28,7 @@
 #include "io/StreamTestSupport.h"
 #include "io/YMessageService.h"
 #include "lists/MenuTestSupport.h"
+#include "lists/YEditTextDialog.h"
 #include "lists/YMenu.h"
 #include "presets/PresetTexts.h"
 #include "presets/YPresetButtons.h"
@@ -36,6 +37,7 @@
 #include "support/SystemSandbox.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YEdit.h"
 #include "widgets/YValueControls.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YFont.h"
@@ -210,6 +212,56 @@ TEST_F(GeneratorEditor, TheShapeValueShowsANameOrABlendOfNeighbours)
     e.GetShapeValue().SetValue(5.3);
     e.GetValueControl(0)->Actualise();
     EXPECT_EQ(S(e.GetValueControl(0)->GetValue()->GetText()), "70% Sine, 30% Harmonics");
+}
+
+// The entry of the shape value opened as a person opens it, a text typed over the selected one (empty:
+// none), then Return.
+TEST_F(GeneratorEditor, TheShapeIsEnteredByItsNamesAndOkWithoutAnEditKeepsIt)
+{
+    const struct
+    {
+        const char* name;
+        double shape;
+        const char* typed;
+        double entered;
+    } cases[] = {
+        {"a name kept", 2.0, "", 2.0},
+        {"a blend kept", 5.3, "", 5.3},
+        {"a name in any case", 2.0, "sine", 5.0},
+        {"a blend", 0.0, "70% Sine, 30% Harmonics", 5.3},
+        {"a number", 0.0, "7.5", 7.5},
+    };
+    const auto keyOf = [](char c) -> int32_t {
+        if (c >= 'a' && c <= 'z') {
+            return c - 'a' + 'A';
+        }
+        return c == '.' ? 0xBE : c == ',' ? 0xBC : c == '%' ? '5' : c;
+    };
+    YSignalGeneratorEditor& e = Make();
+    auto* control = Find<YControlValue>("Shape");
+    ASSERT_NE(control, nullptr);
+    for (const auto& c : cases) {
+        generator->Shape = c.shape;
+        e.Actualise();
+        control->EnterValue(false);
+        display.AdvanceClock(YWindows::InputTimeout);
+        Settle();
+        YEditTextDialog* dialog = control->GetEntryDialog();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->GetEditor()->GetText(), YValueSignalGeneratorShape::ShapeText(c.shape)) << c.name;
+        for (const char* typed = c.typed; *typed != '\0'; ++typed) {
+            display.PressKey(keyOf(*typed), static_cast<char16_t>(*typed));
+            display.ReleaseKey(keyOf(*typed));
+        }
+        Settle();
+        EXPECT_EQ(S(dialog->GetEditor()->GetText()), *c.typed != '\0' ? c.typed : S(YValueSignalGeneratorShape::ShapeText(c.shape)))
+            << c.name << ": every character typed";
+        display.PressKey(YKeyCodes::Return, u'\r');
+        display.ReleaseKey(YKeyCodes::Return);
+        Settle();
+        EXPECT_FALSE(dialog->IsWindowVisible()) << c.name;
+        EXPECT_NEAR(generator->Shape, c.entered, 1e-9) << c.name;
+    }
 }
 
 TEST_F(GeneratorEditor, TheValueControlsWriteIntoTheGeneratorAndRecompute)

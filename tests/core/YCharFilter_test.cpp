@@ -40,6 +40,7 @@ TEST(YCharFilter, EachFilterAcceptsExactlyItsCharacters)
     const std::u16string hexa = Join({Digits, u"abcdefABCDEF"});
     const std::u16string integer = Join({Digits, u"-"});
     const std::u16string floating = Join({Digits, u"-."});
+    const std::u16string unsignedFloating = Join({Digits, u"."});
     const FilterCase cases[] = {
         {"letters", YCharFilter::Letters, 1, letters},
         {"alpha", YCharFilter::Alpha, 7, alpha},
@@ -47,6 +48,8 @@ TEST(YCharFilter, EachFilterAcceptsExactlyItsCharacters)
         {"integer hexa", YCharFilter::IntegerHexa, 10, hexa},
         {"integer", YCharFilter::Integer, 2, integer},
         {"float", YCharFilter::Float, 6, floating},
+        {"unsigned integer", YCharFilter::UnsignedInteger, 2, Digits},
+        {"unsigned float", YCharFilter::UnsignedFloat, 6, unsignedFloating},
         {"all", YCharFilter::All, 23, u""},
     };
     for (const FilterCase& c : cases) {

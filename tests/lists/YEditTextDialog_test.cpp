@@ -16,6 +16,8 @@
 #include "lists/ListsTexts.h"
 #include "lists/YEditTextDialog.h"
 #include "support/WindowSystemTestSupport.h"
+#include "widgets/WalkTestSupport.h"
+#include "widgets/WidgetsTexts.h"
 #include "widgets/YButton.h"
 #include "widgets/YControlValue.h"
 #include "widgets/YEdit.h"
@@ -284,6 +286,41 @@ TEST_F(ValueEntryTest, AFrequencyEntryOpensTheWindowWithThePianoOnTheNearestKey)
             << c.name;
         EXPECT_LE(piano->originY + piano->GetEffectiveHeight(), dialog->height) << c.name;
     }
+}
+
+// A full keyboard's window, widened and closed, keeps its size in the window-state file; an integer's
+// entry opens at a size of its own, with a title, offering neither a sign nor a point.
+TEST_F(ValueEntryTest, AnIntegersNumberPadHasASizeOfItsOwnATitleAndOnlyTheKeysItsRangeAllows)
+{
+    // A named module keeps window-state files, in the sandbox.
+    module.name = "ValueEntryTests";
+    TextSink sink;
+    std::unique_ptr<YEditTextDialog> full(YShowTextDialog(YContent::FromText(YString("Name:"), OneLine),
+                                                          YString("x"), &sink, &TextSink::Take, true, &owner,
+                                                          YString(), nullptr, false));
+    display.AdvanceClock(YWindows::InputTimeout);
+    Settle();
+    full->SetWindowRectangle(YRect{full->x, full->y, full->x + full->width + 199, full->y + full->height - 1});
+    Settle();
+    const int32_t fullWidth = full->width;
+    Finish(full.get(), Close::ClickOk);
+    Settle();
+    ASSERT_FALSE(full->IsWindowVisible());
+
+    int32_t count = 5;
+    YControlValue control(&owner, "count", new YValueInt32(YValueRef<int32_t>::Bind(count), 0, 1000000), true);
+    YEditTextDialog* dialog = Enter(control);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LT(dialog->width, fullWidth) << "not the full keyboard's size";
+    EXPECT_EQ(dialog->GetCaption().ToStdUtf8(), WidgetsTexts::EnterNewValue);
+    for (const char* key : {"-", "."}) {
+        auto* button = dynamic_cast<YButton*>(walktest::FindById(*dialog, YString(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->IsEnabled()) << key << " is offered";
+    }
+    auto* seven = dynamic_cast<YButton*>(walktest::FindById(*dialog, YString("7")));
+    ASSERT_NE(seven, nullptr);
+    EXPECT_TRUE(seven->IsEnabled());
 }
 
 TEST_F(ValueEntryTest, APickedKeyIsWrittenIntoTheEditAndOkAloneSetsTheValue)

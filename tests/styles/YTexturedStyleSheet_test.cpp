@@ -8,9 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "DefaultStyleTestSupport.h"
 #include "StyleDefinitionTestSupport.h"
 #include "StyleDrawingTestSupport.h"
 #include "StyleFileTestSupport.h"
+#include "io/YResourceLibrary.h"
 #include "raster/YDrawerToYBitmap.h"
 #include "styles/YDrawerUsingStyle.h"
 #include "support/DrawingTestSupport.h"
@@ -55,15 +57,23 @@ void LoadFlatStyle(YTexturedStyle& style)
     ASSERT_EQ(styletest::FailureMessage([&] { style.ParseDefinition(nullptr); }), "");
 }
 
-// The control drawn by the style through its own style drawer onto a background of its size,
-// copied into the sheet at (left, top).
-void DrawInto(YBitmap& sheet, YTexturedStyle& style, YControl& control, int32_t left, int32_t top)
+// The control drawn as the renderer draws it, by the style through its own style drawer onto a
+// background of its size: its background, then the focus mark over it.
+YBitmap DrawnCell(YTexturedStyle& style, YControl& control)
 {
     YBitmap cell;
     drawingtest::MakeBitmap(cell, control.width, control.height, Background, true);
     YDrawerUsingStyle<YDrawerToYBitmap> drawer(&control, &style);
     drawer.SetTarget(&cell);
     style.DrawControl(&control, drawer);
+    style.DrawFocusMark(&control, drawer);
+    return cell;
+}
+
+// The drawn control copied into the sheet at (left, top).
+void DrawInto(YBitmap& sheet, YTexturedStyle& style, YControl& control, int32_t left, int32_t top)
+{
+    const YBitmap cell = DrawnCell(style, control);
     sheet.CopyRectangleFrom(YRect{left, top, left + control.width - 1, top + control.height - 1}, cell, 0, 0);
 }
 
@@ -91,6 +101,47 @@ TEST(TexturedStyleSheet, EveryControlTypeInEveryDrawStateGolden)
     }
     EXPECT_TRUE(failures.Get().empty()) << failures.Get().front();
     drawingtest::ExpectGolden(sheet, "styles/style_sheet.png");
+}
+
+// Every control type that can be drawn looks different while it has the focus, in the built-in
+// default style and in the generator's test style, whose sets have no focused parts at all.
+TEST(TexturedStyleSheet, EveryControlTypeShowsTheFocus)
+{
+    YResourceLibrary library;
+    YTexturedStyle builtin;
+    defaultstyletest::LoadBuiltinStyle(library, builtin);
+    YTexturedStyle generated;
+    styletest::LoadBytes(generated, styletest::SmallStyleBytes());
+    ASSERT_EQ(styletest::FailureMessage([&] { generated.ParseDefinition(nullptr); }), "");
+    const std::pair<const char*, YTexturedStyle*> styles[] = {{"default", &builtin}, {"test", &generated}};
+    const auto draw = [](YTexturedStyle& style, const Sheet& entry, uint8_t state) {
+        styletest::StateControl control(entry.type, entry.width, entry.height, state);
+        return DrawnCell(style, control);
+    };
+    for (const auto& [name, style] : styles) {
+        for (const Sheet& entry : Types) {
+            // Empty controls are never drawn.
+            if (entry.type == YControlType::Empty) {
+                continue;
+            }
+            const YBitmap normal = draw(*style, entry, 1);
+            const YBitmap focused = draw(*style, entry, 3);
+            const YBitmap checkedFocused = draw(*style, entry, 11);
+            const YBitmap checked = draw(*style, entry, 9);
+            int64_t changed = 0;
+            int64_t changedWhileChecked = 0;
+            for (int32_t y = 0; y < entry.height; ++y) {
+                for (int32_t x = 0; x < entry.width; ++x) {
+                    changed += drawingtest::PixelAt(normal, x, y) != drawingtest::PixelAt(focused, x, y) ? 1 : 0;
+                    changedWhileChecked +=
+                        drawingtest::PixelAt(checked, x, y) != drawingtest::PixelAt(checkedFocused, x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(changed, 0) << name << " style, type " << static_cast<int32_t>(entry.type);
+            EXPECT_GT(changedWhileChecked, 0)
+                << name << " style, type " << static_cast<int32_t>(entry.type) << ", pressed";
+        }
+    }
 }
 
 // Caption texts: centred in a wide caption, not centred when wider than the caption, in each caption

@@ -32,6 +32,7 @@
 #include "lists/YMenuBar.h"
 #include "lists/YTreeControl.h"
 #include "support/DefaultStyleWindowTest.h"
+#include "support/DrawingTestSupport.h"
 #include "support/SystemSandbox.h"
 #include "widgets/KitchenSinkWindow.h"
 #include "widgets/LoaderValueTypes.h"
@@ -142,6 +143,45 @@ protected:
         Key('A', 0x01);
         display.ReleaseKey(VK_CONTROL);
         Settle();
+    }
+
+    // Walks the Tab ring from the focused control back to it, comparing the pictures before and
+    // after each step within the control that took the focus.
+    void ExpectEveryTabStopMarked(YControl& window)
+    {
+        YControl* first = window.GetFocusedControl();
+        ASSERT_NE(first, nullptr);
+        std::vector<std::string> unmarked;
+        int32_t stops = 0;
+        YBitmap before = Capture(window);
+        for (int i = 0; i < 200; ++i) {
+            Key(YKeyCodes::Tab);
+            YControl* focused = window.GetFocusedControl();
+            ASSERT_NE(focused, nullptr);
+            ++stops;
+            const YBitmap after = Capture(window);
+            const int32_t right = std::min(focused->originX + focused->GetEffectiveWidth(), after.GetWidth());
+            const int32_t bottom = std::min(focused->originY + focused->GetEffectiveHeight(), after.GetHeight());
+            int64_t changed = 0;
+            for (int32_t y = std::max(focused->originY, 0); y < bottom; ++y) {
+                for (int32_t x = std::max(focused->originX, 0); x < right; ++x) {
+                    changed += drawingtest::PixelAt(before, x, y) != drawingtest::PixelAt(after, x, y) ? 1 : 0;
+                }
+            }
+            if (changed == 0) {
+                unmarked.push_back(focused->GetId().ToStdUtf8() + " (" + typeid(*focused).name() + ")");
+            }
+            before.CopyFrom(after);
+            if (focused == first) {
+                break;
+            }
+        }
+        EXPECT_GT(stops, 5);
+        std::string list;
+        for (const std::string& id : unmarked) {
+            list += " " + id;
+        }
+        EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " of " << stops << " tab stops show no focus:" << list;
     }
 
     YXmlItem document;
@@ -416,6 +456,35 @@ TEST_F(KitchenSink, InjectedInputReachesEveryKindOfControl)
     // end, the fourth tab, the moved scroll bar and divider, the collapsed panel.
     Neutral(*window);
     ExpectPicture(*window, "widgets/kitchensink-after-input.png");
+}
+
+// Tab walks the whole focus ring; each control that takes the focus looks different than before
+// within its own rectangle, so a person sees where the keys go.
+TEST_F(KitchenSink, EveryTabStopChangesWhatIsDrawnWhenItTakesTheFocus)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    Neutral(*window);
+    ExpectEveryTabStopMarked(*window);
+}
+
+// The colour select button's window, built as the button builds it but without its modal run.
+TEST_F(KitchenSink, EveryTabStopOfTheColourWindowChangesWhatIsDrawnWhenItTakesTheFocus)
+{
+    YColorEditor editor(nullptr, YString("colourEditor"), YValueRef<YColor>(YColor::FromRGBA(255, 128, 0)));
+    editor.CreateTopLevelWindow(nullptr, YString("Select colour"), 1, YPoint{0, 0}, YWindowSize{1, 1}, 0);
+    {
+        YERWLockGuard writing(editor.GetTreeLock(), YERWLock::ModeWrite);
+        YButtonRow::CreateOkCancel(&editor, true);
+        editor.SetControlType(static_cast<int32_t>(YControlType::Window));
+        editor.SetCaptionType(2);
+    }
+    editor.PrepareWindow();
+    Open(editor);
+    display.MovePointer(YPoint{1500, 1000});
+    Settle();
+    ExpectEveryTabStopMarked(editor);
+    editor.CloseWindowNow();
 }
 
 // The window dragged by its caption and by its right border, as a person moves and sizes it: it

@@ -202,7 +202,7 @@ TEST_F(ControlValueTest, EntryOpensTheTextWindowForEitherEnd)
         YEditTextDialog* dialog = control.GetEntryDialog();
         ASSERT_NE(dialog, nullptr) << test.name;
         EXPECT_TRUE(dialog->IsWindowVisible()) << test.name << ": open without a modal loop";
-        EXPECT_EQ(dialog->GetInfo()->GetContent()->text.ToStdUtf8(), test.title) << test.name;
+        EXPECT_EQ(dialog->GetCaption().ToStdUtf8(), test.title) << test.name;
         EXPECT_EQ(dialog->GetEditor()->GetText().ToStdUtf8(), test.initial) << test.name;
         EXPECT_TRUE(dialog->GetContainer()->GetChildren().empty()) << test.name << ": no editor of its own";
         dialog->GetEditor()->SetText(YString::FromUtf8(test.typed));

@@ -407,7 +407,9 @@ TEST(YValueNumber, Definitions)
     EXPECT_EQ(integer.GetCount(), 11);
     EXPECT_EQ(Text(integer.GetDisplayText()), "3");
     EXPECT_EQ(integer.GetCharFilter(), &YCharFilter::Integer);
-    EXPECT_EQ(YValueDouble(0.0, 0.0, 1.0).GetCharFilter(), &YCharFilter::Float);
+    EXPECT_EQ(YValueInt32(YValueRef<int32_t>(0), 0, 1000000).GetCharFilter(), &YCharFilter::UnsignedInteger);
+    EXPECT_EQ(YValueDouble(0.0, -1.0, 1.0).GetCharFilter(), &YCharFilter::Float);
+    EXPECT_EQ(YValueDouble(0.0, 0.0, 1.0).GetCharFilter(), &YCharFilter::UnsignedFloat);
 }
 
 } // namespace
