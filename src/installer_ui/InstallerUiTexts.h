@@ -200,6 +200,10 @@ constexpr const char* RestartNotice =
 // Our own: a package's group whose folder lies outside the installation ("{0}" the folder).
 constexpr const char* PackageFolderRefused =
     "The package names the folder \"{0}\", which is not part of the installation.";
+// Our own: an update's entry that could not be written beside its target ("{0}" the target, or
+// the entry's name when it was refused; "{1}" why).
+constexpr const char* UpdateEntryFailed =
+    "The update's file \"{0}\" could not be installed: {1} Nothing of the installation was changed.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
 // Our own: the setup wizard cannot open without a window system.
