@@ -9,6 +9,7 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YPathMacros.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "xml/YXmlItem.h"
 
@@ -66,6 +67,8 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
 
 void YInstallLinks::CreateLinks(const YString& base, const YXmlItem& element) const
 {
+    // Links that an ended run was writing would keep the folder from being removed.
+    YAtomicFile::RemoveStaleTemporaries(base);
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
             CreateLink(base, *child);
@@ -111,6 +114,8 @@ void YInstallLinks::CreateLink(const YString& base, const YXmlItem& shortcut) co
         RefuseControlChars(arguments);
         RefuseControlChars(description);
         const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
+        if (desktop)
+            YAtomicFile::RemoveStaleTemporaries(GetDesktopFolder(m_adminRights));
         const YString link = YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name);
         YFile::CreateLink(target, link, arguments, description);
     } catch (const YException&) {
@@ -122,11 +127,14 @@ void YInstallLinks::CreateLink(const YString& base, const YXmlItem& shortcut) co
 
 void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) const
 {
+    YAtomicFile::RemoveStaleTemporaries(base);
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutElement))
             continue;
         try {
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
+            if (desktop)
+                YAtomicFile::RemoveStaleTemporaries(GetDesktopFolder(m_adminRights));
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
             YFile::DeleteLink(YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base, name));
         } catch (const YException&) {

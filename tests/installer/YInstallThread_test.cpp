@@ -389,6 +389,42 @@ TEST_F(YInstallThreadTest, AnInstallationStoppedAfterItsFilesLeavesOnlyWhatItsUn
     }
 }
 
+// The files of the folder whose names mark a writer's temporary.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.find(".part-") != std::string::npos)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+TEST_F(YInstallThreadTest, ARunAfterKilledOnesSweepsWhatTheyWereWriting)
+{
+    Pack();
+    const Step kills[] = {
+        {"writing the entry's values", YFile::FaultPoint::Sync, "/demokey/values.xml.tmp-", 4, true},
+        {"creating a link in a link folder", YFile::FaultPoint::Sync, "Demo/Read me.desktop.tmp-", 1, false},
+        {"creating a link on the desktop", YFile::FaultPoint::Open, "Desk.desktop.tmp-", 1, false},
+    };
+    for (const Step& step : kills)
+        ASSERT_TRUE(InstallKilledAt(step)) << step.name;
+    ASSERT_FALSE(Temporaries(sandbox.Path()).empty());
+    ASSERT_EQ("", InstallOwn());
+    EXPECT_EQ(std::vector<std::string>(), Temporaries(sandbox.Path()));
+
+    // Killed while the links were written again: the uninstaller still removes their folders.
+    ASSERT_TRUE(InstallKilledAt(Step{"a link", YFile::FaultPoint::Sync, "More/Tool.desktop.tmp-", 1, false}));
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_FALSE(IsThere(Menu() + "/Demo"));
+    EXPECT_EQ(std::vector<std::string>(), Temporaries(sandbox.Home()));
+}
+
 // Everything below the folder, links not followed.
 std::set<std::string> Entries(const std::string& folder)
 {
