@@ -1,12 +1,14 @@
 // The install engine: counting pass, then the pass that writes or removes the entries.
 #include "installer/YInstallEngine.h"
 
+#include <exception>
 #include <memory>
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallFileWriter.h"
 #include "installer/YInstallProgressView.h"
@@ -122,6 +124,13 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     } catch (const YException&) {
         DiscardStaged();
         throw;
+    } catch (const std::exception& failure) {
+        DiscardStaged();
+        // A refused thread or exhausted memory ends the run with a message, like any failure.
+        YFormatter formatter(
+            YTranslate(YString(ThreadTexts::InstallationFailedUnexpectedly), YString::Empty));
+        formatter << failure.what();
+        Throw(formatter);
     } catch (...) {
         DiscardStaged();
         throw;

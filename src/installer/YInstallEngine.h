@@ -77,7 +77,8 @@ public:
 
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
-    // end the run with YException, except removals, which are counted in GetErrors.
+    // end the run with YException, whatever their kind, except removals, which are counted in
+    // GetErrors.
     void ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library, YInstallTextView* statusControl,
                       YInstallTextView* infoControl, YInstallProgressBar* fileBar,
                       YInstallProgressBar* totalBar, bool uninstall);
