@@ -181,6 +181,12 @@ constexpr const char* IndexUnreadable = "Could not connect the server. Please tr
 // Our own: signed updates.
 constexpr const char* IndexNotSigned = "The update index is not signed correctly.";
 constexpr const char* UpdateNotSigned = "The update is not signed correctly.";
+// Our own: an index item whose time is no date and time ("{0}" the item's name, "{1}" its time),
+// an index that offers one file twice ("{0}" the file name) or more items than the cap ("{0}").
+constexpr const char* IndexTimeInvalid =
+    "The update index gives \"{0}\" the time \"{1}\", which is not a date and time.";
+constexpr const char* IndexItemRepeated = "The update index offers \"{0}\" more than once.";
+constexpr const char* IndexTooLarge = "The update index offers more than {0} items.";
 constexpr const char* UnsignedUpdatesAsRoot =
     "The updates of this product are not signed, so they are not installed with administrator rights.";
 constexpr const char* NotDownloadedCorrectly = "The update has not been downloaded correctly. Please try again.";
