@@ -65,6 +65,17 @@ const char* const Definition = R"(<install name="Demo Product" installationname=
 const std::map<std::string, std::string> Files = {
     {"readme.txt", "read me"}, {"bin/tool", "#!/bin/sh\n"}, {"off.txt", "off"}};
 
+// The thread checker ends a forked child that starts threads; the kills need one that does.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool ForkedChildMayStartThreads = false;
+#else
+constexpr bool ForkedChildMayStartThreads = true;
+#endif
+#else
+constexpr bool ForkedChildMayStartThreads = true;
+#endif
+
 // A step of the installation after its files, by the call that the fault hook sees there.
 struct Step
 {
@@ -347,6 +358,8 @@ std::vector<std::string> LinkFiles(const std::string& folder)
 TEST_F(YInstallThreadTest, AnInstallationStoppedAfterItsFilesLeavesOnlyWhatItsUninstallerRemoves)
 {
     for (const bool killed : {false, true}) {
+        if (killed && !ForkedChildMayStartThreads)
+            break;
         for (const Step& step : StepsAfterTheFiles) {
             SCOPED_TRACE(std::string(killed ? "killed while " : "failed while ") + step.name);
             SystemSandbox each;
@@ -403,6 +416,8 @@ std::vector<std::string> Temporaries(const std::string& folder)
 
 TEST_F(YInstallThreadTest, ARunAfterKilledOnesSweepsWhatTheyWereWriting)
 {
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
     Pack();
     const Step kills[] = {
         {"writing the entry's values", YFile::FaultPoint::Sync, "/demokey/values.xml.tmp-", 4, true},
