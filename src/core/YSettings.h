@@ -14,6 +14,9 @@ constexpr int64_t MaxInflatedBytes = 32 * 1024 * 1024;
 constexpr int64_t MaxDownloadPartBytes = 64 * 1024 * 1024;
 // One update package, held whole in memory before it is installed: far above any real package.
 constexpr int64_t MaxPackageBytes = int64_t{1} << 30;
+// Items of one update index: far above what a product publishes, low enough that a hostile index
+// cannot keep the update manager installing.
+constexpr int32_t MaxIndexItems = 1000;
 // Elements open inside one another in an XML document, the root included.
 constexpr int32_t MaxXmlDepth = 64;
 // Elements in one XML document.

@@ -2,12 +2,14 @@
 #include "installer/YInstallEngine.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallFileWriter.h"
 #include "installer/YInstallProgressView.h"
@@ -115,6 +117,29 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_totalEntries = m_doneEntries = m_errors = 0;
     m_sweptFolders.clear();
     m_removalBase = YString();
+    m_puttingInPlace = false;
+    m_entry = YString();
+    try {
+        ProcessAll(root);
+        PutInPlace();
+    } catch (const YException&) {
+        DiscardStaged();
+        throw;
+    } catch (const std::exception& failure) {
+        DiscardStaged();
+        // A refused thread or exhausted memory ends the run with a message, like any failure.
+        YFormatter formatter(
+            YTranslate(YString(ThreadTexts::InstallationFailedUnexpectedly), YString::Empty));
+        formatter << failure.what();
+        Throw(formatter);
+    } catch (...) {
+        DiscardStaged();
+        throw;
+    }
+}
+
+void YInstallEngine::ProcessAll(YXmlItem& root)
+{
     try {
         m_userDataFolder = YFile::GetSystemPath(UserDataFolder);
     } catch (const YException&) {
@@ -289,7 +314,7 @@ void YInstallEngine::MakeTargetFolder(YXmlItem& element)
     // The installation may have made a chosen folder already, and noted that.
     if (!Def::IsOn(element, T::FolderMadeAttribute, false))
         NoteFolderMade(element, folder);
-    YFile::CreatePath(folder);
+    MakeFolder(folder);
 }
 
 void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
@@ -345,6 +370,7 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
         if (!isDir && !Def::IsElement(*child, T::FileElement))
             continue;
         YString name = child->GetRequiredAttribute(T::NameAttribute);
+        m_entry = name;
         if (name.IsEmpty())
             name = YFile::GetFileNamePart(item.GetRequiredAttribute(T::PathAttribute));
         if (!options.sourceExtensions.IsEmpty()) {
@@ -369,6 +395,7 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
         }
         if (IsUserDataFolder(folder))
             YPresetInstallation::MoveOldPresetFiles(folder);
+        m_entry = target;
         const YString op = child->GetRequiredAttribute(T::OpAttribute);
         m_fileBytes = m_fileDoneBytes = 0;
         if (isDir)
@@ -393,7 +420,7 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
             NoteFolderMade(dir, target);
         if (!options.uninstall && Is(op, T::OpCreate)) {
             ShowEntry(T::CreatingDirectory, target);
-            YFile::CreatePath(target);
+            MakeFolder(target);
         }
         ProcessEntries(target, dir, rewritable, options);
     } catch (...) {
@@ -406,6 +433,10 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
             ShowTotalEntries();
         else
             ShowEntry(T::DeletingDirectory, target);
+        if (m_staged && !options.uninstall) {
+            m_stagedSteps.push_back({target, nullptr, true});
+            return;
+        }
         SweepFolder(target);
         // The uninstaller keeps a folder that was there before the installation.
         if (!options.uninstall || Def::IsOn(dir, T::FolderMadeAttribute, true))
@@ -422,14 +453,16 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         else
             ShowEntry(T::DeletingFile, target);
         ++m_doneEntries;
-        if (rewritable)
+        if (rewritable && m_staged && !options.uninstall)
+            m_stagedSteps.push_back({target, nullptr, false});
+        else if (rewritable)
             RemoveEntry(target, false);
         return;
     }
     if (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate))
         return;
     ShowEntry(T::CreatingFile, target);
-    YFile::CreatePath(YFile::GetDirectoryPart(target));
+    MakeFolder(YFile::GetDirectoryPart(target));
     SweepFolder(YFile::GetDirectoryPart(target));
     const bool exists = YFile::Exists(target);
     if (rewritable || !exists) {
@@ -472,8 +505,68 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
     }
     if (expected < 0 || m_fileDoneBytes != static_cast<uint64_t>(expected))
         Throw(Message(T::EntrySizeMismatch) << target << expected);
-    output->Commit();
+    if (m_staged) {
+        output->Finish();
+        m_stagedSteps.push_back({target, std::move(output), false});
+    } else {
+        output->Commit();
+    }
     ++m_doneEntries;
+}
+
+void YInstallEngine::MakeFolder(const YString& folder)
+{
+    if (m_staged && !m_uninstall) {
+        // The missing folders from the outermost in, so that a failure removes them innermost first.
+        std::vector<YString> missing;
+        for (YString at = folder; !at.IsEmpty() && !YFile::Exists(at) && !YFile::IsSymbolicLink(at);) {
+            missing.push_back(at);
+            const YString above = YFile::GetDirectoryPart(at);
+            if (above == at)
+                break;
+            at = above;
+        }
+        YFile::CreatePath(folder);
+        m_madeFolders.insert(m_madeFolders.end(), missing.rbegin(), missing.rend());
+        return;
+    }
+    YFile::CreatePath(folder);
+}
+
+void YInstallEngine::PutInPlace()
+{
+    if (m_stagedSteps.empty())
+        return;
+    m_puttingInPlace = true;
+    m_entry = YString();
+    for (StagedStep& step : m_stagedSteps) {
+        if (step.writer != nullptr) {
+            step.writer->Commit();
+        } else {
+            if (step.folder)
+                SweepFolder(step.target);
+            RemoveEntry(step.target, step.folder);
+        }
+    }
+    m_stagedSteps.clear();
+    m_madeFolders.clear();
+}
+
+void YInstallEngine::DiscardStaged() noexcept
+{
+    m_readAhead.reset();
+    // The writers remove their files.
+    m_stagedSteps.clear();
+    if (!m_puttingInPlace) {
+        for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder) {
+            try {
+                YFile::RemoveDirectory(*folder);
+            } catch (const YException&) {
+                // Something else has been put there since: it stays.
+            }
+        }
+    }
+    m_madeFolders.clear();
 }
 
 YLargeResourceLibrary& YInstallEngine::Library(const YString& target) const

@@ -14,6 +14,7 @@
 #include "core/YString.h"
 
 class YEntryReadAhead;
+class YInstallFileWriter;
 class YInstallProgressBar;
 class YInstallTextView;
 class YLargeResourceLibrary;
@@ -65,9 +66,19 @@ public:
     // when it is written, negative (the default) takes as many as the machine offers.
     void SetReadAheadWorkers(int32_t workers) noexcept { m_readAheadWorkers = workers; }
 
+    // Staged (for updates): every entry is read, checked and written beside its target before the
+    // first is put in place, and the deletions wait until then too; a failure before that point
+    // removes what the run wrote and the folders it made, and leaves every file as it was.
+    void SetStaged(bool staged) noexcept { m_staged = staged; }
+    // After a failed staged run: true when it failed before anything was put in place; the entry
+    // it was processing then (its target, or its name when that was refused), or empty.
+    bool ChangedNothing() const noexcept { return !m_puttingInPlace; }
+    const YString& GetFailedEntry() const noexcept { return m_entry; }
+
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
-    // end the run with YException, except removals, which are counted in GetErrors.
+    // end the run with YException, whatever their kind, except removals, which are counted in
+    // GetErrors.
     void ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library, YInstallTextView* statusControl,
                       YInstallTextView* infoControl, YInstallProgressBar* fileBar,
                       YInstallProgressBar* totalBar, bool uninstall);
@@ -81,6 +92,14 @@ public:
     int32_t GetErrors() const noexcept { return m_errors; }
 
 private:
+    // ProcessFiles once its fields are set.
+    void ProcessAll(YXmlItem& root);
+    // Creates the folder with its missing parents; a staged run remembers those it made.
+    void MakeFolder(const YString& folder);
+    // A staged run's end: what it wrote takes its targets' places, then the deletions follow; or,
+    // after a failure, what it wrote and the folders it made go again.
+    void PutInPlace();
+    void DiscardStaged() noexcept;
     // Checks the folders of the group and its copies that the run writes to.
     static void CheckGroupFolders(YXmlItem& group);
     void CountGroup(YXmlItem& group);
@@ -147,6 +166,19 @@ private:
     std::vector<YString> m_foldersMade;
     std::set<std::u16string> m_sweptFolders;
     int32_t m_readAheadWorkers = -1;
+    // A staged run's steps in their order: a written file (writer set), or a file or an empty
+    // folder to remove.
+    struct StagedStep
+    {
+        YString target;
+        std::unique_ptr<YInstallFileWriter> writer;
+        bool folder = false;
+    };
+    bool m_staged = false;
+    bool m_puttingInPlace = false;
+    std::vector<StagedStep> m_stagedSteps;
+    std::vector<YString> m_madeFolders;
+    YString m_entry;
     // Present while the writing pass of an installation runs.
     std::unique_ptr<YEntryReadAhead> m_readAhead;
 };

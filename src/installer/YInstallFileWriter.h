@@ -23,6 +23,9 @@ public:
 
     // Throws "Error writing to file "{0}". Probably disk full." (code 256).
     void Write(const void* data, int32_t count);
+    // Closes the complete temporary file, which waits beside the target for Commit (a writer of
+    // many files holds no descriptor per file); a failure throws as Write does.
+    void Finish();
     // Renames the temporary file over the target (a symbolic link there is replaced, not
     // followed); a failure throws (code 256) and removes the temporary file.
     void Commit();
@@ -37,5 +40,7 @@ private:
     YString m_target;
     YString m_temporary;
     int m_descriptor = -1;
+    // Closed by Finish and not yet renamed.
+    bool m_finished = false;
     int64_t m_written = 0;
 };

@@ -53,10 +53,25 @@ YInstallFileWriter::~YInstallFileWriter()
 
 void YInstallFileWriter::Discard() noexcept
 {
-    if (m_descriptor >= 0) {
-        close(m_descriptor);
+    if (m_descriptor >= 0 || m_finished) {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
         m_descriptor = -1;
+        m_finished = false;
         unlink(m_temporary.ToStdUtf8().c_str());
+    }
+}
+
+void YInstallFileWriter::Finish()
+{
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileWriteError, m_target, 256);
+    const bool closed = close(m_descriptor) == 0;
+    m_descriptor = -1;
+    m_finished = true;
+    if (!closed) {
+        Discard();
+        Throw(IoTexts::FileWriteError, m_target, 256);
     }
 }
 
@@ -77,11 +92,12 @@ void YInstallFileWriter::Write(const void* data, int32_t count)
 
 void YInstallFileWriter::Commit()
 {
-    if (m_descriptor < 0)
+    if (m_descriptor < 0 && !m_finished)
         Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256);
     const std::string temporary = m_temporary.ToStdUtf8();
-    const bool closed = close(m_descriptor) == 0;
+    const bool closed = m_finished || close(m_descriptor) == 0;
     m_descriptor = -1;
+    m_finished = false;
     if (!closed || YFile::InjectedFault(YFile::FaultPoint::Rename, m_temporary) != 0 ||
         rename(temporary.c_str(), m_target.ToStdUtf8().c_str()) != 0) {
         unlink(temporary.c_str());

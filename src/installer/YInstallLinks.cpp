@@ -9,6 +9,7 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YPathMacros.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "xml/YXmlItem.h"
 
@@ -66,6 +67,8 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
 
 void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element) const
 {
+    // Links that an ended run was writing would keep the folder from being removed.
+    YAtomicFile::RemoveStaleTemporaries(base);
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
             CreateLink(base, *child);
@@ -117,6 +120,8 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
         if (desktop && !YFile::Exists(folder)) {
             YFile::CreatePath(folder);
             shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+        } else if (desktop) {
+            YAtomicFile::RemoveStaleTemporaries(folder);
         }
         YFile::CreateLink(target, link, arguments, description);
     } catch (const YException&) {
@@ -128,11 +133,14 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
 
 void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) const
 {
+    YAtomicFile::RemoveStaleTemporaries(base);
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutElement))
             continue;
         try {
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
+            if (desktop)
+                YAtomicFile::RemoveStaleTemporaries(GetDesktopFolder(m_adminRights));
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
             YFile::DeleteLink(YFile::SafeJoin(folder, name));

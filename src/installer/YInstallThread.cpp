@@ -102,18 +102,29 @@ void YInstallThread::Install()
     // What a run that was ended half-way left of the setup program and the state.
     YAtomicFile::RemoveStaleTemporaries(mainPath);
     const YString setupPath = CopySetupProgram(mainPath, window);
-    WriteUninstallEntry(root, setupPath);
 
-    if (YInstallTextView* status = page->GetStatusText())
-        status->SetText(YString(T::CreatingShortcuts));
-    const YString menu = YInstallLinks::GetMenuFolder(adminRights);
-    // A fresh account may not have its menu folder yet.
-    YFile::CreatePath(menu);
-    CreateLinks(menu, root);
-
+    // The state before the uninstall entry and the links: whatever of them a failure or an end
+    // of the process leaves, the installed setup program finds in it and removes.
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
     Def::SaveState(root, mainPath);
+
+    const YString keyName = UninstallKeyName(root);
+    const bool hadEntry = HasUninstallEntry(keyName);
+    YString menu;
+    try {
+        WriteUninstallEntry(root, keyName, setupPath);
+        if (YInstallTextView* status = page->GetStatusText())
+            status->SetText(YString(T::CreatingShortcuts));
+        menu = YInstallLinks::GetMenuFolder(adminRights);
+        // A fresh account may not have its menu folder yet.
+        YFile::CreatePath(menu);
+        CreateLinks(menu, root);
+    } catch (...) {
+        // A failed run takes back the entry and the links it made; the state stays with the files.
+        RemoveEntryAndLinks(root, keyName, hadEntry, menu);
+        throw;
+    }
 }
 
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
@@ -163,11 +174,49 @@ YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFi
     return target;
 }
 
-void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& setupPath)
+YString YInstallThread::UninstallKeyName(const YXmlItem& root)
 {
     YString keyName = root.GetAttribute(T::InstallationNameAttribute, YString::Empty);
     if (keyName.IsEmpty())
         keyName = root.GetRequiredAttribute(I::NameAttribute);
+    return keyName;
+}
+
+bool YInstallThread::HasUninstallEntry(const YString& keyName)
+{
+    try {
+        YRegistryKey product;
+        product.Open(YRegistryKey::LocalMachine, YString::Concat(YString(IoTexts::UninstallKey),
+                                                                 YString::Concat(YString("\\"), keyName)));
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+void YInstallThread::RemoveEntryAndLinks(const YXmlItem& root, const YString& keyName, bool hadEntry,
+                                         const YString& menu)
+{
+    try {
+        if (!menu.IsEmpty())
+            YInstallLinks(YString(), nullptr, adminRights).RemoveLinks(menu, root);
+    } catch (const YException&) {
+        // A link tree the creation could not walk either made no links below it.
+    }
+    if (hadEntry || !HasUninstallEntry(keyName))
+        return;
+    try {
+        YRegistryKey uninstall;
+        uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+        YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+    } catch (const YException&) {
+        // The store refuses the change that failed already; the uninstaller tries again.
+    }
+}
+
+void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& keyName,
+                                         const YString& setupPath)
+{
     YRegistryKey uninstall;
     // The store starts empty here, unlike the system whose keys it stands for.
     uninstall.Create(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));

@@ -30,6 +30,10 @@ public:
     // "path", and its folder created. The result is the first one's path, the main path.
     static YString PrepareDirectories(YSetupWindowFields& window);
 
+    // The uninstall entry's key: "installationname", else "name"; and whether it is there.
+    static YString UninstallKeyName(const YXmlItem& root);
+    static bool HasUninstallEntry(const YString& keyName);
+
     // The program whose part before its payload becomes the installed setup program. Empty (the
     // default) stands for the running program.
     void SetProgramPath(const YString& path) { m_programPath = path; }
@@ -47,7 +51,11 @@ private:
     static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
     // Writes the running program without its payload as the installed setup program.
     YString CopySetupProgram(const YString& mainPath, YSetupWindowFields& window);
-    static void WriteUninstallEntry(const YXmlItem& root, const YString& setupPath);
+    static void WriteUninstallEntry(const YXmlItem& root, const YString& keyName, const YString& setupPath);
+    // After a failure: the links of the definition below the menu folder (none when it is empty)
+    // and the entry, unless it was there before this run.
+    void RemoveEntryAndLinks(const YXmlItem& root, const YString& keyName, bool hadEntry,
+                             const YString& menu);
 
     YString m_programPath;
 };

@@ -8,6 +8,7 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallLinks.h"
+#include "installer/YInstallThread.h"
 #include "installer/YSetupPages.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -89,12 +90,13 @@ void YUninstallThread::Uninstall()
         }
     }
 
-    YString keyName = state.GetAttribute(T::InstallationNameAttribute, YString::Empty);
-    if (keyName.IsEmpty())
-        keyName = state.GetRequiredAttribute(I::NameAttribute);
-    YRegistryKey uninstall;
-    uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
-    YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+    // An installation that ended before its entry was written has none to delete.
+    const YString keyName = YInstallThread::UninstallKeyName(state);
+    if (YInstallThread::HasUninstallEntry(keyName)) {
+        YRegistryKey uninstall;
+        uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+        YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+    }
 
     YFile::Delete(Def::GetStatePath(mainPath));
     Show(window->GetMessageText(), T::Done);

@@ -169,6 +169,8 @@ void YWebDownloader::Download(const YXmlItem& description)
         Fail(T::FolderNotOwn, m_folder);
     }
     m_statePath = YFile::Combine(m_folder, YString(T::StateName));
+    // What an ended run was writing when it stopped.
+    YAtomicFile::RemoveStaleTemporaries(m_folder);
     LoadOrFetchIndex();
     CreateDirectories();
     ChooseStartMirror();

@@ -181,6 +181,12 @@ constexpr const char* IndexUnreadable = "Could not connect the server. Please tr
 // Our own: signed updates.
 constexpr const char* IndexNotSigned = "The update index is not signed correctly.";
 constexpr const char* UpdateNotSigned = "The update is not signed correctly.";
+// Our own: an index item whose time is no date and time ("{0}" the item's name, "{1}" its time),
+// an index that offers one file twice ("{0}" the file name) or more items than the cap ("{0}").
+constexpr const char* IndexTimeInvalid =
+    "The update index gives \"{0}\" the time \"{1}\", which is not a date and time.";
+constexpr const char* IndexItemRepeated = "The update index offers \"{0}\" more than once.";
+constexpr const char* IndexTooLarge = "The update index offers more than {0} items.";
 constexpr const char* UnsignedUpdatesAsRoot =
     "The updates of this product are not signed, so they are not installed with administrator rights.";
 constexpr const char* NotDownloadedCorrectly = "The update has not been downloaded correctly. Please try again.";
@@ -200,6 +206,10 @@ constexpr const char* RestartNotice =
 // Our own: a package's group whose folder lies outside the installation ("{0}" the folder).
 constexpr const char* PackageFolderRefused =
     "The package names the folder \"{0}\", which is not part of the installation.";
+// Our own: an update's entry that could not be written beside its target ("{0}" the target, or
+// the entry's name when it was refused; "{1}" why).
+constexpr const char* UpdateEntryFailed =
+    "The update's file \"{0}\" could not be installed: {1} Nothing of the installation was changed.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
 // Our own: the setup wizard cannot open without a window system.

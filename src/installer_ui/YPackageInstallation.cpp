@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/YStatic.h"
+#include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
@@ -194,9 +195,27 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         Fail(YTranslate(T::NotDownloadedCorrectly));
     }
     m_fileInfo->SetContent(Line(Filled(YTranslate(T::InstallingFile), name)));
-    YXmlItem merged(m_state.name);
-    MergeGroups(container.GetIndexRoot(), merged);
-    m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView, false);
+    // The record gains the package's entries only once they are installed.
+    YXmlItem recorded;
+    recorded = m_state;
+    bool writing = false;
+    try {
+        YXmlItem merged(m_state.name);
+        MergeGroups(container.GetIndexRoot(), merged);
+        // Every file is written beside its target before the first is replaced: a damaged or
+        // refused entry leaves the installation as it was.
+        m_engine.SetStaged(true);
+        writing = true;
+        m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView,
+                              false);
+    } catch (const YException& failure) {
+        m_state = recorded;
+        if (!writing || !m_engine.ChangedNothing() || m_engine.GetFailedEntry().IsEmpty())
+            throw;
+        Fail((YFormatter(YTranslate(T::UpdateEntryFailed))
+              << m_engine.GetFailedEntry() << failure.GetMessage())
+                 .ToString());
+    }
     m_fileInfo->SetContent(Line(YString(T::UpdatingInstallationState)));
     RecordItem(item, package);
     m_totalBar->Advance(1);

@@ -1,6 +1,8 @@
 // The program's entry point and its two failure reports.
 #include "io/YEntryPoint.h"
 
+#include <csignal>
+
 #include "core/YException.h"
 #include "core/YGlobals.h"
 #include "io/IoTexts.h"
@@ -36,6 +38,9 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory)
     // The globals were set up before main; asking for their record keeps their start-up linked
     // into every program that has an entry point.
     static_cast<void>(YGlobals::StartupRecord());
+    // Past a file-size limit a write fails with its error, which names the file, instead of
+    // ending the process half-way through it.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         // Before anything is written: a mistyped trial root must not reach the real folders.
         YFile::CheckSandboxRoot();

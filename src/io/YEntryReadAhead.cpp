@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <typeinfo>
 #include <utility>
 
@@ -51,6 +52,8 @@ private:
     int64_t m_position = 0;
 };
 
+YEntryReadAhead::WorkerRefusal g_workerRefusal;
+
 } // namespace
 
 YEntryReadAhead::Entry::~Entry()
@@ -76,6 +79,11 @@ int32_t YEntryReadAhead::DefaultWorkers()
 {
     const int32_t processors = static_cast<int32_t>(std::thread::hardware_concurrency());
     return std::clamp(processors - 1, 0, MaxWorkers);
+}
+
+void YEntryReadAhead::SetWorkerRefusal(WorkerRefusal refusal)
+{
+    g_workerRefusal = std::move(refusal);
 }
 
 YEntryReadAhead::StoredReader YEntryReadAhead::ConcurrentReaderOf(YLargeResourceLibrary& library)
@@ -136,10 +144,26 @@ YEntryReadAhead::YEntryReadAhead(YLargeResourceLibrary& library, const std::vect
     }
     if (m_tasks.empty())
         return;
-    m_ahead = TasksAheadPerWorker * static_cast<size_t>(workers);
     m_workers.reserve(static_cast<size_t>(workers));
-    for (int32_t i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+    for (int32_t i = 0; i < workers; ++i) {
+        try {
+            if (g_workerRefusal && g_workerRefusal(i))
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            m_workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers read less far ahead; the ones started wait until told how far.
+            break;
+        }
+    }
+    if (m_workers.empty()) {
+        m_tasks.clear();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ahead = TasksAheadPerWorker * m_workers.size();
+    }
+    m_changed.notify_all();
 }
 
 YEntryReadAhead::~YEntryReadAhead()

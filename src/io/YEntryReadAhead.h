@@ -49,7 +49,8 @@ public:
     };
 
     // Starts the workers over the elements in the order in which they will be asked for; an
-    // element may appear more than once. Elements that cannot be located, and every element when
+    // element may appear more than once. Workers that the system refuses are done without: with
+    // none, every element is left to the caller. Elements that cannot be located, and every element when
     // the container's bytes cannot be read beside it or no worker is asked for, are left to the
     // caller. The library and the elements must outlive this object and stay unchanged.
     YEntryReadAhead(YLargeResourceLibrary& library, const std::vector<YXmlItem*>& plan, int32_t workers);
@@ -64,6 +65,10 @@ public:
 
     // Workers for this machine: none on a single processor.
     static int32_t DefaultWorkers();
+    // Test seam, set while no read-ahead exists: asked before each worker starts, with its number
+    // from 0; true refuses it as the system refuses a thread. Empty: none is refused.
+    using WorkerRefusal = std::function<bool(int32_t worker)>;
+    static void SetWorkerRefusal(WorkerRefusal refusal);
     // The container's stored bytes for readers on other threads; empty when the kind of stream
     // does not allow reading it beside its own use.
     static StoredReader ConcurrentReaderOf(YLargeResourceLibrary& library);

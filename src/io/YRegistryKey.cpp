@@ -6,6 +6,7 @@
 #include "core/YException.h"
 #include "core/YList.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YFileFinder.h"
 #include "io/YFileLock.h"
@@ -203,6 +204,9 @@ void YRegistryKey::Create(const Handle& parent, const YString& name)
             }
             if (!YFile::DirectoryExists(folder)) {
                 WriteNewKey(folder, part);
+            } else {
+                // What a writer that ended half-way left of the key's values.
+                YAtomicFile::RemoveStaleTemporaries(folder);
             }
         }
     } catch (const YException&) {
@@ -276,6 +280,7 @@ void YRegistryKey::SetValue(const YString& name, const YString& type, const YStr
         if (!IsKeyFolder(folder)) {
             Fail(IoTexts::CannotSetRegistryValue, name);
         }
+        YAtomicFile::RemoveStaleTemporaries(folder);
         YXmlItem root{YString(KeyElement)};
         LoadValues(root);
         YXmlItem* value = FindValue(root, name);

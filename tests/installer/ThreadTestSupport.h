@@ -17,6 +17,7 @@
 #include "core/YThread.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallThread.h"
 #include "installer/YPathMacros.h"
 #include "installer/YSetupPages.h"
 #include "io/YLargeResourceLibrary.h"
@@ -146,6 +147,20 @@ inline int RunToFinish(YThread& thread)
     processor.ExecutePendingEvents();
     thread.SetEventProcessor(nullptr);
     return listener.events;
+}
+
+// Prepares the folders as the processing page does, then runs a whole installation from the
+// packed installer; its error text.
+inline std::string RunInstallation(PackedInstaller& installer, int32_t adminRights)
+{
+    FakeSetupWindow window(installer.Library(), adminRights);
+    FakeProcessingPage page(window);
+    page.mainPath = YInstallThread::PrepareDirectories(window);
+    YInstallThread thread;
+    thread.page = &page;
+    thread.SetProgramPath(Y(installer.Path()));
+    RunToFinish(thread);
+    return S(thread.errorText);
 }
 
 } // namespace threadtest

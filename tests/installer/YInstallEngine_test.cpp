@@ -19,6 +19,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
 #include "io/IoTexts.h"
+#include "io/YEntryReadAhead.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "support/SystemSandbox.h"
@@ -663,6 +664,35 @@ TEST_F(InstallReadAheadThreads, InstallsAsReadingEachEntryInTurnDoes)
     payload.Open();
     ExpectSameRuns("damaged");
     EXPECT_FALSE(InstallWith(3).failure.empty());
+}
+
+TEST_F(InstallReadAheadThreads, RefusedWorkersMakeNoDifferenceButSpeed)
+{
+    Pack(R"(
+<files name="Main" enabled="1" currentpath="T/main">
+  <file name="big.bin" op="create"/>
+  <dir name="d" op="create"><file name="a.txt" op="update"/><file name="b.txt" op="create"/></dir>
+  <copy enabled="1" currentpath="T/copy"/>
+</files>)",
+         {{"big.bin", Noise(2500000)}, {"d/a.txt", "a"}, {"d/b.txt", "b"}});
+    const Run direct = InstallWith(0);
+    ASSERT_EQ("", direct.failure);
+    struct Case
+    {
+        const char* name;
+        int32_t firstRefused; // workers from this number on are refused
+    };
+    const Case cases[] = {{"the second and later refused", 1}, {"every worker refused", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YEntryReadAhead::SetWorkerRefusal([&c](int32_t worker) { return worker >= c.firstRefused; });
+        const Run refused = InstallWith(3);
+        YEntryReadAhead::SetWorkerRefusal(nullptr);
+        EXPECT_EQ(direct.failure, refused.failure);
+        EXPECT_EQ(direct.files, refused.files);
+        EXPECT_EQ(direct.doneBytes, refused.doneBytes);
+        EXPECT_EQ(direct.totalValues, refused.totalValues);
+    }
 }
 
 } // namespace

@@ -2,12 +2,17 @@
 // the installed setup program, the uninstall entry, the links and "setup.state"; and failures,
 // which always end with an error text and the finish event.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ThreadTestSupport.h"
@@ -16,6 +21,7 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
+#include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
@@ -59,6 +65,48 @@ const char* const Definition = R"(<install name="Demo Product" installationname=
 const std::map<std::string, std::string> Files = {
     {"readme.txt", "read me"}, {"bin/tool", "#!/bin/sh\n"}, {"off.txt", "off"}};
 
+// The thread checker ends a forked child that starts threads; the kills need one that does.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool ForkedChildMayStartThreads = false;
+#else
+constexpr bool ForkedChildMayStartThreads = true;
+#endif
+#else
+constexpr bool ForkedChildMayStartThreads = true;
+#endif
+
+// A step of the installation after its files, by the call that the fault hook sees there.
+struct Step
+{
+    const char* name;
+    YFile::FaultPoint point;
+    const char* path; // part of the path
+    int occurrence;   // the how-manieth such call
+    bool ends;        // a failure there ends the installation (one link that cannot be made does not)
+};
+
+const Step StepsAfterTheFiles[] = {
+    {"copying the setup program", YFile::FaultPoint::Open, "/setup.tmp-", 1, true},
+    {"saving the state", YFile::FaultPoint::Open, "/setup.state.tmp-", 1, true},
+    {"bringing the state to disk", YFile::FaultPoint::Sync, "/setup.state.tmp-", 1, true},
+    {"creating the uninstall entry", YFile::FaultPoint::Open, "/demokey/values.xml.tmp-", 1, true},
+    {"writing the entry's values", YFile::FaultPoint::Sync, "/demokey/values.xml.tmp-", 4, true},
+    {"creating the first link", YFile::FaultPoint::Open, ".desktop.tmp-", 1, false},
+    {"creating a later link", YFile::FaultPoint::Sync, ".desktop.tmp-", 4, false},
+};
+
+// Calls the function at the step's call, and answers the error number it gives there.
+YFile::FaultHook AtStep(const Step& step, std::function<int()> action)
+{
+    auto seen = std::make_shared<int>(0);
+    return [step, action, seen](YFile::FaultPoint point, const YString& path) {
+        if (point != step.point || S(path).find(step.path) == std::string::npos)
+            return 0;
+        return ++*seen == step.occurrence ? action() : 0;
+    };
+}
+
 class YInstallThreadTest : public ::testing::Test
 {
 protected:
@@ -91,6 +139,26 @@ protected:
     }
 
     std::string Menu() const { return sandbox.Home() + "/.local/share/applications"; }
+
+    std::string InstallOwn() { return RunInstallation(installer, 0); }
+
+    // Installs in a child process that the fault hook kills at the call; whether it got there.
+    bool InstallKilledAt(const Step& step)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            YFile::SetFaultHook(AtStep(step, [] {
+                raise(SIGKILL);
+                return 0;
+            }));
+            InstallOwn();
+            _exit(0);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
 
     SystemSandbox sandbox;
     YScriptedResponder responder;
@@ -271,6 +339,105 @@ TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
         EXPECT_FALSE(IsThere(main + "/setup.state"));
         EXPECT_EQ(0u, responder.GetPendingAnswerCount());
     }
+}
+
+// The link files below the folder (temporaries of writers are not links).
+std::vector<std::string> LinkFiles(const std::string& folder)
+{
+    std::vector<std::string> links;
+    if (!fs::exists(folder))
+        return links;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        if (entry.is_regular_file() && path.find(".tmp-") == std::string::npos)
+            links.push_back(path);
+    }
+    return links;
+}
+
+TEST_F(YInstallThreadTest, AnInstallationStoppedAfterItsFilesLeavesOnlyWhatItsUninstallerRemoves)
+{
+    for (const bool killed : {false, true}) {
+        if (killed && !ForkedChildMayStartThreads)
+            break;
+        for (const Step& step : StepsAfterTheFiles) {
+            SCOPED_TRACE(std::string(killed ? "killed while " : "failed while ") + step.name);
+            SystemSandbox each;
+            fs::create_directories(each.Home() + "/Desktop");
+            main = each.Path() + "/product";
+            Pack();
+            const std::string menu = each.Home() + "/.local/share/applications";
+            const std::string desktop = each.Home() + "/Desktop";
+            if (killed) {
+                ASSERT_TRUE(InstallKilledAt(step)) << "the step was reached";
+            } else {
+                YFile::SetFaultHook(AtStep(step, [] { return ENOSPC; }));
+                const std::string failure = InstallOwn();
+                YFile::SetFaultHook(nullptr);
+                EXPECT_EQ(step.ends, failure != "") << failure;
+            }
+            const bool entry = YInstallThread::HasUninstallEntry(Y("DemoKey"));
+            const bool state = IsThere(main + "/setup.state");
+            if (!killed && step.ends) {
+                EXPECT_FALSE(entry) << "the failed run takes its entry back";
+                EXPECT_TRUE(LinkFiles(menu).empty());
+                EXPECT_TRUE(LinkFiles(desktop).empty());
+            }
+            if (!state) {
+                EXPECT_FALSE(entry) << "an entry names an uninstaller that has its state";
+                EXPECT_TRUE(LinkFiles(menu).empty());
+                EXPECT_TRUE(LinkFiles(desktop).empty());
+                continue;
+            }
+            FakeUninstallWindow uninstaller(main);
+            YUninstallThread removal;
+            removal.window = &uninstaller;
+            RunToFinish(removal);
+            EXPECT_FALSE(YInstallThread::HasUninstallEntry(Y("DemoKey")));
+            EXPECT_FALSE(IsThere(main + "/setup.state")) << "the uninstaller ran to its end";
+            EXPECT_FALSE(IsThere(main + "/readme.txt"));
+            EXPECT_TRUE(LinkFiles(menu).empty());
+            EXPECT_TRUE(LinkFiles(desktop).empty());
+        }
+    }
+}
+
+// The files of the folder whose names mark a writer's temporary.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.find(".part-") != std::string::npos)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+TEST_F(YInstallThreadTest, ARunAfterKilledOnesSweepsWhatTheyWereWriting)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    Pack();
+    const Step kills[] = {
+        {"writing the entry's values", YFile::FaultPoint::Sync, "/demokey/values.xml.tmp-", 4, true},
+        {"creating a link in a link folder", YFile::FaultPoint::Sync, "Demo/Read me.desktop.tmp-", 1, false},
+        {"creating a link on the desktop", YFile::FaultPoint::Open, "Desk.desktop.tmp-", 1, false},
+    };
+    for (const Step& step : kills)
+        ASSERT_TRUE(InstallKilledAt(step)) << step.name;
+    ASSERT_FALSE(Temporaries(sandbox.Path()).empty());
+    ASSERT_EQ("", InstallOwn());
+    EXPECT_EQ(std::vector<std::string>(), Temporaries(sandbox.Path()));
+
+    // Killed while the links were written again: the uninstaller still removes their folders.
+    ASSERT_TRUE(InstallKilledAt(Step{"a link", YFile::FaultPoint::Sync, "More/Tool.desktop.tmp-", 1, false}));
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_FALSE(IsThere(Menu() + "/Demo"));
+    EXPECT_EQ(std::vector<std::string>(), Temporaries(sandbox.Home()));
 }
 
 // Everything below the folder, links not followed.

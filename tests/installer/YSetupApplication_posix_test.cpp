@@ -490,6 +490,30 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
     }
 }
 
+TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithTheDiskFullMessage)
+{
+    const std::string folder = Folder("limited");
+    WriteText(folder + "/setup.state", "<state/>");
+    WriteText(folder + "/setup", "old setup program");
+    const std::string program = CopySetup(folder + "/updatesetup");
+    // Far below the program's size, far above what the run writes besides.
+    const RunResult result =
+        Run("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", program}, sandbox.Path());
+    EXPECT_NE(result.exitCode, -1000) << "no signal ends it";
+    std::string said;
+    for (const std::string& line : result.lines)
+        said += line + "\n";
+    for (const std::string& message : result.messages)
+        said += message + "\n";
+    EXPECT_NE(said.find("could not be replaced. Error writing to file \"" + folder + "/setup"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Probably disk full."), std::string::npos) << said;
+    EXPECT_EQ(ReadText(folder + "/setup"), "old setup program");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitEndsIt)
 {
     updatetest::FakeUpdateServer server;

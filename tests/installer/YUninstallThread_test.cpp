@@ -90,17 +90,7 @@ protected:
     std::string Menu() const { return sandbox->Home() + "/.local/share/applications"; }
 
     // Runs the install thread over the packed installer; its error text.
-    std::string RunInstaller(int64_t userId)
-    {
-        FakeSetupWindow window(installer.Library(), userId == 0 ? 1 : 0);
-        FakeProcessingPage page(window);
-        page.mainPath = YInstallThread::PrepareDirectories(window);
-        YInstallThread thread;
-        thread.page = &page;
-        thread.SetProgramPath(Y(installer.Path()));
-        RunToFinish(thread);
-        return S(thread.errorText);
-    }
+    std::string RunInstaller(int64_t userId) { return RunInstallation(installer, userId == 0 ? 1 : 0); }
 
     static void Replace(std::string& text, const std::string& from, const std::string& to)
     {
@@ -192,10 +182,12 @@ TEST_F(YUninstallThreadTest, EarlyEndCountsAsIncomplete)
     const Case cases[] = {
         {"adminrights missing",
          [](YXmlItem& state, const std::string&) { state.RemoveAttribute(I::AdminRightsAttribute); }, false},
-        {"no uninstall entry",
+        {"an uninstall entry that cannot be deleted",
          [](YXmlItem&, const std::string&) {
-             YRegistryKey::Delete(YRegistryKey::LocalMachine,
-                                  YString::Concat(YString(IoTexts::UninstallKey), YString("\\Demo Product")));
+             // The store deletes no key that has keys below it.
+             YRegistryKey below;
+             below.Create(YRegistryKey::LocalMachine,
+                          YString::Concat(YString(IoTexts::UninstallKey), YString("\\Demo Product\\Other")));
          },
          true},
     };

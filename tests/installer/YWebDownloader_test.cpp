@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "InstallerTestSupport.h"
 #include "core/YFormatter.h"
 #include "core/YRandom.h"
 #include "core/YSettings.h"
@@ -556,11 +557,16 @@ TEST_F(WebDownloaderTest, AKilledDownloadResumesAtTheFirstMissingPart)
         EXPECT_EQ(FileAttribute(*loaded, "big.bin", "NextPartIndex"), "3");
         EXPECT_EQ(FileAttribute(*loaded, "big.bin", "NextPartSize"), "300");
     }
+    // What a killed process was writing of its state when it ended.
+    const std::string left =
+        m_folder + "/downloader.dat.tmp-" + std::to_string(installtest::EndedProcessId()) + "-4";
+    WriteFile(left, "half a state");
 
     const size_t asked = mirror.Asked().size();
     RecordingView second;
     EXPECT_EQ(Run(Description({mirror.Base()}), second, launcher), YWebDownloader::Outcome::Downloaded);
     ExpectDownloaded(product);
+    EXPECT_FALSE(fs::exists(left));
     // The verified bytes are not fetched again.
     const std::vector<std::string> resumed = mirror.AskedSince(asked);
     ASSERT_EQ(resumed.size(), 7u);

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -404,6 +406,86 @@ TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutside
             EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00") << c.name;
         else
             EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore) << c.name;
+    }
+}
+
+TEST_F(PackageInstallationThreads, AnUpdateWithADamagedOrRefusedEntryChangesNoFileAndNamesTheEntry)
+{
+    const std::string program = folder + "/program";
+    const std::string entries =
+        "<file name=\"a.txt\" op=\"update\"/>MIDDLE<file name=\"c.txt\" op=\"update\"/>"
+        "<file name=\"gone.txt\" op=\"delete\"/>";
+    const std::string newGroup =
+        "<files destination=\"{destination}/added\"><file name=\"n.txt\" op=\"create\"/></files>";
+    // Bytes that do not compress, so that the damage lands inside the stored stream.
+    std::string noise(300000, ' ');
+    uint32_t seed = 12345;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    const Files files = {{"a.txt", "new a"}, {"b.txt", noise}, {"c.txt", "new c"}, {"n.txt", "n"}};
+    const auto filled = [](const std::string& entry, const std::string& cause) {
+        std::string message = T::UpdateEntryFailed;
+        message.replace(message.find("{0}"), 3, entry);
+        return message.replace(message.find("{1}"), 3, cause);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string middle;
+        bool damage; // the middle entry's stored bytes are damaged
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a damaged entry", "<file name=\"b.txt\" op=\"update\"/>", true,
+         filled(program + "/b.txt", IoTexts::InvalidCompressedContent)},
+        {"a parent name", "<file name=\"../x\" op=\"update\" src=\"b.txt\"/>", false, ""},
+        {"a parent folder",
+         "<dir name=\"..\" op=\"create\"><file name=\"b.txt\" op=\"update\" src=\"b.txt\"/></dir>", false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install("<directory id=\"destination\" path=\"" + program +
+                "\"/><files enabled=\"1\" currentpath=\"" + program +
+                "\"><file name=\"a.txt\" op=\"create\" filesize=\"5\"/><file name=\"b.txt\" "
+                "op=\"create\" filesize=\"5\"/><file name=\"c.txt\" op=\"create\" filesize=\"5\"/><file "
+                "name=\"gone.txt\" op=\"create\" filesize=\"5\"/></files>");
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "gone.txt"})
+            WriteText(program + "/" + name, "old " + std::string(name));
+        std::string groups = ProgramGroup(entries) + newGroup;
+        groups.replace(groups.find("MIDDLE"), 6, c.middle);
+        Pack("name=\"Fix\"", groups, files);
+        if (c.damage) {
+            YList<YXmlItem*> stored;
+            payload->Definition().FindDescendants(Y("file"), stored);
+            const int64_t start = stored[1]->GetRequiredAttribute(Y("filestart")).ToInt64();
+            std::fstream container(payload->Path(), std::ios::in | std::ios::out | std::ios::binary);
+            container.seekp(start + 20000);
+            container.put('\x5a');
+        }
+        ServeBody("Fix", ReadText(payload->Path()));
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        ASSERT_EQ(boxes.size(), 1u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(boxes[0], c.message);
+        } else {
+            EXPECT_EQ(boxes[0].rfind("The update's file \"", 0), 0u) << boxes[0];
+            EXPECT_NE(boxes[0].find("Nothing of the installation was changed."), std::string::npos)
+                << boxes[0];
+        }
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            left.push_back(fs::relative(entry.path(), folder).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, std::vector<std::string>({"program", "program/a.txt", "program/b.txt",
+                                                  "program/c.txt", "program/gone.txt", "setup.state"}));
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "gone.txt"})
+            EXPECT_EQ(ReadText(program + "/" + name), "old " + std::string(name));
+        EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore);
     }
 }
 

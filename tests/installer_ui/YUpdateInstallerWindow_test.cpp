@@ -207,6 +207,56 @@ TEST_F(UpdateExchange, TransferFailuresLeaveTheIndexRequestWithTheirMessages)
     }
 }
 
+TEST_F(UpdateExchange, AnIndexWithTimesOutOfRangeOrOffersRepeatedIsRefused)
+{
+    const auto badTime = [](const std::string& name, const std::string& time) {
+        std::string message = T::IndexTimeInvalid;
+        message.replace(message.find("{0}"), 3, name);
+        return message.replace(message.find("{1}"), 3, time);
+    };
+    const auto filled = [](std::string pattern, const std::string& value) {
+        return pattern.replace(pattern.find("{0}"), 3, value);
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i <= YSettings::MaxIndexItems; ++i)
+        many.push_back(Item("U" + std::to_string(i), "2014-01-01 00:00:00"));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> items;
+        std::string message; // empty: offered
+    };
+    const Case cases[] = {
+        {"month and day out of range",
+         {Item("Fix", "2027-13-45 99:99:99")},
+         badTime("Fix", "2027-13-45 99:99:99")},
+        {"a negative year", {Item("Fix", "-2027-01-01 00:00:00")}, badTime("Fix", "-2027-01-01 00:00:00")},
+        {"nanoseconds",
+         {Item("Fix", "9999-12-31 23:59:59.999999999")},
+         badTime("Fix", "9999-12-31 23:59:59.999999999")},
+        {"no leap day", {Item("Fix", "2023-02-29 00:00:00")}, badTime("Fix", "2023-02-29 00:00:00")},
+        {"a bad time after good items",
+         {Item("A", "2014-01-01 00:00:00"), Item("B", "2014-01-01 24:00:00")},
+         badTime("B", "2014-01-01 24:00:00")},
+        {"a leap day and microseconds", {Item("Fix", "2024-02-29 23:59:59.999999")}, ""},
+        {"the same file twice",
+         {Item("Fix", "2014-01-01 00:00:00"),
+          "<update name=\"Again\" size=\"1\" time=\"2014-01-02 00:00:00\" filename=\"Fix.zip\"/>"},
+         filled(T::IndexItemRepeated, "Fix.zip")},
+        {"more items than the cap", many, filled(T::IndexTooLarge, std::to_string(YSettings::MaxIndexItems))},
+        {"as many items as the cap",
+         std::vector<std::string>(many.begin(), many.begin() + YSettings::MaxIndexItems), ""},
+    };
+    WriteServedState();
+    for (const Case& c : cases) {
+        server.SetIndex(updatetest::Ok(Index(c.items)));
+        RecordingUpdateWindow window;
+        window.OpenWindow();
+        EXPECT_EQ(Failure([&] { window.RequestIndex(); }), c.message) << c.name;
+        EXPECT_EQ(window.GetOfferedUpdates().empty(), !c.message.empty()) << c.name;
+    }
+}
+
 TEST_F(UpdateExchange, NoServerGivesTheConnectionMessage)
 {
     uint16_t port = 0;
