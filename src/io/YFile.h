@@ -160,6 +160,11 @@ public:
     // The folder of the kind, 0 to 15 ("data" to "temp"); throws "Could not retrieve system path."
     // A missing HOME is the home folder of the effective user's password entry.
     static YString GetSystemPath(int32_t kind);
+    // The user's own folders that no file command should remove: the XDG user folders of
+    // user-dirs.dirs (desktop, documents, downloads, music, pictures, public, templates, videos)
+    // and the XDG base folders (config, data, cache, state), each with its default below home;
+    // appended to the list.
+    static void GetUserFolders(YList<YString>& folders);
     // Throws IoTexts::UnusableSandboxRoot when YSYSTEM_ROOT is set but is not an absolute path of
     // a folder (or of nothing yet); every system folder checks it, and the entry point before
     // anything else.

@@ -197,3 +197,25 @@ YString YFile::GetSystemPath(int32_t kind)
         ThrowNoSystemPath();
     }
 }
+
+void YFile::GetUserFolders(YList<YString>& folders)
+{
+    static const char* const UserDirectories[][2] = {
+        {"XDG_DESKTOP_DIR", "Desktop"},   {"XDG_DOCUMENTS_DIR", "Documents"},
+        {"XDG_DOWNLOAD_DIR", "Downloads"}, {"XDG_MUSIC_DIR", "Music"},
+        {"XDG_PICTURES_DIR", "Pictures"}, {"XDG_PUBLICSHARE_DIR", "Public"},
+        {"XDG_TEMPLATES_DIR", "Templates"}, {"XDG_VIDEOS_DIR", "Videos"},
+    };
+    static const char* const BaseDirectories[][2] = {
+        {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_DATA_HOME", ".local/share"},
+        {"XDG_CACHE_HOME", ".cache"},
+        {"XDG_STATE_HOME", ".local/state"},
+    };
+    for (const auto& entry : UserDirectories) {
+        folders.Add(UserDirectory(entry[0], entry[1]));
+    }
+    for (const auto& entry : BaseDirectories) {
+        folders.Add(XdgFolder(entry[0], entry[1]));
+    }
+}

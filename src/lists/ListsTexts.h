@@ -94,13 +94,16 @@ constexpr const char* PlaceDesktop = "Desktop";
 constexpr const char* NewDirectoryPrompt = "Enter new directory name";
 constexpr const char* RenameDirectoryPrompt = "Rename directory \"{0}\" to";
 constexpr const char* DeleteDirectoryQuestion =
-    "Are you sure you want to delete directory \"{0}\" and all subdirectories?";
-// Rename and Delete refuse the tree's top row, the place buttons' and system folders, the file
-// system's own top-level folders and every folder holding one of them.
+    "Are you sure you want to delete directory \"{0}\" with all its files and subdirectories?";
+// Rename and Delete refuse the tree's top row, the place buttons', system and user folders, the
+// hidden folders of the home folder, the file system's own top-level folders and every folder
+// holding one of them.
 constexpr const char* KeepTopDirectory =
     "Directory \"{0}\" is the top of the tree, so it cannot be renamed or deleted here.";
 constexpr const char* KeepSystemDirectory =
     "Directory \"{0}\" is a system directory, so it cannot be renamed or deleted.";
+constexpr const char* KeepHiddenDirectory =
+    "Directory \"{0}\" is a hidden directory of the home directory, so it cannot be renamed or deleted.";
 constexpr const char* KeepHoldingDirectory =
     "Directory \"{0}\" contains the system directory \"{1}\", so it cannot be renamed or deleted.";
 constexpr const char* SelectDirectoryFirst = "Select a directory first.";

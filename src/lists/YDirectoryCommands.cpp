@@ -20,6 +20,8 @@ namespace {
 constexpr uint8_t SingleLineText = 0x18;
 // The tag under which a place button keeps its kind.
 constexpr uint32_t PlaceKindTag = 0;
+// The system folder kind of the home folder.
+constexpr int32_t HomeFolderKind = 2;
 
 // A place button's folder kind, owned by the button's tag table.
 class PlaceKind : public YObject
@@ -39,7 +41,7 @@ struct Place
 const Place Places[] = {
     {"0", ListsTexts::DirectoryRoot, YDirectoryTreeControl::PlaceRoot},
     {"1", ListsTexts::PlaceDocuments, 4},
-    {"2", ListsTexts::PlaceHome, 2},
+    {"2", ListsTexts::PlaceHome, HomeFolderKind},
     {"3", ListsTexts::PlaceDesktop, 12},
 };
 
@@ -156,6 +158,11 @@ YString YDirectoryTreeControl::GetKeepReason(const YString& path, const YString&
             // A kind this system cannot tell protects nothing.
         }
     }
+    try {
+        YFile::GetUserFolders(folders);
+    } catch (const YException&) {
+        // Without a home folder there are no user folders to keep.
+    }
     const bool byIdentity = !YFile::IsSymbolicLink(path);
     for (const YString& folder : folders) {
         if (RelationTo(path, folder, byIdentity) == Relation::Same) {
@@ -168,6 +175,18 @@ YString YDirectoryTreeControl::GetKeepReason(const YString& path, const YString&
     for (const YString& folder : folders) {
         if (RelationTo(path, folder, byIdentity) == Relation::Holds) {
             return Formatted(ListsTexts::KeepHoldingDirectory, shown, folder);
+        }
+    }
+    // The hidden folders of the home folder hold settings, keys and data of programs.
+    const YString name = YFile::GetFileNamePart(path);
+    if (name.GetLength() > 0 && name[0] == u'.') {
+        try {
+            if (RelationTo(YFile::GetDirectoryPart(path), YFile::GetSystemPath(HomeFolderKind), byIdentity) ==
+                Relation::Same) {
+                return Formatted(ListsTexts::KeepHiddenDirectory, shown);
+            }
+        } catch (const YException&) {
+            // No home folder: nothing hidden in it to keep.
         }
     }
     return YString();
@@ -264,7 +283,7 @@ void YDirectoryTreeControl::OnDeleteDirectory(YOnClickParams&)
     if (current == nullptr || !MayChange(current)) {
         return;
     }
-    if (!YAskQuestion(Line(Formatted(ListsTexts::DeleteDirectoryQuestion, current->name)), this, true,
+    if (!YAskQuestion(Line(Formatted(ListsTexts::DeleteDirectoryQuestion, current->name)), this, false,
                       YString())) {
         return;
     }

@@ -64,6 +64,8 @@ YFileDialog::YFileDialog(const YString& id, bool saveMode, const YString& captio
     SetClientControl(m_selector);
     m_selector->OnDirectoryChanged.Connect(this, &YFileDialog::OnDirectoryChanged);
     m_selector->OnFileClicked.Connect(this, &YFileDialog::OnFileClicked);
+    // The name field shows a renamed file's new name.
+    m_selector->GetList()->OnFileRenamed.Connect(this, &YFileDialog::OnFileClicked);
     m_selector->OnFileActivated.Connect(this, &YFileDialog::OnFileActivated);
 
     YStatic* nameLabel = nullptr;

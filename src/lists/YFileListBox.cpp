@@ -269,13 +269,14 @@ void YFileListBox::OnRename(YOnClickParams&)
     if (GetSelectedFilePath() != path) {
         return;
     }
-    const bool blank = name.IsEmpty();
+    // A name that is the extension alone would leave a hidden file such as ".wav.wav".
+    const bool refused = name.IsEmpty() || IsExtensionAlone(name, m_filters);
     // The display text hides the one extension, so the new name gets it back.
     const YString extension = FirstExtension(m_filters);
     if (NamesOneExtension(m_filters) && !extension.IsEmpty()) {
         name = YString::Concat(name, YString::ConcatLiteral(".", extension));
     }
-    if (blank || IsExtensionAlone(name, m_filters)) {
+    if (refused || IsExtensionAlone(name, m_filters)) {
         YFormatter refusal{YString(IoTexts::CouldNotRenameFile)};
         refusal << path << YFile::Combine(YFile::GetDirectoryPart(path), name);
         YShowError(Line(refusal.ToString()), this, YString());
@@ -293,8 +294,9 @@ void YFileListBox::OnRename(YOnClickParams&)
     item->name = name;
     item->text = GetDisplayText(*item);
     EditItems().BubbleSort(&YFileListBox::CompareItems);
-    SelectQuietly(FindItemByText(name));
+    SelectQuietly(FindItemByName(name));
     Actualise();
+    PostNotifyEvent(OnFileRenamed);
 }
 
 void YFileListBox::OnDelete(YOnClickParams&)

@@ -69,6 +69,9 @@ public:
     // multiple-selection list; nothing for an index outside the items.
     void SelectQuietly(int32_t index);
 
+    // Posted after Rename renamed the selected file, which stays selected under its new name.
+    YEvent<YOnNotifyParams> OnFileRenamed;
+
     // Whether the filters' extension lists hold one extension in all.
     static bool NamesOneExtension(const YFileFilterList* filters);
     // The first extension of the first filter that has any; empty when none has.

@@ -11,6 +11,7 @@
 #include "lists/ListsTexts.h"
 #include "styles/YStyle.h"
 #include "widgets/YButton.h"
+#include "widgets/YScroller.h"
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
 
@@ -96,12 +97,53 @@ public:
         return direction == 1 ? std::max(size, m_width) : size;
     }
 
-private:
     static constexpr int32_t Border = 10;
+
+private:
     const YControl* m_picture;
     const YLayout* m_pictureLayout = nullptr;
     // The width asked for in the last minimal-size pass.
     int32_t m_width = 0;
+};
+
+// The message when it is taller than the work area leaves: it scrolls under a vertical bar in a
+// frame as tall as the box can give it beside the buttons.
+class MessageScroller : public YScroller
+{
+public:
+    explicit MessageScroller(YControl* parent)
+        : YScroller(parent, YString(), VerticalBar, static_cast<int32_t>(YControlType::NoBackground))
+    {
+    }
+
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override
+    {
+        YScroller::GetMinimalContentSize(width, height);
+        height = std::min(GetContainer()->minimalHeight, HeightLeft(*GetWindow(), this));
+    }
+
+    // What the work area leaves for the message below the caption and above the buttons.
+    static int32_t HeightLeft(YControl& box, const YControl* message)
+    {
+        const int32_t areaHeight = static_cast<int32_t>(GetWorkArea(&box).GetHeight());
+        // The frame and the caption: what the box adds around an empty inside.
+        int32_t frameWidth = 0;
+        int32_t frameHeight = 0;
+        if (YStyle* style = box.GetStyle()) {
+            style->ContentToControlSize(&box, 0, 0, frameWidth, frameHeight, true);
+        }
+        const int32_t left = areaHeight - frameHeight;
+        int32_t row = 0;
+        for (YControl* child : box.GetChildren()) {
+            if (child != message && dynamic_cast<YButton*>(child) != nullptr) {
+                row = std::max(row, child->GetEffectiveHeight() + 2 * child->layoutBorderY);
+            }
+        }
+        return std::max(1, left - row - ButtonRowSpace);
+    }
+
+    // Room for the button row's own borders and spacing.
+    static constexpr int32_t ButtonRowSpace = 16;
 };
 
 } // namespace
@@ -119,6 +161,8 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
     autoDetectMinimalSize = false;
     layoutSizesDone = false;
     closeOnDeactivation = false;
+    // Placed by the box itself, over its owner.
+    moveToScreenCenter = false;
 
     m_image = new YStatic(this, YString(ListsTexts::ImageId), picture, false);
 
@@ -149,6 +193,44 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
     left->AddControl(m_image);
     messageText->SetPictureLayout(left);
     SetCaptionFlags(0);
+
+    // A message too tall for the work area scrolls. The buttons have no contents yet, so an eighth
+    // of the work area stands for their row here.
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    messageText->GetMinimalContentSize(textWidth, textHeight);
+    const int32_t room = MessageScroller::HeightLeft(*this, messageText) -
+                         static_cast<int32_t>(area.GetHeight()) / 8 - 2 * MessageText::Border;
+    if (textHeight > room) {
+        delete messageText;
+        auto* scroller = new MessageScroller(this);
+        messageText = new MessageText(scroller->GetContainer(), message, m_image);
+        messageText->SetPictureLayout(left);
+        scroller->GetContainer()->SetClientControl(messageText);
+        m_info = messageText;
+        SetClientControl(scroller);
+    }
+}
+
+void YMessageDialogWindow::UpdateGeometry()
+{
+    YControl::UpdateGeometry();
+    if (m_placed || !prepared) {
+        return;
+    }
+    m_placed = true;
+    YControl* owner = GetOwner();
+    const YRect area = GetWorkArea(owner);
+    YRect over = area;
+    if (owner != nullptr && owner->IsWindowVisible()) {
+        const YControl* window = owner->GetWindow();
+        over = YRect{window->x, window->y, window->x + window->GetEffectiveWidth() - 1,
+                     window->y + window->GetEffectiveHeight() - 1};
+    }
+    const int32_t left = over.left + (over.right - over.left + 1) / 2 - GetEffectiveWidth() / 2;
+    const int32_t top = over.top + (over.bottom - over.top + 1) / 2 - GetEffectiveHeight() / 2;
+    MoveWindow(YPoint{std::max(std::min(left, area.right - GetEffectiveWidth() + 1), area.left),
+                      std::max(std::min(top, area.bottom - GetEffectiveHeight() + 1), area.top)});
 }
 
 YButton* YMessageDialogWindow::GetButton(int32_t index) const noexcept

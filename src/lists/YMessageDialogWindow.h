@@ -30,11 +30,16 @@ public:
     // Null outside the buttons.
     YButton* GetButton(int32_t index) const noexcept;
 
+    // At the first layout the box is placed over its shown owner, else in the middle of the work
+    // area, and always inside the work area.
+    void UpdateGeometry() override;
+
 private:
     YStatic* m_info = nullptr;
     YStatic* m_image = nullptr;
     std::array<YButton*, MaxButtons> m_buttons{};
     int32_t m_buttonCount = 0;
+    bool m_placed = false;
 };
 
 // An empty title gives the box's default title. The owner may be null.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "controls/YControl.h"
@@ -616,14 +617,14 @@ void YWindowSystemBase::Restore(YControl* window)
     if (descriptor == nullptr) {
         return;
     }
+    // Back to the placement from before a maximise, also when the window was minimised before or
+    // after it: it must not stay as large as the work area while it no longer counts as maximised.
+    const bool wasMaximized = std::exchange(descriptor->maximized, false);
     if (IsNativeMinimized(descriptor->handle)) {
         RestoreNativeWindow(descriptor->handle);
-        descriptor->maximized = false;
-    } else if (descriptor->maximized) {
-        descriptor->maximized = false;
-        if (!descriptor->savedRect.IsEmpty()) {
-            MoveNativeWindow(descriptor->handle, descriptor->savedRect, true);
-        }
+    }
+    if (wasMaximized && !descriptor->savedRect.IsEmpty()) {
+        MoveNativeWindow(descriptor->handle, descriptor->savedRect, true);
     }
 }
 

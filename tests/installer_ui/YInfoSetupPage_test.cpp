@@ -229,6 +229,43 @@ TEST_F(InfoPageTest, ChoiceBoxesSwitchStepsThatExitRuns)
     EXPECT_EQ(log.find(unchecked + " in "), std::string::npos) << log;
 }
 
+TEST_F(InfoPageTest, ReturnOnTheSuccessPageFinishesAndSpaceStillUnticksABox)
+{
+    const std::string readme = Program("readme");
+    for (const bool tabToTheBox : {true, false}) {
+        YLargeResourceLibrary& container =
+            Pack("name=\"Demo\"", "<onsuccess><info type=\"success\"/><execute destination=\"" + readme +
+                                      "\" wait=\"1\">Show the readme</execute></onsuccess>");
+        YSetupWindow window(container, WithoutInstalling());
+        YInfoSetupPage* success = Page(window, "onsuccess");
+        ASSERT_EQ(success->GetChoices().size(), 1u);
+        YCheckBox* box = success->GetChoices()[0].first;
+        bool exitFocused = false;
+        Steps({{"the installation page",
+                [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "processing"; },
+                [&] { Click(window.GetNextButton()); }},
+               {"the success page",
+                [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "onsuccess"; },
+                [&] {
+                    exitFocused = window.GetExitButton()->HasFocus();
+                    if (tabToTheBox) {
+                        Key(YKeyCodes::Tab, u'\t');
+                        Key(YKeyCodes::Space, u' ');
+                    } else {
+                        Key(YKeyCodes::Return, u'\r');
+                    }
+                }}});
+        // Return that unticks the box instead of finishing leaves the wizard open: it is ended here.
+        Steps({{"ticked off or finished", [&] { return box->GetCheckState() == 0 || Wizard() == nullptr; },
+                [&] { Click(window.GetExitButton()); }}});
+        EXPECT_EQ(window.ShowModal(nullptr), 2) << tabToTheBox;
+        EXPECT_TRUE(exitFocused) << "the page opens on its finishing button";
+        EXPECT_EQ(box->GetCheckState(), tabToTheBox ? 0 : 1);
+        EXPECT_EQ(Started().find(readme + " in ") != std::string::npos, !tabToTheBox) << Started();
+        installtest::WriteText(Log(), "");
+    }
+}
+
 TEST_F(InfoPageTest, TheUpdateOfferStartsUncheckedAtZero)
 {
     for (const bool address : {false, true}) {

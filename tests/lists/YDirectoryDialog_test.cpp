@@ -178,23 +178,31 @@ TEST_F(DirectoryDialogTest, RenameTakesOneNewNameAndNeverReplacesAFolder)
     }
 }
 
-TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
+TEST_F(DirectoryDialogTest, DeleteAsksWithNoAsTheDefaultThenRemovesTheTreeButNeverFollowsALink)
 {
     const fs::path outside = fs::path(sandbox.Temp()) / "outside";
     fs::create_directories(outside / "keep");
     fs::create_directory_symlink(outside, disk / "Projects/Live/link");
+    std::ofstream(disk / "Projects/Live/take.wav") << "mine";
+    enum class Answer
+    {
+        Yes,
+        No,
+        Return
+    };
     struct Case
     {
         const char* name;
-        bool yes;
+        Answer answer;
         std::string root;     // the dialog's root
         std::string selected; // the folder to delete
         bool refused;
         bool gone;
     };
     const Case cases[] = {
-        {"No changes nothing", false, Disk(), Disk() + "/Projects", false, false},
-        {"Yes removes the tree", true, Disk(), Disk() + "/Projects", false, true},
+        {"No changes nothing", Answer::No, Disk(), Disk() + "/Projects", false, false},
+        {"Return answers No", Answer::Return, Disk(), Disk() + "/Projects", false, false},
+        {"Yes removes the tree", Answer::Yes, Disk(), Disk() + "/Projects", false, true},
     };
     for (const Case& c : cases) {
         YDirectoryDialog dialog(YString(), YString("Choose"), Path(c.root), true);
@@ -207,7 +215,11 @@ TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
             {"asked", Shown<YMessageDialogWindow>(), [&] {
                  YMessageDialogWindow* box = Find<YMessageDialogWindow>();
                  question = box->GetInfo()->GetContent()->text.ToStdUtf8();
-                 Click(box->GetButton(c.yes ? 0 : 1));
+                 if (c.answer == Answer::Return) {
+                     Key(K::Return, u'\r');
+                 } else {
+                     Click(box->GetButton(c.answer == Answer::Yes ? 0 : 1));
+                 }
              }}};
         if (c.refused) {
             steps.push_back({"refused",
@@ -224,9 +236,10 @@ TEST_F(DirectoryDialogTest, DeleteAsksThenRemovesTheTreeButNeverFollowsALink)
         // The root's name is its path.
         const std::string name = c.selected == c.root ? c.root : fs::path(c.selected).filename().string();
         EXPECT_EQ(question,
-                  "Are you sure you want to delete directory \"" + name + "\" and all subdirectories?")
+                  "Are you sure you want to delete directory \"" + name + "\" with all its files and subdirectories?")
             << c.name;
         EXPECT_EQ(fs::exists(c.selected), !c.gone) << c.name;
+        EXPECT_EQ(fs::exists(c.selected + "/Live/take.wav"), !c.gone) << c.name;
         EXPECT_EQ(!error.empty(), c.refused) << c.name << ": " << error;
         EXPECT_TRUE(fs::is_directory(outside / "keep")) << c.name << ": the link's target survives";
         if (c.gone) {
@@ -244,7 +257,11 @@ TEST_F(DirectoryDialogTest, RenameAndDeleteLeaveTheTopRowAndTheSystemFoldersAlon
     const std::string documents = YFile::GetSystemPath(4).ToStdUtf8();
     const std::string desktop = YFile::GetSystemPath(12).ToStdUtf8();
     const std::string data = YFile::GetSystemPath(1).ToStdUtf8();
-    for (const std::string& folder : {documents, desktop, data}) {
+    const std::string config = home + "/.config";
+    const std::string music = home + "/Music";
+    const std::string hidden = home + "/.ssh";
+    const std::vector<std::string> kept{documents, desktop, data, config, music, hidden};
+    for (const std::string& folder : kept) {
         fs::create_directories(folder);
         std::ofstream(fs::path(folder) / "keep.txt") << "mine";
     }
@@ -268,6 +285,9 @@ TEST_F(DirectoryDialogTest, RenameAndDeleteLeaveTheTopRowAndTheSystemFoldersAlon
         {"the documents folder in the home tree", home, nullptr, documents, system},
         {"the program's data folder", home, nullptr, data, system},
         {"a folder holding the data folder", home, nullptr, home + "/.local", holding + " \"" + data},
+        {"the config folder", home, nullptr, config, system},
+        {"the music folder", home, nullptr, music, system},
+        {"a hidden folder of the home folder", home, nullptr, hidden, "is a hidden directory of the home"},
         {"the whole computer's top row", "", nullptr, "", top},
     };
     for (const Case& c : cases) {
@@ -310,7 +330,7 @@ TEST_F(DirectoryDialogTest, RenameAndDeleteLeaveTheTopRowAndTheSystemFoldersAlon
             const std::string shown = c.selected.empty() ? "Root" : c.selected;
             EXPECT_EQ(told.rfind("Directory \"" + shown + "\" " + c.reason, 0), 0u) << label << ": " << told;
             EXPECT_EQ(Selected(tree), c.selected.empty() ? c.root : c.selected) << label;
-            for (const std::string& folder : {documents, desktop, data}) {
+            for (const std::string& folder : kept) {
                 EXPECT_TRUE(fs::exists(fs::path(folder) / "keep.txt")) << label << ": " << folder;
             }
             EXPECT_TRUE(fs::is_directory(disk / "Audio/Loops")) << label;
@@ -323,6 +343,10 @@ TEST_F(DirectoryDialogTest, KeptFoldersAreFoundByAnySpellingButALinkMayGo)
     const std::string home = sandbox.Home();
     fs::create_directories(home + "/Documents");
     fs::create_directory_symlink(home, disk / "homelink");
+    sandbox.Set("XDG_CACHE_HOME", home + "/.cache");
+    sandbox.Set("XDG_STATE_HOME", home + "/.local/state");
+    fs::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Films\"\n";
     struct Case
     {
         const char* name;
@@ -341,6 +365,21 @@ TEST_F(DirectoryDialogTest, KeptFoldersAreFoundByAnySpellingButALinkMayGo)
         {"the documents folder through a link", Disk() + "/homelink/Documents", Disk(),
          "is a system directory"},
         {"a folder beside the home folder", fs::path(home).parent_path().string() + "/other", "/", ""},
+        {"the music folder", home + "/Music", home, "is a system directory"},
+        {"the pictures folder", home + "/Pictures", home, "is a system directory"},
+        {"the videos folder named in user-dirs.dirs", home + "/Films", home, "is a system directory"},
+        {"the videos folder's default once another is named", home + "/Videos", home, ""},
+        {"the downloads folder", home + "/Downloads", home, "is a system directory"},
+        {"the templates folder", home + "/Templates", home, "is a system directory"},
+        {"the public folder", home + "/Public", home, "is a system directory"},
+        {"the config folder", home + "/.config", home, "is a system directory"},
+        {"the cache folder", home + "/.cache", "/", "is a system directory"},
+        {"the state folder", home + "/.local/state", home, "is a system directory"},
+        {"a hidden folder of the home folder", home + "/.ssh", home, "is a hidden directory of the home"},
+        {"a folder holding the state folder", home + "/.local", home, "contains the system directory"},
+        {"a folder in the config folder", home + "/.config/old", home, ""},
+        {"a hidden folder deeper down", Disk() + "/.trash", Disk(), ""},
+        {"a visible folder of the home folder", home + "/Projects", home, ""},
     };
     for (const Case& c : cases) {
         const std::string reason =

@@ -281,6 +281,26 @@ TEST_F(FileDialogTest, TheFolderTreeKeepsItsTopRowAndListsARenamedFolderUnderIts
     EXPECT_TRUE(fs::exists(disk / "song.wav"));
 }
 
+TEST_F(FileDialogTest, TheNameLineShowsARenamedFileByItsNewName)
+{
+    const Filters wave{{"Wave files", "wav"}};
+    YFileDialog dialog(YString(), true, Y("Save"), &wave.list, Y(Disk()), Options);
+    YFileListBox* list = dialog.GetSelector()->GetList();
+    ASSERT_NE(Child(list, ListsTexts::RenameId), nullptr);
+    std::vector<std::string> boxes;
+    const int32_t result = Run(dialog,
+                               {ClickRow("song.wav"),
+                                {[this, list](YFileDialog&) { Click(Child(list, ListsTexts::RenameId)); }},
+                                {[this](YFileDialog&) { Answer("tune"); }, nullptr, 0, Shown<YEditTextDialog>()},
+                                {[](YFileDialog&) {}, nullptr, 0,
+                                 [&] { return NoPromptOrBox()() && fs::exists(disk / "tune.wav"); }}},
+                               boxes, true);
+    EXPECT_EQ(result, Cancelled);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(Text(dialog.GetNameEdit()->GetText()), "tune");
+    EXPECT_EQ(Text(dialog.GetFilePath()), Disk() + "/tune.wav");
+}
+
 TEST_F(FileDialogTest, PartsByModeAndFilters)
 {
     const Filters one{{"Wave files", "wav"}};

@@ -22,6 +22,8 @@
 #include "styles/YTexturedStyle.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
+#include "widgets/YScrollBar.h"
+#include "widgets/YScroller.h"
 #include "windowing/YKeyCodes.h"
 
 namespace {
@@ -274,6 +276,113 @@ TEST_F(MessageBoxTest, TheTextTakesTheWidthBesideThePictureAndTheBoxGrowsWithItT
         EXPECT_EQ(boxWidth > areaWidth / 4, c.wider) << c.name;
         const int32_t lines = (text.bottom - text.top + 1 + lineHeight / 2) / lineHeight;
         EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+// The box's rectangle on the screen.
+YRect Placement(YControl& box)
+{
+    return YRect{box.x, box.y, box.x + box.GetEffectiveWidth() - 1, box.y + box.GetEffectiveHeight() - 1};
+}
+
+TEST_F(MessageBoxTest, ATextTallerThanTheWorkAreaScrollsInsideABoxThatFitsIt)
+{
+    const YRect area = YControl::GetWorkArea(nullptr);
+    std::string lines;
+    for (int i = 1; i <= 150; ++i) {
+        lines += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    }
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a short text", "Done.", false},
+        {"150 lines", lines, true},
+    };
+    for (const Case& c : cases) {
+        YRect box{};
+        YRect button{};
+        bool barShown = false;
+        int32_t before = 0;
+        int32_t after = 0;
+        Steps({{"shown", Shown<YMessageDialogWindow>(),
+                [&] {
+                    YMessageDialogWindow* shown = Find<YMessageDialogWindow>();
+                    box = Placement(*shown);
+                    button = YRect{Centre(shown->GetButton(0)).x, Centre(shown->GetButton(0)).y, 0, 0};
+                    YControl* info = shown->GetInfo();
+                    auto* scroller = dynamic_cast<YScroller*>(info->GetParent()->GetParent());
+                    barShown = scroller != nullptr && scroller->GetVerticalScrollBar()->visible;
+                    before = info->GetScreenPosition().y;
+                    // Over the part of the text that shows, once the input pause is over.
+                    const YPoint over = Centre(scroller != nullptr ? static_cast<YControl*>(scroller) : info);
+                    display.AdvanceClock(YWindows::InputTimeout);
+                    display.MovePointer(over);
+                    display.TurnWheel(-120, over);
+                }},
+               {"turned",
+                [&] {
+                    return !c.scrolls ||
+                           Find<YMessageDialogWindow>()->GetInfo()->GetScreenPosition().y != before;
+                },
+                [&] {
+                    YMessageDialogWindow* shown = Find<YMessageDialogWindow>();
+                    after = shown->GetInfo()->GetScreenPosition().y;
+                    Click(shown->GetButton(0));
+                }}});
+        YShowInformation(Text(c.text.c_str()), nullptr, YString());
+        EXPECT_GE(box.top, area.top) << c.name;
+        EXPECT_GE(box.left, area.left) << c.name;
+        EXPECT_LE(box.bottom, area.bottom) << c.name;
+        EXPECT_LE(box.right, area.right) << c.name;
+        EXPECT_LE(button.top, area.bottom) << c.name << ": the button can be reached";
+        EXPECT_EQ(barShown, c.scrolls) << c.name;
+        EXPECT_EQ(after < before, c.scrolls) << c.name << ": the wheel moves the text up";
+    }
+}
+
+TEST_F(MessageBoxTest, TheBoxStandsOverItsOwnerInsideTheWorkArea)
+{
+    const YRect area = YControl::GetWorkArea(nullptr);
+    struct Case
+    {
+        const char* name;
+        YPoint owner;
+        bool centred; // over the owner, else pushed inside the work area
+    };
+    const Case cases[] = {
+        {"an owner at the top left", YPoint{area.left + 10, area.top + 10}, true},
+        {"an owner at the bottom right", YPoint{area.right - 120, area.bottom - 80}, false},
+    };
+    for (const Case& c : cases) {
+        guitest::TestWindow owner("Owner");
+        owner.SetWindowRectangle(YRect{c.owner.x, c.owner.y, c.owner.x + 399, c.owner.y + 299});
+        owner.Show(nullptr);
+        Settle();
+        const YRect under = Placement(owner);
+        YRect box{};
+        Steps({{"shown", Shown<YMessageDialogWindow>(), [&] {
+                    YMessageDialogWindow* shown = Find<YMessageDialogWindow>();
+                    box = Placement(*shown);
+                    Click(shown->GetButton(1));
+                }}});
+        YAskQuestion(Text("Go on?"), &owner, false, YString());
+        const int32_t middleX = (box.left + box.right) / 2;
+        const int32_t middleY = (box.top + box.bottom) / 2;
+        if (c.centred) {
+            EXPECT_NEAR(middleX, (under.left + under.right) / 2, 1) << c.name;
+            EXPECT_NEAR(middleY, (under.top + under.bottom) / 2, 1) << c.name;
+        }
+        EXPECT_GE(box.left, area.left) << c.name;
+        EXPECT_GE(box.top, area.top) << c.name;
+        EXPECT_LE(box.right, area.right) << c.name;
+        EXPECT_LE(box.bottom, area.bottom) << c.name;
+        EXPECT_TRUE(box.right >= under.left && box.left <= under.right && box.bottom >= under.top &&
+                    box.top <= under.bottom)
+            << c.name << ": the box overlaps its owner";
     }
 }
 

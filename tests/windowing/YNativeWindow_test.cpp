@@ -118,7 +118,8 @@ TEST_F(NativeWindowTest, MaximizeAndRestoreReturnExactlyAndRestoreAloneDoesNothi
         {"maximize twice then restore once", "MMR", false, false},
         {"maximize only", "M", true, true},
         {"restore alone", "R", false, false},
-        {"restore a minimised maximised window", "MNR", false, true},
+        {"restore a minimised maximised window", "MNR", false, false},
+        {"restore a maximised minimised window", "NMR", false, false},
     };
     for (const Case& c : cases) {
         TestWindow window(c.name);

@@ -708,6 +708,9 @@ TEST_F(X11ProtocolTest, MinimisedAndMaximisedAreWhatTheWindowManagerReportsAndRe
         {"maximised, minimised, back from the taskbar", true, "MNT", false, true, true},
         {"maximised, minimised, back from the taskbar, restored", true, "MNTR", false, false, false},
         {"maximised by the manager, then minimised", true, "WN", true, false, true},
+        {"maximised, minimised, restored by the framework", true, "MNR", false, false, false},
+        {"minimised, maximised, restored by the framework", true, "NMR", false, false, false},
+        {"maximised, minimised, restored twice", true, "MNRR", false, false, false},
     };
     for (const Case& c : cases) {
         std::optional<TestWindowManager> manager;
