@@ -35,7 +35,7 @@ public:
         // Threads besides those with a queue whose work the condition waits for. The core's clock
         // moves only while each of them waits on its queue; until then the step looks again every
         // few real milliseconds, up to its real-time limit.
-        std::vector<std::thread::id> waitsOn;
+        std::vector<std::thread::id> waitsOn = {};
         std::chrono::milliseconds realLimit = DefaultRealLimit;
     };
 
