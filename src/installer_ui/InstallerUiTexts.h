@@ -176,6 +176,9 @@ constexpr const char* NothingOffered = "No updates or packages are available at 
 // "{0}" the maker's web address.
 constexpr const char* NoUpdateServer = "Could not connect to the update server. The computer probably does "
                                        "not have internet access. Please check {0} for potential updates.";
+// Our own: an update server on this computer or its own network ("{0}" its host and port) that did
+// not answer; the internet is not to blame.
+constexpr const char* NoLocalUpdateServer = "Could not connect to the update server at {0}.";
 constexpr const char* DownloadFailed = "Could not download a file from the update server.";
 constexpr const char* IndexUnreadable = "Could not connect the server. Please try again later.";
 // Our own: signed updates.
@@ -248,9 +251,10 @@ constexpr const char* Preparing = "Preparing...";
 constexpr const char* UninstallProgressId = "progress";
 constexpr const char* UninstallStateNotFound = "Sorry. The software definition file has not been found.";
 constexpr const char* UninstallationCompleted = "Uninstallation has been completed.";
+// "{0}" the files that stayed, one a line.
 constexpr const char* UninstallationLeftovers =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may delete "
-    "them manually, but they are completely harmless.";
+    "them manually, but they are completely harmless.<p><p>{0}";
 // The note: its subject before the product name, and the text between the reasons and the comments.
 constexpr const char* NoteSubjectPrefix = "UNINSTALLATION - ";
 constexpr const char* NoteSeparator = "\n\n";

@@ -139,6 +139,7 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     m_installing = false;
     YSetupWindow& window = GetSetupWindow();
     if (!m_thread.errorText.IsEmpty()) {
+        window.NoteFailure();
         YShowError(Line(m_thread.errorText), this, YString());
         SetVisible(false);
         window.GetErrorPage()->ShowPage(Forward);

@@ -310,7 +310,15 @@ TEST_F(YInstallEngineTest, DamagedEntryLeavesTheOldFileWhole)
     payload.Open();
     WriteText(target + "/main/big.bin", "old");
 
-    EXPECT_THROW(Install(), YException);
+    std::string message;
+    try {
+        Install();
+    } catch (const YException& failure) {
+        message = S(failure.GetMessage());
+    }
+    // The message names the file that the damaged entry was to become.
+    EXPECT_EQ(message.rfind("The stored file for ", 0), 0u) << message;
+    EXPECT_NE(message.find("/main/big.bin could not be read. "), std::string::npos) << message;
     EXPECT_EQ(ReadText(target + "/main/big.bin"), "old");
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"big.bin"});
 }
@@ -330,7 +338,11 @@ TEST_F(YInstallEngineTest, EntryShorterThanItsSizeLeavesTheOldFileWhole)
         Install();
         FAIL() << "a short entry is no installed file";
     } catch (const YException& error) {
-        EXPECT_EQ(S(error.GetMessage()), IoTexts::IncompleteRead);
+        // The reason, after the file that it is about.
+        const std::string message = S(error.GetMessage());
+        EXPECT_EQ(message.rfind("The stored file for ", 0), 0u) << message;
+        EXPECT_TRUE(message.ends_with("/main/a.txt could not be read. " + std::string(IoTexts::IncompleteRead)))
+            << message;
     }
     EXPECT_EQ(ReadText(target + "/main/a.txt"), "old");
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"});
@@ -467,8 +479,10 @@ TEST_F(YInstallEngineTest, UninstallCountsWhatCouldNotBeRemoved)
     EXPECT_EQ(Tree(target + "/main"), (std::vector<std::string>{"bin", "bin/mine.txt"}));
     EXPECT_EQ(Tree(target + "/kept"), std::vector<std::string>{"k.txt"});
     EXPECT_EQ(Tree(target + "/closed"), std::vector<std::string>{"c.txt"});
-    // bin and main are not empty; closed keeps its file, so its folder stays too.
-    EXPECT_EQ(engine.GetErrors(), 3);
+    // bin and main stay for the user's file and closed for the file it keeps by its definition:
+    // no file of the installation was left that should have gone.
+    EXPECT_EQ(engine.GetErrors(), 0);
+    EXPECT_TRUE(engine.GetLeftovers().empty());
     EXPECT_EQ(engine.GetTotalEntries(), 3);
 }
 
