@@ -1,6 +1,7 @@
 // The install engine: counting pass, then the pass that writes or removes the entries.
 #include "installer/YInstallEngine.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/YException.h"
@@ -507,8 +508,10 @@ void YInstallEngine::ShowEntry(const char* pattern, const YString& target)
 {
     if (m_infoControl == nullptr)
         return;
+    // The entry at work counts: the last one reads "n of n".
+    const int32_t current = std::min(m_doneEntries + 1, m_totalEntries);
     YFormatter formatter(pattern);
-    formatter << target << static_cast<int64_t>(m_doneEntries) << static_cast<int64_t>(m_totalEntries);
+    formatter << target << static_cast<int64_t>(current) << static_cast<int64_t>(m_totalEntries);
     m_infoControl->SetText(formatter.ToString());
 }
 

@@ -144,12 +144,12 @@ TEST_F(YInstallEngineTest, InstallsTheStoredTreeWithProgress)
     EXPECT_EQ(page.status.texts, (std::vector<std::string>{T::CheckingInstallation, T::CopyingFiles}));
     const std::string main = target + "/main";
     EXPECT_EQ(page.info.texts, (std::vector<std::string>{
-                                   Entry(T::CreatingFile, main + "/readme.txt", 0, 5),
-                                   Entry(T::CreatingDirectory, main + "/bin", 1, 5),
-                                   Entry(T::CreatingFile, main + "/bin/tool", 1, 5),
-                                   Entry(T::CreatingFile, main + "/bin/empty.dat", 2, 5),
-                                   Entry(T::DeletingFile, main + "/old.txt", 3, 5),
-                                   Entry(T::CreatingFile, target + "/named/Effect.dll", 4, 5),
+                                   Entry(T::CreatingFile, main + "/readme.txt", 1, 5),
+                                   Entry(T::CreatingDirectory, main + "/bin", 2, 5),
+                                   Entry(T::CreatingFile, main + "/bin/tool", 2, 5),
+                                   Entry(T::CreatingFile, main + "/bin/empty.dat", 3, 5),
+                                   Entry(T::DeletingFile, main + "/old.txt", 4, 5),
+                                   Entry(T::CreatingFile, target + "/named/Effect.dll", 5, 5),
                                }));
     ASSERT_FALSE(page.totalBar.settings.empty());
     EXPECT_EQ(page.totalBar.settings.back().maximum, 21.0);
