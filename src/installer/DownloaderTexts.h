@@ -15,8 +15,8 @@ constexpr const char* Downloading = "Downloading...";
 constexpr const char* Retrying = "Download failed, retrying...";
 constexpr const char* Statistics = "Speed: {0}/s\nDownloaded: {1}\nTotal size: {2}";
 constexpr const char* RunInstallerQuestion =
-    "The software has successfuly been downloaded. Do you want to run the installer now?";
-constexpr const char* Downloaded = "The software has successfuly been downloaded.";
+    "The software has successfully been downloaded. Do you want to run the installer now?";
+constexpr const char* Downloaded = "The software has successfully been downloaded.";
 constexpr const char* CouldNotExecute = "Could not execute file \"{0}\".";
 
 // Texts of this system's own checks.

@@ -59,7 +59,7 @@ void YProcessingSetupPage::BuildControls()
 
     m_info = new YStatic(this, YString(T::ProcessingInfoId), Line(YString()), true);
     m_info->SetFont(static_cast<int32_t>(YStdFont::Bold));
-    YAddLabeledControl(this, Line(YTranslate(T::ActuallyPerforming)), m_info);
+    YAddLabeledControl(this, Line(YTranslate(T::CurrentlyPerforming)), m_info);
     m_fileInfo = new YStatic(this, YString(T::ProcessingFileInfoId), Line(YString()), true);
     YAddLabeledControl(this, Line(YString()), m_fileInfo);
 

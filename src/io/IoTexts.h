@@ -60,7 +60,7 @@ constexpr const char* DecompressedDataTooLarge = "Decompressed data exceed the l
 
 // Clipboard. Passed through YTranslate with an empty context, then directly followed by the
 // text of the last system error.
-constexpr const char* ClipboardMemoryError = "System memory error occured. ";
+constexpr const char* ClipboardMemoryError = "System memory error occurred. ";
 constexpr const char* ClipboardOpenError = "Error opening system clipboard. ";
 constexpr const char* ClipboardAccessError = "Error accessing clipboard. ";
 constexpr const char* ClipboardNoData = "No data present in clipboard. ";
@@ -226,6 +226,6 @@ constexpr const char* LibraryCouldNotBeLoaded = "Library \"{0}\" could not be lo
 constexpr const char* LibraryAlreadyLoaded = "The library object has already been loaded.";
 
 // The entry point's report of a failure other than YException.
-constexpr const char* FatalException = "Fatal exception occured. Please contact the developer.";
+constexpr const char* FatalException = "Fatal exception occurred. Please contact the developer.";
 
 } // namespace IoTexts

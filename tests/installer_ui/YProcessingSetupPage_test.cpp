@@ -178,7 +178,7 @@ TEST_F(ProcessingPageTest, ShowsTheStepsAndBarsUnderTheirLabels)
         const char* label; // null: no label
     };
     const Case cases[] = {
-        {"Info", "Actually performing"},
+        {"Info", "Currently performing"},
         {"FileInfo", ""},
         {"space", nullptr},
         {"TotalProgess", "Total progress"},
