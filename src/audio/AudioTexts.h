@@ -8,7 +8,7 @@ constexpr const char* InvalidFFTSize = "The FFT size {0} is not a power of two f
 constexpr const char* InvalidFrameSize = "The frame size {0} is not a power of two from 1 to 32768.";
 // The harmonics generator's analysis of a loaded sample; "{0}" the pitch in Hz, "{1}" the period.
 constexpr const char* SampleAnalyzed =
-    "Sample analyzed successfuly.\nDetected pitch {0}Hz, length of a period {1} samples";
+    "Sample analyzed successfully.\nDetected pitch {0}Hz, length of a period {1} samples";
 constexpr const char* SampleTooShort = "Sample not loaded or too short.";
 constexpr const char* PitchNotDetected = "Unable to detect sample pitch.";
 constexpr const char* UnknownSignalWindowType = "Unknown signal window type.";

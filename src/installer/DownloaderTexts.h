@@ -15,8 +15,8 @@ constexpr const char* Downloading = "Downloading...";
 constexpr const char* Retrying = "Download failed, retrying...";
 constexpr const char* Statistics = "Speed: {0}/s\nDownloaded: {1}\nTotal size: {2}";
 constexpr const char* RunInstallerQuestion =
-    "The software has successfuly been downloaded. Do you want to run the installer now?";
-constexpr const char* Downloaded = "The software has successfuly been downloaded.";
+    "The software has successfully been downloaded. Do you want to run the installer now?";
+constexpr const char* Downloaded = "The software has successfully been downloaded.";
 constexpr const char* CouldNotExecute = "Could not execute file \"{0}\".";
 
 // Texts of this system's own checks.
@@ -32,6 +32,8 @@ constexpr const char* RetryingPart = "{0} Trying a download server again (attemp
 constexpr const char* DownloadStopped =
     "The download has been stopped. Start the installer again to resume it.";
 constexpr const char* ResumeHint = "Start the installer again to resume the download.";
+// Our own text: the file that kept failing is downloaded from its start on the next run.
+constexpr const char* RestartHint = "Start the installer again to download this file again from its start.";
 constexpr const char* PartRefused = "The download server did not deliver the part intact.";
 constexpr const char* UnreadableIndex = "The download index could not be read.";
 constexpr const char* FolderNotOwn =

@@ -20,6 +20,8 @@ constexpr const char* CouldNotRewriteFile = "Could not rewrite file {0}. Do you 
 // Our own texts. A stored file whose entry gives another number of bytes than "filesize"
 // ("{0}" the target, "{1}" the bytes expected).
 constexpr const char* EntrySizeMismatch = "The stored file for {0} does not hold the expected {1} bytes.";
+// The stored file for a target could not be read ("{0}" the target, "{1}" the reason).
+constexpr const char* EntryUnreadable = "The stored file for {0} could not be read. {1}";
 // Path macros that keep expanding ("{0}" the text being expanded).
 constexpr const char* MacroExpansionEndless = "The path {0} contains a folder that refers to itself.";
 // A name in braces that no macro stands for ("{0}" the expanded path, "{1}" the name).

@@ -13,16 +13,30 @@ constexpr const char* UpdateSetupWord = "updatesetup";
 constexpr const char* HelpWords[2] = {"--help", "-h"};
 // The usage, written to standard output as it stands.
 constexpr const char* Usage =
-    "usage: setup [md5 [FILE] | update | updatesetup | --help]\n"
-    "  A program with a packed product (or beside \"setup.dat\") runs its setup wizard; with a\n"
-    "  download description it downloads the product from its mirrors and starts its installer.\n"
+    "usage: setup [md5 [FILE] | uninstall | update | updatesetup | --help]\n"
+    "  A program with a packed product (or beside \"setup.dat\") runs its setup wizard, or its\n"
+    "  update setup when the product is an update of an installed one; with a download\n"
+    "  description it downloads the product from its mirrors and starts its installer.\n"
     "  An installed copy (the \"setup\" beside \"setup.state\" in an installation's main folder):\n"
-    "    setup              opens the uninstaller\n"
+    "    setup              opens the uninstaller (as the menu entry's \"setup uninstall\" does)\n"
     "    setup update       opens the update manager, which asks the product's update server\n"
     "    setup updatesetup  replaces the installed setup program with this one\n"
     "  setup md5 [FILE]     writes FILE.md5 with the MD5 digest of FILE (default \"setup.dat\")\n"
     "                       and shows the digest\n"
     "  setup --help         this text\n"
+    "Exit codes: 0 done, 1 failed (and said why), 2 left by the user before the end:\n"
+    "  mode            0                         1                                  2\n"
+    "  setup wizard    installed                 installation failed, no display,   Exit\n"
+    "                                            no product, a damaged installer\n"
+    "  update setup    update installed          refused or failed, no display      Exit\n"
+    "  downloader      product downloaded        download failed                    Cancel\n"
+    "  uninstall       removed                   a file stayed, refused, no display Cancel\n"
+    "  update          updates installed, or     a package or the index refused or  Exit\n"
+    "                  none to install           failed, no server, no display\n"
+    "  updatesetup     setup program replaced    it could not be replaced           -\n"
+    "  md5             digest written            the file could not be read         -\n"
+    "  255: the user declined to install from a damaged \"setup.dat\"; 100, 101, 102: a walk\n"
+    "  (YUI_SCRIPT) failed, was left idle or could not be read.\n"
     "Environment: DISPLAY (the X display for the windows), YWINDOW_SYSTEM=offscreen (windows\n"
     "without a display, walked by the script that YUI_SCRIPT names), YMESSAGE_SCRIPT (a file of\n"
     "answers to the messages and questions), YSYSTEM_ROOT (the folder that stands for \"/\" for\n"
@@ -47,6 +61,8 @@ constexpr const char* CheckingIntegrity = "Checking installer integrity...";
 constexpr const char* CorruptQuestion =
     "We are very sorry, but the installer is corrupt. It is strongly recommended to download it "
     "again.\n\nDo you want to try to install the software anyway?";
+constexpr const char* NoProduct = "This program holds no product: pack one into it with \"ypack pack\", or "
+                                  "put \"setup.dat\" beside it.";
 constexpr const char* InstallerCorrupt = "The installer is corrupt, please download it again.";
 constexpr const char* CannotLoadDefinition =
     "Cannot load setup definition. The installer is corrupt. Please download it again or contact support.";

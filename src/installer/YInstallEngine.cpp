@@ -115,6 +115,7 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_uninstall = uninstall;
     m_totalBytes = m_doneBytes = m_fileBytes = m_fileDoneBytes = 0;
     m_totalEntries = m_doneEntries = m_errors = 0;
+    m_leftovers.clear();
     m_sweptFolders.clear();
     m_removalBase = YString();
     m_puttingInPlace = false;
@@ -300,6 +301,7 @@ bool YInstallEngine::MayRemoveFrom(const YString& folder)
     if (!m_removalBase.IsEmpty())
         return true;
     ++m_errors;
+    m_leftovers.push_back(folder);
     return false;
 }
 
@@ -338,8 +340,7 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
         !Def::IsOn(element, T::FolderMadeAttribute, true))
         return;
     SweepFolder(folder);
-    if (!RemoveEntry(folder, true))
-        ++m_errors;
+    RemoveEntry(folder, true);
 }
 
 bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
@@ -355,7 +356,12 @@ bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
         else
             YFile::Delete(path);
     } catch (const YException&) {
-        ++m_errors;
+        // A folder stays while it holds what the installation did not write (the running setup
+        // program, its record, the user's own files): only a file of its own is left behind.
+        if (!folder) {
+            ++m_errors;
+            m_leftovers.push_back(path);
+        }
     }
     return true;
 }
@@ -391,6 +397,7 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
             if (!options.uninstall)
                 throw;
             ++m_errors;
+            m_leftovers.push_back(name);
             continue;
         }
         if (IsUserDataFolder(folder))
@@ -488,15 +495,26 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
                 throw;
         }
     }
+    // A damaged stored file says what it is damaged as; the user learns which file it is.
+    const auto reading = [&target](auto read) {
+        try {
+            return read();
+        } catch (const YException& failure) {
+            Throw(Message(T::EntryUnreadable) << target << failure.GetMessage());
+        }
+    };
     // Decompressed ahead when it was planned, else read here.
-    std::unique_ptr<YEntryReadAhead::Entry> ahead = m_readAhead ? m_readAhead->Take(file) : nullptr;
-    std::unique_ptr<YLargeResourceLibraryStream> entry = ahead ? nullptr : Library(target).OpenEntry(file);
+    std::unique_ptr<YEntryReadAhead::Entry> ahead =
+        m_readAhead ? reading([&] { return m_readAhead->Take(file); }) : nullptr;
+    std::unique_ptr<YLargeResourceLibraryStream> entry =
+        ahead ? nullptr : reading([&] { return Library(target).OpenEntry(file); });
     m_fileBytes = static_cast<uint64_t>(ahead ? ahead->GetSize() : entry->GetSize());
     m_fileDoneBytes = 0;
     for (;;) {
         ShowBytes();
         const uint8_t* data = m_buffer.data();
-        const int32_t got = ahead ? ahead->Next(data) : entry->Read(m_buffer.data(), BufferSize);
+        const int32_t got =
+            reading([&] { return ahead ? ahead->Next(data) : entry->Read(m_buffer.data(), BufferSize); });
         if (got <= 0)
             break;
         output->Write(data, got);
@@ -612,8 +630,10 @@ void YInstallEngine::ShowEntry(const char* pattern, const YString& target)
 {
     if (m_infoControl == nullptr)
         return;
+    // The entry at work counts: the last one reads "n of n".
+    const int32_t current = std::min(m_doneEntries + 1, m_totalEntries);
     YFormatter formatter(pattern);
-    formatter << target << static_cast<int64_t>(m_doneEntries) << static_cast<int64_t>(m_totalEntries);
+    formatter << target << static_cast<int64_t>(current) << static_cast<int64_t>(m_totalEntries);
     m_infoControl->SetText(formatter.ToString());
 }
 

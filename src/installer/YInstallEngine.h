@@ -90,6 +90,8 @@ public:
     int32_t GetTotalEntries() const noexcept { return m_totalEntries; }
     int32_t GetDoneEntries() const noexcept { return m_doneEntries; }
     int32_t GetErrors() const noexcept { return m_errors; }
+    // The files of the installation that a removal left, and the folders it did not remove from.
+    const std::vector<YString>& GetLeftovers() const noexcept { return m_leftovers; }
 
 private:
     // ProcessFiles once its fields are set.
@@ -155,6 +157,7 @@ private:
     YInstallProgressBar* m_fileBar = nullptr;
     YInstallProgressBar* m_totalBar = nullptr;
     int32_t m_errors = 0;
+    std::vector<YString> m_leftovers;
     bool m_uninstall = false;
     // The folder of the group or copy being processed, and the user data folder of this run.
     YString m_base;

@@ -98,6 +98,9 @@ void YInstallThread::Install()
     engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
                          page->GetFileProgress(), page->GetTotalProgress(), false);
     engine.reset();
+    // The files are done: the line of the last one goes.
+    if (YInstallTextView* info = page->GetFileInfoText())
+        info->SetText(YString());
 
     // What a run that was ended half-way left of the setup program and the state.
     YAtomicFile::RemoveStaleTemporaries(mainPath);

@@ -2,12 +2,15 @@
 #include "installer/YInstallerWindows.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "installer_ui/YProgramInstallerWindows.h"
 
 namespace {
 
 std::atomic<YInstallerWindows*> installedWindows{nullptr};
+std::mutex displayFailureLock;
+YString displayFailure;
 
 } // namespace
 
@@ -23,12 +26,24 @@ YInstallerWindows* YInstallerWindows::Set(YInstallerWindows* windows)
     return installedWindows.exchange(windows);
 }
 
-void YRunUpdateInstaller()
+void YInstallerWindows::SetDisplayFailure(const YString& reason)
 {
-    YInstallerWindows::Current().RunUpdateInstaller();
+    std::lock_guard<std::mutex> hold(displayFailureLock);
+    displayFailure = reason;
 }
 
-bool YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+YString YInstallerWindows::GetDisplayFailure()
+{
+    std::lock_guard<std::mutex> hold(displayFailureLock);
+    return displayFailure;
+}
+
+YRunOutcome YRunUpdateInstaller()
+{
+    return YInstallerWindows::Current().RunUpdateInstaller();
+}
+
+YRunOutcome YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
 {
     return YInstallerWindows::Current().RunUpdateSetup(updateInformation, archive);
 }

@@ -78,7 +78,9 @@ class YSetupApplication::WindowsScope
 public:
     explicit WindowsScope(YSetupApplication& application) : m_application(application)
     {
-        const YWindowSystemChoice choice = YChooseWindowSystem();
+        YWindowSystemPick pick = YPickWindowSystem();
+        YInstallerWindows::SetDisplayFailure(pick.failure);
+        const YWindowSystemChoice choice = pick.choice;
         if (choice == YWindowSystemChoice::Console) {
             return;
         }
@@ -91,7 +93,7 @@ public:
             m_refused = true;
             return;
         }
-        CreateWindows(choice);
+        CreateWindows(std::move(pick.system));
         if (m_application.CreatedWindows() &&
             YDialogsServeForms(choice, walk == YUIScriptRunner::Request::Ready, HasMessageScript())) {
             m_dialogs = std::make_unique<YDialogResponder>(YMessageService::Current());
@@ -121,13 +123,14 @@ public:
     int32_t Finish(int32_t result) { return m_runner ? m_runner->Finish(result) : result; }
 
 private:
-    void CreateWindows(YWindowSystemChoice choice)
+    void CreateWindows(std::unique_ptr<YWindowSystem> system)
     {
         try {
             // No style of its own: the windows take the built-in default style.
-            m_application.CreateWindows(nullptr, YCreateWindowSystem(choice));
-        } catch (const YException&) {
-            // A display that went away since it was tried: the console forms serve.
+            m_application.CreateWindows(nullptr, std::move(system));
+        } catch (const YException& failure) {
+            // The console forms serve, and the windows' message says why.
+            YInstallerWindows::SetDisplayFailure(failure.GetMessage());
         }
     }
 
@@ -184,10 +187,8 @@ int32_t YSetupApplication::Run()
 
 int32_t YSetupApplication::RunChosenMode()
 {
-    if (IsArgument(T::Md5Word)) {
-        RunChecksumTool();
-        return 0;
-    }
+    if (IsArgument(T::Md5Word))
+        return RunChecksumTool() ? 0 : FailureCode;
     int32_t result = 0;
     try {
         YFile::SetCurrentDirectory(ProgramFolder());
@@ -202,6 +203,7 @@ int32_t YSetupApplication::RunChosenMode()
     } catch (const YException&) {
         // Whatever went wrong, the user can do one thing about it.
         YMessageService::ShowError(YTranslate(T::InstallerCorrupt));
+        result = FailureCode;
     }
     archive = nullptr;
     payloadStream = nullptr;
@@ -209,7 +211,7 @@ int32_t YSetupApplication::RunChosenMode()
     return result;
 }
 
-void YSetupApplication::RunChecksumTool()
+bool YSetupApplication::RunChecksumTool()
 {
     try {
         console.WriteLine(YString(T::GenerateMd5));
@@ -235,7 +237,9 @@ void YSetupApplication::RunChecksumTool()
         YMessageService::PromptText(YTranslate(T::GenerateMd5), YString(T::ResultingMd5HashIs), shown);
     } catch (const YException& failure) {
         YMessageService::ShowError(failure.GetMessage());
+        return false;
     }
+    return true;
 }
 
 bool YSetupApplication::CheckSetupData()
@@ -277,30 +281,41 @@ int32_t YSetupApplication::RunInstalledCopy()
 {
     if (IsArgument(T::UpdateWord)) {
         try {
-            YRunUpdateInstaller();
+            return ExitCode(YRunUpdateInstaller());
         } catch (const YException& failure) {
             // The update manager's own failure (no server, a bad index, no usable state), not a
             // damaged installer.
             YMessageService::ShowError(failure.GetMessage());
             return FailureCode;
         }
-        return 0;
     }
     if (IsArgument(T::UpdateSetupWord) ||
         YString::CompareNoCase(YFile::GetFileNameWithoutExtension(path), YString(T::UpdateSetupWord)) == 0) {
-        ReplaceOwnSetupProgram();
-        return 0;
+        return ReplaceOwnSetupProgram() ? 0 : FailureCode;
     }
     try {
-        YInstallerWindows::Current().RunUninstaller();
+        return ExitCode(YInstallerWindows::Current().RunUninstaller());
     } catch (const YException& failure) {
         // A state that names no product or folder: its own message, not a damaged installer.
         YMessageService::ShowError(failure.GetMessage());
+        return FailureCode;
     }
-    return 0;
 }
 
-void YSetupApplication::ReplaceOwnSetupProgram()
+int32_t YSetupApplication::ExitCode(YRunOutcome outcome)
+{
+    switch (outcome) {
+    case YRunOutcome::Completed:
+        return 0;
+    case YRunOutcome::Left:
+        return CancelCode;
+    case YRunOutcome::Failed:
+        break;
+    }
+    return FailureCode;
+}
+
+bool YSetupApplication::ReplaceOwnSetupProgram()
 {
     const YString target =
         YFile::Combine(ProgramFolder(), YString::Concat(YString(T::SetupProgramName),
@@ -311,7 +326,7 @@ void YSetupApplication::ReplaceOwnSetupProgram()
         try {
             YStdFileStream source(path, YStdFileStream::OpenRead);
             ReplaceSetupProgram(source, target);
-            return;
+            return true;
         } catch (const YException& failure) {
             reason = failure.GetMessage();
         }
@@ -321,6 +336,7 @@ void YSetupApplication::ReplaceOwnSetupProgram()
     YFormatter message(YTranslate(T::SetupProgramNotReplaced));
     message << target << reason;
     YMessageService::ShowError(message.ToString());
+    return false;
 }
 
 void YSetupApplication::ReplaceSetupProgram(YStream& source, const YString& target)
@@ -343,6 +359,11 @@ int32_t YSetupApplication::RunInstaller(bool hasPayload)
 {
     archive = payloadStream;
     if (!hasPayload) {
+        if (!YFile::Exists(YFile::Combine(ProgramFolder(), YString(T::SetupDataName)))) {
+            // A plain setup program: nothing is damaged, there is nothing to install.
+            YMessageService::ShowError(YTranslate(T::NoProduct));
+            return FailureCode;
+        }
         if (!CheckSetupData())
             return -1;
         try {
@@ -362,24 +383,25 @@ int32_t YSetupApplication::RunInstaller(bool hasPayload)
     }
     if (container.GetIndexRoot().HasSubItem(YString(T::UpdateInformationElement))) {
         try {
-            RunUpdateSetup();
+            return ExitCode(RunUpdateSetup());
         } catch (const YException& failure) {
             YMessageService::ShowError(failure.GetMessage());
+            return FailureCode;
         }
-        return 0;
     }
     try {
-        RunWizard();
+        return ExitCode(RunWizard());
     } catch (const YException& failure) {
         // The wizard's own failure, not a damaged installer.
         YMessageService::ShowError(failure.GetMessage());
+        return FailureCode;
     }
-    return 0;
 }
 
-void YSetupApplication::RunWizard()
+YRunOutcome YSetupApplication::RunWizard()
 {
-    const YString installedSetup = YInstallerWindows::Current().RunSetupWizard(container);
+    const YWizardRun wizard = YInstallerWindows::Current().RunSetupWizard(container);
+    const YString& installedSetup = wizard.installedSetup;
     YXmlItem& root = container.GetIndexRoot();
     const bool updatesWanted = root.HasAttribute(YString(T::UpdateAddressAttribute)) &&
                                root.GetOrAddSubItem(YString(T::ExecuteUpdateElement))
@@ -387,9 +409,13 @@ void YSetupApplication::RunWizard()
                                        .ToInt64(10) != 0 &&
                                !installedSetup.IsEmpty();
     if (!updatesWanted)
-        return;
+        return wizard.outcome;
     YFile::SetCurrentDirectory(YFile::GetDirectoryPart(installedSetup));
-    YRunUpdateInstaller();
+    // After the wizard's own end, only the update manager's failure is the run's: leaving its list
+    // takes nothing from the installation.
+    const YRunOutcome updates = YRunUpdateInstaller();
+    return wizard.outcome == YRunOutcome::Completed && updates == YRunOutcome::Failed ? updates
+                                                                                      : wizard.outcome;
 }
 
 int32_t YSetupApplication::RunDownloader(YStream& description)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/YString.h"
+#include "installer/YInstallerWindows.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YModule.h"
 #include "io/YStdFileStream.h"
@@ -27,21 +28,22 @@ public:
     YSetupApplication();
     ~YSetupApplication() override;
 
-    // The exit code of a mode that failed and said why: the update manager that could not get its
-    // list, a download that ended on a failure.
+    // The exit code of a mode that failed and said why: an installation that failed, no display
+    // for the mode's window, no product, an update that was refused or failed, a download that
+    // ended on a failure.
     static constexpr int32_t FailureCode = 1;
-    // The exit code of a download that the user cancelled: it did not complete, but nothing failed.
+    // The exit code of a mode that the user left (Exit, Cancel) before its work completed: nothing
+    // failed, but nothing was done either.
     static constexpr int32_t CancelCode = 2;
 
-    // The exit code: -1 when the user declines to install from a damaged "setup.dat", FailureCode
-    // when the update manager or the downloader failed, CancelCode when a download was cancelled,
-    // else 0.
+    // The exit code: 0 when the mode's work completed, FailureCode when it failed, CancelCode when
+    // the user left it first, -1 when the user declines to install from a damaged "setup.dat".
     int32_t Run() override;
 
     // The wizard, and the update manager after it when the definition asks for updates.
-    void RunWizard();
+    YRunOutcome RunWizard();
     // Installs an update into an existing installation and replaces its setup program.
-    void RunUpdateSetup();
+    YRunOutcome RunUpdateSetup();
     // The web downloader on a download description; 0 once every file is there, FailureCode when
     // the download failed, CancelCode when the user cancelled it.
     int32_t RunDownloader(YStream& description);
@@ -65,20 +67,24 @@ private:
     int32_t RunChosenMode();
     bool IsArgument(const char* word) const;
     YString ProgramFolder() const;
-    // The checksum tool of "md5 [file]".
-    void RunChecksumTool();
+    // The checksum tool of "md5 [file]"; false, after the box, when the file could not be read or
+    // its checksum file written.
+    bool RunChecksumTool();
     // False when "setup.dat" does not match its checksum file and the user declines to go on.
     bool CheckSetupData();
-    // The installed copy: uninstaller, update manager or replacement of the setup program; 0, or
-    // FailureCode when the update manager failed.
+    // The installed copy: uninstaller, update manager or replacement of the setup program; the
+    // exit code.
     int32_t RunInstalledCopy();
-    void ReplaceOwnSetupProgram();
+    static int32_t ExitCode(YRunOutcome outcome);
+    // False, after the box, when the setup program could not be replaced.
+    bool ReplaceOwnSetupProgram();
     // Gives -1 when the user declined a damaged "setup.dat", and the downloader's result.
     int32_t RunInstaller(bool hasPayload);
     // The folder of the installation to update, asked of the user when none is found.
     YString FindInstallation(const YString& productName);
     // The mode's final step: the installation's setup program becomes this program without payload.
-    void ReplaceInstalledSetup(const YString& installation);
+    // False, after the box, when it could not.
+    bool ReplaceInstalledSetup(const YString& installation);
     void Wait(int32_t milliseconds);
 
     std::unique_ptr<YSfx> m_sfx;

@@ -29,6 +29,9 @@ public:
     // What could not be removed: the engine's failed removals, a link tree that could not be
     // removed and a removal that ended early. Read after the finish event.
     int32_t GetErrors() const noexcept { return engine.GetErrors() + m_failures; }
+    // The installation's files that stayed, and folders not removed from. Read after the finish
+    // event.
+    const std::vector<YString>& GetLeftovers() const noexcept { return engine.GetLeftovers(); }
     // Why the removal refused the state before it removed anything (an untrusted state or a folder
     // it does not remove from); empty when it did not. Read after the finish event.
     const YString& GetRefusal() const noexcept { return m_refusal; }

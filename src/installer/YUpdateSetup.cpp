@@ -23,7 +23,7 @@ namespace {
 
 } // namespace
 
-void YSetupApplication::RunUpdateSetup()
+YRunOutcome YSetupApplication::RunUpdateSetup()
 {
     YXmlItem& root = container.GetIndexRoot();
     YXmlItem& updateInformation = *root.GetOrAddSubItem(YString(T::UpdateInformationElement));
@@ -32,8 +32,10 @@ void YSetupApplication::RunUpdateSetup()
     const YString installation = FindInstallation(productName);
     YFile::SetCurrentDirectory(installation);
     // The setup program belongs to the installed version: it is replaced only with the update.
-    if (YRunUpdateSetup(updateInformation, *archive))
-        ReplaceInstalledSetup(installation);
+    const YRunOutcome outcome = YRunUpdateSetup(updateInformation, *archive);
+    if (outcome == YRunOutcome::Completed && !ReplaceInstalledSetup(installation))
+        return YRunOutcome::Failed;
+    return outcome;
 }
 
 YString YSetupApplication::FindInstallation(const YString& productName)
@@ -60,7 +62,7 @@ YString YSetupApplication::FindInstallation(const YString& productName)
     }
 }
 
-void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
+bool YSetupApplication::ReplaceInstalledSetup(const YString& installation)
 {
     const YString target =
         YFile::Combine(installation, YString::Concat(YString(T::SetupProgramName),
@@ -68,10 +70,12 @@ void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
     try {
         std::unique_ptr<YStream> executable = payloadStream->OpenExecutablePart();
         ReplaceSetupProgram(*executable, target);
+        return true;
     } catch (const YException& failure) {
         // The old setup program stays whole; the user learns that it is still the old one.
         YFormatter message(YTranslate(T::SetupProgramNotReplaced));
         message << target << failure.GetMessage();
         YMessageService::ShowError(message.ToString());
+        return false;
     }
 }

@@ -149,7 +149,7 @@ YWebDownloader::Outcome YWebDownloader::Run(YStream& description)
         YString message = error.GetMessage();
         // The servers failed, not this computer: what was stored stays, and the user should know.
         if (m_serversFailed)
-            message = Joined(message, "\n\n", Translate(T::ResumeHint));
+            message = Joined(message, "\n\n", Translate(m_fileRestarts ? T::RestartHint : T::ResumeHint));
         m_view.ShowError(message);
         return Outcome::Failed;
     }
@@ -404,6 +404,7 @@ void YWebDownloader::DownloadFile(YXmlItem& file)
         // Parts that match one by one but never as a whole would loop for ever.
         if (round >= WholeFileAttempts) {
             m_serversFailed = true;
+            m_fileRestarts = true;
             Fail(T::FileKeepsFailing, file.text);
         }
     }

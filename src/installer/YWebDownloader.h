@@ -161,6 +161,8 @@ private:
     bool m_resumable;
     // A part or a file kept failing on the servers: starting again later may well succeed.
     bool m_serversFailed;
+    // The file that kept failing was set back to its first part: nothing of it is resumed.
+    bool m_fileRestarts = false;
 };
 
 // Downloads as described by the stream (positioned at its start) into the download folder of the

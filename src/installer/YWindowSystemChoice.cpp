@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/YException.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindowSystemX11.h"
 
@@ -18,6 +19,28 @@ YWindowSystemChoice YChooseWindowSystem()
 {
     return YChooseWindowSystem(std::getenv(WindowSystemVariable),
                                [] { return YWindowSystemX11::CanOpenDisplay(); });
+}
+
+YWindowSystemPick YPickWindowSystem()
+{
+    YWindowSystemPick pick;
+    pick.choice = YChooseWindowSystem(std::getenv(WindowSystemVariable), [&pick] {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == 0) {
+            return false;
+        }
+        try {
+            pick.system = std::make_unique<YWindowSystemX11>();
+        } catch (const YException& failure) {
+            pick.failure = failure.GetMessage();
+            return false;
+        }
+        return true;
+    });
+    if (pick.choice == YWindowSystemChoice::Offscreen) {
+        pick.system = YCreateWindowSystem(pick.choice);
+    }
+    return pick;
 }
 
 std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice)

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/YString.h"
+
 class YWindowSystem;
 
 enum class YWindowSystemChoice
@@ -25,6 +27,19 @@ inline constexpr const char* OffscreenWindowSystem = "offscreen";
 YWindowSystemChoice YChooseWindowSystem(const char* variable, const std::function<bool()>& displayOpens);
 // The choice for this process's environment and display.
 YWindowSystemChoice YChooseWindowSystem();
+
+// A choice with its system made: the display is opened once, for the choice, and that connection
+// stays the system's, so that no second connection has to succeed (a fresh X server resets once
+// its last client has left).
+struct YWindowSystemPick
+{
+    YWindowSystemChoice choice = YWindowSystemChoice::Console;
+    // Null for the console.
+    std::unique_ptr<YWindowSystem> system;
+    // Why a display that the environment names could not be used; empty otherwise.
+    YString failure;
+};
+YWindowSystemPick YPickWindowSystem();
 // The chosen system; null for the console.
 std::unique_ptr<YWindowSystem> YCreateWindowSystem(YWindowSystemChoice choice);
 

@@ -40,7 +40,7 @@ constexpr const char* PageTitleId = "title";
 
 // Titles of the pages ("{0}" the product name), used as they stand.
 constexpr const char* IntroductionTitle = "Welcome to {0} installation wizard.";
-constexpr const char* SuccessTitle = "Installation successfuly finished.";
+constexpr const char* SuccessTitle = "Installation successfully finished.";
 constexpr const char* ErrorTitle = "Installation has not been completed.";
 constexpr const char* AbortTitle = "Installation has been aborted.";
 // The built-in texts of the information pages' known types ("{0}" and "{1}" the product name),
@@ -52,12 +52,12 @@ constexpr const char* IntroductionText =
 constexpr const char* SuccessTextStart =
     "<p>Thank you for choosing {0}. For more information about Olvenworks products see <cred>";
 constexpr const char* SuccessTextEnd = "</cred>.";
-constexpr const char* ErrorText = "An error occured during installation. It is usually caused by corrupt "
+constexpr const char* ErrorText = "An error occurred during installation. It is usually caused by corrupt "
                                   "installation files or insufficient rights.";
 constexpr const char* AbortText =
     "You have aborted the installation. Launch the installation wizard again to install the software.";
 // The success page's offer, through YTranslate.
-constexpr const char* UpdateOffer = "<b>Search for updates</b><p>The sofware supports automatic update "
+constexpr const char* UpdateOffer = "<b>Search for updates</b><p>The software supports automatic update "
                                     "management. It is highly recommended to update it now.";
 // The known "type" values of "info" steps.
 constexpr const char* IntroductionType = "introduction";
@@ -106,7 +106,7 @@ constexpr const char* Store64Suffix = "64";
 // The installation page: its header and labels through YTranslate (the labels of the bars are the
 // update manager's TotalProgress and FileProgress), and the ids of its parts.
 constexpr const char* ProcessingHeader = "Setup is now installing the software, please wait.";
-constexpr const char* ActuallyPerforming = "Actually performing";
+constexpr const char* CurrentlyPerforming = "Currently performing";
 constexpr const char* ProcessingInfoId = "Info";
 constexpr const char* ProcessingFileInfoId = "FileInfo";
 constexpr const char* ProcessingSpaceId = "space";
@@ -163,9 +163,9 @@ constexpr const char* UpdateDescription = "<b>{0}</b><p><p>{1}";
 constexpr const char* ReinstallQuestion =
     "<b>The update has already been installed. Do you want to reinstall it anyway?</b><p><p>Reinstalling "
     "existing update may help if you experience problems or if you accidentally destroyed the software "
-    "files. However note that this may be dangerous, so it is always adviced to use the newest installer "
+    "files. However note that this may be dangerous, so it is always advised to use the newest installer "
     "instead.";
-constexpr const char* UpdatesInstalled = "Updates has been successfuly installed.";
+constexpr const char* UpdatesInstalled = "Updates have been successfully installed.";
 constexpr const char* TerminateQuestion = "Are you sure you want to terminate the installation?";
 constexpr const char* TerminateNotice = "Program will terminate as soon as current update is installed.";
 constexpr const char* CloseQuestion = "Are you sure you want to close the application?";
@@ -176,6 +176,9 @@ constexpr const char* NothingOffered = "No updates or packages are available at 
 // "{0}" the maker's web address.
 constexpr const char* NoUpdateServer = "Could not connect to the update server. The computer probably does "
                                        "not have internet access. Please check {0} for potential updates.";
+// Our own: an update server on this computer or its own network ("{0}" its host and port) that did
+// not answer; the internet is not to blame.
+constexpr const char* NoLocalUpdateServer = "Could not connect to the update server at {0}.";
 constexpr const char* DownloadFailed = "Could not download a file from the update server.";
 constexpr const char* IndexUnreadable = "Could not connect the server. Please try again later.";
 // Our own: signed updates.
@@ -258,9 +261,10 @@ constexpr const char* Preparing = "Preparing...";
 constexpr const char* UninstallProgressId = "progress";
 constexpr const char* UninstallStateNotFound = "Sorry. The software definition file has not been found.";
 constexpr const char* UninstallationCompleted = "Uninstallation has been completed.";
+// "{0}" the files that stayed, one a line.
 constexpr const char* UninstallationLeftovers =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may delete "
-    "them manually, but they are completely harmless.";
+    "them manually, but they are completely harmless.<p><p>{0}";
 // The note: its subject before the product name, and the text between the reasons and the comments.
 constexpr const char* NoteSubjectPrefix = "UNINSTALLATION - ";
 constexpr const char* NoteSeparator = "\n\n";

@@ -59,7 +59,7 @@ void YProcessingSetupPage::BuildControls()
 
     m_info = new YStatic(this, YString(T::ProcessingInfoId), Line(YString()), true);
     m_info->SetFont(static_cast<int32_t>(YStdFont::Bold));
-    YAddLabeledControl(this, Line(YTranslate(T::ActuallyPerforming)), m_info);
+    YAddLabeledControl(this, Line(YTranslate(T::CurrentlyPerforming)), m_info);
     m_fileInfo = new YStatic(this, YString(T::ProcessingFileInfoId), Line(YString()), true);
     YAddLabeledControl(this, Line(YString()), m_fileInfo);
 
@@ -139,6 +139,7 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     m_installing = false;
     YSetupWindow& window = GetSetupWindow();
     if (!m_thread.errorText.IsEmpty()) {
+        window.NoteFailure();
         YShowError(Line(m_thread.errorText), this, YString());
         SetVisible(false);
         window.GetErrorPage()->ShowPage(Forward);

@@ -16,43 +16,52 @@ bool HaveWindows(const char* needsDisplay)
 {
     if (YGetWindows() != nullptr)
         return true;
-    YMessageService::ShowError(YTranslate(YString(needsDisplay), YString::Empty));
+    YString message = YTranslate(YString(needsDisplay), YString::Empty);
+    const YString failure = YInstallerWindows::GetDisplayFailure();
+    if (!failure.IsEmpty())
+        message = YString::Concat(YString::Concat(message, YString(" ")), failure);
+    YMessageService::ShowError(message);
     return false;
 }
 
 } // namespace
 
-YString YProgramInstallerWindows::RunSetupWizard(YLargeResourceLibrary& container)
+YWizardRun YProgramInstallerWindows::RunSetupWizard(YLargeResourceLibrary& container)
 {
-    if (!HaveWindows(InstallerUiTexts::WizardNeedsDisplay))
-        return YString();
+    YWizardRun run;
+    if (!HaveWindows(InstallerUiTexts::WizardNeedsDisplay)) {
+        run.outcome = YRunOutcome::Failed;
+        return run;
+    }
     YSetupWindow window(container);
-    // The result says only how the wizard ended; what it installed is its installed program.
     window.ShowModal(nullptr);
-    return window.GetInstalledSetupPath();
+    run.outcome = window.GetOutcome();
+    run.installedSetup = window.GetInstalledSetupPath();
+    return run;
 }
 
-void YProgramInstallerWindows::RunUninstaller()
+YRunOutcome YProgramInstallerWindows::RunUninstaller()
 {
     if (!HaveWindows(InstallerUiTexts::UninstallerNeedsDisplay))
-        return;
+        return YRunOutcome::Failed;
     YUninstallWindow window;
     window.ShowModal(nullptr);
+    return window.GetOutcome();
 }
 
-void YProgramInstallerWindows::RunUpdateInstaller()
+YRunOutcome YProgramInstallerWindows::RunUpdateInstaller()
 {
     if (!HaveWindows(InstallerUiTexts::UpdateManagerNeedsDisplay))
-        return;
+        return YRunOutcome::Failed;
     YUpdateInstallerWindow window(nullptr);
-    window.RunListMode();
+    return window.RunListMode();
 }
 
-bool YProgramInstallerWindows::RunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+YRunOutcome YProgramInstallerWindows::RunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
 {
     if (!HaveWindows(InstallerUiTexts::UpdateManagerNeedsDisplay))
-        return false;
+        return YRunOutcome::Failed;
     YUpdateInstallerWindow window(&updateInformation);
     window.RunSetupMode(archive);
-    return window.WasInstalled();
+    return window.GetOutcome();
 }

@@ -7,17 +7,18 @@
 class YProgramInstallerWindows : public YInstallerWindows
 {
 public:
-    // The wizard over the container, modally without owner, and the installed setup program's
-    // path. Without a window system the user is told that it needs one, and nothing is installed.
-    YString RunSetupWizard(YLargeResourceLibrary& container) override;
+    // The wizard over the container, modally without owner: how it ended and the installed setup
+    // program's path. Without a window system the user is told that it needs one, nothing is
+    // installed and the run failed.
+    YWizardRun RunSetupWizard(YLargeResourceLibrary& container) override;
     // The uninstaller window for the installation in the current folder, modally. Without a window
     // system the user is told that it needs one. A state without "name" or "mainpath" leaves it.
-    void RunUninstaller() override;
+    YRunOutcome RunUninstaller() override;
     // The list-mode window for the installation in the current folder, modally. Without a window
     // system the user is told that it needs one. Failures of the state and the exchange leave it.
-    void RunUpdateInstaller() override;
+    YRunOutcome RunUpdateInstaller() override;
     // The update-setup window on the update information, installing from the archive into the
-    // installation in the current folder; true once the update was installed. Without a window
-    // system the user is told that it needs one.
-    bool RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
+    // installation in the current folder; completed once the update was installed. Without a
+    // window system the user is told that it needs one.
+    YRunOutcome RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
 };

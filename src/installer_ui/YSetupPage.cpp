@@ -21,7 +21,7 @@ namespace T = InstallerUiTexts;
 
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 // The modal results: the wizard ran its course, or the user left it from a closing page.
-constexpr int32_t Finished = 1;
+constexpr int32_t Finished = YSetupWindow::FinishedResult;
 constexpr int32_t Left = 2;
 
 } // namespace
@@ -151,6 +151,7 @@ void YSetupPage::FocusFirstStep()
 void YSetupPage::ReportFailure(const YException& failure)
 {
     YSetupWindow& window = *m_setupWindow;
+    window.NoteFailure();
     YSetupPage* errorPage = window.GetErrorPage();
     if (this != errorPage && errorPage != nullptr) {
         window.m_reportingFailure = true;

@@ -130,6 +130,9 @@ int32_t YSetupWindow::ShowModal(YControl* owner)
 
 void YSetupWindow::CloseWizard(int32_t result)
 {
+    if (result == FinishedResult && !m_failed) {
+        m_chainEnded = true;
+    }
     if (m_closingResult == 0) {
         m_closingResult = result;
     }
@@ -138,6 +141,16 @@ void YSetupWindow::CloseWizard(int32_t result)
     if (RunsModally() && !m_reportingFailure) {
         Close(m_closingResult);
     }
+}
+
+YRunOutcome YSetupWindow::GetOutcome() const
+{
+    if (m_failed) {
+        return YRunOutcome::Failed;
+    }
+    const bool closingPage = m_currentPage != nullptr && m_currentPage->closing != 0 &&
+                             m_currentPage != m_abortPage && m_currentPage != m_errorPage;
+    return m_chainEnded || closingPage ? YRunOutcome::Completed : YRunOutcome::Left;
 }
 
 void YSetupWindow::FinishFailureReport()

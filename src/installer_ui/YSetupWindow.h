@@ -12,6 +12,7 @@
 
 #include "controls/YControl.h"
 #include "core/YString.h"
+#include "installer/YInstallerWindows.h"
 #include "installer/YPathMacros.h"
 #include "installer/YSetupPages.h"
 #include "windowing/YBitmap.h"
@@ -45,8 +46,16 @@ public:
     void OnNextClick(YOnClickParams& params);
     void OnExitClick(YOnClickParams& params);
 
+    // The modal result of a wizard that went through to its end or ended on a failure.
+    static constexpr int32_t FinishedResult = 1;
+
     // Ends the wizard with the modal result, also before its modal run has begun.
     void CloseWizard(int32_t result);
+    // A failure is shown on the error page (or, without one, in its box alone).
+    void NoteFailure() noexcept { m_failed = true; }
+    // How the wizard ended once its modal run has returned: failed when a failure was shown, left
+    // on the abort page or before the closing page, else completed.
+    YRunOutcome GetOutcome() const;
 
     // The install definition and the container, the administrator-rights flag, the path macros
     // and the installed setup program, as the install thread reads and writes them.
@@ -125,6 +134,9 @@ private:
     int32_t m_closingResult = 0;
     // Set from showing the error page for a page's failure until its error box has closed.
     bool m_reportingFailure = false;
+    bool m_failed = false;
+    // The last page of the chain was passed or closed.
+    bool m_chainEnded = false;
     mutable std::mutex m_installedLock;
     YString m_installedSetupPath;
 };

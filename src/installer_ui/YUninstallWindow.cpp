@@ -14,6 +14,7 @@
 #include "installer/YInstallerWindows.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "io/YFile.h"
+#include "io/YMessageService.h"
 #include "io/YSubmitWebFormNote.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
@@ -78,6 +79,7 @@ bool YUninstallWindow::LoadInstallationState()
         YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
     } catch (const YException&) {
         YShowError(Line(Translated(T::UninstallStateNotFound)), nullptr, YString());
+        m_outcome = YRunOutcome::Failed;
         return false;
     }
     m_stateLoaded = true;
@@ -229,12 +231,26 @@ void YUninstallWindow::OnUpdate(YOnClickParams&)
     // The uninstaller is gone before the update manager shows.
     DestroyNativeWindow();
     try {
-        YRunUpdateInstaller();
-    } catch (const YException&) {
-        // The update manager has told the user what it could.
+        m_outcome = YRunUpdateInstaller();
+    } catch (const YException& failure) {
+        // The same box as the update manager's own run shows.
+        m_outcome = YRunOutcome::Failed;
+        YMessageService::ShowError(failure.GetMessage());
     } catch (...) {
+        m_outcome = YRunOutcome::Failed;
         YReportUnexpectedException(YString("YUninstallWindow::OnUpdate"));
     }
+}
+
+YString YUninstallWindow::LeftoverLines()
+{
+    YString lines;
+    for (const YString& path : m_thread.GetLeftovers()) {
+        if (!lines.IsEmpty())
+            lines.Append("<p>");
+        lines.Append(path);
+    }
+    return lines;
 }
 
 void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
@@ -242,15 +258,18 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
     try {
         // A refused state removed nothing: the user learns why, not that the removal completed.
         if (!m_thread.GetRefusal().IsEmpty()) {
+            m_outcome = YRunOutcome::Failed;
             YShowError(Line(m_thread.GetRefusal()), this, YString());
             Close(1);
             return;
         }
         m_progress->SetRange(0, 1, 1);
+        m_outcome = m_thread.GetErrors() < 1 ? YRunOutcome::Completed : YRunOutcome::Failed;
         if (m_thread.GetErrors() < 1)
             YShowInformation(Line(Translated(T::UninstallationCompleted)), this, YString());
         else
-            YShowInformation(Markup(Translated(T::UninstallationLeftovers)), this, YString());
+            YShowInformation(Markup(Filled(Translated(T::UninstallationLeftovers), LeftoverLines())), this,
+                             YString());
         Close(1);
     } catch (const YException&) {
         // The removal is over; the box could not be shown.

@@ -9,6 +9,7 @@
 
 #include "controls/YWindow.h"
 #include "core/YString.h"
+#include "installer/YInstallerWindows.h"
 #include "installer/YSetupPages.h"
 #include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
@@ -48,6 +49,11 @@ public:
     // The note's text for the form as it stands: each checked reason as listed with a line feed,
     // two line feeds, the trimmed comments. Empty when nothing was given.
     YString GetNoteText();
+
+    // How the window ended: completed once the removal left none of the installation's files,
+    // failed when the state could not be used, the removal was refused or left such files, or the
+    // update manager that it opened failed; left when the user closed it.
+    YRunOutcome GetOutcome() const noexcept { return m_outcome; }
 
     bool IsStateLoaded() const noexcept { return m_stateLoaded; }
     const YString& GetProductName() const noexcept { return m_productName; }
@@ -92,6 +98,8 @@ private:
     // Sends the note when anything was given and a note host is set; failures are dropped.
     void SendNote(const YString& text);
     void StartRemoval();
+    // The leftovers of the removal, one a line of markup.
+    YString LeftoverLines();
 
     YStatic* m_info = nullptr;
     YProgressBar* m_progress = nullptr;
@@ -105,6 +113,7 @@ private:
     YString m_productName;
     YXmlItem m_state;
     bool m_stateLoaded = false;
+    YRunOutcome m_outcome = YRunOutcome::Left;
     Fields m_fields{*this};
     // Last: it is stopped and joined before the members it uses go. It takes part in the windows'
     // loops, so that an offscreen clock stands still while it works.

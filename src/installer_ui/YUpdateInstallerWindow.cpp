@@ -181,13 +181,28 @@ void YUpdateInstallerWindow::ReadInstalledTime()
     }
 }
 
-void YUpdateInstallerWindow::RunListMode()
+YRunOutcome YUpdateInstallerWindow::RunListMode()
 {
     OpenWindow();
     RequestIndex();
     if (!m_offeredUpdates.empty() || !m_offeredPackages.empty()) {
         RunModally();
     }
+    return GetOutcome();
+}
+
+YRunOutcome YUpdateInstallerWindow::GetOutcome() const noexcept
+{
+    if (m_refused || !m_errorText.IsEmpty()) {
+        return YRunOutcome::Failed;
+    }
+    if (!IsListMode()) {
+        return m_installed.load() ? YRunOutcome::Completed : YRunOutcome::Left;
+    }
+    if (m_offeredUpdates.empty() && m_offeredPackages.empty()) {
+        return YRunOutcome::Completed;
+    }
+    return m_finished && !m_terminated ? YRunOutcome::Completed : YRunOutcome::Left;
 }
 
 int32_t YUpdateInstallerWindow::RunSetupMode(YStream& archive)
@@ -311,6 +326,7 @@ void YUpdateInstallerWindow::OnExit(YOnClickParams&)
 {
     if (m_thread.HasSystemThread()) {
         if (YAskQuestion(Line(YTranslate(T::TerminateQuestion)), this, false, YString())) {
+            m_terminated = true;
             m_thread.RequestStop();
             YShowInformation(Line(YTranslate(T::TerminateNotice)), this, YString());
         }

@@ -18,6 +18,7 @@
 #include "core/YString.h"
 #include "core/YThread.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallerWindows.h"
 #include "installer_ui/YControlInstallViews.h"
 #include "installer_ui/YWindowLoopThread.h"
 #include "lists/YListBox.h"
@@ -71,8 +72,8 @@ public:
     ~YUpdateInstallerWindow() override;
 
     // List mode: opens the window, asks the server and runs the window modally when something is
-    // offered. Failures of the exchange leave it.
-    void RunListMode();
+    // offered; how it ended. Failures of the exchange leave it.
+    YRunOutcome RunListMode();
     // Update-setup mode: the modal run that installs from the archive (not owned); the result.
     int32_t RunSetupMode(YStream& archive);
 
@@ -110,6 +111,10 @@ public:
     // Tests: the host asked when the state names no update server; empty restores the built-in one.
     static void SetDefaultUpdateHost(const YString& host);
     static YString GetDefaultUpdateHost();
+
+    // After the modal run: failed when the update was refused or a step failed; completed when
+    // nothing was offered or every chosen item was installed; left when the user exited first.
+    YRunOutcome GetOutcome() const noexcept;
 
     bool IsListMode() const noexcept { return m_definition == nullptr; }
     // Update-setup mode: whether the definition was installed (after the processing has ended).
@@ -203,6 +208,10 @@ private:
     YString m_summaryText;
     // Set when the processing's end is handled.
     bool m_finished = false;
+    // The updates were refused before any request, after a box.
+    bool m_refused = false;
+    // The user ended the processing before its end.
+    bool m_terminated = false;
     // Last, so that it is stopped and joined before the members it uses go.
     YProcessingThread m_thread;
 };

@@ -1,5 +1,7 @@
 // The update manager's exchange with its server: the server address from the installation state,
 // the index and the choice of offered items, and the downloads with their caps and progress.
+#include <cctype>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <string>
@@ -58,6 +60,35 @@ bool HasContentLength(const YHTTPStream& http)
     } catch (const YException&) {
         return false;
     }
+}
+
+// A host on this computer or on a private network: reaching it needs no internet access.
+bool IsOwnNetworkHost(const YString& host)
+{
+    std::string name = host.ToStdUtf8();
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (name.find(':') != std::string::npos) {
+        return name == "::1" || name.rfind("fc", 0) == 0 || name.rfind("fd", 0) == 0 ||
+               name.rfind("fe80", 0) == 0;
+    }
+    if (name.find('.') == std::string::npos || name == "localhost" || name.ends_with(".localhost")) {
+        return true;
+    }
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    char rest = 0;
+    if (std::sscanf(name.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4) {
+        return false;
+    }
+    return a == 127 || a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168) ||
+           (a == 169 && b == 254);
 }
 
 // Digits only, and few enough for a 64-bit number.
@@ -182,6 +213,7 @@ bool YUpdateInstallerWindow::FindServerAddress()
             m_requestPath = Filled(YString(T::DefaultUpdatePath), YHTTPStream::EncodeFormValue(id));
         }
     } catch (const YException&) {
+        m_refused = true;
         YShowError(YContent::FromText(YTranslate(T::NoAutomaticUpdates), OneLine), this, YString());
         SetModalResult(1);
         Close(1);
@@ -230,6 +262,7 @@ bool YUpdateInstallerWindow::MayRequestUpdates()
     // Whoever can answer for the server could otherwise install files and run programs as root.
     if (m_publicKey.empty() && YFile::IsRunningAsRoot() &&
         !YInstallDefinition::IsOn(m_state, T::UnsignedUpdatesAttribute, false)) {
+        m_refused = true;
         YShowError(YContent::FromText(YTranslate(T::UnsignedUpdatesAsRoot), OneLine), this, YString());
         SetModalResult(1);
         Close(1);
@@ -323,6 +356,11 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
     try {
         http.OpenGet(m_serverHost, YString::Concat(m_requestPath, query), nullptr, m_serverPort);
     } catch (const YException&) {
+        if (IsOwnNetworkHost(m_serverHost)) {
+            const YString address = YString::Concat(YString::Concat(m_serverHost, YString(":")),
+                                                    YString::FromInt64(m_serverPort));
+            Fail(Filled(YTranslate(T::NoLocalUpdateServer), address));
+        }
         Fail(Filled(YTranslate(T::NoUpdateServer), YString(YSettings::MakerWebAddress)));
     }
     if (!http.Request(RedirectBudget)) {

@@ -27,6 +27,9 @@ constexpr const char* ServiceGetSize = "stream size detection";
 constexpr const char* FileStreamNotInitialized = "File stream is not initialized.";
 constexpr const char* FileCouldNotBeCreated =
     "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.";
+// Our own text: the folder ("{1}") to create the file in does not exist.
+constexpr const char* FileFolderMissing =
+    "File \"{0}\" could not be created: the folder \"{1}\" does not exist.";
 constexpr const char* FileCouldNotBeOpen = "File \"{0}\" could not be open. Make sure it exists.";
 constexpr const char* FileWriteError = "Error writing to file \"{0}\". Probably disk full.";
 constexpr const char* FileReadError = "Error reading from file \"{0}\".";
@@ -57,7 +60,7 @@ constexpr const char* DecompressedDataTooLarge = "Decompressed data exceed the l
 
 // Clipboard. Passed through YTranslate with an empty context, then directly followed by the
 // text of the last system error.
-constexpr const char* ClipboardMemoryError = "System memory error occured. ";
+constexpr const char* ClipboardMemoryError = "System memory error occurred. ";
 constexpr const char* ClipboardOpenError = "Error opening system clipboard. ";
 constexpr const char* ClipboardAccessError = "Error accessing clipboard. ";
 constexpr const char* ClipboardNoData = "No data present in clipboard. ";
@@ -122,7 +125,8 @@ constexpr const char* InstallationStateFile = "setup.state";
 constexpr const char* UninstallKey = "software\\microsoft\\windows\\currentversion\\uninstall";
 constexpr const char* UninstallStringValue = "UninstallString";
 
-// Registry keys. Thrown untranslated: the text, the key or value name, then ".".
+// Registry keys. Thrown untranslated: the text, the key or value name, then "."; a key that could
+// not be created is followed by the cause when there is one.
 constexpr const char* CannotOpenRegistryKey = "Cannot open registry key ";
 constexpr const char* CannotCreateRegistryKey = "Cannot create registry key ";
 constexpr const char* CannotDeleteRegistryKey = "Cannot delete registry key ";
@@ -222,6 +226,6 @@ constexpr const char* LibraryCouldNotBeLoaded = "Library \"{0}\" could not be lo
 constexpr const char* LibraryAlreadyLoaded = "The library object has already been loaded.";
 
 // The entry point's report of a failure other than YException.
-constexpr const char* FatalException = "Fatal exception occured. Please contact the developer.";
+constexpr const char* FatalException = "Fatal exception occurred. Please contact the developer.";
 
 } // namespace IoTexts

@@ -123,13 +123,17 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
         if (m_descriptor < 0 && errno != EEXIST)
             break;
     }
-    if (m_descriptor < 0)
+    if (m_descriptor < 0) {
+        YFile::RefuseMissingFolder(path);
         Throw(IoTexts::FileCouldNotBeCreated, path, 257);
+    }
     if (exists)
         fchmod(m_descriptor, old.st_mode & 07777);
     m_temporaryPath = YString::FromUtf8(temporary);
     try {
         m_stream = std::make_unique<YStdFileStream>(m_temporaryPath, YStdFileStream::OpenReadWrite);
+        // The temporary is no name the user knows.
+        m_stream->SetShownName(path);
     } catch (...) {
         Discard();
         throw;

@@ -13,5 +13,5 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory);
 
 // A YException's message in a warning box with the system's default caption.
 void YShowExceptionBox(const YString& message);
-// "Fatal exception occured. Please contact the developer." in the same kind of box.
+// "Fatal exception occurred. Please contact the developer." in the same kind of box.
 void YShowFatalErrorBox();

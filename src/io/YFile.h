@@ -81,6 +81,9 @@ public:
     static bool Exists(const YString& path);
     // A folder, or a symbolic link to one.
     static bool DirectoryExists(const YString& path);
+    // Throws, naming it, when the folder that a file is to be created in does not exist: the
+    // creation's own message would blame the file.
+    static void RefuseMissingFolder(const YString& file);
     // A symbolic link itself, whatever it points to.
     static bool IsSymbolicLink(const YString& path);
     // The path is an existing folder on a file system that answers.

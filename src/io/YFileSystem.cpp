@@ -145,6 +145,14 @@ void YFile::ForEachInTree(const YString& path, TreeFunction function, void* cont
     }
 }
 
+void YFile::RefuseMissingFolder(const YString& file)
+{
+    const YString folder = GetDirectoryPart(file);
+    if (!folder.IsEmpty() && !DirectoryExists(folder)) {
+        ThrowFileError(IoTexts::FileFolderMissing, file, folder, 0, 257);
+    }
+}
+
 void YFile::CopyFile(const YString& from, const YString& to)
 {
     YStdFileStream source(from, YStdFileStream::OpenRead);

@@ -50,13 +50,22 @@ private:
     YFileLock m_processes;
 };
 
-[[noreturn]] void Fail(const char* text, const YString& name)
+[[noreturn]] void Fail(const char* text, const YString& name, const YString& cause = YString())
 {
     YString message(text);
     message.Append(name);
     message.Append(".");
+    if (!cause.IsEmpty()) {
+        message.Append(" ");
+        message.Append(cause);
+    }
     throw YException(YString(), message, 0);
 }
+
+// A key name or place that the store refuses by itself: the message needs no cause.
+struct KeyRefused
+{
+};
 
 // Key and value names compare as every name of the framework does (CompareNoCase).
 YString Fold(const YString& name)
@@ -194,13 +203,13 @@ void YRegistryKey::Create(const Handle& parent, const YString& name)
         YFile::CreatePath(hive);
         const HiveGuard guard(hive);
         if (!key.path.IsEmpty() && !IsKeyFolder(GetKeyFolder(key))) {
-            Fail(IoTexts::CannotCreateRegistryKey, name);
+            throw KeyRefused();
         }
         for (const YString& part : parts) {
             key.path = JoinFolded(key.path, part);
             const YString folder = YFile::Combine(hive, key.path);
             if (YFile::IsSymbolicLink(folder)) {
-                Fail(IoTexts::CannotCreateRegistryKey, name);
+                throw KeyRefused();
             }
             if (!YFile::DirectoryExists(folder)) {
                 WriteNewKey(folder, part);
@@ -209,8 +218,11 @@ void YRegistryKey::Create(const Handle& parent, const YString& name)
                 YAtomicFile::RemoveStaleTemporaries(folder);
             }
         }
-    } catch (const YException&) {
+    } catch (const KeyRefused&) {
         Fail(IoTexts::CannotCreateRegistryKey, name);
+    } catch (const YException& failure) {
+        // Why the store could not be written: a folder it cannot make, a file it cannot write.
+        Fail(IoTexts::CannotCreateRegistryKey, name, failure.GetMessage());
     }
     m_key = key;
 }

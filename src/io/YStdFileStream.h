@@ -46,6 +46,9 @@ public:
     void EnsureOpen() const;
 
     const YString& GetName() const noexcept { return m_name; }
+    // The file that failures of reading and writing name (empty: the open file): a temporary that
+    // becomes another file names that file.
+    void SetShownName(const YString& name) { m_shownName = name; }
     int64_t GetSizeAtOpen() const noexcept { return m_sizeAtOpen; }
 
 protected:
@@ -65,7 +68,10 @@ private:
     void SwitchDirection(Direction next);
     int64_t MeasureSize();
 
+    const YString& ShownName() const noexcept { return m_shownName.IsEmpty() ? m_name : m_shownName; }
+
     YString m_name;
+    YString m_shownName;
     int64_t m_sizeAtOpen;
     Direction m_direction;
 };

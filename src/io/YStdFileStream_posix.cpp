@@ -121,8 +121,10 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
         }
         return;
     }
-    if ((flags & OpenCreate) != 0)
+    if ((flags & OpenCreate) != 0) {
+        YFile::RefuseMissingFolder(m_name);
         ThrowError(IoTexts::FileCouldNotBeCreated, m_name, 257);
+    }
     ThrowError(IoTexts::FileCouldNotBeOpen, m_name, 257);
 }
 
@@ -163,7 +165,7 @@ void YStdFileStream::Write(const void* data, int32_t count)
         // A failed flush inside fwrite drops the buffered bytes yet still reports a short
         // count, so the error flag is the reliable sign.
         if (written == 0 || std::ferror(m_write))
-            ThrowError(IoTexts::FileWriteError, m_name, 256);
+            ThrowError(IoTexts::FileWriteError, ShownName(), 256);
         bytes += written;
         rest -= written;
     }
@@ -178,7 +180,7 @@ int32_t YStdFileStream::Read(void* buffer, int32_t count)
     size_t got = std::fread(buffer, 1, static_cast<size_t>(count), m_read);
     if (got == static_cast<size_t>(count) || std::feof(m_read) || !std::ferror(m_read))
         return static_cast<int32_t>(got);
-    ThrowError(IoTexts::FileReadError, m_name, 256);
+    ThrowError(IoTexts::FileReadError, ShownName(), 256);
 }
 
 int32_t YStdFileStream::ReadAt(int64_t offset, void* buffer, int32_t count) const
@@ -192,7 +194,7 @@ int32_t YStdFileStream::ReadAt(int64_t offset, void* buffer, int32_t count) cons
         if (done < 0 && errno == EINTR)
             continue;
         if (done < 0)
-            ThrowError(IoTexts::FileReadError, m_name, 256);
+            ThrowError(IoTexts::FileReadError, ShownName(), 256);
         if (done == 0)
             break;
         got += static_cast<int32_t>(done);
@@ -219,7 +221,7 @@ void YStdFileStream::Flush()
     EnsureOpen();
     // A failed flush loses written bytes: it must not pass for success.
     if (std::fflush(m_write) != 0)
-        ThrowError(IoTexts::FileWriteError, m_name, 256);
+        ThrowError(IoTexts::FileWriteError, ShownName(), 256);
 }
 
 bool YStdFileStream::IsEnd()
@@ -232,10 +234,10 @@ void YStdFileStream::Truncate()
 {
     EnsureOpen();
     if (std::fflush(m_write) != 0)
-        ThrowError(IoTexts::FileWriteError, m_name, 256);
+        ThrowError(IoTexts::FileWriteError, ShownName(), 256);
     off_t position = ftello(m_read);
     if (position < 0 || ftruncate(fileno(m_write), position) != 0)
-        ThrowError(IoTexts::FileTruncateError, m_name, 256);
+        ThrowError(IoTexts::FileTruncateError, ShownName(), 256);
 }
 
 int64_t YStdFileStream::GetSize()

@@ -47,5 +47,7 @@ constexpr const char* MessageLoopCounterNotAvailable = "MessageLoopCounter not a
 constexpr const char* NoWindowSystem = "No window system is running.";
 // Our own text: the system made no native window.
 constexpr const char* CouldNotCreateNativeWindow = "Could not create native window.";
+// Our own text: the X display ({0} its name, empty when none is named) refused the connection.
+constexpr const char* CouldNotOpenDisplay = "Could not open the X display \"{0}\".";
 
 } // namespace WindowingTexts

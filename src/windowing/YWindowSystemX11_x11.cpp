@@ -17,13 +17,16 @@
 
 #include "controls/YControl.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YSettings.h"
+#include "core/YTranslate.h"
 #include "io/YClipboard.h"
 #include "io/IoTexts.h"
 #include "io/YClipboardX11.h"
 #include "io/YFile.h"
 #include "io/YModule.h"
 #include "io/YMemoryStream.h"
+#include "windowing/WindowingTexts.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YBuiltinArt.h"
 #include "windowing/YCursor.h"
@@ -325,10 +328,9 @@ public:
         YX11InitializeThreads();
         query = YX11OpenDisplay(displayName);
         if (query == nullptr) {
-            throw YException(YString::Empty,
-                             YString::Concat(YString("Could not open the X display "),
-                                             YString::FromUtf8(YX11DisplayName(displayName))),
-                             0);
+            YFormatter message(YTranslate(YString(WindowingTexts::CouldNotOpenDisplay), YString::Empty));
+            message << YString::FromUtf8(YX11DisplayName(displayName));
+            throw YException(YString::Empty, message.ToString(), 0);
         }
     }
 

@@ -324,7 +324,7 @@ TEST(YSignalGeneratorHarmonics, LoadedSampleIsAnalysedOrReported)
             EXPECT_EQ(generator->Mode, int32_t(YSignalGeneratorMode::Harmonics)) << c.name;
             // A 220 Hz period is 200.45 samples; the cut period runs to the next crossing.
             const std::string status = h.Status.ToStdUtf8();
-            EXPECT_EQ(status.rfind("Sample analyzed successfuly.\nDetected pitch 2", 0), 0u) << status;
+            EXPECT_EQ(status.rfind("Sample analyzed successfully.\nDetected pitch 2", 0), 0u) << status;
             EXPECT_NE(status.find(", length of a period 20"), std::string::npos) << status;
             EXPECT_EQ(h.Period.Length, 8192) << c.name;
             // SampleRatio 1 keeps the analysed sine: the fundamental alone.

@@ -145,12 +145,12 @@ TEST_F(YInstallEngineTest, InstallsTheStoredTreeWithProgress)
     EXPECT_EQ(page.status.texts, (std::vector<std::string>{T::CheckingInstallation, T::CopyingFiles}));
     const std::string main = target + "/main";
     EXPECT_EQ(page.info.texts, (std::vector<std::string>{
-                                   Entry(T::CreatingFile, main + "/readme.txt", 0, 5),
-                                   Entry(T::CreatingDirectory, main + "/bin", 1, 5),
-                                   Entry(T::CreatingFile, main + "/bin/tool", 1, 5),
-                                   Entry(T::CreatingFile, main + "/bin/empty.dat", 2, 5),
-                                   Entry(T::DeletingFile, main + "/old.txt", 3, 5),
-                                   Entry(T::CreatingFile, target + "/named/Effect.dll", 4, 5),
+                                   Entry(T::CreatingFile, main + "/readme.txt", 1, 5),
+                                   Entry(T::CreatingDirectory, main + "/bin", 2, 5),
+                                   Entry(T::CreatingFile, main + "/bin/tool", 2, 5),
+                                   Entry(T::CreatingFile, main + "/bin/empty.dat", 3, 5),
+                                   Entry(T::DeletingFile, main + "/old.txt", 4, 5),
+                                   Entry(T::CreatingFile, target + "/named/Effect.dll", 5, 5),
                                }));
     ASSERT_FALSE(page.totalBar.settings.empty());
     EXPECT_EQ(page.totalBar.settings.back().maximum, 21.0);
@@ -311,7 +311,15 @@ TEST_F(YInstallEngineTest, DamagedEntryLeavesTheOldFileWhole)
     payload.Open();
     WriteText(target + "/main/big.bin", "old");
 
-    EXPECT_THROW(Install(), YException);
+    std::string message;
+    try {
+        Install();
+    } catch (const YException& failure) {
+        message = S(failure.GetMessage());
+    }
+    // The message names the file that the damaged entry was to become.
+    EXPECT_EQ(message.rfind("The stored file for ", 0), 0u) << message;
+    EXPECT_NE(message.find("/main/big.bin could not be read. "), std::string::npos) << message;
     EXPECT_EQ(ReadText(target + "/main/big.bin"), "old");
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"big.bin"});
 }
@@ -331,7 +339,11 @@ TEST_F(YInstallEngineTest, EntryShorterThanItsSizeLeavesTheOldFileWhole)
         Install();
         FAIL() << "a short entry is no installed file";
     } catch (const YException& error) {
-        EXPECT_EQ(S(error.GetMessage()), IoTexts::IncompleteRead);
+        // The reason, after the file that it is about.
+        const std::string message = S(error.GetMessage());
+        EXPECT_EQ(message.rfind("The stored file for ", 0), 0u) << message;
+        EXPECT_TRUE(message.ends_with("/main/a.txt could not be read. " + std::string(IoTexts::IncompleteRead)))
+            << message;
     }
     EXPECT_EQ(ReadText(target + "/main/a.txt"), "old");
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"});
@@ -468,8 +480,10 @@ TEST_F(YInstallEngineTest, UninstallCountsWhatCouldNotBeRemoved)
     EXPECT_EQ(Tree(target + "/main"), (std::vector<std::string>{"bin", "bin/mine.txt"}));
     EXPECT_EQ(Tree(target + "/kept"), std::vector<std::string>{"k.txt"});
     EXPECT_EQ(Tree(target + "/closed"), std::vector<std::string>{"c.txt"});
-    // bin and main are not empty; closed keeps its file, so its folder stays too.
-    EXPECT_EQ(engine.GetErrors(), 3);
+    // bin and main stay for the user's file and closed for the file it keeps by its definition:
+    // no file of the installation was left that should have gone.
+    EXPECT_EQ(engine.GetErrors(), 0);
+    EXPECT_TRUE(engine.GetLeftovers().empty());
     EXPECT_EQ(engine.GetTotalEntries(), 3);
 }
 

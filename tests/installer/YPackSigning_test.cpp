@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/YDownloadSignature.h"
+#include "io/IoTexts.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YSfx.h"
 #include "io/YStdFileStream.h"
@@ -205,6 +206,22 @@ TEST_F(YPackSigningTest, DigestPrintsTheSha256OfThePackageAsSha256sumDoes)
     const std::string sum = ReadFile(Path("sum.out"));
     EXPECT_EQ(ReadFile(Path("ypack.out")), sum.substr(0, 64) + "\n");
     EXPECT_NE(Ypack({"digest", Path("missing")}), 0);
+}
+
+TEST_F(YPackSigningTest, PackingIntoAMissingFolderSaysThatTheFolderIsMissing)
+{
+    fs::create_directories(Path("files"));
+    std::ofstream(Path("files/readme.txt")) << "hello";
+    std::ofstream(Path("install.xml"))
+        << "<install name=\"Demo\"><files enabled=\"1\" destination=\"x\"><file "
+           "name=\"readme.txt\" op=\"create\"/></files></install>";
+    const std::string output = Path("no such folder/my-setup");
+    EXPECT_NE(Ypack({"pack", "--unsigned", Path("install.xml"), Path("files"), output}), 0);
+    std::string expected = IoTexts::FileFolderMissing;
+    expected.replace(expected.find("{0}"), 3, output);
+    expected.replace(expected.find("{1}"), 3, Path("no such folder"));
+    EXPECT_NE(ReadFile(Path("ypack.out")).find(expected), std::string::npos) << ReadFile(Path("ypack.out"));
+    EXPECT_FALSE(fs::exists(Path("no such folder")));
 }
 
 } // namespace

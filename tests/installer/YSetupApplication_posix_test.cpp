@@ -15,10 +15,10 @@
 
 #include "InstallerTestSupport.h"
 #include "core/YFormatter.h"
-#include "core/YSettings.h"
 #include "installer/DownloaderTexts.h"
 #include "installer/RunModeTexts.h"
 #include "installer/YSetupApplication.h"
+#include "installer/YWindowSystemChoice.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "io/YMD5Stream.h"
@@ -27,6 +27,7 @@
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "widgets/YUIScript.h"
+#include "windowing/WindowingTexts.h"
 #include "windowing/YBitmap.h"
 
 // Xlib after our headers: its macros would reach them.
@@ -226,6 +227,34 @@ protected:
         return path;
     }
 
+    // The publisher's side of an update, all through the packer: a key, a package "Fix" with one
+    // file, its digest and the signed index.
+    SignedUpdate PublishFix()
+    {
+        const std::string work = Folder("publisher");
+        RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
+        return SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
+                          "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
+                          "op=\"create\"/></files></install>",
+                          {{"fix.txt", "fixed"}});
+    }
+
+    // A fresh installed copy in "installed" that takes the publisher's signed updates from the
+    // server's "/demo"; its setup program.
+    std::string InstallSignedCopy(const std::string& hostPort)
+    {
+        const std::string folder = Folder("installed");
+        fs::remove_all(folder + "/program");
+        const std::string program = CopySetup(folder + "/setup");
+        WriteText(folder + "/setup.state",
+                  "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" + hostPort +
+                      "/demo\" time=\"2013-01-01 00:00:00\" publickey=\"" +
+                      ReadText(sandbox.Path() + "/publisher/publisher.key.pub") +
+                      "\"><directory id=\"destination\" path=\"" + folder +
+                      "/program\"/><files enabled=\"1\" currentpath=\"" + folder + "/program\"/></install>");
+        return program;
+    }
+
     SystemSandbox sandbox;
 };
 
@@ -285,16 +314,18 @@ TEST_F(SetupProgramModes, SetupDataIsCheckedAgainstItsChecksumFile)
         int exitCode;
         std::vector<std::string> messages;
     };
+    // Past the check the wizard says that it needs a display, which fails the run.
+    const int noDisplay = YSetupApplication::FailureCode;
     const Case cases[] = {
-        {"as written by the packer", good, {}, 0, {NoDisplay()}},
-        {"lower case", lower, {}, 0, {NoDisplay()}},
-        {"no checksum file", "-", {}, 0, {NoDisplay()}},
-        {"empty checksum file", "", {}, 0, {NoDisplay()}},
+        {"as written by the packer", good, {}, noDisplay, {NoDisplay()}},
+        {"lower case", lower, {}, noDisplay, {NoDisplay()}},
+        {"no checksum file", "-", {}, noDisplay, {NoDisplay()}},
+        {"empty checksum file", "", {}, noDisplay, {NoDisplay()}},
         {"a blank after the digits, declined", blank, {}, 255, {question}},
         {"a blank after the digits, accepted",
          blank,
          {"yes"},
-         0,
+         noDisplay,
          {Question(T::CorruptQuestion, 3), NoDisplay()}},
     };
     for (const Case& c : cases) {
@@ -322,7 +353,8 @@ TEST_F(SetupProgramModes, AnOffscreenRunAnswersItsQuestionFromTheScriptAndLogsIt
 
 TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
 {
-    const std::string corrupt = Error(T::InstallerCorrupt);
+    // A plain program is no damaged installer: it says what it lacks.
+    const std::string corrupt = Error(T::NoProduct);
     struct Case
     {
         const char* name;
@@ -362,7 +394,8 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
         if (c.state)
             WriteText(folder + "/setup.state", "<state/>");
         const RunResult result = Run(program, c.arguments, sandbox.Path());
-        EXPECT_EQ(result.exitCode, 0) << c.name;
+        // Every mode here ends without doing its work: no product, or no display for its window.
+        EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode) << c.name;
         EXPECT_EQ(result.messages, c.messages) << c.name;
     }
 }
@@ -413,7 +446,7 @@ TEST_F(SetupProgramModes, OffscreenInstalledCopyOpensTheUninstallerAndCancelKeep
                                              "click \"uninstaller/Cancel\""};
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"remove"}}) {
         const WalkResult walk = Walk(program, arguments, sandbox.Path(), script);
-        EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::CancelCode) << walk.run.errors;
         EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
         EXPECT_EQ(ReadText(folder + "/program/readme.txt"), "read me");
         EXPECT_EQ(ReadText(folder + "/setup.state"), state);
@@ -428,7 +461,7 @@ TEST_F(SetupProgramModes, InstalledCopyWithAnUnusableStateSaysWhatIsWrong)
     WriteText(folder + "/setup.state", "setup state");
     const std::vector<std::string> closeTheBox = {"wait \"Error\"", "advance 100", "click \"Error/Button1\""};
     const WalkResult unreadable = Walk(program, {}, sandbox.Path(), closeTheBox);
-    EXPECT_EQ(unreadable.run.exitCode, 0) << unreadable.run.errors;
+    EXPECT_EQ(unreadable.run.exitCode, YSetupApplication::FailureCode) << unreadable.run.errors;
     EXPECT_EQ(unreadable.transcript.size(), closeTheBox.size()) << unreadable.run.errors;
     EXPECT_EQ(unreadable.run.errors.find("uninstaller"), std::string::npos) << unreadable.run.errors;
 
@@ -445,7 +478,7 @@ TEST_F(SetupProgramModes, InstalledCopyWithAnUnusableStateSaysWhatIsWrong)
     for (const Case& c : cases) {
         WriteText(folder + "/setup.state", c.state);
         const WalkResult walk = Walk(program, {}, sandbox.Path(), {"answer ok"});
-        EXPECT_EQ(walk.run.exitCode, 0) << c.state << walk.run.errors;
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.state << walk.run.errors;
         EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
             << c.state << walk.run.errors;
     }
@@ -478,7 +511,8 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
         WriteText(folder + "/setup", "old setup program");
         const std::string program = CopySetup(folder + "/" + c.programName);
         const RunResult result = Run(program, c.arguments, sandbox.Path());
-        EXPECT_EQ(result.exitCode, 0) << c.name;
+        // The update manager without a display fails; a replacement is done.
+        EXPECT_EQ(result.exitCode, c.replaced ? 0 : YSetupApplication::FailureCode) << c.name;
         EXPECT_EQ(result.messages, c.messages) << c.name;
         EXPECT_EQ(SameBytes(folder + "/setup", program), c.replaced) << c.name;
         if (c.replaced) {
@@ -529,21 +563,15 @@ TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitE
         "click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
         "click \"Question/Button1\""};
     const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), script);
-    EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    // Leaving the list is the user's own choice, not a failure.
+    EXPECT_EQ(walk.run.exitCode, YSetupApplication::CancelCode) << walk.run.errors;
     EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/demo/?op=getindex"});
 }
 
 TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePackerSigned)
 {
-    // The publisher's side, all through the packer: a key, a package, its digest, the signed index.
-    const std::string work = Folder("publisher");
-    RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
-    const SignedUpdate update =
-        SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
-                   "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
-                   "op=\"create\"/></files></install>",
-                   {{"fix.txt", "fixed"}});
+    const SignedUpdate update = PublishFix();
     const std::string& package = update.package;
     const std::string& index = update.index;
     const std::string& signature = update.signature;
@@ -579,14 +607,8 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePacker
         server.SetIndex(updatetest::Ok(index));
         server.SetIndexSignature(updatetest::Ok(c.signature));
         server.SetPackage("fix", updatetest::Ok(package));
+        const std::string program = InstallSignedCopy(server.HostPort());
         const std::string folder = Folder("installed");
-        fs::remove_all(folder + "/program");
-        const std::string program = CopySetup(folder + "/setup");
-        WriteText(folder + "/setup.state",
-                  "<install name=\"Demo\" mainpath=\"" + folder + "\" updateaddress=\"" + server.HostPort() +
-                      "/demo\" time=\"2013-01-01 00:00:00\" publickey=\"" + ReadText(work + "/publisher.key.pub") +
-                      "\"><directory id=\"destination\" path=\"" + folder + "/program\"/><files enabled=\"1\" "
-                      "currentpath=\"" + folder + "/program\"/></install>");
         const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), c.script);
         EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << walk.run.errors;
         EXPECT_EQ(server.Targets(), c.targets) << c.name;
@@ -609,8 +631,9 @@ TEST_F(SetupProgramModes, UpdateInAnInstalledCopyWithoutServerShowsTheConnection
     WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder +
                                            "\" updateaddress=\"127.0.0.1:" + std::to_string(port) +
                                            "\" unsignedupdates=\"1\"/>");
-    std::string message = InstallerUiTexts::NoUpdateServer;
-    message.replace(message.find("{0}"), 3, "http://www.olvenworks.example");
+    // A server on this computer: its address is named, not the internet.
+    const std::string message =
+        Fill(InstallerUiTexts::NoLocalUpdateServer, "127.0.0.1:" + std::to_string(port));
     const WalkResult walk = Walk(program, {"update"}, sandbox.Path(), {"answer ok"});
     EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << walk.run.errors;
     EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(message)}))
@@ -668,7 +691,7 @@ TEST_F(SetupProgramModes, UpdateFailuresBeforeTheListShowTheirBoxAndEndTheRunWit
          },
          server.HostPort(), "unsignedupdates=\"1\"", InstallerUiTexts::DownloadFailed},
         {"no server at all", [] {}, "127.0.0.1:" + std::to_string(closedPort), "unsignedupdates=\"1\"",
-         Fill(InstallerUiTexts::NoUpdateServer, YSettings::MakerWebAddress)},
+         Fill(InstallerUiTexts::NoLocalUpdateServer, "127.0.0.1:" + std::to_string(closedPort))},
     };
     const std::string folder = Folder("installed");
     const std::string program = CopySetup(folder + "/setup");
@@ -683,6 +706,211 @@ TEST_F(SetupProgramModes, UpdateFailuresBeforeTheListShowTheirBoxAndEndTheRunWit
         EXPECT_EQ(walk.transcript.size(), script.size()) << c.name << ": the box waited for its answer\n"
                                                          << walk.run.errors;
     }
+}
+
+// The steps of a walk that close the error box whatever it says.
+std::vector<std::string> CloseAnyErrorBox()
+{
+    return {"wait \"Error\"", "advance 100", "click \"Error/Button1\""};
+}
+
+// Each mode as a person meets it (the framework's boxes, answered by input): a mode that fails says
+// why in its box and ends the run with the failure code; a mode the person leaves is no failure,
+// and a script can tell it from both.
+TEST_F(SetupProgramModes, EveryModeThatFailsSaysWhyAndEndsWithTheFailureCode)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    uint16_t closedPort = 0;
+    {
+        loopback::HttpServer closed(loopback::Always({}));
+        closedPort = closed.Port();
+    }
+    const std::string unreachable = "127.0.0.1:" + std::to_string(closedPort);
+    const std::string noServer = Fill(InstallerUiTexts::NoLocalUpdateServer, unreachable);
+
+    // A product whose installation fails on this computer: a file stands where its folder goes.
+    const std::string failing = PackProgram(
+        Folder("failing") + "/setup",
+        "<install name=\"Failing\"><files enabled=\"1\" destination=\"{programfiles}/Failing\"><file "
+        "name=\"readme.txt\" op=\"create\"/></files><onerror><info type=\"error\"/></onerror></install>");
+    const std::string programFiles =
+        geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
+    WriteText(programFiles + "/Failing", "a file, not a folder");
+    const std::string leaving = PackProgram(Folder("leaving") + "/setup", Product);
+    const std::string plain = CopySetup(Folder("plain") + "/setup");
+    // An installed copy whose update server does not answer.
+    const std::string installed = Folder("installed");
+    const std::string copy = CopySetup(installed + "/setup");
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + installed +
+                              "\" adminrights=\"0\" updateaddress=\"" + unreachable +
+                              "\" unsignedupdates=\"1\"><files enabled=\"1\" currentpath=\"" + installed +
+                              "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+    WriteText(installed + "/program/readme.txt", "read me");
+    WriteText(installed + "/setup.state", state);
+
+    struct Case
+    {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> script;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the wizard's installation fails",
+         failing,
+         {},
+         Joined(
+             Joined({"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\""}, CloseAnyErrorBox()),
+             {"expect \"YSetupWindow/onerror\" visible", "advance 100", "click \"YSetupWindow/Exit\""}),
+         YSetupApplication::FailureCode},
+        {"a program without a product",
+         plain,
+         {},
+         CloseTheErrorBox(T::NoProduct),
+         YSetupApplication::FailureCode},
+        {"the uninstaller's Update without its server",
+         copy,
+         {},
+         Joined({"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Update\""},
+                CloseTheErrorBox(noServer)),
+         YSetupApplication::FailureCode},
+        {"the update manager without its server",
+         copy,
+         {"update"},
+         CloseTheErrorBox(noServer),
+         YSetupApplication::FailureCode},
+        {"the wizard left with Exit", leaving, {}, LeaveTheWizard(), YSetupApplication::CancelCode},
+        {"the uninstaller cancelled",
+         copy,
+         {"uninstall"},
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Cancel\""},
+         YSetupApplication::CancelCode},
+    };
+    for (const Case& c : cases) {
+        const WalkResult walk = Walk(c.program, c.arguments, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), c.script.size()) << c.name << "\n" << walk.run.errors;
+    }
+    EXPECT_EQ(ReadText(installed + "/program/readme.txt"), "read me");
+    EXPECT_EQ(ReadText(installed + "/setup.state"), state);
+}
+
+TEST_F(SetupProgramModes, ARefusedOrFailedPackageEndsTheUpdateWithTheFailureCode)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const SignedUpdate update = PublishFix();
+    std::string flipped = update.package;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    // Built by hand: Xlib's "Status" macro hides the helper of that name here.
+    updatetest::Answer failing;
+    failing.status = 500;
+    struct Case
+    {
+        const char* name;
+        updatetest::Answer package;
+    };
+    const Case cases[] = {
+        {"a flipped bit", updatetest::Ok(flipped)},
+        {"a short file", updatetest::Ok(update.package.substr(0, update.package.size() - 10))},
+        {"HTTP 500 for the package", failing},
+    };
+    const std::vector<std::string> offscreen = Joined(
+        {"wait \"updateinstaller\"", "advance 100", "click \"updateinstaller/Process\""}, CloseAnyErrorBox());
+    for (const Case& c : cases) {
+        updatetest::FakeUpdateServer server;
+        server.SetIndex(updatetest::Ok(update.index));
+        server.SetIndexSignature(updatetest::Ok(update.signature));
+        server.SetPackage("fix", c.package);
+        ProgramRun run;
+        run.program = InstallSignedCopy(server.HostPort());
+        run.arguments = {"update"};
+        run.folder = sandbox.Path();
+        const std::string folder = Folder("installed");
+        const WalkResult walk = RunWalk(sandbox, run, offscreen);
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.name << "\n" << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), offscreen.size()) << c.name << "\n" << walk.run.errors;
+        EXPECT_FALSE(fs::exists(folder + "/program/fix.txt")) << c.name;
+        if (!x11test::XvfbServer::Get().IsRunning())
+            continue;
+        // On a display the same: a click on "Download and install" (its place in the window as
+        // drawn offscreen), then Return closes the box.
+        X11WalkPlayer player;
+        const WalkResult x11 =
+            player.Run(sandbox, run,
+                       {"wait \"Update installer\"", "click-at \"Update installer\" 145 493",
+                        "wait \"Error\"", "key enter"});
+        EXPECT_EQ(x11.run.exitCode, YSetupApplication::FailureCode) << c.name << " on X11\n"
+                                                                    << x11.run.errors;
+        EXPECT_FALSE(fs::exists(folder + "/program/fix.txt")) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, ADisplayThatDoesNotOpenIsNamedInTheMessage)
+{
+    sandbox.Set("DISPLAY", ":999");
+    sandbox.Unset(WindowSystemVariable);
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{Error(std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
+                                             Fill(WindowingTexts::CouldNotOpenDisplay, ":999"))});
+}
+
+TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayItIs)
+{
+    // The server resets after each round's last connection has closed, as a fresh one does.
+    x11test::XvfbServer server(true);
+    if (!server.IsRunning()) {
+        if (x11test::XvfbServer::Required())
+            FAIL() << server.GetFailure();
+        GTEST_SKIP() << server.GetFailure();
+    }
+    sandbox.Set("DISPLAY", server.GetDisplay());
+    sandbox.Unset(WindowSystemVariable);
+    // An installed copy whose record names no folder: with windows the uninstaller says so at once,
+    // so that each run ends right after its choice of display.
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const std::vector<std::string> withWindows = {Error("Could not find required attribute (mainpath).")};
+    // Rounds of programs started side by side, each answering from a script of its own; only the
+    // scripts' logs are read.
+    constexpr int Rounds = 25;
+    constexpr int SideBySide = 4;
+    int refused = 0;
+    std::string firstRefusal;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<StartedProgram> started;
+        for (int slot = 0; slot < SideBySide; ++slot) {
+            const std::string script = sandbox.Path() + "/answers" + std::to_string(slot) + ".txt";
+            WriteText(script, "");
+            fs::remove(script + IoTexts::MessageLogSuffix);
+            ProgramRun run;
+            run.program = program;
+            run.folder = sandbox.Path();
+            run.environment = {std::string(IoTexts::MessageScriptVariable) + "=" + script};
+            started.push_back(StartProgram(sandbox, run));
+        }
+        for (int slot = 0; slot < SideBySide; ++slot) {
+            FinishProgram(started[static_cast<size_t>(slot)]);
+            std::vector<std::string> messages;
+            for (const std::string& line : ReadLines(sandbox.Path() + "/answers" + std::to_string(slot) +
+                                                     ".txt" + IoTexts::MessageLogSuffix))
+                if (line.rfind("progress", 0) != 0)
+                    messages.push_back(line);
+            if (messages != withWindows) {
+                ++refused;
+                if (firstRefusal.empty() && !messages.empty())
+                    firstRefusal = messages.front();
+            }
+        }
+    }
+    EXPECT_EQ(refused, 0) << "of " << Rounds * SideBySide
+                          << " runs did not take the display; the first said: " << firstRefusal;
 }
 
 TEST_F(SetupProgramModes, XvfbUpdateWithoutServerShowsTheBoxUntilItIsAnswered)
@@ -800,7 +1028,9 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
                                                      installation + "/program\"/></install>");
         WriteText(installation + "/setup", "old setup program");
         const WalkResult result = Walk(program, {}, sandbox.Path(), c.script);
-        EXPECT_EQ(result.run.exitCode, 0) << c.name << result.run.errors;
+        // Leaving the update uninstalled is the user's choice, told apart from an installation.
+        EXPECT_EQ(result.run.exitCode, c.installed ? 0 : YSetupApplication::CancelCode)
+            << c.name << result.run.errors;
         EXPECT_EQ(result.transcript.size(), c.script.size()) << c.name << result.run.errors;
         EXPECT_EQ(fs::exists(installation + "/program/readme.txt"), c.installed) << c.name;
         // The setup program becomes the running one without its payload.
@@ -964,7 +1194,7 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestion)
         walkedThrough.push_back("line " + std::to_string(i + 2) + ": " + leave[i]);
     const Case cases[] = {
         {"answer no", {}, 255, {"line 1: answer no", "form: " + Question(T::CorruptQuestion, 4)}},
-        {"answer yes", leave, 0, walkedThrough},
+        {"answer yes", leave, YSetupApplication::CancelCode, walkedThrough},
     };
     for (const Case& c : cases) {
         const WalkResult walk = Walk(program, {}, sandbox.Path(), Joined({c.answer}, c.then));
@@ -1025,7 +1255,7 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestionInItsBo
          255},
         {"Yes goes on to the wizard, which Exit leaves",
          Joined({"wait \"Question\"", "advance 100", "click \"Question/Button1\""}, LeaveTheWizard()),
-         0},
+         YSetupApplication::CancelCode},
     };
     for (const Case& c : cases) {
         const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
@@ -1079,7 +1309,7 @@ TEST_F(SetupProgramModes, XvfbWalkAnswersTheQuestionAndThePromptByKeysAsTheOffsc
          {"wait \"Question\"", "key tab", "park", "shot \"Question\" \"form.png\"", "key enter",
           "wait \"Demo installer\"", "key tab", "key enter", "wait \"Question\"", "key enter",
           "wait gone \"Question\"", "key enter"},
-         0},
+         YSetupApplication::CancelCode},
     };
     for (const Case& c : cases) {
         ProgramRun run;

@@ -30,19 +30,27 @@ namespace T = RunModeTexts;
 class RecordingWindows : public YInstallerWindows
 {
 public:
-    YString RunSetupWizard(YLargeResourceLibrary&) override
+    YWizardRun RunSetupWizard(YLargeResourceLibrary&) override
     {
         Record("wizard");
         if (throwFromWizard)
             throw YException(YString(), Y("The wizard failed."), 0);
-        return installedSetup;
+        return YWizardRun{YRunOutcome::Completed, installedSetup};
     }
-    void RunUninstaller() override { Record("uninstaller"); }
-    void RunUpdateInstaller() override { Record("update manager"); }
-    bool RunUpdateSetup(YXmlItem& information, YStream&) override
+    YRunOutcome RunUninstaller() override
+    {
+        Record("uninstaller");
+        return YRunOutcome::Completed;
+    }
+    YRunOutcome RunUpdateInstaller() override
+    {
+        Record("update manager");
+        return YRunOutcome::Completed;
+    }
+    YRunOutcome RunUpdateSetup(YXmlItem& information, YStream&) override
     {
         Record("update window " + S(information.name));
-        return updateInstalled;
+        return updateInstalled ? YRunOutcome::Completed : YRunOutcome::Left;
     }
 
     void Record(const std::string& what) { calls.push_back(what + " in " + S(YFile::GetCurrentDirectory())); }
@@ -153,13 +161,13 @@ TEST_F(SetupApplication, ChecksumToolWritesTheDigestFileAndPutsItOnTheClipboard)
     EXPECT_TRUE(windows.calls.empty());
 }
 
-TEST_F(SetupApplication, ChecksumToolShowsAFileThatCannotBeReadAndEndsWithZero)
+TEST_F(SetupApplication, ChecksumToolShowsAFileThatCannotBeReadAndEndsWithAFailure)
 {
     const std::string file = sandbox.Path() + "/missing.bin";
     YSetupApplication app;
     app.arguments.Add(Y("md5"));
     app.arguments.Add(Y(file));
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), YSetupApplication::FailureCode);
     const std::vector<std::string> messages = Messages(responder);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("message\terror\tError\t", 0), 0u) << messages[0];
@@ -382,7 +390,7 @@ TEST_F(SetupApplication, ReplacingTheSetupProgramGivesUpAfterBoundedAttempts)
     app.arguments.Add(app.path);
     std::vector<int32_t> waits;
     app.sleeper = [&waits](int32_t milliseconds) { waits.push_back(milliseconds); };
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), YSetupApplication::FailureCode);
     EXPECT_EQ(waits, std::vector<int32_t>(YSetupApplication::ReplaceAttempts - 1,
                                           YSetupApplication::ReplaceWaitMilliseconds));
     const std::vector<std::string> messages = Messages(responder);
@@ -407,7 +415,7 @@ TEST_F(SetupApplication, WizardFailureShowsItsOwnMessage)
     YSetupApplication app;
     app.path = Y(folder + "/setup");
     app.arguments.Add(app.path);
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), YSetupApplication::FailureCode);
     EXPECT_EQ(Messages(responder), std::vector<std::string>{ErrorLine("The wizard failed.")});
     EXPECT_EQ(windows.calls, std::vector<std::string>{"wizard in " + folder});
 }

@@ -137,8 +137,10 @@ TEST_F(YUninstallThreadTest, RemovesWhatWasInstalledAndKeepsTheSetupProgram)
     EXPECT_FALSE(IsThere(sandbox->Home() + "/Desktop/Desk.desktop"));
     EXPECT_FALSE(HasEntry());
     EXPECT_EQ(0u, thread.adminRights);
-    // The main folder still holds the setup program and the kept group: one removal failed.
-    EXPECT_EQ(1, thread.GetErrors());
+    // The main folder stays for the setup program and the kept group: that is no failure, and no
+    // file of the installation stayed.
+    EXPECT_EQ(0, thread.GetErrors());
+    EXPECT_TRUE(thread.GetLeftovers().empty());
     EXPECT_EQ(std::vector<std::string>({T::RemovingFiles, T::Done}), window.message.texts);
     EXPECT_FALSE(window.bar.settings.empty()) << "the progress bar follows the removal";
 }
@@ -404,7 +406,7 @@ TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCl
 
     EXPECT_EQ("", RunInstaller(1000));
     FakeUninstallWindow window(main);
-    EXPECT_EQ(1, Uninstall(window)) << "only the folder that holds the setup program stays";
+    EXPECT_EQ(0, Uninstall(window)) << "only the folder that holds the setup program stays, which is no failure";
     EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
     EXPECT_FALSE(HasEntry());
 }

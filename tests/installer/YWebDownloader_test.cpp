@@ -730,7 +730,8 @@ TEST_F(WebDownloaderTest, WholeFileMismatchIsRetriedABoundedNumberOfTimes)
     RecordingLauncher launcher;
     EXPECT_EQ(Run(Description({mirror.Base()}), view, launcher), YWebDownloader::Outcome::Failed);
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_EQ(view.errors[0], WithResumeHint(Fill(T::FileKeepsFailing, "data/big.bin").c_str()));
+    // The file starts again from its first part: the message says so, not that it resumes.
+    EXPECT_EQ(view.errors[0], Fill(T::FileKeepsFailing, "data/big.bin") + "\n\n" + T::RestartHint);
     EXPECT_TRUE(launcher.started.empty());
     size_t firstPart = 0;
     for (const std::string& name : mirror.Asked())

@@ -83,7 +83,7 @@ TEST_F(InfoPageTest, AKnownTypeWinsOverTheTitleInAnyCase)
         std::string text;
     };
     const Case cases[] = {
-        {"<info type=\"Success\" title=\"Mine\">Own text</info>", "Installation successfuly finished.",
+        {"<info type=\"Success\" title=\"Mine\">Own text</info>", "Installation successfully finished.",
          "<p>Thank you for choosing Demo. For more information about Olvenworks products see "
          "<cred>http://www.olvenworks.example</cred>."},
         {"<info type=\"INTRODUCTION\"/>", "Welcome to Demo installation wizard.",
@@ -92,7 +92,7 @@ TEST_F(InfoPageTest, AKnownTypeWinsOverTheTitleInAnyCase)
         {"<info type=\"abort\"/>", "Installation has been aborted.",
          "You have aborted the installation. Launch the installation wizard again to install the software."},
         {"<info type=\"eRRor\"/>", "Installation has not been completed.",
-         "An error occured during installation. It is usually caused by corrupt installation files or "
+         "An error occurred during installation. It is usually caused by corrupt installation files or "
          "insufficient rights."},
         {"<info type=\"other\">Just &lt;b&gt;this&lt;/b&gt;</info>", "", "Just <b>this</b>"},
         {"<info title=\"Own {title}\">Own text</info>", "Own {title}", "Own text"},

@@ -178,7 +178,7 @@ TEST_F(ProcessingPageTest, ShowsTheStepsAndBarsUnderTheirLabels)
         const char* label; // null: no label
     };
     const Case cases[] = {
-        {"Info", "Actually performing"},
+        {"Info", "Currently performing"},
         {"FileInfo", ""},
         {"space", nullptr},
         {"TotalProgess", "Total progress"},
@@ -378,6 +378,35 @@ TEST_F(ProcessingPageTest, TheWindowWaitsForTheInstallationBeforeItGoes)
     EXPECT_TRUE(fs::exists(At("apps/Product/setup.state")));
 }
 
+TEST_F(ProcessingPageTest, OnceTheFilesAreWrittenTheBarsAreFullAndTheFileLineGoes)
+{
+    // Held as it writes the setup program, after the last of the files.
+    gate = std::make_unique<Gate>("Product/setup", Core());
+    YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"
+                                      "<files name=\"Main\" enabled=\"1\" destination=\"{destination}\"><file "
+                                      "name=\"readme.txt\" op=\"create\"/></files>"),
+                        Installing());
+    gate->WaitUntilHolding();
+    std::string fileInfo = "(not read)";
+    double total = -1;
+    double file = -1;
+    Steps({{"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
+            [&] {
+                fileInfo = TextOf(processing->GetFileInfo());
+                total = processing->GetTotalBar()->GetRelativeCurrentPosition();
+                file = processing->GetFileBar()->GetRelativeCurrentPosition();
+                gate->Release();
+                InstallationEnded();
+            },
+            WorkLimit},
+           {"moved on", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(fileInfo, "");
+    EXPECT_EQ(total, 1.0);
+    EXPECT_EQ(file, 1.0);
+    EXPECT_EQ(installtest::ReadText(At("apps/Product/readme.txt")), "read me");
+}
+
 TEST_F(ProcessingPageTest, ThePageWhileItInstallsAsTheDefaultStyleDrawsIt)
 {
     if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText())
@@ -423,7 +452,7 @@ TEST_F(ProcessingPageTest, ThePageWhileItInstallsAsTheDefaultStyleDrawsIt)
             WorkLimit},
            {"installed", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
     window.ShowModal(nullptr);
-    EXPECT_EQ(fileInfo, "creating file " + At("apps/Demo Synth/sounds.dat") + " (2 of 3)");
+    EXPECT_EQ(fileInfo, "creating file " + At("apps/Demo Synth/sounds.dat") + " (3 of 3)");
     // The file's line shows the sandbox, which differs from run to run: it is checked above and
     // blanked in the picture.
     YRaster::FillRectangleDirect(picture, fileInfoArea, YColor{255, 0, 255, 255});

@@ -27,7 +27,9 @@ TEST_F(WizardTest, AWizardLeftThroughExitInstallsNothing)
                 Click(exitButton());
             }}});
     YProgramInstallerWindows windows;
-    EXPECT_EQ(S(windows.RunSetupWizard(container)), "");
+    const YWizardRun run = windows.RunSetupWizard(container);
+    EXPECT_EQ(S(run.installedSetup), "");
+    EXPECT_EQ(run.outcome, YRunOutcome::Left) << "the user's own Exit: no failure, nothing done";
     EXPECT_EQ(seen, std::vector<std::string>{"Demo installer"});
     EXPECT_EQ(Wizard(), nullptr);
 }

@@ -86,14 +86,15 @@ class RecordingWindows : public YInstallerWindows
 {
 public:
     explicit RecordingWindows(std::function<bool()> uninstallerShown) : m_shown(std::move(uninstallerShown)) {}
-    YString RunSetupWizard(YLargeResourceLibrary&) override { return YString(); }
-    void RunUninstaller() override {}
-    void RunUpdateInstaller() override
+    YWizardRun RunSetupWizard(YLargeResourceLibrary&) override { return {}; }
+    YRunOutcome RunUninstaller() override { return YRunOutcome::Completed; }
+    YRunOutcome RunUpdateInstaller() override
     {
         ++updateRuns;
         uninstallerShownDuringUpdate = m_shown();
+        return YRunOutcome::Completed;
     }
-    bool RunUpdateSetup(YXmlItem&, YStream&) override { return false; }
+    YRunOutcome RunUpdateSetup(YXmlItem&, YStream&) override { return YRunOutcome::Left; }
 
     int updateRuns = 0;
     bool uninstallerShownDuringUpdate = true;
@@ -468,14 +469,16 @@ TEST_F(UninstallWindowThreads, TheClosingBoxNamesTheLeftovers)
         bool fault;
         std::string box;
     };
+    const std::string stays = Main() + "/program/readme.txt";
+    std::string named = T::UninstallationLeftovers;
+    named.replace(named.find("{0}"), 3, stays);
     const Case cases[] = {
         {"everything removed", false, T::UninstallationCompleted},
-        {"a file that stays", true, T::UninstallationLeftovers},
+        {"a file that stays", true, named},
     };
     for (const Case& c : cases) {
         Install();
         boxes.clear();
-        const std::string stays = Main() + "/program/readme.txt";
         if (c.fault) {
             YFile::SetFaultHook([stays](YFile::FaultPoint point, const YString& path) {
                 return point == YFile::FaultPoint::Unlink && S(path) == stays ? EACCES : 0;

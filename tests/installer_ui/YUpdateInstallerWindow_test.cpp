@@ -31,12 +31,6 @@ using updatetest::Y;
 
 constexpr const char* Installed = "2013-09-16 07:05:03";
 
-std::string ConnectionMessage()
-{
-    std::string message = T::NoUpdateServer;
-    return message.replace(message.find("{0}"), 3, YSettings::MakerWebAddress);
-}
-
 class UpdateExchange : public UpdateTest
 {
 };
@@ -257,17 +251,19 @@ TEST_F(UpdateExchange, AnIndexWithTimesOutOfRangeOrOffersRepeatedIsRefused)
     }
 }
 
-TEST_F(UpdateExchange, NoServerGivesTheConnectionMessage)
+TEST_F(UpdateExchange, AServerOnThisComputerThatIsDownIsNamedNotTheInternet)
 {
     uint16_t port = 0;
     {
         loopback::HttpServer closed(loopback::Always({}));
         port = closed.Port();
     }
-    WriteState("updateaddress=\"127.0.0.1:" + std::to_string(port) + "/updates\"");
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    WriteState("updateaddress=\"" + address + "/updates\"");
     RecordingUpdateWindow window;
     window.OpenWindow();
-    EXPECT_EQ(Failure([&] { window.RequestIndex(); }), ConnectionMessage());
+    std::string message = T::NoLocalUpdateServer;
+    EXPECT_EQ(Failure([&] { window.RequestIndex(); }), message.replace(message.find("{0}"), 3, address));
 }
 
 TEST_F(UpdateExchange, ASlowBodyEndsAtTheSocketTimeOut)

@@ -267,12 +267,12 @@ TEST_F(EntryPoint, ConsoleShowsFailuresOnStandardError)
 
 TEST_F(EntryPoint, SetupProgramStartsAndEnds)
 {
-    // Without a payload or "setup.dat" beside it, the installer says it is damaged.
+    // Without a payload or "setup.dat" beside it, the program says that it holds no product and
+    // ends with a failure.
     const RunResult result = RunProgram(sandbox, Y_SETUP_PROGRAM, {});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_NE(result.messages[0].find(RunModeTexts::InstallerCorrupt), std::string::npos)
-        << result.messages[0];
+    EXPECT_NE(result.messages[0].find(RunModeTexts::NoProduct), std::string::npos) << result.messages[0];
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST(YFileSystemFolders, AnUnusableSystemRootIsRefused)
         EXPECT_EQ(ThrownMessage([] { YFile::CheckSandboxRoot(); }), message) << root;
         EXPECT_EQ(ThrownMessage([] { YFile::GetSystemPath(5); }), message) << root;
         EXPECT_EQ(ThrownMessage([] { YRegistryKey().Create(YRegistryKey::LocalMachine, Y("Key")); }),
-                  std::string(IoTexts::CannotCreateRegistryKey) + "Key.")
+                  std::string(IoTexts::CannotCreateRegistryKey) + "Key. " + message)
             << root;
     }
     box.Set("YSYSTEM_ROOT", box.Path() + "/file");

@@ -49,6 +49,8 @@ TEST(YStdFileStreamTest, OpenFlagsOnRealFiles)
         Opens,
         OpenFails,
         CreateFails,
+        // The message names the folder that is not there.
+        FolderMissing,
     };
     struct Case
     {
@@ -71,7 +73,7 @@ TEST(YStdFileStreamTest, OpenFlagsOnRealFiles)
         {"no flags", true, 0, "f.bin", OpenFails, "", true, "abc"},
         {"create without read-write", true, 4, "f.bin", CreateFails, "", true, "abc"},
         {"read with create", true, 5, "f.bin", Opens, "abc", true, "abc"},
-        {"create in a missing folder", false, 6, "missing/f.bin", CreateFails, "", false, ""},
+        {"create in a missing folder", false, 6, "missing/f.bin", FolderMissing, "", false, ""},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -89,7 +91,12 @@ TEST(YStdFileStreamTest, OpenFlagsOnRealFiles)
         } else {
             const char* message =
                 c.outcome == OpenFails ? IoTexts::FileCouldNotBeOpen : IoTexts::FileCouldNotBeCreated;
-            ExpectYException([&] { stream.Open(Name(path), c.flags); }, Fill(message, path), 257, c.label);
+            std::string expected = Fill(message, path);
+            if (c.outcome == FolderMissing) {
+                expected = Fill(IoTexts::FileFolderMissing, path);
+                expected.replace(expected.find("{1}"), 3, fs::path(path).parent_path().string());
+            }
+            ExpectYException([&] { stream.Open(Name(path), c.flags); }, expected, 257, c.label);
             EXPECT_FALSE(stream.IsOpen()) << c.label;
         }
         EXPECT_EQ(stream.GetName(), Name(path)) << c.label;

@@ -1,8 +1,8 @@
 // An X server of the test program's own: Xvfb with a 1280 x 1024 x 24 screen and no window
-// manager, started on first use with a display number the server picks itself (-displayfd), so
-// test programs running side by side never share one; ended by its process id when the program
-// exits. Also runs the X tools of the tests (xdotool) on that display. A test that ends a server
-// under a program starts one more of its own the same way.
+// manager that never resets, started on first use with a display number the server picks itself (-displayfd),
+// so test programs running side by side never share one; ended by its process id when the program exits. Also
+// runs the X tools of the tests (xdotool) on that display. A test that ends a server under a program starts
+// one more of its own the same way.
 #pragma once
 
 #include <fcntl.h>
@@ -28,8 +28,9 @@ public:
         return server;
     }
 
-    // Another server, for a test alone.
-    XvfbServer() { Start(); }
+    // Another server, for a test alone. One that resets starts afresh whenever its last client has
+    // left, as a fresh X server (xvfb-run, a kiosk) does; the shared one never resets.
+    explicit XvfbServer(bool resets = false) { Start(resets); }
     ~XvfbServer() { Stop(); }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -85,7 +86,7 @@ public:
     }
 
 private:
-    void Start()
+    void Start(bool resets)
     {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -109,8 +110,13 @@ private:
                 dup2(devnull, STDERR_FILENO);
             }
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            std::vector<const char*> arguments = {"Xvfb", "-displayfd",   fd.c_str(),  "-screen",
+                                                  "0",    "1280x1024x24", "-nolisten", "tcp"};
+            if (!resets) {
+                arguments.push_back("-noreset");
+            }
+            arguments.push_back(nullptr);
+            execvp("Xvfb", const_cast<char* const*>(arguments.data()));
             _exit(127);
         }
         close(fds[1]);
