@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DefaultStyleTestSupport.h"
+#include "audio/YGraphEditor.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -129,6 +130,29 @@ TEST_F(TextContrastTest, ADisabledEditsSelectedTextStandsOut)
         EXPECT_GE(TextContrast(picture, area), 4.5) << (multiLine ? "multi-line" : "single line");
         DropDefaultStyle(window);
     }
+}
+
+TEST_F(TextContrastTest, AGraphEditorsAxisLabelsStandOut)
+{
+    TestWindow window(320, 200);
+    UsePictureStyle(window);
+    auto* editor = new YGraphEditor(&window, "editor");
+    Place(*editor, 10, 10, 300, 180);
+    Open(window);
+    editor->ComputeMinimalSizes();
+    editor->Actualise();
+    Settle();
+    const YBitmap picture = Capture(window);
+    const YRect plot = editor->plot;
+    const int32_t x = editor->originX;
+    const int32_t y = editor->originY;
+    const YRect& client = editor->clientRect;
+    // The label columns, without the axis lines and the frame.
+    const YRect left{x + client.left, y + plot.top, x + plot.left - 2, y + plot.bottom};
+    const YRect below{x + plot.left + 2, y + plot.bottom + 2, x + plot.right, y + client.bottom};
+    EXPECT_GE(TextContrast(picture, left), 4.5) << "left";
+    EXPECT_GE(TextContrast(picture, below), 4.5) << "below";
+    DropDefaultStyle(window);
 }
 
 } // namespace
