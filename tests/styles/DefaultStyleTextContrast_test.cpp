@@ -10,6 +10,7 @@
 
 #include "DefaultStyleTestSupport.h"
 #include "audio/YGraphEditor.h"
+#include "controls/YStatic.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -153,6 +154,25 @@ TEST_F(TextContrastTest, AGraphEditorsAxisLabelsStandOut)
     EXPECT_GE(TextContrast(picture, left), 4.5) << "left";
     EXPECT_GE(TextContrast(picture, below), 4.5) << "below";
     DropDefaultStyle(window);
+}
+
+TEST_F(TextContrastTest, RichTextInTheLightAndDarkColoursStandsOut)
+{
+    for (const char* markup : {"<cdark>dark dark dark</cdark>", "<clight>light light light</clight>"}) {
+        TestWindow window(200, 60);
+        UsePictureStyle(window);
+        YContent content = YContent::FromText(YString(), 0);
+        content.Edit().SetSTML(YString(markup));
+        auto* text = new YStatic(&window, "rich", content, false);
+        Place(*text, 10, 10, 180, 30);
+        Open(window);
+        Settle();
+        const YBitmap picture = Capture(window);
+        const YRect area{text->originX, text->originY, text->originX + text->width - 1,
+                         text->originY + text->height - 1};
+        EXPECT_GE(TextContrast(picture, area), 4.5) << markup;
+        DropDefaultStyle(window);
+    }
 }
 
 } // namespace
