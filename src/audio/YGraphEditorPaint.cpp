@@ -132,8 +132,10 @@ void YGraphEditor::Paint(YDrawer& drawer)
     snapGridYCompleted = false;
     {
         YOptionalLockGuard painting(paintLock, -1);
-        PaintHorizontalAxis(drawer, font, text, major, minor);
-        PaintVerticalAxes(drawer, font, text, major, minor);
+        // The labels are text: the style's text colour reads on the ground, the style colour need not.
+        const YColor labels = drawer.GetStdColor(YStdColor::Text);
+        PaintHorizontalAxis(drawer, font, labels, major, minor);
+        PaintVerticalAxes(drawer, font, labels, major, minor);
         PaintGraphs(drawer);
     }
 

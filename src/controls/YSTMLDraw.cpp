@@ -20,6 +20,37 @@ YColor Inverted(YColor color)
                   static_cast<uint8_t>(255 - color.r), color.a};
 }
 
+double Luminance(YColor color)
+{
+    const auto channel = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.r) + 0.7152 * channel(color.g) + 0.0722 * channel(color.b);
+}
+
+// The light and dark colours are shades of surfaces and may lie close to the ground under the
+// text: such a run moves toward the text colour until it reads on that ground.
+YColor ReadableShade(YColor color, YColor text, YColor ground)
+{
+    if (ground.a == 0) {
+        return color;
+    }
+    const double lg = Luminance(ground);
+    const YColor from = color;
+    for (int32_t step = 1; step <= 16; ++step) {
+        const double lc = Luminance(color);
+        if ((std::max(lc, lg) + 0.05) / (std::min(lc, lg) + 0.05) >= 4.5) {
+            break;
+        }
+        const auto mix = [step](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(a + (static_cast<int32_t>(b) - a) * step / 16);
+        };
+        color = YColor{mix(from.b, text.b), mix(from.g, text.g), mix(from.r, text.r), from.a};
+    }
+    return color;
+}
+
 YColor ValueInverted(YColor color)
 {
     uint8_t hue = 0;
@@ -215,6 +246,12 @@ void YSTMLParagraph::Draw(const YSTMLContext& context, int32_t left, int32_t top
             }
             const YSTMLRun& run = runs[static_cast<size_t>(item.run)];
             YColor color = context.GetColor(run.color);
+            if (run.inverse == 0 && !content &&
+                (run.color == static_cast<int32_t>(YStdColor::Light) ||
+                 run.color == static_cast<int32_t>(YStdColor::Dark))) {
+                color = ReadableShade(color, context.GetColor(static_cast<int32_t>(YStdColor::Text)),
+                                      drawer.GetPixel(YPoint{YSaturated(x), y}));
+            }
             color.a = ScaledAlpha(run.alpha, color.a);
             if (run.inverse != 0) {
                 drawer.FillRectangle(YRect{YSaturated(x), y, YSaturated(x + width - 1), lineBottom}, color,

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "DefaultStyleTestSupport.h"
+#include "audio/YGraphEditor.h"
+#include "controls/YStatic.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -127,6 +129,48 @@ TEST_F(TextContrastTest, ADisabledEditsSelectedTextStandsOut)
         const YRect area{left + 2, edit->originY + content.top, left + (content.right - content.left) / 2,
                          edit->originY + std::min(content.bottom, content.top + 14)};
         EXPECT_GE(TextContrast(picture, area), 4.5) << (multiLine ? "multi-line" : "single line");
+        DropDefaultStyle(window);
+    }
+}
+
+TEST_F(TextContrastTest, AGraphEditorsAxisLabelsStandOut)
+{
+    TestWindow window(320, 200);
+    UsePictureStyle(window);
+    auto* editor = new YGraphEditor(&window, "editor");
+    Place(*editor, 10, 10, 300, 180);
+    Open(window);
+    editor->ComputeMinimalSizes();
+    editor->Actualise();
+    Settle();
+    const YBitmap picture = Capture(window);
+    const YRect plot = editor->plot;
+    const int32_t x = editor->originX;
+    const int32_t y = editor->originY;
+    const YRect& client = editor->clientRect;
+    // The label columns, without the axis lines and the frame.
+    const YRect left{x + client.left, y + plot.top, x + plot.left - 2, y + plot.bottom};
+    const YRect below{x + plot.left + 2, y + plot.bottom + 2, x + plot.right, y + client.bottom};
+    EXPECT_GE(TextContrast(picture, left), 4.5) << "left";
+    EXPECT_GE(TextContrast(picture, below), 4.5) << "below";
+    DropDefaultStyle(window);
+}
+
+TEST_F(TextContrastTest, RichTextInTheLightAndDarkColoursStandsOut)
+{
+    for (const char* markup : {"<cdark>dark dark dark</cdark>", "<clight>light light light</clight>"}) {
+        TestWindow window(200, 60);
+        UsePictureStyle(window);
+        YContent content = YContent::FromText(YString(), 0);
+        content.Edit().SetSTML(YString(markup));
+        auto* text = new YStatic(&window, "rich", content, false);
+        Place(*text, 10, 10, 180, 30);
+        Open(window);
+        Settle();
+        const YBitmap picture = Capture(window);
+        const YRect area{text->originX, text->originY, text->originX + text->width - 1,
+                         text->originY + text->height - 1};
+        EXPECT_GE(TextContrast(picture, area), 4.5) << markup;
         DropDefaultStyle(window);
     }
 }
