@@ -123,6 +123,8 @@ void YInstallThread::Install()
         // A fresh account may not have its menu folder yet.
         YFile::CreatePath(menu);
         CreateLinks(menu, root);
+        // Again with what the links noted, such as a desktop folder they made.
+        Def::SaveState(root, mainPath);
     } catch (...) {
         // A failed run takes back the entry and the links it made; the state stays with the files.
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);

@@ -838,7 +838,7 @@ TEST_F(SetupProgramModes, ARefusedOrFailedPackageEndsTheUpdateWithTheFailureCode
         X11WalkPlayer player;
         const WalkResult x11 =
             player.Run(sandbox, run,
-                       {"wait \"Update installer\"", "click-at \"Update installer\" 145 493",
+                       {"wait \"Demo update manager\"", "click-at \"Demo update manager\" 145 493",
                         "wait \"Error\"", "key enter"});
         EXPECT_EQ(x11.run.exitCode, YSetupApplication::FailureCode) << c.name << " on X11\n"
                                                                     << x11.run.errors;

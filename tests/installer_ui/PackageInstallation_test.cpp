@@ -21,6 +21,7 @@
 
 #include "UpdateTestSupport.h"
 #include "core/YSettings.h"
+#include "installer/InstallerTexts.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "widgets/YButton.h"
@@ -425,10 +426,12 @@ TEST_F(PackageInstallationThreads, AnUpdateWithADamagedOrRefusedEntryChangesNoFi
         byte = static_cast<char>(seed >> 24);
     }
     const Files files = {{"a.txt", "new a"}, {"b.txt", noise}, {"c.txt", "new c"}, {"n.txt", "n"}};
-    const auto filled = [](const std::string& entry, const std::string& cause) {
-        std::string message = T::UpdateEntryFailed;
-        message.replace(message.find("{0}"), 3, entry);
-        return message.replace(message.find("{1}"), 3, cause);
+    const auto filled2 = [](std::string message, const std::string& first, const std::string& second) {
+        message.replace(message.find("{0}"), 3, first);
+        return message.replace(message.find("{1}"), 3, second);
+    };
+    const auto filled = [&](const std::string& entry, const std::string& cause) {
+        return filled2(T::UpdateEntryFailed, entry, cause);
     };
     struct Case
     {
@@ -439,7 +442,8 @@ TEST_F(PackageInstallationThreads, AnUpdateWithADamagedOrRefusedEntryChangesNoFi
     };
     const Case cases[] = {
         {"a damaged entry", "<file name=\"b.txt\" op=\"update\"/>", true,
-         filled(program + "/b.txt", IoTexts::InvalidCompressedContent)},
+         filled(program + "/b.txt", filled2(InstallerTexts::EntryUnreadable, program + "/b.txt",
+                                             IoTexts::InvalidCompressedContent))},
         {"a parent name", "<file name=\"../x\" op=\"update\" src=\"b.txt\"/>", false, ""},
         {"a parent folder",
          "<dir name=\"..\" op=\"create\"><file name=\"b.txt\" op=\"update\" src=\"b.txt\"/></dir>", false,

@@ -386,11 +386,12 @@ TEST_F(ProcessingPageTest, OnceTheFilesAreWrittenTheBarsAreFullAndTheFileLineGoe
                                       "<files name=\"Main\" enabled=\"1\" destination=\"{destination}\"><file "
                                       "name=\"readme.txt\" op=\"create\"/></files>"),
                         Installing());
-    gate->WaitUntilHolding();
-    std::string fileInfo = "(not read)";
+        std::string fileInfo = "(not read)";
     double total = -1;
     double file = -1;
-    Steps({{"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
+    // A group of files brings the components page first.
+    Steps({{"components", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
             [&] {
                 fileInfo = TextOf(processing->GetFileInfo());
                 total = processing->GetTotalBar()->GetRelativeCurrentPosition();

@@ -205,6 +205,8 @@ TEST_F(DefaultStyleTest, ARotatorsDialIsWholeAboveItsValueStrip)
             new YRotator(&window, "rotator", new YValueInt32(YValueRef<int32_t>(25), 0, 100), true);
         const int32_t width = c.width > 0 ? c.width : rotator->width;
         const int32_t height = c.height > 0 ? c.height : rotator->height;
+        // Unfocused: the focus mark would frame the whole control.
+        rotator->tabStop = false;
         Place(*rotator, 10, 10, width, height);
         Open(window);
         const YBitmap picture = Capture(window);
