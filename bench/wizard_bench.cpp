@@ -3,6 +3,7 @@
 // `tar -xjf` of the same files, and the time from the program's start until its first page is
 // shown. Each run installs into a fresh sandbox of system folders.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -177,8 +178,9 @@ void WizardFirstPage(benchmark::State& state)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             }
         }
+        // The walk leaves the wizard by its Exit, which a person's leaving ends with 2.
         const int status = pclose(pipe);
-        if (!shown || status != 0)
+        if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 2)
             throw std::runtime_error("the wizard did not open and close: " + command);
     }
 }
