@@ -14,3 +14,10 @@ void YProgressBarInstallView::SetProgress(double minimum, double maximum, double
 {
     control->SetRange(minimum, maximum, value);
 }
+
+void YItemShareInstallView::SetProgress(double minimum, double maximum, double value)
+{
+    // An item without bytes to write is whole at once.
+    const double share = maximum > minimum ? (value - minimum) / (maximum - minimum) : 1.0;
+    control->SetPosition(itemsDone + share);
+}

@@ -20,3 +20,13 @@ struct YProgressBarInstallView : YInstallProgressBar
     YProgressBar* control = nullptr;
     void SetProgress(double minimum, double maximum, double value) override;
 };
+
+// The engine's progress through one item's files, shown as that item's share of a bar whose range
+// counts the items: the range stays, and the item's last byte reaches the next whole item.
+struct YItemShareInstallView : YInstallProgressBar
+{
+    YProgressBar* control = nullptr;
+    // The items done before the one being installed.
+    double itemsDone = 0;
+    void SetProgress(double minimum, double maximum, double value) override;
+};

@@ -195,6 +195,8 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         Fail(YTranslate(T::NotDownloadedCorrectly));
     }
     m_fileInfo->SetContent(Line(Filled(YTranslate(T::InstallingFile), name)));
+    // The total bar counts the items: this one's files fill the share after those done.
+    m_totalBarView.itemsDone = m_totalBar->GetPosition();
     // The record gains the package's entries only once they are installed.
     YXmlItem recorded;
     recorded = m_state;
@@ -218,7 +220,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     }
     m_fileInfo->SetContent(Line(YString(T::UpdatingInstallationState)));
     RecordItem(item, package);
-    m_totalBar->Advance(1);
+    m_totalBar->SetPosition(m_totalBarView.itemsDone + 1);
     // These boxes are the processing thread's own: owned by the window, the GUI thread would walk
     // them while this thread destroys them.
     if (item.HasAttribute(YString(T::ShowInfoAttribute))) {

@@ -273,6 +273,8 @@ int32_t YUpdateInstallerWindow::ProcessAll()
 {
     try {
         if (!IsListMode()) {
+            // The one item.
+            m_totalBar->SetRange(0, 1, 0);
             if (m_archive != nullptr) {
                 InstallPackage(*m_definition, *m_archive);
                 m_installed = true;

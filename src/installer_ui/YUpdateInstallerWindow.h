@@ -202,7 +202,7 @@ private:
     YInstallEngine m_engine;
     YStaticInstallText m_fileInfoView;
     YProgressBarInstallView m_fileBarView;
-    YProgressBarInstallView m_totalBarView;
+    YItemShareInstallView m_totalBarView;
     // Written by the processing thread, read after its finish event.
     YString m_errorText;
     YString m_summaryText;

@@ -24,6 +24,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
+#include "io/YStdFileStream.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
 #include "xml/YXmlItem.h"
@@ -515,6 +516,74 @@ TEST_F(PackageInstallationThreads, AFailureBetweenTwoItemsLeavesTheStateAsAfterT
     EXPECT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
     EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
     EXPECT_EQ(saves, 2);
+}
+
+TEST_F(PackageInstallationThreads, TheTotalBarCountsTheItemsAndEndsAtTheirNumber)
+{
+    const std::string program = folder + "/program";
+    const std::string data = sandbox.Path() + "/data";
+    const std::string installed =
+        "<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"store\" path=\"" + data +
+        "\"/><files enabled=\"1\" destination=\"{destination}\" currentpath=\"" + program +
+        "\"/><files enabled=\"1\" destination=\"{store}\" currentpath=\"" + data + "\"/>";
+    // Sound banks in two components: ten raw files of ten bytes, so few bytes that one more than
+    // the item's files would show as a whole percent.
+    Files banks;
+    std::string components[2];
+    for (int bank = 1; bank <= 10; ++bank) {
+        const std::string name = "bank-" + std::to_string(bank) + ".raw";
+        banks[name] = std::string(10, static_cast<char>('a' + bank));
+        components[bank <= 5 ? 0 : 1] += "<file name=\"" + name + "\" op=\"create\"/>";
+    }
+    const std::string groups =
+        "<files name=\"Factory banks\" destination=\"{destination}/banks\">" + components[0] +
+        "</files><files name=\"Extra banks\" destination=\"{store}\">" + components[1] + "</files>";
+    struct Case
+    {
+        const char* name;
+        double items;
+        std::function<void(std::unique_ptr<YUpdateInstallerWindow>&)> run;
+    };
+    const Case cases[] = {
+        {"an update installer", 1,
+         [&](std::unique_ptr<YUpdateInstallerWindow>& window) {
+             Pack("name=\"Banks\"", groups, banks);
+             YXmlItem information;
+             information.name = Y("updateinformation");
+             information.SetAttribute(Y("name"), Y("Banks"));
+             information.SetAttribute(Y("time"), Y("2014-01-01 00:00:00"));
+             YStdFileStream archive(Y(payload->Path()), YStdFileStream::OpenRead);
+             window = std::make_unique<YUpdateInstallerWindow>(&information);
+             Steps({When(
+                        "shown", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
+                        [&] { Click(window->GetProcessButton()); }),
+                    Answer(T::UpdatesInstalled, 0)});
+             window->RunSetupMode(archive);
+         }},
+        {"the update manager with two updates", 2,
+         [&](std::unique_ptr<YUpdateInstallerWindow>& window) {
+             ServePackage("Alpha", groups, banks);
+             ServePackage("Beta", groups, banks);
+             server.SetIndex(updatetest::Ok(Index(
+                 {SizedItem("Alpha", "2014-01-01 00:00:00"), SizedItem("Beta", "2014-02-01 00:00:00")})));
+             window = std::make_unique<YUpdateInstallerWindow>(nullptr);
+             Process(*window, {}, {Answer(T::UpdatesInstalled, 0)});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(installed);
+        boxes.clear();
+        std::unique_ptr<YUpdateInstallerWindow> window;
+        c.run(window);
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+        EXPECT_EQ(ReadText(program + "/banks/bank-1.raw"), banks["bank-1.raw"]);
+        EXPECT_EQ(ReadText(data + "/bank-10.raw"), banks["bank-10.raw"]);
+        YProgressBar* total = window->GetTotalBar();
+        EXPECT_EQ(total->GetMaximum(), c.items);
+        EXPECT_EQ(total->GetPosition(), c.items);
+        EXPECT_EQ(YProgressBar::ToPercent(total->GetRelativeCurrentPosition()), 100);
+    }
 }
 
 TEST_F(PackageInstallationThreads, PackageBodiesOtherThanTheirSizeAreRefusedBeforeTheyAreOpened)
