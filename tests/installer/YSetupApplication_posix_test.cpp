@@ -25,6 +25,7 @@
 #include "io/YSfx.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
+#include "support/ResettingXDisplay.h"
 #include "support/SystemSandbox.h"
 #include "widgets/YUIScript.h"
 #include "windowing/WindowingTexts.h"
@@ -911,6 +912,35 @@ TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayI
     }
     EXPECT_EQ(refused, 0) << "of " << Rounds * SideBySide
                           << " runs did not take the display; the first said: " << firstRefusal;
+}
+
+// The run modes on a display whose server serves the test from a thread of its own.
+class SetupProgramDisplayThreads : public SetupProgramModes
+{
+};
+
+TEST_F(SetupProgramDisplayThreads, TheDisplayCheckedIsTheConnectionTheWindowsUse)
+{
+    if (!x11test::XvfbServer::Get().IsRunning()) {
+        if (x11test::XvfbServer::Required())
+            FAIL() << x11test::XvfbServer::Get().GetFailure();
+        GTEST_SKIP() << x11test::XvfbServer::Get().GetFailure();
+    }
+    // Refuses every connection once the last one has closed: a check that closes its connection
+    // and opens another for the windows meets a server in its reset.
+    x11test::ResettingXDisplay display(x11test::XvfbServer::Get().GetDisplay());
+    ASSERT_FALSE(display.GetDisplay().empty()) << display.GetFailure();
+    sandbox.Set("DISPLAY", display.GetDisplay());
+    sandbox.Unset(WindowSystemVariable);
+    // An installed copy whose record names no folder: with windows the uninstaller says so.
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{Error("Could not find required attribute (mainpath).")});
+    EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
+    EXPECT_EQ(display.GetRefused(), 0);
 }
 
 TEST_F(SetupProgramModes, XvfbUpdateWithoutServerShowsTheBoxUntilItIsAnswered)
