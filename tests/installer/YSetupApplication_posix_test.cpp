@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -882,6 +883,12 @@ TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayI
     // scripts' logs are read.
     constexpr int Rounds = 25;
     constexpr int SideBySide = 4;
+    // A sixth of each start's work is the sanitizer's search for leaks at its end; the other runs
+    // of the program search on these paths.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string leaksUnchecked = std::string("ASAN_OPTIONS=") +
+                                       (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") +
+                                       "detect_leaks=0";
     int refused = 0;
     std::string firstRefusal;
     for (int round = 0; round < Rounds; ++round) {
@@ -893,7 +900,7 @@ TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayI
             ProgramRun run;
             run.program = program;
             run.folder = sandbox.Path();
-            run.environment = {std::string(IoTexts::MessageScriptVariable) + "=" + script};
+            run.environment = {std::string(IoTexts::MessageScriptVariable) + "=" + script, leaksUnchecked};
             started.push_back(StartProgram(sandbox, run));
         }
         for (int slot = 0; slot < SideBySide; ++slot) {
