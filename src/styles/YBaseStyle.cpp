@@ -40,8 +40,13 @@ YBaseStyle::~YBaseStyle()
     m_resources.reset();
 }
 
-YBitmap* YBaseStyle::GetStdIcon(YStdIcon index, YControl*, uint8_t)
+YBitmap* YBaseStyle::GetStdIcon(YStdIcon index, YControl* control, uint8_t)
 {
+    if (control != nullptr && control->inverted != control->invertColours) {
+        if (YBitmap* inverted = Lookup(invertedIcons, index)) {
+            return inverted;
+        }
+    }
     return Lookup(icons, index);
 }
 

@@ -135,6 +135,8 @@ public:
     std::array<std::unique_ptr<YCursor>, CursorCount> cursors;
     std::array<std::unique_ptr<YFont>, FontCount> fonts;
     std::array<std::unique_ptr<YBitmap>, IconCount> icons;
+    // The icons that inverted controls draw (pressed flat buttons, selected selector items).
+    std::array<std::unique_ptr<YBitmap>, IconCount> invertedIcons;
     std::array<std::unique_ptr<YBitmap>, BitmapCount> bitmaps;
     std::array<YColor, ColorCount> colors{};
     std::array<int32_t, MetricCount> metrics{};

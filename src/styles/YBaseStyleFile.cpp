@@ -178,6 +178,10 @@ void YBaseStyle::ReadImageTables(const YXmlItem& root)
         if (invertIcons) {
             icon->InvertColors();
         }
+        // Inverted controls (pressed flat buttons, selected selector items) turn the value of their
+        // colours over; their icons follow, so a mark reads on the ground as the text beside it does.
+        invertedIcons[i] = std::make_unique<YBitmap>(*icon);
+        invertedIcons[i]->InvertValues();
         icons[i] = std::move(icon);
     }
     const bool invertBitmaps = ReadInteger(root, "invertbitmaps", "0") != 0;

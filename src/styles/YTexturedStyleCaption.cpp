@@ -30,6 +30,21 @@ bool IsOwnWindow(const YControl* control)
     return control->GetParent() == nullptr && control->GetWindow() == control;
 }
 
+// A caption button is hardly larger than what it shows: its frame is the only border, so an icon
+// takes the whole client area and a label its full height; only a label keeps its side margins.
+YContent CaptionButtonContent(const YContent& content, YStyle* style)
+{
+    if (content.IsNull()) {
+        return content;
+    }
+    YContent fitted = content;
+    const bool labelled = !content->text.IsEmpty() || content->textCallback;
+    fitted.Edit().SetMargins(
+        labelled && style != nullptr ? style->GetMetric(static_cast<int32_t>(YStyleMetric::XBorderInYContent)) : 0,
+        0);
+    return fitted;
+}
+
 } // namespace
 
 YTexturedStyle::SpecialCaptionButtonTag::~SpecialCaptionButtonTag()
@@ -72,12 +87,7 @@ void YTexturedStyle::ControlCaptionInstance::Update(YTexturedStyle& style, YCont
     const bool maximizable = (flags & 2) != 0 && ownWindow && !control->collapsed &&
                              control->backgroundBitmap == nullptr && control->resizableX &&
                              control->resizableY;
-    // A caption button is hardly larger than its icon: the icon takes the whole client area.
-    const auto icon = [](YStdIcon id) {
-        YContent content = YContent::FromStdIcon(static_cast<int32_t>(id), 0);
-        content.Edit().SetMargins(0, 0);
-        return content;
-    };
+    const auto icon = [](YStdIcon id) { return YContent::FromStdIcon(static_cast<int32_t>(id), 0); };
     SetButton(m_buttons[Close], (flags & 1) != 0 && ownWindow, "Close", icon(YStdIcon::Close), Handler::Close,
               false, 0, 0);
     SetButton(m_buttons[Maximize], maximizable, "Maximize", icon(YStdIcon::Maximize), Handler::Maximize,
@@ -149,10 +159,10 @@ void YTexturedStyle::ControlCaptionInstance::SetButton(YButton*& slot, bool show
         new YLayoutOccupyBorder(m_panel, 0, 0, 8, 0);
     }
     if (slot != nullptr) {
-        slot->SetContent(content);
+        slot->SetContent(CaptionButtonContent(content, m_control->GetStyle()));
         slot->SetVisible(true);
     } else {
-        slot = new YButton(m_panel, id, content);
+        slot = new YButton(m_panel, id, CaptionButtonContent(content, m_control->GetStyle()));
         slot->SetControlType(static_cast<int32_t>(YControlType::CaptionButton));
         slot->minimalClientWidth = minimalWidth;
         slot->minimalClientHeight = minimalHeight;

@@ -390,6 +390,21 @@ void YBitmap::InvertColors() noexcept
     }
 }
 
+void YBitmap::InvertValues() noexcept
+{
+    int64_t count;
+    uint32_t* words = ColorWords(count);
+    for (int64_t i = 0; i < count; ++i) {
+        YColor color = YColor::FromWord(words[i]);
+        uint8_t hue = 0;
+        uint8_t saturation = 0;
+        uint8_t value = 0;
+        color.GetHSV(hue, saturation, value);
+        color.SetHSV(hue, saturation, static_cast<uint8_t>(255 - value));
+        words[i] = color.ToWord();
+    }
+}
+
 void YBitmap::SetAlpha(uint8_t alpha) noexcept
 {
     int64_t count;

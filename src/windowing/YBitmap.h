@@ -124,6 +124,8 @@ public:
     // rectangle plays no part.
     void FlipVertical() noexcept;
     void InvertColors() noexcept;
+    // Each colour's HSV value becomes 255 minus itself; hue, saturation and alpha stay.
+    void InvertValues() noexcept;
     void SetAlpha(uint8_t alpha) noexcept;
     void Fill(YColor color) noexcept;
     // Moves every inner pixel towards the sum of its four neighbours' quarters; 32-bit only.

@@ -14,6 +14,8 @@
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
+#include "widgets/YValueControls.h"
+#include "xml/YValueNumber.h"
 
 namespace {
 
@@ -172,6 +174,44 @@ TEST_F(TextContrastTest, RichTextInTheLightAndDarkColoursStandsOut)
                          text->originY + text->height - 1};
         EXPECT_GE(TextContrast(picture, area), 4.5) << markup;
         DropDefaultStyle(window);
+    }
+}
+
+TEST_F(TextContrastTest, ASwitchersArrowStandsOutWhilePressed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<YValue*()> make;
+    };
+    const Case cases[] = {
+        {"steps", [] { return new YValueInt32(YValueRef<int32_t>(5), 0, 10); }},
+        {"continuous", [] { return new YValueDouble(YValueRef<double>(0.5), 0.0, 1.0); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool pressed : {false, true}) {
+            TestWindow window(200, 60);
+            UsePictureStyle(window);
+            auto* switcher = new YSwitcher(&window, "switcher", c.make(), true);
+            Place(*switcher, 10, 10, 130, switcher->height);
+            // Placed by hand: the arrows take their icons' size from the minimal-size pass.
+            switcher->ComputeMinimalSizes();
+            Open(window);
+            YButton* arrow = switcher->GetUpButton();
+            const YPoint middle = Screen(*arrow, arrow->width / 2, arrow->height / 2);
+            if (pressed) {
+                Press(middle);
+            }
+            const YBitmap picture = Capture(window);
+            const YRect area{arrow->originX, arrow->originY, arrow->originX + arrow->width - 1,
+                             arrow->originY + arrow->height - 1};
+            ASSERT_GE(arrow->width, 8) << c.name;
+            EXPECT_GE(TextContrast(picture, area), 3.0) << c.name << (pressed ? ", pressed" : "");
+            if (pressed) {
+                Release(middle);
+            }
+            DropDefaultStyle(window);
+        }
     }
 }
 

@@ -217,14 +217,14 @@ TEST_F(TexturedDefinitionTest, CaptionsScaleTheirHeightsAndAnswerTheCaptionHeigh
     Item("panel/largecaption").SetAttribute("captionimageheight", "30");
     ASSERT_EQ(Parse(), "");
     const YStyleCaption& normal = style.panel.captions[1];
-    EXPECT_EQ(normal.captionHeight, 27);
-    EXPECT_EQ(normal.captionImageHeight, 27) << "absent: the scaled caption height";
+    EXPECT_EQ(normal.captionHeight, 30);
+    EXPECT_EQ(normal.captionImageHeight, 30) << "absent: the scaled caption height";
     EXPECT_EQ(style.panel.captions[2].captionImageHeight, 45);
     EXPECT_EQ(normal.captionFont, static_cast<int32_t>(YStdFont::Bold));
 
     const auto panel = static_cast<int32_t>(YControlType::Panel);
-    EXPECT_EQ(style.GetCaptionHeight(panel, 2, false), 27 + 2) << "plus the top border";
-    EXPECT_EQ(style.GetCaptionHeight(panel, 2, true), 27);
+    EXPECT_EQ(style.GetCaptionHeight(panel, 2, false), 30 + 2) << "plus the top border";
+    EXPECT_EQ(style.GetCaptionHeight(panel, 2, true), 30);
     EXPECT_EQ(style.GetCaptionHeight(panel, 0, false), 0);
     EXPECT_EQ(style.GetCaptionHeight(static_cast<int32_t>(YControlType::ListBox), 1, true),
               style.control.captions[0].captionHeight);

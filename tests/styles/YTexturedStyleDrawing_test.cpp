@@ -134,24 +134,24 @@ TEST_F(TexturedDrawingTest, CaptionSetsDrawTheirCaptionOverOrUnderTheBackground)
         uint8_t drawState;
         std::vector<std::string> drawn;
     };
-    // The generated caption images are 16 high; the bands 14 (small) and 18 (normal) high.
+    // The generated caption images are 16 high; the small and normal bands 20 high.
     const Case cases[] = {
         {"caption over the background",
          YControlType::Window,
          2,
          3,
-         {"window/focused {0, 0, 59, 39}", "windownormalcaption/focused {0, 0, 59, 15} in {0, 0, 59, 17}"}},
+         {"window/focused {0, 0, 59, 39}", "windownormalcaption/focused {0, 0, 59, 15} in {0, 0, 59, 19}"}},
         {"caption under the background",
          YControlType::Panel,
          2,
          1,
-         {"panelnormalcaption/normal {0, 0, 59, 15} in {0, 0, 59, 17}", "panel/normal {0, 18, 59, 39}"}},
+         {"panelnormalcaption/normal {0, 0, 59, 15} in {0, 0, 59, 19}", "panel/normal {0, 20, 59, 39}"}},
         {"a small caption of a list box",
          YControlType::ListBox,
          1,
          0,
          {"control/disabled {0, 0, 59, 39}",
-          "controlsmallcaption/disabled {0, 0, 59, 15} in {0, 0, 59, 13}"}},
+          "controlsmallcaption/disabled {0, 0, 59, 15} in {0, 0, 59, 19}"}},
         {"no caption", YControlType::Panel, 0, 1, {"panel/normal {0, 0, 59, 39}"}},
         {"no caption of a type not in the table", YControlType::Panel, 4, 1, {"panel/normal {0, 0, 59, 39}"}},
     };
@@ -737,10 +737,10 @@ TEST_F(TexturedDrawingTest, CaptionTextIsCentredOnlyWhenItFits)
         YRect box;
     };
     const Case cases[] = {
-        {"centred", 400, 2, {d, 0, 399 - d, 17}},
-        {"wider than the panel: not centred", 40, 2, {0, 0, 39, 17}},
+        {"centred", 400, 2, {d, 0, 399 - d, 19}},
+        {"wider than the panel: not centred", 40, 2, {0, 0, 39, 19}},
         {"centring off", 400, 3, {0, 0, 399, 23}},
-        {"moved down by the text offset", 400, 1, {d, 3, 399 - d, 16}},
+        {"moved down by the text offset", 400, 1, {d, 3, 399 - d, 22}},
     };
     for (const Case& c : cases) {
         StateControl panel(YControlType::Panel, c.width, 60);

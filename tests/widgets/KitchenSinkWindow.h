@@ -26,7 +26,7 @@ inline std::string ReadFixture()
 
 // The size the fixture gives the window: its minimal size under the default style.
 constexpr int32_t Width = 1280;
-constexpr int32_t Height = 941;
+constexpr int32_t Height = 943;
 
 // The window system gives a top-level window its first rectangle; its state file may move it.
 inline std::unique_ptr<YWindow> Build(YXmlItem& document)

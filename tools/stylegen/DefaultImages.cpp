@@ -229,11 +229,11 @@ std::map<std::string, ImageArt> MakeControlImages()
     std::map<std::string, ImageArt> images;
     images["windowground"] =
         Art(16, 16, [](Picture& p) { Box(p, 0, 0, 16, 16, 0, Grey(0x26), Grey(0x26), Grey(0x4A)); });
-    images["windowcaptionsmall"] = WindowCaption(18);
+    images["windowcaptionsmall"] = WindowCaption(22);
     images["windowcaptionnormal"] = WindowCaption(24);
     images["windowcaptionlarge"] = WindowCaption(30);
-    images["captionsmall"] = CaptionBand(16);
-    images["captionnormal"] = CaptionBand(20);
+    images["captionsmall"] = CaptionBand(20);
+    images["captionnormal"] = CaptionBand(22);
     images["captionlarge"] = CaptionBand(24);
     images["panelground"] = Plate(16, 16, 0x32, 0x2F, 0x40);
     images["menuground"] = Plate(16, 16, 0x36, 0x33, 0x54);

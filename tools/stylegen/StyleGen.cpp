@@ -168,8 +168,9 @@ void AddCaptionSet(YXmlItem& root, const std::string& name, const Options& optio
 {
     YXmlItem& block = Add(root, name);
     AddPartSet(block, "image", name + "image", options, 4);
-    AddCaption(block, "smallcaption", name, options, 14);
-    AddCaption(block, "normalcaption", name, options, 18);
+    // Each tall enough for the bold caption font and for a caption button around a whole icon.
+    AddCaption(block, "smallcaption", name, options, 20);
+    AddCaption(block, "normalcaption", name, options, 20);
     AddCaption(block, "largecaption", name, options, 24);
 }
 
