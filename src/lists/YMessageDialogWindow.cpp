@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/YLayoutSide.h"
+#include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
