@@ -1,5 +1,6 @@
 // The signal generator editor on the offscreen display: the mode column and panels, the value
-// controls writing into the generator, the shape text, Randomize with and without Ctrl, the
+// controls writing into the generator, their texts in fields beside the tracks (a click on one
+// opens the entry), the shape text, Randomize with and without Ctrl, the
 // secondary windows, the shape menu, saved state, presets through the caption buttons, the loader's
 // "signalgeneratoreditor", the wide arrangement and pictures of both modes in the graph test style.
 #include <gtest/gtest.h>
