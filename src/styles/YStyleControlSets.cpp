@@ -130,7 +130,8 @@ int32_t YStyleValueBarSet::GetMinimalTrackLength() const noexcept
     return std::max(1, YStyleSaturate(2 * (int64_t{corner} + borderSize)));
 }
 
-int32_t YStyleValueBarSet::GetFittedValueButtonWidth(int32_t width, bool shown, int32_t textWidth) const noexcept
+int32_t YStyleValueBarSet::GetFittedValueButtonWidth(int32_t width, bool shown,
+                                                     int32_t textWidth) const noexcept
 {
     if (enableValueButton == 0 || !shown) {
         return 0;

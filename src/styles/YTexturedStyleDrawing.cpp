@@ -507,7 +507,8 @@ void YTexturedStyle::GetTrackerValueButtonRectangle(YRect& rectangle, YControl* 
 void YTexturedStyle::GetMinimalContentSize(YControl* control, int32_t& width, int32_t& height)
 {
     YBaseStyle::GetMinimalContentSize(control, width, height);
-    if (!IsType(control, YControlType::Tracker) || tracker.enableValueButton == 0 || !ShowsValueButton(control)) {
+    if (!IsType(control, YControlType::Tracker) || tracker.enableValueButton == 0 ||
+        !ShowsValueButton(control)) {
         return;
     }
     // Room for the widest value text in its field beside the least track; the frame is drawn over.

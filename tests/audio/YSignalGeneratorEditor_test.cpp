@@ -144,7 +144,8 @@ protected:
             YEditTextDialog* dialog = tracker->GetEntryDialog();
             ASSERT_NE(dialog, nullptr) << name << ": the click opens no entry";
             EXPECT_TRUE(dialog->IsWindowVisible()) << name;
-            EXPECT_DOUBLE_EQ(tracker->GetValue()->GetNormalized(), before) << name << ": the click moved the value";
+            EXPECT_DOUBLE_EQ(tracker->GetValue()->GetNormalized(), before)
+                << name << ": the click moved the value";
             this->display.PressKey(YKeyCodes::Escape, 27);
             this->display.ReleaseKey(YKeyCodes::Escape);
             Settle();

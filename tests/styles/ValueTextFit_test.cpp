@@ -140,29 +140,27 @@ TEST_F(ValueTextFitTest, EveryValueControlsBoxHoldsItsWidestText)
                 }
                 EXPECT_GE(Width(box), widest) << c.name << ", " << styleName;
             };
-            AtMinimalSize(
-                *style,
-                [&](YControl& window) -> YControl* {
-                    YValue* value = c.make();
-                    switch (c.kind) {
-                    case Kind::Tracker:
-                        control = new YTracker(&window, "value", value, true);
-                        break;
-                    case Kind::ValueButton:
-                        control = new YValueButton(&window, "value", value, true);
-                        break;
-                    case Kind::Switcher:
-                        control = new YSwitcher(&window, "value", value, true);
-                        break;
-                    case Kind::Knob:
-                        control = new YKnob(&window, "value", value, true);
-                        break;
-                    case Kind::Rotator:
-                        control = new YRotator(&window, "value", value, true);
-                        break;
-                    }
-                    return control;
-                });
+            AtMinimalSize(*style, [&](YControl& window) -> YControl* {
+                YValue* value = c.make();
+                switch (c.kind) {
+                case Kind::Tracker:
+                    control = new YTracker(&window, "value", value, true);
+                    break;
+                case Kind::ValueButton:
+                    control = new YValueButton(&window, "value", value, true);
+                    break;
+                case Kind::Switcher:
+                    control = new YSwitcher(&window, "value", value, true);
+                    break;
+                case Kind::Knob:
+                    control = new YKnob(&window, "value", value, true);
+                    break;
+                case Kind::Rotator:
+                    control = new YRotator(&window, "value", value, true);
+                    break;
+                }
+                return control;
+            });
         }
     }
 }
