@@ -80,6 +80,13 @@ public:
     }
 };
 
+// A side strip is laid out as wide as its widest control, while the editor's minimal width counts
+// the strip's buttons at their minimal widths: a wider default size would squeeze the panel beside.
+void KeepMinimalWidth(YControl& button)
+{
+    button.exactMinimalSize = true;
+}
+
 YButton* NewModeButton(YControl* parent, YContent content, const char* help, int32_t mode)
 {
     auto* button = new YButton(parent, YString(T::ModeId), content);
@@ -172,17 +179,20 @@ void YSignalGeneratorEditor::BuildModeColumn()
     auto* column = new YLayoutLeft(this);
     m_shapeButton = NewModeButton(this, YContent::FromAlphaMask(&m_icons[0], 1, 0), T::ShapeButtonHelp, NormalMode);
     m_shapeButton->OnClick.Connect(this, &YSignalGeneratorEditor::OnModeButton);
+    KeepMinimalWidth(*m_shapeButton);
     column->AddControl(m_shapeButton);
 
     m_convertButton =
         new YButton(this, YString(T::ModeId), YContent::FromStdIcon(static_cast<int32_t>(YStdIcon::Down), 0));
     m_convertButton->SetHelp(YTranslate(T::ConvertButtonHelp));
     m_convertButton->OnClick.Connect(this, &YSignalGeneratorEditor::OnConvertToHarmonics);
+    KeepMinimalWidth(*m_convertButton);
     column->AddControl(m_convertButton);
 
     m_harmonicsButton =
         NewModeButton(this, YContent::FromAlphaMask(&m_icons[1], 1, 0), T::HarmonicsButtonHelp, HarmonicsMode);
     m_harmonicsButton->OnClick.Connect(this, &YSignalGeneratorEditor::OnModeButton);
+    KeepMinimalWidth(*m_harmonicsButton);
     column->AddControl(m_harmonicsButton);
 }
 
@@ -238,6 +248,7 @@ void YSignalGeneratorEditor::BuildNormalPanel(YControl* host)
 
     auto* advanced = new YButton(trackers, YString(T::AdvancedId), Text(T::Advanced));
     advanced->OnClick.Connect(this, &YSignalGeneratorEditor::OnAdvanced);
+    KeepMinimalWidth(*advanced);
     right->AddControl(advanced);
 
     m_viewer = new YSignalGeneratorViewer(host, YString(T::ViewerId), &m_holder);

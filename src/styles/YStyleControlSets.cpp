@@ -121,17 +121,40 @@ int32_t YStyleValueBarSet::GetValueButtonWidth(int32_t textWidth) const noexcept
     return std::max(width, YStyleSaturate(int64_t{textWidth} + 2 * int64_t{corner}));
 }
 
-bool YStyleValueBarSet::FitsValueButton(int32_t width, bool shown, int32_t textWidth) const noexcept
+int32_t YStyleValueBarSet::GetMinimalTrackLength() const noexcept
 {
-    return enableValueButton != 0 && shown && width >= 1.3 * GetValueButtonWidth(textWidth);
+    int32_t corner = 0;
+    if (image.states[0] && !image.states[0]->images.empty()) {
+        corner = image.states[0]->images.front().hCorner;
+    }
+    return std::max(1, YStyleSaturate(2 * (int64_t{corner} + borderSize)));
+}
+
+int32_t YStyleValueBarSet::GetFittedValueButtonWidth(int32_t width, bool shown,
+                                                     int32_t textWidth) const noexcept
+{
+    if (enableValueButton == 0 || !shown) {
+        return 0;
+    }
+    const int64_t room = int64_t{width} - 1 - GetMinimalTrackLength();
+    if (room < std::max(1, GetValueButtonWidth())) {
+        return 0;
+    }
+    return YStyleSaturate(std::min<int64_t>(room, GetValueButtonWidth(textWidth)));
+}
+
+int32_t YStyleValueBarSet::GetMinimalWidthWithValueButton(int32_t textWidth) const noexcept
+{
+    return YStyleSaturate(int64_t{GetMinimalTrackLength()} + 1 + GetValueButtonWidth(textWidth));
 }
 
 void YStyleValueBarSet::Draw(YDrawer& drawer, YRect rectangle, double lo, double hi, uint8_t drawState,
                              bool showValueButton, int32_t textWidth) const
 {
     const YRect saved = drawer.GetClipRect();
-    if (FitsValueButton(static_cast<int32_t>(rectangle.GetWidth()), showValueButton, textWidth)) {
-        const int32_t buttonWidth = GetValueButtonWidth(textWidth);
+    const int32_t buttonWidth =
+        GetFittedValueButtonWidth(YStyleSaturate(rectangle.GetWidth()), showValueButton, textWidth);
+    if (buttonWidth > 0) {
         valueButton.Draw(drawer,
                          YRect{YStyleSaturate(int64_t{rectangle.right} - buttonWidth), rectangle.top,
                                rectangle.right, rectangle.bottom},

@@ -77,9 +77,15 @@ struct YStyleValueBarSet
     // The width of the value button's normal part, widened where a value's text of the given width
     // needs more room between the part's corners.
     int32_t GetValueButtonWidth(int32_t textWidth = 0) const noexcept;
-    // Whether a control of the width that asks for its value button shows it: it must be at least
-    // 1.3 value buttons wide.
-    bool FitsValueButton(int32_t width, bool shown, int32_t textWidth = 0) const noexcept;
+    // The least track beside a value button: the rail's two rounded ends and the borders the
+    // selector keeps inside them.
+    int32_t GetMinimalTrackLength() const noexcept;
+    // The value button's width in a control of the width that asks for it, 0 when it shows none. The
+    // button takes its room out of the track, which keeps its least length; a control without room
+    // for the button's own width beside that track shows none.
+    int32_t GetFittedValueButtonWidth(int32_t width, bool shown, int32_t textWidth = 0) const noexcept;
+    // The least control width that shows the value button whole beside the least track.
+    int32_t GetMinimalWidthWithValueButton(int32_t textWidth) const noexcept;
     // The bar for two values lo <= hi between 0 and 1: the value button at the right end when it
     // fits, the image beside the span (or under it with the selector overlay) and the selector
     // across the span. The drawer's clip comes back as it was.

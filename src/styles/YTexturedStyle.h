@@ -47,9 +47,13 @@ public:
     // The caption set of a captioned control type; none for the others.
     const YStyleCaptionSet* GetCaptionSet(int32_t controlType) const noexcept;
 
-    // A tracker showing its value button: both are that button's rectangle; a rotator: both are
-    // the whole control; else the base style's. Then both move by the type's content offset.
+    // A tracker asking for its value button: both are that button's rectangle (empty when it shows
+    // none); a rotator: both are the whole control; else the base style's. Then both move by the
+    // type's content offset.
     void GetRectangles(YControl* control, YRect& client, YRect& inner) override;
+    // The base style's, and a tracker asking for its value button as wide as the button with its
+    // widest text beside the least track.
+    void GetMinimalContentSize(YControl* control, int32_t& width, int32_t& height) override;
     // The background of the control's type in the control's draw state, in its own coordinates.
     void DrawControl(YControl* control, YDrawer& drawer) override;
     // A focused control whose type has no focused look of its own gets the plain controls' focus
@@ -59,7 +63,8 @@ public:
     void AdjustContentRectangle(YControl* control, YRect& rectangle) override;
     // The tracker's normalised value at x, not clamped; 0 on a tracker with no room for its track.
     double GetTrackerValueAt(YControl* control, int32_t x) override;
-    // The value button at the tracker's right end; empty when it shows none.
+    // The value button at the tracker's right end, taking its room out of the track; empty when it
+    // shows none.
     void GetTrackerValueButtonRectangle(YRect& rectangle, YControl* control) override;
     // Both hand the arrow length of the bar's set to the scroll bar's own mouse geometry.
     bool ScrollBarMouseEvent(YControl* control, YSystemEvent& event) override;

@@ -94,14 +94,19 @@ void YTexturedStyle::GetRectangles(YControl* control, YRect& client, YRect& inne
     YRect own;
     if (IsType(control, YControlType::Tracker) && tracker.enableValueButton != 0 &&
         ShowsValueButton(control)) {
+        // The value's text stands in its field, never over the track: a tracker too narrow for a
+        // field shows no text.
         GetTrackerValueButtonRectangle(own, control);
-    } else if (IsType(control, YControlType::Rotator)) {
-        own = ControlRectangle(control);
-    }
-    if (own.IsEmpty()) {
-        YBaseStyle::GetRectangles(control, client, inner);
-    } else {
         client = inner = own;
+    } else {
+        if (IsType(control, YControlType::Rotator)) {
+            own = ControlRectangle(control);
+        }
+        if (own.IsEmpty()) {
+            YBaseStyle::GetRectangles(control, client, inner);
+        } else {
+            client = inner = own;
+        }
     }
     if (control->controlType >= 0 && control->controlType < static_cast<int32_t>(ControlTypeCount)) {
         const Frame& frame = frames[static_cast<size_t>(control->controlType)];
@@ -470,11 +475,9 @@ void YTexturedStyle::AdjustContentRectangle(YControl* control, YRect& rectangle)
 int32_t YTexturedStyle::GetTrackerWidth(YControl* control) const
 {
     const int32_t width = control->GetEffectiveWidth();
-    const int32_t textWidth = ValueTextWidth(control);
-    if (tracker.FitsValueButton(width, ShowsValueButton(control), textWidth)) {
-        return YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth(textWidth) - 1);
-    }
-    return width;
+    const int32_t field =
+        tracker.GetFittedValueButtonWidth(width, ShowsValueButton(control), ValueTextWidth(control));
+    return field > 0 ? YStyleSaturate(int64_t{width} - field - 1) : width;
 }
 
 double YTexturedStyle::GetTrackerValueAt(YControl* control, int32_t x)
@@ -491,13 +494,29 @@ double YTexturedStyle::GetTrackerValueAt(YControl* control, int32_t x)
 void YTexturedStyle::GetTrackerValueButtonRectangle(YRect& rectangle, YControl* control)
 {
     const int32_t width = control->GetEffectiveWidth();
-    const int32_t textWidth = ValueTextWidth(control);
-    if (!tracker.FitsValueButton(width, ShowsValueButton(control), textWidth)) {
+    const int32_t field =
+        tracker.GetFittedValueButtonWidth(width, ShowsValueButton(control), ValueTextWidth(control));
+    if (field <= 0) {
         rectangle = YRect{};
         return;
     }
-    rectangle = YRect{std::max(0, YStyleSaturate(int64_t{width} - tracker.GetValueButtonWidth(textWidth))), 0,
-                      width - 1, control->GetEffectiveHeight() - 1};
+    rectangle = YRect{std::max(0, YStyleSaturate(int64_t{width} - field)), 0, width - 1,
+                      control->GetEffectiveHeight() - 1};
+}
+
+void YTexturedStyle::GetMinimalContentSize(YControl* control, int32_t& width, int32_t& height)
+{
+    YBaseStyle::GetMinimalContentSize(control, width, height);
+    if (!IsType(control, YControlType::Tracker) || tracker.enableValueButton == 0 ||
+        !ShowsValueButton(control)) {
+        return;
+    }
+    // Room for the widest value text in its field beside the least track; the frame is drawn over.
+    int32_t frameX = 0;
+    int32_t frameY = 0;
+    GetControlFrame(control, false, frameX, frameY);
+    const int32_t least = tracker.GetMinimalWidthWithValueButton(ValueTextWidth(control));
+    width = std::max(width, YStyleSaturate(int64_t{least} - 2 * int64_t{frameX}));
 }
 
 bool YTexturedStyle::ScrollBarMouseEvent(YControl* control, YSystemEvent& event)

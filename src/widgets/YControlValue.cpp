@@ -244,8 +244,8 @@ void YControlValue::Actualise()
         }
         OnContentChanged(&m_content);
     }
-    // The style places the text box by the kept width: a wider text may leave no room for a value
-    // field, and the text then takes the whole control.
+    // The style places the text box by the kept width: a wider text widens the value field into
+    // the track.
     if (WidenForShownText() && realised) {
         ArrangeLayouts();
     }
@@ -289,6 +289,10 @@ void YControlValue::Paint(YDrawer& drawer)
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     YLockGuard holding(m_contentLock, -1);
     const YRect box = GetContentRectangle();
+    // A control whose style keeps the text to a field it has no room for shows none.
+    if (box.IsEmpty()) {
+        return;
+    }
     const YContent shown = FittedContent(drawer, box);
     if (!shown.IsNull()) {
         shown->Draw(shown, drawer, box);
@@ -305,10 +309,10 @@ YContent YControlValue::FittedContent(YDrawer& drawer, const YRect& box)
     const int32_t room = box.right - box.left + 1;
     const YString& text = content->text;
     // A text may run past its box and its margins as long as the control shows it whole (a rotator's
-    // under its dial).
+    // under its dial); a value field's text never leaves the field for the track beside it.
     YFont* font = ResolveFont();
     if (MeasuredWidth(content, drawer, text) <= room ||
-        (font != nullptr && font->GetTextWidth(text) <= GetEffectiveWidth())) {
+        (!ShowsValueButton() && font != nullptr && font->GetTextWidth(text) <= GetEffectiveWidth())) {
         return content;
     }
     // Both ends stay: a range's or a blend's first and last parts tell most.
@@ -335,7 +339,11 @@ YString YControlValue::GetDisplayedText()
     if (drawer.Get() == nullptr) {
         return m_content.IsNull() ? YString() : m_content->text;
     }
-    const YContent shown = FittedContent(*drawer.Get(), GetContentRectangle());
+    const YRect box = GetContentRectangle();
+    if (box.IsEmpty()) {
+        return YString();
+    }
+    const YContent shown = FittedContent(*drawer.Get(), box);
     return shown.IsNull() ? YString() : shown->text;
 }
 

@@ -42,11 +42,12 @@ public:
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
     // Every layout brings the shown text up to date.
     void UpdateGeometry() override;
-    // The value bar (when its alpha is not 0) under the content; a text wider than the control is cut
-    // in the middle to the box's width, around an ellipsis.
+    // The value bar (when its alpha is not 0) under the content; a text wider than the control (or
+    // than its value field) is cut in the middle to the box's width, around an ellipsis. An empty box
+    // shows no text.
     void Paint(YDrawer& drawer) override;
     // The text the box shows: the value's text, or its start and end around an ellipsis when the
-    // whole text is wider than the control.
+    // whole text is wider than the control (or its value field); nothing in an empty box.
     YString GetDisplayedText();
     // The content becomes the value's text; a range pair is put in order first.
     void Actualise() override;

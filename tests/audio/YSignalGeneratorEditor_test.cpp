@@ -1,5 +1,6 @@
 // The signal generator editor on the offscreen display: the mode column and panels, the value
-// controls writing into the generator, the shape text, Randomize with and without Ctrl, the
+// controls writing into the generator, their texts in fields beside the tracks (a click on one
+// opens the entry), the shape text, Randomize with and without Ctrl, the
 // secondary windows, the shape menu, saved state, presets through the caption buttons, the loader's
 // "signalgeneratoreditor", the wide arrangement and pictures of both modes in the graph test style.
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "styles/YCaptionButton.h"
 #include "support/DefaultStyleWindowTest.h"
 #include "support/SystemSandbox.h"
+#include "widgets/TrackerFieldTestSupport.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YEdit.h"
@@ -87,14 +89,20 @@ protected:
     ~EditorFixture() override { window.reset(); }
 
     YSignalGeneratorEditor& Make(int32_t kind = 0, int32_t wide = 0, int32_t width = 640,
-                                 int32_t height = 360)
+                                 int32_t height = 360, bool defaultSizesFirst = false)
     {
         window = std::make_unique<defaultwindowtest::Window>(width, height, "generator");
         holder = std::make_unique<YSignalGeneratorHolder>(generator.get());
         editor = new YSignalGeneratorEditor(window.get(), YString("editor"), holder.get(), kind, wide);
         window->SetClientControl(editor);
         editor->OnNotify.Connect(&notified, &NotifyCounter::OnNotify);
-        window->ComputeMinimalSizes();
+        if (defaultSizesFirst) {
+            // As a loaded window is shown: its controls take their default sizes, then the minimal
+            // sizes are computed.
+            window->autoDetectMinimalSize = true;
+        } else {
+            window->ComputeMinimalSizes();
+        }
         window->Show(nullptr);
         this->display.AdvanceClock(YWindows::InputTimeout);
         Settle();
@@ -112,6 +120,37 @@ protected:
         auto* control = dynamic_cast<C*>(walktest::FindById(*editor, Y(id)));
         EXPECT_NE(control, nullptr) << id;
         return control;
+    }
+
+    // Each tracker's text stands in its own field right of the track, whole or cut in the middle
+    // inside it, and a click on the text opens the value's entry and leaves the value where it was.
+    void ExpectEachTextInItsFieldOpeningTheEntry(const std::string& where)
+    {
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            auto* tracker = dynamic_cast<YTracker*>(editor->GetValueControl(slot));
+            ASSERT_NE(tracker, nullptr) << where;
+            const std::string name = S(tracker->GetId()) + ", " + where;
+            EXPECT_EQ(trackerfieldtest::TextOutsideItsField(*tracker), "") << name;
+
+            const YRect box = tracker->GetContentRectangle();
+            const double before = tracker->GetValue()->GetNormalized();
+            // Past the time in which a window opened or closed a moment ago ignores input.
+            this->display.AdvanceClock(YWindows::InputTimeout);
+            const YPoint origin = tracker->GetScreenPosition();
+            const YPoint text{origin.x + (box.left + box.right) / 2, origin.y + (box.top + box.bottom) / 2};
+            this->display.PressButton(YOffscreenDisplay::Button::Left, text);
+            this->display.ReleaseButton(YOffscreenDisplay::Button::Left, text);
+            Settle();
+            YEditTextDialog* dialog = tracker->GetEntryDialog();
+            ASSERT_NE(dialog, nullptr) << name << ": the click opens no entry";
+            EXPECT_TRUE(dialog->IsWindowVisible()) << name;
+            EXPECT_DOUBLE_EQ(tracker->GetValue()->GetNormalized(), before)
+                << name << ": the click moved the value";
+            this->display.PressKey(YKeyCodes::Escape, 27);
+            this->display.ReleaseKey(YKeyCodes::Escape);
+            Settle();
+            EXPECT_FALSE(dialog->IsWindowVisible()) << name;
+        }
     }
 
     SystemSandbox sandbox;
@@ -597,6 +636,45 @@ TEST_F(GeneratorEditor, ABlendedShapeNameIsShownWholeOrCutInTheMiddleInsideItsBo
             EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
         }
         window.reset();
+    }
+}
+
+// At the editor's minimal width, wider, in the wide arrangement and with a long blended shape name.
+TEST_F(GeneratorEditor, AValuesTextStandsBesideItsTrackAndAClickOnItOpensTheEntry)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t wide;
+        int32_t width;
+        double shape;
+    };
+    for (const Case& c : {Case{"minimal width", 0, 200, 12.0}, Case{"minimal width, a blend", 0, 200, 3.4},
+                          Case{"wider", 0, 640, 3.4}, Case{"wide arrangement", 1, 200, 8.1}}) {
+        generator->Shape = c.shape;
+        YSignalGeneratorEditor& e = Make(0, c.wide, c.width, 300);
+        e.Actualise();
+        Settle();
+        ExpectEachTextInItsFieldOpeningTheEntry(c.name);
+        window.reset();
+    }
+}
+
+// The mode column is as wide as the editor's minimal width counts it, so nothing beside it is
+// squeezed below its minimal width where the window gives its controls their default sizes first.
+TEST_F(GeneratorEditor, NothingBesideTheModeColumnIsSqueezedBelowItsMinimalWidth)
+{
+    YSignalGeneratorEditor& e = Make(0, 0, 200, 300, true);
+    EXPECT_EQ(window->width, window->minimalWidth);
+    std::vector<YControl*> pending{&e};
+    while (!pending.empty()) {
+        YControl* control = pending.back();
+        pending.pop_back();
+        if (!control->IsShown()) {
+            continue;
+        }
+        EXPECT_GE(control->width, control->minimalWidth) << S(control->GetId());
+        pending.insert(pending.end(), control->GetChildren().begin(), control->GetChildren().end());
     }
 }
 
@@ -1119,6 +1197,13 @@ TEST_F(GeneratorEditorPicture, BothModes)
     e.GetConvertButton()->Click(0, 0);
     Settle();
     ExpectPicture(*window, "graphs/signal-generator-editor-harmonics.png");
+}
+
+TEST_F(GeneratorEditorPicture, AValuesTextStandsBesideItsTrackAndAClickOnItOpensTheEntry)
+{
+    generator->Shape = 3.4;
+    Make(0, 0, 200, 300);
+    ExpectEachTextInItsFieldOpeningTheEntry("test style");
 }
 
 TEST_F(GeneratorEditorPicture, TheShapeMenu)

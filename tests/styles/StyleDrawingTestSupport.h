@@ -61,11 +61,13 @@ public:
         return hasSecond;
     }
     bool ShowsValueButton() override { return valueButton; }
+    int32_t GetValueTextWidth() override { return textWidth; }
 
     double value = 0.0;
     bool hasSecond = false;
     double secondValue = 0.0;
     bool valueButton = true;
+    int32_t textWidth = 0;
 };
 
 class TestProgressBar : public StateControl, public YProgressBarQueries

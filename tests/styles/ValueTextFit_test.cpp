@@ -1,7 +1,7 @@
-// Value controls show every value whole: laid out at their minimal size (a tracker with room for its
-// value field), in the built-in default style and in the generator's test style, the box a value's
-// text is drawn in is at least as wide as the widest text that value can show; the selector's cells;
-// and the colour editor's hexadecimal field.
+// Value controls show every value whole: laid out at their minimal size (a tracker's holds its value
+// field beside the track), in the built-in default style and in the generator's test style, the box a
+// value's text is drawn in is at least as wide as the widest text that value can show; the selector's
+// cells; and the colour editor's hexadecimal field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,31 +140,27 @@ TEST_F(ValueTextFitTest, EveryValueControlsBoxHoldsItsWidestText)
                 }
                 EXPECT_GE(Width(box), widest) << c.name << ", " << styleName;
             };
-            AtMinimalSize(
-                *style,
-                [&](YControl& window) -> YControl* {
-                    YValue* value = c.make();
-                    switch (c.kind) {
-                    case Kind::Tracker:
-                        control = new YTracker(&window, "value", value, true);
-                        break;
-                    case Kind::ValueButton:
-                        control = new YValueButton(&window, "value", value, true);
-                        break;
-                    case Kind::Switcher:
-                        control = new YSwitcher(&window, "value", value, true);
-                        break;
-                    case Kind::Knob:
-                        control = new YKnob(&window, "value", value, true);
-                        break;
-                    case Kind::Rotator:
-                        control = new YRotator(&window, "value", value, true);
-                        break;
-                    }
-                    return control;
-                },
-                // A tracker shows its value field where there is room for it and the rail.
-                c.kind == Kind::Tracker ? 400 : 20);
+            AtMinimalSize(*style, [&](YControl& window) -> YControl* {
+                YValue* value = c.make();
+                switch (c.kind) {
+                case Kind::Tracker:
+                    control = new YTracker(&window, "value", value, true);
+                    break;
+                case Kind::ValueButton:
+                    control = new YValueButton(&window, "value", value, true);
+                    break;
+                case Kind::Switcher:
+                    control = new YSwitcher(&window, "value", value, true);
+                    break;
+                case Kind::Knob:
+                    control = new YKnob(&window, "value", value, true);
+                    break;
+                case Kind::Rotator:
+                    control = new YRotator(&window, "value", value, true);
+                    break;
+                }
+                return control;
+            });
         }
     }
 }

@@ -549,21 +549,29 @@ TEST_F(TexturedDrawingTest, TrackerGeometryFollowsItsValueButton)
         const char* name;
         int32_t width;
         bool valueButton;
+        int32_t textWidth;
         int32_t x;
         double value;
         YRect button;
     };
-    // Border 2; a value button of 16 shows from 21 pixels on and takes 17 of the usable width.
+    // Border 2 and rail corners 3: the least track is 10 pixels. A value button of 16 (or of its
+    // text and two corners of 3) shows from 27 pixels on and takes its width and one more from the
+    // track.
     const Case cases[] = {
-        {"with the value button", 30, true, 11, 1.0, {14, 0, 29, 19}},
-        {"too narrow for it: the full width", 20, true, 17, 15.0 / 16.0, {}},
-        {"none asked for", 30, false, 2, 0.0, {}},
-        {"not clamped", 30, false, 40, 38.0 / 26.0, {}},
-        {"no room for the track", 21, true, 3, 0.0, {5, 0, 20, 19}},
+        {"with the value button", 30, true, 0, 11, 1.0, {14, 0, 29, 19}},
+        {"beside the least track", 27, true, 0, 8, 1.0, {11, 0, 26, 19}},
+        {"one pixel short of it: the full width", 26, true, 0, 13, 11.0 / 22.0, {}},
+        {"too narrow for it: the full width", 20, true, 0, 17, 15.0 / 16.0, {}},
+        {"a wider text widens it into the track", 60, true, 30, 13, 11.0 / 19.0, {24, 0, 59, 19}},
+        {"a text wider than the room leaves the least track", 40, true, 40, 8, 1.0, {11, 0, 39, 19}},
+        {"none asked for", 30, false, 0, 2, 0.0, {}},
+        {"not clamped", 30, false, 0, 40, 38.0 / 26.0, {}},
+        {"no room for the track", 4, false, 0, 3, 0.0, {}},
     };
     for (const Case& c : cases) {
         styletest::TestValueControl tracker(YControlType::Tracker, c.width, 20);
         tracker.valueButton = c.valueButton;
+        tracker.textWidth = c.textWidth;
         EXPECT_DOUBLE_EQ(style.GetTrackerValueAt(&tracker, c.x), c.value) << c.name;
         YRect button{1, 1, 1, 1};
         style.GetTrackerValueButtonRectangle(button, &tracker);

@@ -36,6 +36,7 @@
 #include "support/SystemSandbox.h"
 #include "widgets/KitchenSinkWindow.h"
 #include "widgets/LoaderValueTypes.h"
+#include "widgets/TrackerFieldTestSupport.h"
 #include "widgets/WalkTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
@@ -295,6 +296,29 @@ TEST_F(KitchenSink, FirstPaint)
     }
     EXPECT_GT(shown, 10);
     ExpectPicture(*window, "widgets/kitchensink.png");
+}
+
+// Every shown tracker, the signal generator editor's too, shows its value's text in its own field
+// right of its track at the window's width.
+TEST_F(KitchenSink, EveryTrackersTextStandsInItsFieldBesideTheTrack)
+{
+    std::unique_ptr<YWindow> window = Build();
+    Open(*window);
+    int32_t trackers = 0;
+    std::vector<YControl*> pending{window.get()};
+    while (!pending.empty()) {
+        YControl* control = pending.back();
+        pending.pop_back();
+        if (!control->IsShown()) {
+            continue;
+        }
+        if (auto* tracker = dynamic_cast<YTracker*>(control)) {
+            ++trackers;
+            EXPECT_EQ(trackerfieldtest::TextOutsideItsField(*tracker), "") << control->GetId().ToStdUtf8();
+        }
+        pending.insert(pending.end(), control->GetChildren().begin(), control->GetChildren().end());
+    }
+    EXPECT_GT(trackers, 10);
 }
 
 // The colour editor's hexadecimal field holds the widest colour text beside its keyboard button,
