@@ -12,12 +12,7 @@ if [ -z "${Y_PHASE_SUMMARY_BY_CALLER:-}" ]; then
   trap phase_summary EXIT
 fi
 
-# The checking tree's packages, and what the tests themselves run or read.
-# The X11 tests start an Xvfb server of their own and drive it with xdotool; the X11 window system
-# reads the monitors' layout through RandR.
-packages=("${check_tree_packages[@]}" fonts-dejavu-core desktop-file-utils curl sox flac lame
-          xvfb xauth xdotool x11-apps libxrandr-dev)
-phase "packages (tests)" install_missing_packages "${packages[@]}"
+phase "packages (tests)" install_missing_packages "${check_tree_packages[@]}" "${test_packages[@]}"
 
 # Tests and benchmarks: the checking tree (AddressSanitizer and UndefinedBehaviorSanitizer).
 phase "configure asan" configure_check_tree
