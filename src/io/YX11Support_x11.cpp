@@ -3,15 +3,21 @@
 #include <X11/Xatom.h>
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/YFileInProgress.h"
@@ -71,6 +77,63 @@ int DisplayLost(Display*)
     YFileInProgress::EndProcess(1, std::chrono::seconds(60));
 }
 
+bool Connects(int family, const sockaddr* address, socklen_t length)
+{
+    const int probe = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        return false;
+    }
+    const bool connected = connect(probe, address, length) == 0;
+    close(probe);
+    return connected;
+}
+
+// Whether a server takes connections for the display ("host:N.S", ":N" or "unix:N"), without
+// speaking to it. Unknown forms count as not listening.
+bool ServerListens(const std::string& display)
+{
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= display.size()) {
+        return false;
+    }
+    const std::string host = display.substr(0, colon);
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        // The abstract name first, as the library tries it.
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        const auto abstractLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        if (Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), abstractLength)) {
+            return true;
+        }
+        address = sockaddr_un{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        return Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    const int port = 6000 + std::stoi(number);
+    if (host.back() == ':' || port > 65535) {
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return false;
+    }
+    bool listens = false;
+    for (const addrinfo* at = found; at != nullptr && !listens; at = at->ai_next) {
+        listens = Connects(at->ai_family, at->ai_addr, at->ai_addrlen);
+    }
+    freeaddrinfo(found);
+    return listens;
+}
+
 } // namespace
 
 void YX11InitializeThreads()
@@ -104,7 +167,17 @@ Display* YX11OpenDisplay(const std::string& name)
     if (display.empty()) {
         return nullptr;
     }
-    return XOpenDisplay(display.c_str());
+    Display* opened = XOpenDisplay(display.c_str());
+    // A server that resets once its last client has left drops a connection that arrives during
+    // the reset and takes the next one: when it still listens, try again a few times.
+    if (opened != nullptr || !ServerListens(display)) {
+        return opened;
+    }
+    for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        opened = XOpenDisplay(display.c_str());
+    }
+    return opened;
 }
 
 bool YX11IsBgraVisual(Display* display, Visual* visual, int depth)

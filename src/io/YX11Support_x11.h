@@ -10,7 +10,8 @@
 void YX11InitializeThreads();
 // The name given, else DISPLAY's.
 std::string YX11DisplayName(const std::string& name);
-// A new connection, or null.
+// A new connection, or null. A server that drops the connection while it still listens (in its
+// reset) is asked again a few times, for up to about a second.
 Display* YX11OpenDisplay(const std::string& name);
 // Whether 32-bit BGRA pixels are the visual's own layout (TrueColor, 24 or 32 bits, least
 // significant byte first, 32 bits per pixel).

@@ -950,6 +950,28 @@ TEST_F(SetupProgramDisplayThreads, TheDisplayCheckedIsTheConnectionTheWindowsUse
     EXPECT_EQ(display.GetRefused(), 0);
 }
 
+TEST_F(SetupProgramDisplayThreads, AConnectionDroppedWhileTheServerResetsIsMadeAgain)
+{
+    if (!x11test::XvfbServer::Get().IsRunning()) {
+        if (x11test::XvfbServer::Required())
+            FAIL() << x11test::XvfbServer::Get().GetFailure();
+        GTEST_SKIP() << x11test::XvfbServer::Get().GetFailure();
+    }
+    // Another program's last client has just left: the server drops what arrives in its reset,
+    // including the look that finds it listening, and then serves.
+    x11test::ResettingXDisplay display(x11test::XvfbServer::Get().GetDisplay(), 3);
+    ASSERT_FALSE(display.GetDisplay().empty()) << display.GetFailure();
+    sandbox.Set("DISPLAY", display.GetDisplay());
+    sandbox.Unset(WindowSystemVariable);
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{Error("Could not find required attribute (mainpath).")});
+    EXPECT_EQ(display.GetRefused(), 3);
+}
+
 TEST_F(SetupProgramModes, XvfbUpdateWithoutServerShowsTheBoxUntilItIsAnswered)
 {
     Y_REQUIRE_X11();

@@ -26,8 +26,9 @@ class ResettingXDisplay
 {
 public:
     // In front of the server of the display ":N".
-    explicit ResettingXDisplay(const std::string& serverDisplay)
-        : m_serverSocket("/tmp/.X11-unix/X" + serverDisplay.substr(serverDisplay.find(':') + 1))
+    // The first `droppedFirst` connections are closed at once, as a server in its reset does.
+    explicit ResettingXDisplay(const std::string& serverDisplay, int droppedFirst = 0)
+        : m_dropsLeft(droppedFirst), m_serverSocket("/tmp/.X11-unix/X" + serverDisplay.substr(serverDisplay.find(':') + 1))
     {
         m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -62,7 +63,7 @@ public:
     // "127.0.0.1:N", or empty when it could not listen (GetFailure says why).
     const std::string& GetDisplay() const { return m_display; }
     const std::string& GetFailure() const { return m_failure; }
-    // The connections refused since the reset.
+    // The connections refused: those dropped first and those since the reset.
     int GetRefused() const { return m_refused.load(); }
 
 private:
@@ -103,7 +104,11 @@ private:
             passing = std::move(open);
             if ((watched[1].revents & POLLIN) != 0) {
                 const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                const int server = client >= 0 && !reset ? ConnectToServer() : -1;
+                const bool dropped = client >= 0 && m_dropsLeft > 0;
+                if (dropped) {
+                    --m_dropsLeft;
+                }
+                const int server = client >= 0 && !reset && !dropped ? ConnectToServer() : -1;
                 if (server >= 0) {
                     passing.emplace_back(client, server);
                 } else if (client >= 0) {
@@ -153,6 +158,7 @@ private:
         return -1;
     }
 
+    int m_dropsLeft = 0;
     std::string m_serverSocket;
     std::string m_display;
     std::string m_failure;
