@@ -924,51 +924,41 @@ TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayI
 // The run modes on a display whose server serves the test from a thread of its own.
 class SetupProgramDisplayThreads : public SetupProgramModes
 {
+protected:
+    // The uninstaller of an installed copy whose record names no folder, on the display in front
+    // of the test's server: with windows it says so.
+    void ExpectTheWindowsOn(const x11test::ResettingXDisplay& display)
+    {
+        ASSERT_FALSE(display.GetDisplay().empty()) << display.GetFailure();
+        sandbox.Set("DISPLAY", display.GetDisplay());
+        sandbox.Unset(WindowSystemVariable);
+        const std::string folder = Folder("installed");
+        const std::string program = CopySetup(folder + "/setup");
+        WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+        const RunResult result = Run(program, {}, sandbox.Path());
+        EXPECT_EQ(result.messages,
+                  std::vector<std::string>{Error("Could not find required attribute (mainpath).")});
+        EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
+    }
 };
 
 TEST_F(SetupProgramDisplayThreads, TheDisplayCheckedIsTheConnectionTheWindowsUse)
 {
-    if (!x11test::XvfbServer::Get().IsRunning()) {
-        if (x11test::XvfbServer::Required())
-            FAIL() << x11test::XvfbServer::Get().GetFailure();
-        GTEST_SKIP() << x11test::XvfbServer::Get().GetFailure();
-    }
+    Y_REQUIRE_X11();
     // Refuses every connection once the last one has closed: a check that closes its connection
     // and opens another for the windows meets a server in its reset.
     x11test::ResettingXDisplay display(x11test::XvfbServer::Get().GetDisplay());
-    ASSERT_FALSE(display.GetDisplay().empty()) << display.GetFailure();
-    sandbox.Set("DISPLAY", display.GetDisplay());
-    sandbox.Unset(WindowSystemVariable);
-    // An installed copy whose record names no folder: with windows the uninstaller says so.
-    const std::string folder = Folder("installed");
-    const std::string program = CopySetup(folder + "/setup");
-    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
-    const RunResult result = Run(program, {}, sandbox.Path());
-    EXPECT_EQ(result.messages,
-              std::vector<std::string>{Error("Could not find required attribute (mainpath).")});
-    EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
+    ExpectTheWindowsOn(display);
     EXPECT_EQ(display.GetRefused(), 0);
 }
 
 TEST_F(SetupProgramDisplayThreads, AConnectionDroppedWhileTheServerResetsIsMadeAgain)
 {
-    if (!x11test::XvfbServer::Get().IsRunning()) {
-        if (x11test::XvfbServer::Required())
-            FAIL() << x11test::XvfbServer::Get().GetFailure();
-        GTEST_SKIP() << x11test::XvfbServer::Get().GetFailure();
-    }
+    Y_REQUIRE_X11();
     // Another program's last client has just left: the server drops what arrives in its reset,
     // including the look that finds it listening, and then serves.
     x11test::ResettingXDisplay display(x11test::XvfbServer::Get().GetDisplay(), 3);
-    ASSERT_FALSE(display.GetDisplay().empty()) << display.GetFailure();
-    sandbox.Set("DISPLAY", display.GetDisplay());
-    sandbox.Unset(WindowSystemVariable);
-    const std::string folder = Folder("installed");
-    const std::string program = CopySetup(folder + "/setup");
-    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
-    const RunResult result = Run(program, {}, sandbox.Path());
-    EXPECT_EQ(result.messages,
-              std::vector<std::string>{Error("Could not find required attribute (mainpath).")});
+    ExpectTheWindowsOn(display);
     EXPECT_EQ(display.GetRefused(), 3);
 }
 
