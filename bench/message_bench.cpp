@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "SteadyHeap.h"
-#include "core/YDateTime.h"
 #include "windowing/YMessageCore.h"
 
 namespace {
@@ -30,9 +29,7 @@ int64_t PostsEach()
     return small != nullptr && std::strcmp(small, "1") == 0 ? 1000 : 100000;
 }
 
-// The peer: the plainest blocking queue of message records. Its posts stamp each record with the
-// tick count as a post to the core does: where the clock is dear (a virtual machine's, read by four
-// threads at once) that read is a large part of a post, and a record without it is not the same work.
+// The peer: the plainest blocking queue of message records.
 class PlainQueue
 {
 public:
@@ -99,8 +96,8 @@ void DequeQueue(benchmark::State& state)
         for (int p = 0; p < Posters; ++p) {
             posters.emplace_back([&queue, postsEach, p] {
                 for (int64_t i = 0; i < postsEach; ++i) {
-                    queue.Post(YMessage{window, WM_USER, static_cast<uintptr_t>(p), static_cast<intptr_t>(i),
-                                        YTickCount(), {}});
+                    queue.Post(YMessage{
+                        window, WM_USER, static_cast<uintptr_t>(p), static_cast<intptr_t>(i), 0, {}});
                 }
             });
         }
