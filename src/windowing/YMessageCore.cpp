@@ -622,6 +622,23 @@ void YMessageCore::ReturnMessages(const std::vector<YMessage>& messages)
     }
 }
 
+void YMessageCore::HoldQueue()
+{
+    YMessageQueue& queue = CurrentQueue();
+    std::lock_guard<std::mutex> hold(queue.m_mutex);
+    queue.m_held = true;
+    // Sends the queue's own reads to the lock, where the hold is seen.
+    queue.m_hasReturned.store(true, std::memory_order_relaxed);
+}
+
+void YMessageCore::ReleaseQueue(std::thread::id thread)
+{
+    WithThreadQueue(thread, [&](YMessageQueue& queue) {
+        queue.m_held = false;
+        m_waiter->Wake(queue);
+    });
+}
+
 void YMessageCore::PostQuitMessage(int32_t exitCode)
 {
     PostQuit(CurrentQueue().GetThread(), exitCode);
@@ -783,13 +800,14 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
         queue.m_batch.insert(queue.m_batch.begin() + static_cast<ptrdiff_t>(queue.m_batchNext),
                              queue.m_returned.begin(), queue.m_returned.end());
         queue.m_returned.clear();
-        queue.m_hasReturned.store(false, std::memory_order_relaxed);
+        queue.m_hasReturned.store(queue.m_held, std::memory_order_relaxed);
     }
-    if (TakeFromBatch(queue, message, remove)) {
+    // A held queue yields nothing but a quit.
+    if (!queue.m_held && TakeFromBatch(queue, message, remove)) {
         return true;
     }
     // The clock is read only for what needs it: a thread that finds its queue empty looks often.
-    if (!queue.m_quit && queue.m_paintOrder.empty() && queue.m_timers.empty()) {
+    if (!queue.m_quit && (queue.m_held || (queue.m_paintOrder.empty() && queue.m_timers.empty()))) {
         return false;
     }
     const uint32_t now = Now();
@@ -880,6 +898,11 @@ bool YMessageCore::GetMessage(YMessage& message)
             lock.unlock();
             Retrieved(queue, message);
             return message.id != WM_QUIT;
+        }
+        if (queue.m_held) {
+            // Not idle: what was refused is on its way back, and its release wakes the thread.
+            m_waiter->Wait(queue, lock, std::nullopt);
+            continue;
         }
         lock.unlock();
         YIdleHook* hook = m_hook.load(std::memory_order_acquire);

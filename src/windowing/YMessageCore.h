@@ -78,6 +78,8 @@ private:
     // the list out whole into the batch when the batch is served and reads it without the lock.
     // Messages given back from any thread wait under the lock, flagged, until it looks.
     std::deque<YMessage> m_returned;
+    // A refused message is away: only a quit is taken until it is back (HoldQueue).
+    bool m_held = false;
     bool m_quit = false;
     int32_t m_quitCode = 0;
     std::vector<Timer> m_timers;
@@ -217,6 +219,11 @@ public:
     // Puts messages back at the head of their windows' queues, in their order and ahead of what was
     // posted since; each owner wakes. Messages of windows that are gone are dropped.
     void ReturnMessages(const std::vector<YMessage>& messages);
+    // Holds the calling thread's queue after one of its messages was refused for a while: it yields
+    // nothing but a quit until released, so that nothing overtakes the message on its way back.
+    void HoldQueue();
+    // Lets the thread's queue yield again, after what it had refused was given back.
+    void ReleaseQueue(std::thread::id thread);
     // The quit request of the calling thread, or of another thread that has a queue.
     void PostQuitMessage(int32_t exitCode);
     bool PostQuit(std::thread::id thread, int32_t exitCode);

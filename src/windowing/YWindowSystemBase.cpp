@@ -1,8 +1,10 @@
 #include "windowing/YWindowSystemBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,17 +39,23 @@ YMessageLoopCounterGuard::~YMessageLoopCounterGuard()
         return;
     }
     std::vector<YMessage> refused;
+    std::vector<std::thread::id> held;
     try {
         YLockGuard hold(m_system.m_counterLock, -1);
         --m_system.m_callCount;
         refused.swap(m_system.m_refused);
+        held.swap(m_system.m_heldThreads);
     } catch (...) {
         // Waiting without a time-out, the lock is always taken.
     }
     // Outside the counter lock: giving back takes the queues' locks. A message refused again
-    // waits for the next call's end.
+    // waits for the next call's end. Each queue is released only once its messages are back at
+    // its head.
     if (!refused.empty()) {
         m_system.m_core.ReturnMessages(refused);
+    }
+    for (std::thread::id thread : held) {
+        m_system.m_core.ReleaseQueue(thread);
     }
 }
 
@@ -356,12 +364,19 @@ bool YWindowSystemBase::ReturnsAfterRefusal(uint32_t id) noexcept
 
 void YWindowSystemBase::KeepRefused(const YMessage& message)
 {
+    // The thread takes nothing more until the message is back: a later one, a release after a
+    // refused press, would overtake it.
+    m_core.HoldQueue();
     bool kept = false;
     try {
         YLockGuard hold(m_counterLock, -1);
         kept = m_callCount > 0 && m_counterOwner != std::this_thread::get_id();
         if (kept) {
             m_refused.push_back(message);
+            const std::thread::id thread = std::this_thread::get_id();
+            if (std::find(m_heldThreads.begin(), m_heldThreads.end(), thread) == m_heldThreads.end()) {
+                m_heldThreads.push_back(thread);
+            }
         }
     } catch (...) {
         // Waiting without a time-out, the lock is always taken.
@@ -369,6 +384,7 @@ void YWindowSystemBase::KeepRefused(const YMessage& message)
     if (!kept) {
         // The call ended meanwhile.
         m_core.ReturnMessages({message});
+        m_core.ReleaseQueue(std::this_thread::get_id());
     }
 }
 

@@ -241,5 +241,7 @@ private:
     // Messages the window procedure refused while another thread was inside a counted call, given
     // back to their queues when a counted call ends; under the counter lock.
     std::vector<YMessage> m_refused;
+    // The threads whose queues are held until those messages are back.
+    std::vector<std::thread::id> m_heldThreads;
     YLock m_paintLock;
 };

@@ -431,13 +431,11 @@ TEST_F(WindowLoopThreads, APaintRefusedDuringAWorkersCountedCallComesBack)
     window.Show(nullptr);
     WorkerInCountedCall worker(*system);
     YMessage message;
-    // The focus that came with the activation is refused too.
+    // The focus that came with the activation is refused; the paint waits behind it.
     ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
     ASSERT_EQ(message.id, WM_SETFOCUS);
     EXPECT_EQ(Core().DispatchMessage(message), 1);
-    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
-    ASSERT_EQ(message.id, WM_PAINT);
-    EXPECT_EQ(Core().DispatchMessage(message), 1);
+    EXPECT_FALSE(Core().PeekMessage(message, PM_REMOVE));
     EXPECT_EQ(style->Renderer().Count(), 0u);
     worker.Release();
     // The focus is given back ahead of the paint.
@@ -460,27 +458,48 @@ TEST_F(WindowLoopThreads, CommandsAndInputRefusedDuringAWorkersCountedCallComeBa
     std::thread shower([&] { system->Show(&window); });
     shower.join();
     Core().PostMessage(handle, WM_CHAR, 'a', 0);
+    Core().PostMessage(handle, WM_LBUTTONDOWN, 0, 0);
+    Core().PostMessage(handle, WM_LBUTTONUP, 0, 0);
     YMessage message;
-    std::vector<uint32_t> refused;
-    while (Core().PeekMessage(message, PM_REMOVE)) {
-        refused.push_back(message.id);
-        EXPECT_EQ(Core().DispatchMessage(message), 1) << "message " << message.id << " was taken";
-    }
-    EXPECT_EQ(refused, (std::vector<uint32_t>{WM_Y_SHOW, WM_CHAR}));
-    // Posted after the refusals: it comes after what was refused.
+    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
+    ASSERT_EQ(message.id, WM_Y_SHOW);
+    EXPECT_EQ(Core().DispatchMessage(message), 1);
+    // Nothing overtakes the refused command, not even once the call has ended and before the
+    // command is back: a release dispatched ahead of its press loses the click.
+    EXPECT_FALSE(Core().PeekMessage(message, PM_REMOVE));
     Core().PostMessage(handle, WM_CHAR, 'b', 0);
+    EXPECT_FALSE(Core().PeekMessage(message, PM_NOREMOVE));
     worker.Release();
     std::vector<std::pair<uint32_t, uintptr_t>> taken;
     while (Core().PeekMessage(message, PM_REMOVE)) {
-        if (message.id == WM_Y_SHOW || message.id == WM_CHAR) {
+        if (message.id == WM_Y_SHOW || message.id == WM_CHAR || message.id == WM_LBUTTONDOWN ||
+            message.id == WM_LBUTTONUP) {
             taken.emplace_back(message.id, message.wParam);
         }
         Core().DispatchMessage(message);
     }
     const std::vector<std::pair<uint32_t, uintptr_t>> expected{
-        {WM_Y_SHOW, 0}, {WM_CHAR, 'a'}, {WM_CHAR, 'b'}};
+        {WM_Y_SHOW, 0}, {WM_CHAR, 'a'}, {WM_LBUTTONDOWN, 0}, {WM_LBUTTONUP, 0}, {WM_CHAR, 'b'}};
     EXPECT_EQ(taken, expected);
     EXPECT_TRUE(system->IsVisible(&window));
+}
+
+TEST_F(WindowLoopThreads, AQuitStillEndsALoopWhoseRefusedMessageIsAway)
+{
+    TestWindow window("refusing");
+    const YWindowHandle handle = system->GetNativeHandle(&window);
+    WorkerInCountedCall worker(*system);
+    Core().PostMessage(handle, WM_CHAR, 'a', 0);
+    YMessage message;
+    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(Core().DispatchMessage(message), 1);
+    Core().PostQuitMessage(3);
+    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(message.id, static_cast<uint32_t>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 3u);
+    worker.Release();
+    ASSERT_TRUE(Core().PeekMessage(message, PM_REMOVE));
+    EXPECT_EQ(message.id, static_cast<uint32_t>(WM_CHAR));
 }
 
 TEST_F(WindowLoopThreads, ShowFromAWorkerShowsAtTheNextProcessing)
