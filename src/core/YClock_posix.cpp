@@ -48,10 +48,24 @@ const YClock& YSystemClock()
     return clock;
 }
 
-uint32_t YTickCount() noexcept
+namespace {
+
+uint32_t Milliseconds(clockid_t clock) noexcept
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     const uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(milliseconds);
+}
+
+} // namespace
+
+uint32_t YTickCount() noexcept
+{
+    return Milliseconds(CLOCK_MONOTONIC);
+}
+
+uint32_t YCoarseTickCount() noexcept
+{
+    return Milliseconds(CLOCK_MONOTONIC_COARSE);
 }

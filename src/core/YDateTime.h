@@ -91,6 +91,9 @@ public:
 // The system's clock.
 // Milliseconds of the monotonic clock; wraps at 2^32 like the system's millisecond counter.
 uint32_t YTickCount() noexcept;
+// The same count as last updated by the system's timer tick: behind it by at most a tick (a few
+// milliseconds), and a fraction of its cost where reading the exact clock is dear.
+uint32_t YCoarseTickCount() noexcept;
 
 const YClock& YSystemClock();
 // The clock in place; null puts the system clock back. The clock must outlive its use.

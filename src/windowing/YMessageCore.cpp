@@ -105,44 +105,23 @@ namespace {
 thread_local YThreadQueueRegistry threadQueues;
 }
 
-struct YPostedMessage
-{
-    YMessage message;
-    YPostedMessage* next = nullptr;
-};
-
 namespace {
 
-// How often a thread with nothing to take looks for a post before it waits.
-constexpr int PostSpins = 100;
-// Records a queue keeps for posts to use again; the rest are freed.
-constexpr size_t MaxSpareRecords = 4096;
-// Messages a thread's batch keeps room for once it is read; a burst's larger room is freed.
+// Messages a thread's batch and its posted list keep room for once everything is read; a burst's
+// larger room is freed.
 constexpr size_t MaxKeptBatch = 4096;
-// Posts not yet taken by the queue's thread beyond which a poster waits for it to take them.
-constexpr size_t FarBehind = 16384;
+// Posts not yet taken by the queue's thread beyond which a poster waits for it to take them (some
+// 3 MB): far enough that a thread put off the processor for a time slice of a busy machine does
+// not stop its posters, who would then wait for the scheduler as well.
+constexpr size_t FarBehind = 65536;
 // How long a poster waits so; a thread that takes nothing meanwhile is not waited for again until
 // it takes, so a thread busy elsewhere, or waiting for the poster itself, costs a poster this once.
 constexpr std::chrono::milliseconds GiveWayBound{20};
 
-// The list's head while the queue's thread waits with nothing posted. Records are aligned, so no
-// record has this address.
-YPostedMessage* const WaitingMark = reinterpret_cast<YPostedMessage*>(uintptr_t{1});
-
-void DeleteRecords(YPostedMessage* record)
-{
-    while (record != nullptr) {
-        delete std::exchange(record, record->next);
-    }
-}
-
-// What a posting thread keeps between posts: its last target, and the records it took from the
-// queues it posts to and has not used yet, so that a post reuses memory the reading thread is done
-// with instead of allocating it on one thread and freeing it on another.
+// The last target of the calling thread's posts.
 struct PosterCache
 {
     PostTarget target;
-    YPostedMessage* free = nullptr;
     ~PosterCache();
 };
 thread_local PosterCache posterCache;
@@ -152,7 +131,6 @@ thread_local bool posterCacheGone = false;
 
 PosterCache::~PosterCache()
 {
-    DeleteRecords(std::exchange(free, nullptr));
     posterCacheGone = true;
 }
 
@@ -162,16 +140,6 @@ PosterCache* ThreadPosterCache() noexcept
 }
 
 } // namespace
-
-YMessageQueue::YMessageQueue(std::thread::id thread) : m_thread(thread) {}
-
-YMessageQueue::~YMessageQueue()
-{
-    YPostedMessage* posted = m_posted.load(std::memory_order_acquire);
-    DeleteRecords(posted != WaitingMark ? posted : nullptr);
-    DeleteRecords(m_spare.load(std::memory_order_acquire));
-    DeleteRecords(m_stash);
-}
 
 // Waits on the queue's own condition in real time, up to the due tick of the core's clock.
 class YMessageCore::RealTimeWaiter : public YMessageWaiter
@@ -196,20 +164,29 @@ public:
 
     void Wake(YMessageQueue& queue) override
     {
-        // A wake still pending was signalled already and the thread has not looked since: another
-        // signal would only cost the poster a call into the kernel under the queue's lock.
-        if (!queue.wakePending) {
-            queue.wakePending = true;
-            queue.wakeUp.notify_one();
+        if (WakeForPost(queue)) {
+            SignalPost(queue);
         }
     }
+    bool WakeForPost(YMessageQueue& queue) override
+    {
+        // A wake still pending was signalled already and the thread has not looked since: another
+        // signal would only cost the poster a call into the kernel.
+        if (queue.wakePending) {
+            return false;
+        }
+        queue.wakePending = true;
+        return true;
+    }
+    void SignalPost(YMessageQueue& queue) override { queue.wakeUp.notify_one(); }
 
 private:
     YMessageCore& m_core;
 };
 
 YMessageCore::YMessageCore(Clock clock, YMessageWaiter* waiter)
-    : m_serial(nextSerial.fetch_add(1)), m_clock(clock ? std::move(clock) : Clock(&YTickCount))
+    : m_serial(nextSerial.fetch_add(1)), m_systemClock(!clock),
+      m_clock(clock ? std::move(clock) : Clock(&YTickCount))
 {
     if (waiter == nullptr) {
         m_ownWaiter = std::make_unique<RealTimeWaiter>(*this);
@@ -401,19 +378,14 @@ YWindowHandle YMessageCore::ReserveHandle() noexcept
     return m_nextHandle.fetch_add(1);
 }
 
-template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
+template <class Act> bool YMessageCore::WithWindowQueue(YWindowHandle window, Act act) const
 {
     PosterCache* const poster = ThreadPosterCache();
     if (poster != nullptr && poster->target.serial == m_serial && poster->target.window == window) {
         const PostTarget& cached = poster->target;
         YMessageQueue& queue = *cached.queue;
-        std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
-        if constexpr (Lock) {
-            queueHold.lock();
-        }
-        // A departure of this window changes the count under this very lock. Without the lock, a
-        // post that races the window's end lands in its queue as if made just before, and
-        // dispatches to nothing.
+        std::lock_guard<std::mutex> queueHold(queue.m_mutex);
+        // A departure of this window changes the count under this very lock.
         if (m_departures.load(std::memory_order_acquire) == cached.departures) {
             act(*cached.windowClass, queue);
             return true;
@@ -426,12 +398,8 @@ template <bool Lock, class Act> bool YMessageCore::WithWindowQueue(YWindowHandle
         return false;
     }
     const WindowRecord& record = found->second;
-    YMessageQueue& queue = *record.queue;
-    std::unique_lock<std::mutex> queueHold(queue.m_mutex, std::defer_lock);
-    if constexpr (Lock) {
-        queueHold.lock();
-    }
-    act(*record.windowClass, queue);
+    std::lock_guard<std::mutex> queueHold(record.queue->m_mutex);
+    act(*record.windowClass, *record.queue);
     if (poster != nullptr) {
         poster->target = PostTarget{m_serial, window, m_departures.load(std::memory_order_relaxed),
                                     record.queue, record.windowClass};
@@ -451,89 +419,48 @@ template <class Act> bool YMessageCore::WithThreadQueue(std::thread::id thread, 
     return true;
 }
 
-bool YMessageCore::Post(YMessageQueue& queue, const YMessage& message, bool locked)
+void YMessageCore::Post(YMessageQueue& queue, const YMessage& message, PostFollowUp& followUp)
 {
-    YPostedMessage* posted = nullptr;
-    if (PosterCache* const poster = ThreadPosterCache()) {
-        if (poster->free == nullptr && queue.m_spare.load(std::memory_order_relaxed) != nullptr) {
-            poster->free = queue.m_spare.exchange(nullptr, std::memory_order_acquire);
+    queue.m_posted.push_back(message);
+    if (queue.m_waiting) {
+        queue.m_waiting = false;
+        if (m_waiter->WakeForPost(queue)) {
+            followUp.signal = queue.shared_from_this();
         }
-        posted = poster->free;
-        if (posted != nullptr) {
-            poster->free = posted->next;
-        }
-    }
-    if (posted == nullptr) {
-        posted = new YPostedMessage;
-    }
-    posted->message = message;
-    // Counted before it is seen, so the count never falls below what the list holds.
-    const size_t unread = queue.m_unread.fetch_add(1, std::memory_order_relaxed);
-    // The record is whole before it is seen: a post that is taken from the thread mid-way leaves
-    // nothing half-written for the queue's thread to wait for.
-    YPostedMessage* head = queue.m_posted.load(std::memory_order_relaxed);
-    do {
-        posted->next = head != WaitingMark ? head : nullptr;
-    } while (!queue.m_posted.compare_exchange_weak(head, posted, std::memory_order_release,
-                                                   std::memory_order_relaxed));
-    // The thread marked the empty list before it waited: this post took the mark and wakes it.
-    if (head == WaitingMark) {
-        std::unique_lock<std::mutex> hold(queue.m_mutex, std::defer_lock);
-        if (!locked) {
-            hold.lock();
-        }
-        m_waiter->Wake(queue);
     }
     // A thread that posts to itself never waits for itself.
-    return unread >= FarBehind && queue.m_thread != std::this_thread::get_id();
+    if (queue.m_posted.size() >= FarBehind && !queue.m_readerAway &&
+        queue.m_thread != std::this_thread::get_id()) {
+        followUp.behind = queue.shared_from_this();
+    }
+}
+
+void YMessageCore::FinishPost(const PostFollowUp& followUp)
+{
+    if (followUp.signal) {
+        m_waiter->SignalPost(*followUp.signal);
+    }
+    GiveWay(followUp.behind.get());
 }
 
 bool YMessageCore::TakePosted(YMessageQueue& queue)
 {
-    YPostedMessage* newest = queue.m_posted.exchange(nullptr, std::memory_order_acquire);
-    if (newest == nullptr || newest == WaitingMark) {
+    queue.m_batch.clear();
+    queue.m_batchNext = 0;
+    if (queue.m_posted.empty()) {
         // Everything is read: the room a burst made goes back.
-        if (queue.m_batchNext == queue.m_batch.size() && queue.m_batch.capacity() > MaxKeptBatch) {
-            std::vector<YMessage>().swap(queue.m_batch);
-            queue.m_batchNext = 0;
+        for (std::vector<YMessage>* kept : {&queue.m_batch, &queue.m_posted}) {
+            if (kept->capacity() > MaxKeptBatch) {
+                std::vector<YMessage>().swap(*kept);
+            }
         }
         return false;
     }
-    if (queue.m_batchNext == queue.m_batch.size()) {
-        queue.m_batch.clear();
-        queue.m_batchNext = 0;
-    }
-    // Newest first in the list: read in one pass, then turned.
-    const size_t first = queue.m_batch.size();
-    const size_t room = MaxSpareRecords - queue.m_stashCount;
-    YPostedMessage* lastKept = nullptr;
-    for (YPostedMessage* posted = newest; posted != nullptr; posted = posted->next) {
-        queue.m_batch.push_back(posted->message);
-        if (queue.m_batch.size() - first <= room) {
-            lastKept = posted;
-        }
-    }
-    // Paired with the posters' count of waiters: either they see the count fall or this sees them.
-    queue.m_unread.fetch_sub(queue.m_batch.size() - first, std::memory_order_seq_cst);
-    if (queue.m_waitingPosters.load(std::memory_order_seq_cst) != 0 ||
-        queue.m_readerAway.load(std::memory_order_relaxed)) {
-        std::lock_guard<std::mutex> hold(queue.m_giveWayMutex);
-        queue.m_readerAway.store(false, std::memory_order_relaxed);
+    // The posts go on in the served batch's room.
+    queue.m_batch.swap(queue.m_posted);
+    queue.m_readerAway = false;
+    if (queue.m_givingWay != 0) {
         queue.m_caughtUp.notify_all();
-    }
-    std::reverse(queue.m_batch.begin() + static_cast<ptrdiff_t>(first), queue.m_batch.end());
-    // The records read wait in the thread's stash, up to a limit, until the posts have used what
-    // they were given last; then the stash goes to them whole.
-    if (lastKept != nullptr) {
-        DeleteRecords(std::exchange(lastKept->next, queue.m_stash));
-        queue.m_stash = newest;
-        queue.m_stashCount += std::min(queue.m_batch.size() - first, room);
-    } else {
-        DeleteRecords(newest);
-    }
-    if (queue.m_stash != nullptr && queue.m_spare.load(std::memory_order_relaxed) == nullptr) {
-        queue.m_spare.store(std::exchange(queue.m_stash, nullptr), std::memory_order_release);
-        queue.m_stashCount = 0;
     }
     return true;
 }
@@ -543,48 +470,49 @@ void YMessageCore::GiveWay(YMessageQueue* queue)
     if (queue == nullptr) {
         return;
     }
-    std::unique_lock<std::mutex> lock(queue->m_giveWayMutex);
-    if (queue->m_readerAway.load(std::memory_order_relaxed)) {
+    std::unique_lock<std::mutex> lock(queue->m_mutex);
+    if (queue->m_readerAway) {
         return;
     }
-    queue->m_waitingPosters.fetch_add(1, std::memory_order_seq_cst);
+    ++queue->m_givingWay;
     const bool caughtUp = queue->m_caughtUp.wait_for(
-        lock, GiveWayBound, [queue] { return queue->m_unread.load(std::memory_order_seq_cst) < FarBehind; });
-    queue->m_waitingPosters.fetch_sub(1, std::memory_order_relaxed);
+        lock, GiveWayBound, [queue] { return queue->m_posted.size() < FarBehind; });
+    --queue->m_givingWay;
     if (!caughtUp) {
-        queue->m_readerAway.store(true, std::memory_order_relaxed);
+        queue->m_readerAway = true;
     }
+}
+
+uint32_t YMessageCore::PostTime() const
+{
+    return m_systemClock ? YCoarseTickCount() : m_clock();
 }
 
 bool YMessageCore::PostMessage(YWindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
-    const uint32_t time = Now();
-    std::shared_ptr<YMessageQueue> behind;
-    const bool posted = WithWindowQueue<false>(window, [&](const YWindowClass&, YMessageQueue& queue) {
-        if (Post(queue, YMessage{window, id, wParam, lParam, time, queue.LastPoint()}, false)) {
-            behind = queue.shared_from_this();
-        }
+    const uint32_t time = PostTime();
+    PostFollowUp followUp;
+    const bool posted = WithWindowQueue(window, [&](const YWindowClass&, YMessageQueue& queue) {
+        Post(queue, YMessage{window, id, wParam, lParam, time, queue.m_lastPoint}, followUp);
     });
-    GiveWay(behind.get());
+    FinishPost(followUp);
     return posted;
 }
 
 bool YMessageCore::PostThreadMessage(std::thread::id thread, uint32_t id, uintptr_t wParam, intptr_t lParam)
 {
-    const uint32_t time = Now();
-    std::shared_ptr<YMessageQueue> behind;
+    const uint32_t time = PostTime();
+    PostFollowUp followUp;
     const bool posted = WithThreadQueue(thread, [&](YMessageQueue& queue) {
-        if (Post(queue, YMessage{0, id, wParam, lParam, time, queue.LastPoint()}, true)) {
-            behind = queue.shared_from_this();
-        }
+        Post(queue, YMessage{0, id, wParam, lParam, time, queue.m_lastPoint}, followUp);
     });
-    GiveWay(behind.get());
+    FinishPost(followUp);
     return posted;
 }
 
 bool YMessageCore::PostInputMessage(YMessage message)
 {
-    std::shared_ptr<YMessageQueue> behind;
+    PostFollowUp followUp;
     const bool posted =
         WithWindowQueue(message.window, [&](const YWindowClass& windowClass, YMessageQueue& queue) {
             if (IsPress(message.id)) {
@@ -601,12 +529,10 @@ bool YMessageCore::PostInputMessage(YMessage message)
                         YMessageQueue::LastPress{message.window, message.id, message.time, message.point};
                 }
             }
-            queue.SetLastPoint(message.point);
-            if (Post(queue, message, true)) {
-                behind = queue.shared_from_this();
-            }
+            queue.m_lastPoint = message.point;
+            Post(queue, message, followUp);
         });
-    GiveWay(behind.get());
+    FinishPost(followUp);
     return posted;
 }
 
@@ -779,12 +705,8 @@ bool YMessageCore::UpdateWindow(YWindowHandle window)
 
 bool YMessageCore::TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove)
 {
-    // The flags only send the thread to the lock, under which the messages given back and those
-    // that overflowed are read.
-    if (queue.m_hasReturned.load(std::memory_order_relaxed)) {
-        return false;
-    }
-    if (queue.m_batchNext == queue.m_batch.size() && !TakePosted(queue)) {
+    // The flag only sends the thread to the lock, under which the messages given back are read.
+    if (queue.m_hasReturned.load(std::memory_order_relaxed) || queue.m_batchNext == queue.m_batch.size()) {
         return false;
     }
     message = queue.m_batch[queue.m_batchNext];
@@ -803,7 +725,8 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
         queue.m_hasReturned.store(queue.m_held, std::memory_order_relaxed);
     }
     // A held queue yields nothing but a quit.
-    if (!queue.m_held && TakeFromBatch(queue, message, remove)) {
+    if (!queue.m_held && (TakeFromBatch(queue, message, remove) ||
+                          (TakePosted(queue) && TakeFromBatch(queue, message, remove)))) {
         return true;
     }
     // The clock is read only for what needs it: a thread that finds its queue empty looks often.
@@ -816,7 +739,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
             return false;
         }
         message = YMessage{0, WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(queue.m_quitCode)),
-                           0, now,     queue.LastPoint()};
+                           0, now,     queue.m_lastPoint};
         if (remove) {
             queue.m_quit = false;
         }
@@ -824,7 +747,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
     }
     if (!queue.m_paintOrder.empty()) {
         const YWindowHandle window = queue.m_paintOrder.front();
-        message = YMessage{window, WM_PAINT, 0, 0, now, queue.LastPoint()};
+        message = YMessage{window, WM_PAINT, 0, 0, now, queue.m_lastPoint};
         if (remove) {
             // The paint stays due until validated; the next one goes to another window first.
             std::rotate(queue.m_paintOrder.begin(), queue.m_paintOrder.begin() + 1, queue.m_paintOrder.end());
@@ -840,7 +763,7 @@ bool YMessageCore::TakeLocked(YMessageQueue& queue, YMessage& message, bool remo
     if (next == nullptr) {
         return false;
     }
-    message = YMessage{next->window, WM_TIMER, next->id, 0, now, queue.LastPoint()};
+    message = YMessage{next->window, WM_TIMER, next->id, 0, now, queue.m_lastPoint};
     if (remove) {
         next->due = now + next->period;
     }
@@ -867,21 +790,6 @@ void YMessageCore::Retrieved(const YMessageQueue& queue, const YMessage& message
     if (YIdleHook* hook = m_hook.load(std::memory_order_acquire)) {
         hook->OnRetrieved(queue.GetThread(), message);
     }
-}
-
-bool YMessageCore::AwaitPost(YMessageQueue& queue, std::unique_lock<std::mutex>& lock)
-{
-    lock.unlock();
-    bool posted = false;
-    for (int i = 0; i < PostSpins && !posted; ++i) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-        const YPostedMessage* head = queue.m_posted.load(std::memory_order_relaxed);
-        posted = head != nullptr && head != WaitingMark;
-    }
-    lock.lock();
-    return posted;
 }
 
 bool YMessageCore::GetMessage(YMessage& message)
@@ -920,18 +828,9 @@ bool YMessageCore::GetMessage(YMessage& message)
         if (timerDue && (!due || DueEarlier(Now(), *timerDue, *due))) {
             due = timerDue;
         }
-        // Posts come in runs: a short look before sleeping spares both sides a wake-up.
-        if (AwaitPost(queue, lock)) {
-            continue;
-        }
-        // The mark goes on an empty list only: a post made meanwhile either is seen here or
-        // takes the mark and wakes the wait.
-        YPostedMessage* empty = nullptr;
-        if (queue.m_posted.compare_exchange_strong(empty, WaitingMark, std::memory_order_relaxed)) {
-            m_waiter->Wait(queue, lock, due);
-            empty = WaitingMark;
-            queue.m_posted.compare_exchange_strong(empty, nullptr, std::memory_order_relaxed);
-        }
+        queue.m_waiting = true;
+        m_waiter->Wait(queue, lock, due);
+        queue.m_waiting = false;
     }
 }
 

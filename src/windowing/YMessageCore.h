@@ -34,16 +34,12 @@ struct YWindowClass
     bool doubleClicks = false;
 };
 
-// A posted message on its way to a queue; defined where it is used.
-struct YPostedMessage;
-
 // The queue of one thread. Its state belongs to the core; a waiter may use the two public members
 // below, under the queue's lock.
 class YMessageQueue : public std::enable_shared_from_this<YMessageQueue>
 {
 public:
-    explicit YMessageQueue(std::thread::id thread);
-    ~YMessageQueue();
+    explicit YMessageQueue(std::thread::id thread) : m_thread(thread) {}
     YMessageQueue(const YMessageQueue&) = delete;
     YMessageQueue& operator=(const YMessageQueue&) = delete;
 
@@ -74,8 +70,8 @@ private:
     const std::thread::id m_thread;
     std::mutex m_mutex;
     // The posted messages in their order are those given back, then the batch, then the posted.
-    // Posts push whole records onto a list without the lock, newest first; the queue's thread takes
-    // the list out whole into the batch when the batch is served and reads it without the lock.
+    // Posts append to m_posted under the lock; the queue's thread swaps it out whole for its
+    // served batch, so it takes the lock once per batch, and serves the batch without the lock.
     // Messages given back from any thread wait under the lock, flagged, until it looks.
     std::deque<YMessage> m_returned;
     // A refused message is away: only a quit is taken until it is back (HoldQueue).
@@ -87,39 +83,20 @@ private:
     std::vector<YWindowHandle> m_paintOrder;
     std::unordered_map<YWindowHandle, std::vector<YRect>> m_invalid;
     std::optional<LastPress> m_lastPress;
-    // Written under the lock, read by posts without it: x in the low half, y in the high half.
-    std::atomic<uint64_t> m_lastPoint{0};
-    YPoint LastPoint() const noexcept
-    {
-        const uint64_t packed = m_lastPoint.load(std::memory_order_relaxed);
-        return YPoint{static_cast<int32_t>(static_cast<uint32_t>(packed)),
-                      static_cast<int32_t>(packed >> 32)};
-    }
-    void SetLastPoint(YPoint point) noexcept
-    {
-        m_lastPoint.store(static_cast<uint32_t>(point.x) | uint64_t{static_cast<uint32_t>(point.y)} << 32,
-                          std::memory_order_relaxed);
-    }
-    // The posters' side: the newest posted record, or a mark the queue's thread leaves on an empty
-    // list while it waits (a post wakes the thread only when it takes the mark), and records the
-    // thread has read, for posts to use again.
-    alignas(64) std::atomic<YPostedMessage*> m_posted{nullptr};
-    std::atomic<YPostedMessage*> m_spare{nullptr};
-    // Posts counted and not yet taken by the queue's thread.
-    std::atomic<size_t> m_unread{0};
+    // The pointer's last place that input brought, which every later message carries.
+    YPoint m_lastPoint;
+    std::vector<YMessage> m_posted;
+    // The queue's thread waits for a wake: the next post wakes it, and posts while it runs do not.
+    bool m_waiting = false;
     // Posters that wait for the queue's thread to take what it has fallen far behind with, and
     // whether one waited in vain since the thread last took: then no poster waits until it takes.
-    std::atomic<uint32_t> m_waitingPosters{0};
-    std::atomic<bool> m_readerAway{false};
-    std::mutex m_giveWayMutex;
+    uint32_t m_givingWay = 0;
+    bool m_readerAway = false;
     std::condition_variable m_caughtUp;
-    // The queue's thread's side, on a cache line of its own, so that its reads and the posts do not
-    // take the line from each other.
-    alignas(64) YPostedMessage* m_stash = nullptr; // records read, waiting to be given back
-    size_t m_stashCount = 0;
+    // The queue's thread's side, on a cache line of its own, away from what the posts write.
     // Taken out and not yet served from m_batchNext on; the vector keeps its memory for the next,
     // unless a burst made it larger than the core keeps once everything is read.
-    std::vector<YMessage> m_batch;
+    alignas(64) std::vector<YMessage> m_batch;
     size_t m_batchNext = 0;
     std::atomic<bool> m_hasReturned{false};
 };
@@ -142,6 +119,15 @@ public:
                       std::optional<uint32_t> due) = 0;
     // Called with the queue's lock held after anything changed that the queue's thread must see.
     virtual void Wake(YMessageQueue& queue) = 0;
+    // The same for a post, in two halves: the first under the queue's lock, and when it answers
+    // true the second once the lock is released, so that the woken thread does not wake into a
+    // lock the poster still holds. The queue outlives both.
+    virtual bool WakeForPost(YMessageQueue& queue)
+    {
+        Wake(queue);
+        return false;
+    }
+    virtual void SignalPost(YMessageQueue&) {}
     // Whether a clock of the waiter's own could move for the calling thread now: every other thread
     // with a queue waits (or holds the clock) and every awaited thread waits on its queue. A real
     // clock always moves.
@@ -178,7 +164,8 @@ public:
     static constexpr uint32_t DoubleClickTime = 500;
     static constexpr int32_t DoubleClickDistance = 4;
 
-    // No clock: the monotonic tick count; no waiter: a condition variable per queue in real time.
+    // No clock: the monotonic tick count, with posts stamped by its coarse reading (behind by at
+    // most the system's timer tick); no waiter: a condition variable per queue in real time.
     // The waiter must outlive the core.
     explicit YMessageCore(Clock clock = {}, YMessageWaiter* waiter = nullptr);
     ~YMessageCore();
@@ -286,32 +273,39 @@ private:
     };
 
     YMessageQueue& CurrentQueue();
+    // The stamp of a post.
+    uint32_t PostTime() const;
     std::shared_ptr<YMessageQueue> FindQueue(std::thread::id thread) const;
     std::shared_ptr<YMessageQueue> QueueOfWindow(YWindowHandle window) const;
     std::shared_ptr<const YWindowClass> ClassOfWindow(YWindowHandle window, std::thread::id* owner) const;
     void DropQueue(std::thread::id thread);
-    // Runs act(window class, queue) with the window's queue locked (or not, for a post); false when
-    // there is no such window. A thread that posts to the same window again finds its queue without
-    // the table.
-    template <bool Lock = true, class Act> bool WithWindowQueue(YWindowHandle window, Act act) const;
+    // Runs act(window class, queue) with the window's queue locked; false when there is no such
+    // window. A thread that posts to the same window again finds its queue without the table.
+    template <class Act> bool WithWindowQueue(YWindowHandle window, Act act) const;
     // Runs act with the table held for reading and the queue locked; false when there is no such
     // queue.
     template <class Act> bool WithThreadQueue(std::thread::id thread, Act act) const;
-    // Adds a posted message after those posted before it and wakes the queue's thread when it
-    // waits; without the queue's lock unless `locked` says the caller holds it. True when the
-    // queue's thread, another than the caller's, has fallen far behind its posts.
-    bool Post(YMessageQueue& queue, const YMessage& message, bool locked);
+    // What a post leaves to do once the queue's lock is released: the wake's signal, and giving
+    // way to a queue's thread, another than the caller's, that has fallen far behind its posts.
+    struct PostFollowUp
+    {
+        std::shared_ptr<YMessageQueue> signal;
+        std::shared_ptr<YMessageQueue> behind;
+    };
+    // Under the queue's lock: adds a posted message after those posted before it and wakes the
+    // queue's thread when it waits.
+    void Post(YMessageQueue& queue, const YMessage& message, PostFollowUp& followUp);
+    // Without the lock, after Post.
+    void FinishPost(const PostFollowUp& followUp);
     // After such a post, without any lock: waits a bounded time for the queue's thread to take
     // what was posted, unless it did not the last time. Nothing to do for null.
     static void GiveWay(YMessageQueue* queue);
-    // On the queue's thread: what was posted, in its order, behind the batch.
+    // On the queue's thread under its lock, with the batch served: what was posted becomes the
+    // batch.
     static bool TakePosted(YMessageQueue& queue);
-    // On the queue's thread without its lock: the next message of the batch, or of what was posted
-    // when the batch is served, when nothing given back goes ahead of it.
+    // On the queue's thread without its lock: the next message of the batch, when nothing given
+    // back goes ahead of it.
     static bool TakeFromBatch(YMessageQueue& queue, YMessage& message, bool remove);
-    // On the queue's thread, holding the lock on entry and return: looks a short while, without
-    // the lock, for a post; true when one came.
-    static bool AwaitPost(YMessageQueue& queue, std::unique_lock<std::mutex>& lock);
     // Takes the next message under the queue's lock; false when nothing is due.
     bool TakeLocked(YMessageQueue& queue, YMessage& message, bool remove, bool stopAtQuit);
     std::optional<uint32_t> NextDueLocked(const YMessageQueue& queue) const;
@@ -320,6 +314,9 @@ private:
     class RealTimeWaiter;
 
     const uint64_t m_serial;
+    // The system's clock: posts take the coarse reading, which costs them a fraction of the exact
+    // one. Before the clock, which takes the one given over.
+    const bool m_systemClock;
     Clock m_clock;
     std::unique_ptr<YMessageWaiter> m_ownWaiter;
     YMessageWaiter* m_waiter;

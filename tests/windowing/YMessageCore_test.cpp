@@ -649,7 +649,7 @@ TEST(MessageCoreThreads, FourPostersKeepTheirOrderAndLoseNothing)
 // finds every message in order.
 TEST(MessageCoreThreads, AFloodToAThreadThatDoesNotReadNeverBlocksThePoster)
 {
-    constexpr intptr_t Flood = 20000;
+    constexpr intptr_t Flood = 100000;
     YMessageCore core;
     ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
     const YWindowHandle window = core.CreateWindow("Sink");
@@ -816,7 +816,7 @@ int64_t HeapInUse()
 // than it keeps for the next posts.
 TEST(MessageCoreThreads, AReaderGivesBackTheMemoryOfABurstOnceItIsRead)
 {
-    constexpr intptr_t Burst = 50000;
+    constexpr intptr_t Burst = 200000;
     YMessageCore core;
     ASSERT_TRUE(core.RegisterClass(YWindowClass{"Sink", {}, false}));
     const YWindowHandle window = core.CreateWindow("Sink");
