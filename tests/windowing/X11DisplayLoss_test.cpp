@@ -147,7 +147,12 @@ TEST(X11DisplayLossThreads, TheProgramSaysTheDisplayWentAndEndsOnceTheFileBeingI
     ASSERT_TRUE(probe.WaitForOutputLine("shown")) << probe.GetErrors();
     ASSERT_TRUE(probe.WaitForOutputLine("writing")) << probe.GetErrors();
     server.Stop();
-    ASSERT_TRUE(probe.WaitForErrorLine()) << "nothing said";
+    if (!probe.WaitForErrorLine()) {
+        // How it ended tells a signal (a write to the gone display, say) from an exit.
+        const int code = probe.Finish();
+        FAIL() << "nothing said; exit code " << code << " (-1000: a signal), errors \"" << probe.GetErrors()
+               << "\"";
+    }
     // The file is completed only now: a program that ended at once left it half-written.
     probe.WriteLine();
     const int code = probe.Finish();
