@@ -101,8 +101,11 @@ public:
         // The rest of standard error.
         while (ReadUntil(m_errors, m_errorText, std::string(1, '\0'))) {
         }
+        m_signal = ended >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return ended >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
+    // The signal that ended the program, or 0.
+    int GetSignal() const { return m_signal; }
 
     const std::string& GetErrors() const { return m_errorText; }
 
@@ -124,6 +127,7 @@ private:
     }
 
     pid_t m_pid = -1;
+    int m_signal = 0;
     int m_input = -1;
     int m_output = -1;
     int m_errors = -1;
@@ -150,8 +154,8 @@ TEST(X11DisplayLossThreads, TheProgramSaysTheDisplayWentAndEndsOnceTheFileBeingI
     if (!probe.WaitForErrorLine()) {
         // How it ended tells a signal (a write to the gone display, say) from an exit.
         const int code = probe.Finish();
-        FAIL() << "nothing said; exit code " << code << " (-1000: a signal), errors \"" << probe.GetErrors()
-               << "\"";
+        FAIL() << "nothing said; exit code " << code << ", signal " << probe.GetSignal() << ", errors \""
+               << probe.GetErrors() << "\"";
     }
     // The file is completed only now: a program that ended at once left it half-written.
     probe.WriteLine();
