@@ -13,6 +13,7 @@
 #include "core/YTranslate.h"
 #include "installer/DownloaderTexts.h"
 #include "installer/YWindowSystemChoice.h"
+#include "io/YChildSignals.h"
 #include "widgets/YUIScript.h"
 
 extern char** environ;
@@ -48,7 +49,9 @@ void YSpawnLauncher::Start(const YString& path)
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t process = -1;
     std::vector<char*> environment = EnvironmentForProgram();
-    const int error = posix_spawn(&process, program.c_str(), nullptr, nullptr, arguments, environment.data());
+    const YChildSpawnAttributes attributes;
+    const int error =
+        posix_spawn(&process, program.c_str(), nullptr, attributes.Get(), arguments, environment.data());
     if (error != 0) {
         YFormatter message(YTranslate(YString(DownloaderTexts::CouldNotExecute), YString()));
         message << path;

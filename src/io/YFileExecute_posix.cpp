@@ -21,6 +21,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
+#include "io/YChildSignals.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 
@@ -47,7 +48,8 @@ int Spawn(const std::string& file, const std::vector<std::string>& arguments, co
     if (!folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
-    const int error = posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    const YChildSpawnAttributes attributes;
+    const int error = posix_spawnp(&pid, file.c_str(), &actions, attributes.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error;
 }
@@ -205,6 +207,7 @@ int SpawnAsUser(const InvokingUser& user, const std::string& program,
             setuid(user.uid) != 0 || (!folder.empty() && chdir(folder.c_str()) != 0)) {
             error = errno;
         } else {
+            YResetChildSignals();
             execve(program.c_str(), argv.data(), environment.data());
             error = errno;
         }

@@ -4,6 +4,7 @@
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 #include <netdb.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -143,6 +144,14 @@ void YX11InitializeThreads()
         XInitThreads();
         XSetErrorHandler(&RecordError);
         XSetIOErrorHandler(&DisplayLost);
+        // The library writes to the connection with plain writes: a write to a display that has
+        // gone must fail into DisplayLost, which lets the file being installed complete, rather
+        // than end the process. A choice the program made itself stays.
+        struct sigaction pipe{};
+        if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) {
+            pipe.sa_handler = SIG_IGN;
+            sigaction(SIGPIPE, &pipe, nullptr);
+        }
         // Input methods need a UTF-8 character type; the built-in one needs no server.
         if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
             std::setlocale(LC_CTYPE, "");

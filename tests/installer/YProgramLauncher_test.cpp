@@ -8,6 +8,7 @@
 
 #include "core/YException.h"
 #include "installer/YProgramLauncher.h"
+#include "support/PipeSignal.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -46,6 +47,21 @@ TEST(YSpawnLauncher, TheProgramIsNoPartOfAWalk)
     EXPECT_EQ(names.count("YUI_SCRIPT"), 0u);
     EXPECT_EQ(names.count("YWINDOW_SYSTEM"), 0u);
     EXPECT_EQ(names.count("YLAUNCHER_PASSED"), 1u) << "the rest of the environment passes";
+}
+
+TEST(YSpawnLauncher, TheProgramBeginsWithTheDefaultActionOfSigpipe)
+{
+    SystemSandbox sandbox;
+    const PipeSignalIgnored ignored;
+    const std::string program = sandbox.Temp() + "/setup";
+    std::ofstream(program) << "#!/bin/sh\n" << PrintIgnoredSignals() << " > \"$0.ignored\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    YSpawnLauncher launcher;
+    launcher.Start(SystemSandbox::Y(program));
+    ASSERT_EQ(launcher.WaitForLast(), 0);
+    std::string list;
+    std::getline(std::ifstream(program + ".ignored"), list);
+    EXPECT_FALSE(ListsPipeSignal(list)) << list;
 }
 
 TEST(YSpawnLauncher, ProgramThatCannotRunThrows)

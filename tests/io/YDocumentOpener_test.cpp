@@ -14,6 +14,7 @@
 #include "io/FileSystemTestSupport.h"
 #include "io/IoTexts.h"
 #include "io/YMessageService.h"
+#include "support/PipeSignal.h"
 #include "support/SystemSandbox.h"
 
 using namespace fstest;
@@ -22,10 +23,11 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-// What the stand-in opener saw: the ids it ran as, its HOME, its folder and its argument.
+// What the stand-in opener saw: the ids it ran as, its HOME, its folder, its argument and the
+// signals it began with ignored.
 struct OpenedAs
 {
-    std::string uid, gid, groups, home, folder, target;
+    std::string uid, gid, groups, home, folder, target, ignored;
 };
 
 // A stand-in "xdg-open" first on PATH that records who it runs as and exits with 3. Its folder
@@ -45,7 +47,7 @@ public:
         fs::create_directories(m_folder + "/record");
         chmod((m_folder + "/record").c_str(), 0777);
         const std::string script = m_folder + "/xdg-open";
-        WriteText(script, "#!/bin/sh\n{ id -u; id -g; id -G; echo \"$HOME\"; pwd; echo \"$1\"; } > '" +
+        WriteText(script, "#!/bin/sh\n{ id -u; id -g; id -G; echo \"$HOME\"; pwd; echo \"$1\"; " + PrintIgnoredSignals() + "; } > '" +
                               Record() + "'\nexit 3\n");
         chmod(script.c_str(), 0755);
         WriteText(Document(), "text");
@@ -69,7 +71,7 @@ public:
         std::istringstream lines(ReadText(Record()));
         OpenedAs seen;
         for (std::string* field :
-             {&seen.uid, &seen.gid, &seen.groups, &seen.home, &seen.folder, &seen.target}) {
+             {&seen.uid, &seen.gid, &seen.groups, &seen.home, &seen.folder, &seen.target, &seen.ignored}) {
             std::getline(lines, *field);
         }
         fs::remove(Record());
@@ -256,6 +258,8 @@ TEST(YDocumentOpener, RunAsRootOpensAsTheInvokingUser)
         {"sudo from root, then pkexec", {0, "0", "0", "65534"}, user.pw_gid},
         {"broken sudo, then pkexec", {0, "65534", "", "65534"}, user.pw_gid},
     };
+    // As once a display is open; the opener still begins with the default action.
+    const PipeSignalIgnored ignored;
     for (const Case& c : cases) {
         OpenerWorld world(c.invocation);
 
@@ -269,6 +273,7 @@ TEST(YDocumentOpener, RunAsRootOpensAsTheInvokingUser)
         EXPECT_EQ(seen.home, home) << c.name;
         EXPECT_EQ(seen.folder, world.opener.Folder()) << c.name;
         EXPECT_EQ(seen.target, world.opener.Document()) << c.name;
+        EXPECT_FALSE(ListsPipeSignal(seen.ignored)) << c.name << ": " << seen.ignored;
         EXPECT_TRUE(world.responder.GetRequests().empty()) << c.name;
     }
 }

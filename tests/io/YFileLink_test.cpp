@@ -8,6 +8,7 @@
 
 #include "io/FileSystemTestSupport.h"
 #include "io/IoTexts.h"
+#include "support/PipeSignal.h"
 #include "support/SystemSandbox.h"
 
 using namespace fstest;
@@ -135,15 +136,20 @@ TEST(YFileLink, DeleteLinkPrefersUrlFile)
 TEST(YFileExecute, WaitingGivesExitCodeAndArgumentsArriveWhole)
 {
     SystemSandbox sandbox;
+    // As once a display is open; the program still begins with the default action.
+    const PipeSignalIgnored ignored;
     const std::string out = sandbox.Temp() + "/out";
+    const std::string signals = sandbox.Temp() + "/ignored";
     const std::string script =
-        MakeScript(sandbox.Home() + "/prog",
-                   "pwd > '" + out + "'\nfor a in \"$@\"; do echo \"[$a]\" >> '" + out + "'; done\nexit 7\n");
+        MakeScript(sandbox.Home() + "/prog", "pwd > '" + out + "'\nfor a in \"$@\"; do echo \"[$a]\" >> '" + out +
+                                                 "'; done\n" + PrintIgnoredSignals() + " > '" + signals +
+                                                 "'\nexit 7\n");
     YList<YString> arguments;
     arguments.Add(Y("two words"));
     arguments.Add(Y("ü"));
     EXPECT_EQ(YFile::Execute(Y(script), &arguments, Y(sandbox.Temp()), true), 7);
     EXPECT_EQ(ReadText(out), sandbox.Temp() + "\n[two words]\n[ü]\n");
+    EXPECT_FALSE(ListsPipeSignal(ReadText(signals).substr(0, 16))) << ReadText(signals);
     EXPECT_NE(S(YFile::GetCurrentDirectory()), sandbox.Temp()); // only the child changed folder
 }
 

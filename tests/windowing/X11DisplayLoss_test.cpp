@@ -2,20 +2,25 @@
 // with a non-zero code, once the file it is installing is complete.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "io/IoTexts.h"
 #include "support/ProgramRun.h"
 #include "support/SystemSandbox.h"
 #include "support/XvfbServer.h"
+#include "windowing/probe/ShownX11Window.h"
 
 namespace {
 
@@ -171,6 +176,51 @@ TEST(X11DisplayLossThreads, TheProgramSaysTheDisplayWentAndEndsOnceTheFileBeingI
         left.insert(entry.path().filename().string());
     }
     EXPECT_EQ(left, (std::set<std::string>{"installed.bin"}));
+}
+
+// Every socket of the process becomes a connection whose peer no longer reads, as a display
+// that went does: a write to it fails at once, while a read sees nothing yet.
+void CutEverySocket()
+{
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) {
+        return;
+    }
+    std::vector<int> sockets;
+    while (const dirent* entry = readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat status{};
+        if (entry->d_name[0] != '.' && fd != dirfd(folder) && fstat(fd, &status) == 0 &&
+            S_ISSOCK(status.st_mode)) {
+            sockets.push_back(fd);
+        }
+    }
+    closedir(folder);
+    for (const int fd : sockets) {
+        int pair[2];
+        // The peer's end stays open: a closed one would read as the end.
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            shutdown(pair[1], SHUT_RD);
+            dup2(pair[0], fd);
+            close(pair[0]);
+        }
+    }
+}
+
+// The race of the test above made certain: the window system writes before it reads the end.
+TEST(X11DisplayLossThreads, AWriteToADisplayThatHasGoneIsReportedAsItsLossAndDoesNotKillTheProgram)
+{
+    Y_REQUIRE_X11();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ShownX11Window shown(x11test::XvfbServer::Get().GetDisplay());
+            shown.System().TakeErrors();
+            CutEverySocket();
+            shown.System().TakeErrors();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), IoTexts::DisplayLost);
 }
 
 } // namespace

@@ -5,15 +5,11 @@
 // standard input.
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include "controls/YControl.h"
 #include "installer/YInstallFileWriter.h"
-#include "support/TestStyle.h"
-#include "windowing/YWindowSystemX11.h"
-#include "windowing/YWindowsModule.h"
+#include "windowing/probe/ShownX11Window.h"
 
 namespace {
 
@@ -43,19 +39,13 @@ int main(int argc, char** argv)
     if (argc < 3) {
         return 2;
     }
-    auto ownSystem = std::make_unique<YWindowSystemX11>();
-    YWindowSystemX11* system = ownSystem.get();
-    YWindowsModule module;
-    module.CreateWindows(std::make_unique<guitest::TestStyle>(), std::move(ownSystem));
-    YControl window(nullptr, YString());
-    window.CreateTopLevelWindow(nullptr, "display loss", 1, YPoint{100, 100}, YWindowSize{200, 150}, 0);
-    window.Show(nullptr);
+    ShownX11Window shown{std::string()};
     Say("shown");
     std::thread worker([&] {
         Install(argv[1], std::string(4096, 'a'), std::string(4096, 'b'));
         Install(argv[2], "next", std::string());
     });
-    system->RunMessageLoop();
+    shown.System().RunMessageLoop();
     worker.join();
     return 0;
 }
