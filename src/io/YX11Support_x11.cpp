@@ -78,6 +78,21 @@ int DisplayLost(Display*)
     YFileInProgress::EndProcess(1, std::chrono::seconds(60));
 }
 
+// The library writes to a connection with plain writes: a write to a display that has gone must
+// fail into DisplayLost, which lets the file being installed complete, rather than end the
+// process. Once a display is open; a choice the program made itself stays.
+void IgnorePipeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction pipe{};
+        if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) {
+            pipe.sa_handler = SIG_IGN;
+            sigaction(SIGPIPE, &pipe, nullptr);
+        }
+    });
+}
+
 bool Connects(int family, const sockaddr* address, socklen_t length)
 {
     const int probe = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -144,14 +159,6 @@ void YX11InitializeThreads()
         XInitThreads();
         XSetErrorHandler(&RecordError);
         XSetIOErrorHandler(&DisplayLost);
-        // The library writes to the connection with plain writes: a write to a display that has
-        // gone must fail into DisplayLost, which lets the file being installed complete, rather
-        // than end the process. A choice the program made itself stays.
-        struct sigaction pipe{};
-        if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) {
-            pipe.sa_handler = SIG_IGN;
-            sigaction(SIGPIPE, &pipe, nullptr);
-        }
         // Input methods need a UTF-8 character type; the built-in one needs no server.
         if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
             std::setlocale(LC_CTYPE, "");
@@ -179,12 +186,14 @@ Display* YX11OpenDisplay(const std::string& name)
     Display* opened = XOpenDisplay(display.c_str());
     // A server that resets once its last client has left drops a connection that arrives during
     // the reset and takes the next one: when it still listens, try again a few times.
-    if (opened != nullptr || !ServerListens(display)) {
-        return opened;
+    if (opened == nullptr && ServerListens(display)) {
+        for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            opened = XOpenDisplay(display.c_str());
+        }
     }
-    for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        opened = XOpenDisplay(display.c_str());
+    if (opened != nullptr) {
+        IgnorePipeSignal();
     }
     return opened;
 }
