@@ -19,9 +19,5 @@ void YItemShareInstallView::SetProgress(double minimum, double maximum, double v
 {
     // An item without bytes to write is whole at once.
     const double share = maximum > minimum ? (value - minimum) / (maximum - minimum) : 1.0;
-    // The range call repaints after the tree's write lock is gone, as a worker's must.
-    double itemsMinimum = 0;
-    double itemsMaximum = 0;
-    control->GetRange(itemsMinimum, itemsMaximum);
-    control->SetRange(itemsMinimum, itemsMaximum, itemsDone + share);
+    control->SetPosition(itemsDone + share);
 }

@@ -91,11 +91,8 @@ void YProgressBar::SetRange(double minimum, double maximum, double position)
         m_position = position;
         repaint = FindChange(before, RelativeUnlocked(position), changed);
     }
-    // Asked for after the write lock is gone: from a worker, the window system may wait for the
-    // window's thread, which may wait for the lock.
     if (repaint) {
-        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-        InvalidateRectangle(changed);
+        InvalidateChange(changed);
     }
 }
 
@@ -106,18 +103,31 @@ void YProgressBar::SetPosition(double value)
 
 double YProgressBar::MoveTo(double value)
 {
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    const double before = RelativeUnlocked(m_position);
-    if (value == m_position) {
-        return before;
-    }
-    m_position = value;
-    const double after = RelativeUnlocked(value);
     YRect changed;
-    if (FindChange(before, after, changed)) {
-        InvalidateRectangle(changed);
+    bool repaint = false;
+    double after = 0;
+    {
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        const double before = RelativeUnlocked(m_position);
+        if (value == m_position) {
+            return before;
+        }
+        m_position = value;
+        after = RelativeUnlocked(value);
+        repaint = FindChange(before, after, changed);
+    }
+    if (repaint) {
+        InvalidateChange(changed);
     }
     return after;
+}
+
+void YProgressBar::InvalidateChange(const YRect& changed)
+{
+    // Asked for after the write lock is gone: from a worker, the window system may wait for the
+    // window's thread, which may wait for the lock.
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    InvalidateRectangle(changed);
 }
 
 void YProgressBar::GetRange(double& minimum, double& maximum)

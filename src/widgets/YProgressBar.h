@@ -43,6 +43,8 @@ private:
     // Under the lock: what a move from one relative position to another repaints (the whole bar
     // or the columns the end crossed); false when nothing drawn changes.
     bool FindChange(double before, double after, YRect& changed) const noexcept;
+    // Repaints what FindChange found, once the write lock is gone.
+    void InvalidateChange(const YRect& changed);
 
     double m_minimum;
     double m_maximum;
