@@ -95,6 +95,21 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
         {"a document not closed", head + group, ":2: <install>: the document ends before this element is closed"},
         {"a second root", head + group + tail + "<install name=\"Other\"/>\n",
          ":8: <install>: a second root element"},
+        {"an update without its name",
+         head + group + "  <updateinformation time=\"2026-03-01 12:00:00\"/>\n" + tail,
+         ":7: <updateinformation>: Could not find required attribute (name)."},
+        {"an update without its time",
+         head + group + "  <updateinformation name=\"Quill Notes 1.1\"/>\n" + tail,
+         ":7: <updateinformation>: Could not find required attribute (time)."},
+        {"an unknown configuration id",
+         head + "  <configuration id=\"full\" name=\"Full\"/>\n"
+                "  <files name=\"Program\" destination=\"{destination}\" configurations=\"full,lite\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         ":5: <files>: no \"configuration\" element has the id \"lite\""},
+        {"a configuration id without configurations",
+         head + "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         ":4: <files>: no \"configuration\" element has the id \"none\""},
     };
     for (const Case& c : cases) {
         for (const char* verb : {"pack", "dat"}) {
@@ -122,7 +137,8 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
         "  <shortcutdirectory name=\"Quill\"><shortcut name=\"Uninstall\" preset=\"uninstall\"/>"
         "<shortcut name=\"Web\" destination=\"http://example.com/{x}\"/></shortcutdirectory>\n"
         "  <onsuccess><info type=\"success\"/><execute destination=\"{destination}/notes{.exe}\"/></onsuccess>\n"
-        "  <updateinformation><anything/></updateinformation>\n" +
+        "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-03-01 12:00:00\"><anything/>"
+        "</updateinformation>\n" +
         Tail;
     for (const char* verb : {"pack", "dat"}) {
         std::string said;
@@ -136,6 +152,17 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
     }
     std::string said;
     EXPECT_EQ(Pack("dat", utf16, said), 0) << said;
+    // Configuration ids in any letter case, and the empty id of a wizard without configurations.
+    const std::string configured =
+        std::string(Head) +
+        "  <configuration id=\"full\" name=\"Full\"/><configuration id=\"lite\" name=\"Lite\"/>\n"
+        "  <files name=\"Program\" destination=\"{destination}\" src=\"program\"\n"
+        "         configurations=\"FULL,,lite\">\n"
+        "    <file name=\"notes\" op=\"create\"/>\n"
+        "    <copy name=\"Copy\" destination=\"{destination}/copy\" configurations=\"\"/>\n"
+        "  </files>\n" +
+        Tail;
+    EXPECT_EQ(Pack("dat", configured, said), 0) << said;
 }
 
 } // namespace

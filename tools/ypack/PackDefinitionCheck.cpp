@@ -7,6 +7,7 @@
 
 #include "core/YEncoding.h"
 #include "core/YException.h"
+#include "core/YList.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YPathMacros.h"
 #include "io/YStdFileStream.h"
@@ -24,6 +25,7 @@ constexpr const char* NotClosed = "the document ends before this element is clos
 constexpr const char* SecondRoot = "a second root element after the first, which the installer never reads";
 constexpr const char* UnknownElement = "an element the installer does not read here";
 constexpr const char* UnknownAttribute = "the installer does not read the attribute \"{0}\" here";
+constexpr const char* UnknownConfiguration = "no \"configuration\" element has the id \"{0}\"";
 
 // What the installer reads of one element: its attributes, those it cannot do without, and the
 // elements it reads inside. An open element's content belongs to another reader.
@@ -54,7 +56,7 @@ const std::vector<ElementRule>& Rules()
         {"info", {"type", "title"}, {}, {}},
         {"execute", {"destination", "wait", "enabled"}, {"destination"}, {}},
         {"executeupdate", {"enabled"}, {}, {}},
-        {"updateinformation", {}, {}, {}, true},
+        {"updateinformation", {}, {"name", "time"}, {}, true},
         {"package", {}, {}, {}, true},
         {"topimage", {"name", "src", "filestart", "filesize"}, {}, {}},
         {"leftimage", {"name", "src", "filestart", "filesize"}, {}, {}},
@@ -191,6 +193,27 @@ public:
                 m_macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), YString());
     }
 
+    void CollectConfigurations(const YXmlItem& root)
+    {
+        for (const YXmlItem* child : root.GetSubItems())
+            if (Same(child->name, "configuration"))
+                m_configurations.Add(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()));
+    }
+
+    // A misspelt id would start its component unticked in every configuration without a word.
+    void CheckConfigurations(int32_t line, const YXmlItem& item)
+    {
+        YList<YString> ids;
+        item.GetAttribute(YString("configurations"), YString()).Split(u',', ids);
+        for (int32_t i = 0; i < ids.GetCount(); ++i) {
+            bool known = ids[i].IsEmpty();
+            for (int32_t j = 0; j < m_configurations.GetCount() && !known; ++j)
+                known = YString::CompareNoCase(ids[i], m_configurations[j]) == 0;
+            if (!known)
+                Problem(line, item.name, Formatted(UnknownConfiguration, ids[i]));
+        }
+    }
+
     // An update or a package goes into an installation: its folders are that installation's,
     // which only it knows, and a group without a folder goes into the main one.
     void SetUpdate(bool update) noexcept { m_update = update; }
@@ -238,6 +261,8 @@ public:
         }
         if (Same(item.name, "default"))
             CheckPath(line, item, item.text);
+        if (!m_update && Has(item, "configurations"))
+            CheckConfigurations(line, item);
         for (const YXmlItem* child : item.GetSubItems()) {
             const ElementRule* childRule = RuleOf(child->name);
             if (rule.open) {
@@ -266,6 +291,7 @@ private:
     const std::vector<int32_t>& m_lines;
     size_t m_index = 0;
     YPathMacros m_macros;
+    YList<YString> m_configurations;
     bool m_update = false;
 };
 
@@ -301,6 +327,7 @@ void CheckDefinition(const YXmlItem& definition, const YString& path)
         checker.Problem(lines.lines.empty() ? 1 : lines.lines.front(), definition.name, UnknownElement);
     } else {
         checker.CollectMacros(definition);
+        checker.CollectConfigurations(definition);
         // A definition without folders to choose is an update or a package of the update manager.
         bool update = true;
         for (const YXmlItem* child : definition.GetSubItems()) {
