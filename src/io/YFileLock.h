@@ -3,6 +3,8 @@
 // other processes alike, so a read-change-write of shared files is one step for all of them.
 #pragma once
 
+#include <string>
+
 #include "core/YString.h"
 
 class YFileLock
@@ -11,10 +13,20 @@ public:
     // Creates the lock file when missing and waits for the lock. A file that cannot be opened
     // or locked throws "File "{0}" could not be created. ..." (code 257).
     explicit YFileLock(const YString& path);
+    // Removing: the holder removes the lock file when it lets go, so none stays beside the file it
+    // guards. Every holder of that lock file must then remove it as well: a holder that locked a
+    // file removed meanwhile locks the new one instead.
+    enum class Removal
+    {
+        Keep,
+        OnRelease
+    };
+    YFileLock(const YString& path, Removal removal);
     ~YFileLock();
     YFileLock(const YFileLock&) = delete;
     YFileLock& operator=(const YFileLock&) = delete;
 
 private:
     int m_descriptor;
+    std::string m_removedPath; // empty: the lock file stays
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/YException.h"
@@ -12,27 +13,58 @@
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 
-YFileLock::YFileLock(const YString& path) : m_descriptor(-1)
+namespace {
+
+// Whether the name still leads to the locked file: a holder that removed it let go meanwhile.
+bool StillNamed(int descriptor, const std::string& path)
 {
-    // A link at the lock's place could make the store create a file anywhere, and a lock file
-    // that others may open would let them hold the lock for ever.
-    m_descriptor = open(path.ToStdUtf8().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    int result = m_descriptor < 0 ? -1 : 0;
-    while (result == 0 && (result = flock(m_descriptor, LOCK_EX)) != 0 && errno == EINTR) {
-        result = 0;
-    }
-    if (result != 0) {
-        if (m_descriptor >= 0) {
-            close(m_descriptor);
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (fstat(descriptor, &held) != 0)
+        return true;
+    return lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+YFileLock::YFileLock(const YString& path) : YFileLock(path, Removal::Keep) {}
+
+YFileLock::YFileLock(const YString& path, Removal removal) : m_descriptor(-1)
+{
+    const std::string name = path.ToStdUtf8();
+    for (;;) {
+        // A link at the lock's place could make the store create a file anywhere, and a lock file
+        // that others may open would let them hold the lock for ever.
+        m_descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int result = m_descriptor < 0 ? -1 : 0;
+        while (result == 0 && (result = flock(m_descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+            result = 0;
         }
-        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
-        formatter << path;
-        throw YException(YString::Empty, formatter.ToString(), 257);
+        if (result != 0) {
+            if (m_descriptor >= 0) {
+                close(m_descriptor);
+            }
+            YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
+            formatter << path;
+            throw YException(YString::Empty, formatter.ToString(), 257);
+        }
+        if (removal == Removal::Keep || StillNamed(m_descriptor, name))
+            break;
+        close(m_descriptor);
     }
+    if (removal == Removal::OnRelease)
+        m_removedPath = name;
 }
 
 YFileLock::~YFileLock()
 {
+    // Removed while still held, so that the next holder finds it gone or locks a new one.
+    if (!m_removedPath.empty())
+        unlink(m_removedPath.c_str());
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
 }

@@ -70,7 +70,8 @@ YPresetFile::Lock::Lock(const YString& path) : m_path(path)
         if (held == path)
             return;
     }
-    m_lock = std::make_unique<YFileLock>(LockFilePath(path));
+    // No lock file stays in the user's folder once the file is written.
+    m_lock = std::make_unique<YFileLock>(LockFilePath(path), YFileLock::Removal::OnRelease);
     t_heldFiles.push_back(path);
 }
 

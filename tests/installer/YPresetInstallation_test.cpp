@@ -94,6 +94,9 @@ TEST_F(YPresetInstallationTest, ExistingPresetFileIsMergedWithBackup)
     EXPECT_EQ(Names(file), (std::vector<std::string>{"P:-", "Q:-", "[Folder]", "R:0", "R:0", "[New]"}));
     EXPECT_EQ(ReadText(file + "backup"), ExistingPresets);
     EXPECT_EQ(ReadText(userData + "/other.xml"), "mine") << "not rewritable and no preset file";
+    // The merge's lock goes with it.
+    const std::vector<std::string> left{"Ytestpresets.xml", "Ytestpresets.xmlbackup", "other.xml"};
+    EXPECT_EQ(Tree(userData), left);
     YXmlItem merged;
     merged.LoadFromFile(Y(file));
     const YXmlItem* folder = merged.GetSubItem(2);
@@ -106,6 +109,7 @@ TEST_F(YPresetInstallationTest, ExistingPresetFileIsMergedWithBackup)
     Install();
     EXPECT_EQ(ReadText(file), first);
     EXPECT_EQ(ReadText(file + "backup"), ExistingPresets);
+    EXPECT_EQ(Tree(userData), left);
 }
 
 TEST_F(YPresetInstallationTest, MergeThatTheReaderWouldRefuseLeavesTheFileAsItWas)

@@ -590,7 +590,7 @@ protected:
         return true;
     }
 
-    // Every writer's presets are in the file, once each, and nothing lies aside.
+    // Every writer's presets are in the file, once each, and nothing lies aside, nor a lock file.
     void ExpectEveryPreset()
     {
         YXmlItem file;
@@ -606,7 +606,8 @@ protected:
         }
         EXPECT_EQ(values, expected);
         for (const auto& entry : fs::directory_iterator(fs::path(FilePath()).parent_path()))
-            EXPECT_EQ(entry.path().string().find(".unreadable"), std::string::npos) << entry.path();
+            EXPECT_TRUE(entry.path().extension() != ".unreadable" && entry.path().extension() != ".lock")
+                << entry.path();
         EXPECT_TRUE(responder.GetRequests().empty());
     }
 };
