@@ -13,6 +13,7 @@
 #include "installer/YInstallEngine.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "lists/YMessageDialogWindow.h"
@@ -267,6 +268,8 @@ bool YDirectorySetupPage::OnNext()
     try {
         // A user's first installation finds no user data folder yet.
         YFile::CreatePath(YFile::GetDirectoryPart(file));
+        // A run killed while it saved left its temporary file beside the store.
+        YAtomicFile::RemoveStaleTemporaries(YFile::GetDirectoryPart(file));
         store.SaveToFile(file, true, YString("utf-8"));
     } catch (const YException&) {
         // Remembering is a convenience; the installation goes on without it.

@@ -253,6 +253,11 @@ TEST_F(DirectoryPageTest, NextWritesPathsAndRemembersMarkedFoldersPerArchitectur
     WriteFile(PathsFile(),
               "<?xml version=\"1.0\"?><DefaultPaths><Keep a=\"1\">kept</Keep>"
               "<Path id=\"other\">/somewhere</Path><Path id=\"DATA\">/old32</Path></DefaultPaths>");
+    // A run killed while it saved left its temporary file; that of a running writer stays.
+    const std::string dead = PathsFile() + ".tmp-" + std::to_string(installtest::EndedProcessId()) + "-0";
+    const std::string running = PathsFile() + ".tmp-" + std::to_string(getpid()) + "-7";
+    WriteFile(dead, "<DefaultPaths");
+    WriteFile(running, "<DefaultPaths");
     for (const bool x64 : {false, true}) {
         SCOPED_TRACE(x64 ? "64-bit" : "32-bit");
         YSetupWindow window(Pack("name=\"Product\"",
@@ -278,6 +283,8 @@ TEST_F(DirectoryPageTest, NextWritesPathsAndRemembersMarkedFoldersPerArchitectur
     EXPECT_EQ(Remembered("data"), At("new32"));
     EXPECT_EQ(Remembered("data64"), At("new64"));
     EXPECT_NE(ReadFile(PathsFile()).find("<Keep a=\"1\">kept</Keep>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST_F(DirectoryPageTest, ASkippedPageStillWritesAndANewStoreIsEmpty)
