@@ -20,6 +20,9 @@ constexpr const char* CouldNotRewriteFile = "Could not rewrite file {0}. Do you 
 // Our own texts. A stored file whose entry gives another number of bytes than "filesize"
 // ("{0}" the target, "{1}" the bytes expected).
 constexpr const char* EntrySizeMismatch = "The stored file for {0} does not hold the expected {1} bytes.";
+// Our own: an update's entry aimed at the installation's setup program or its record ("{0}").
+constexpr const char* ProtectedFile =
+    "The file {0} is the installation's own: no package may replace or delete it.";
 // The stored file for a target could not be read ("{0}" the target, "{1}" the reason).
 constexpr const char* EntryUnreadable = "The stored file for {0} could not be read. {1}";
 // Path macros that keep expanding ("{0}" the text being expanded).

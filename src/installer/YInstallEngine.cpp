@@ -404,6 +404,8 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
             YPresetInstallation::MoveOldPresetFiles(folder);
         m_entry = target;
         const YString op = child->GetRequiredAttribute(T::OpAttribute);
+        if (!options.uninstall)
+            CheckNotProtected(target, isDir, op);
         m_fileBytes = m_fileDoneBytes = 0;
         if (isDir)
             ProcessDir(folder, target, name, *child, op, rewritable, options);
@@ -599,6 +601,20 @@ bool YInstallEngine::AskRewrite(const YString& target)
     const YString question = (Message(T::CouldNotRewriteFile) << target).ToString();
     return YMessageService::ShowMessage(YMessageKind::Question, YString(), question, YAnswerYes) ==
            YAnswerYes;
+}
+
+void YInstallEngine::CheckNotProtected(const YString& target, bool isDir, const YString& op) const
+{
+    if (m_protectedFiles.empty())
+        return;
+    const bool acts = Is(op, T::OpCreate) || Is(op, T::OpDelete) || (!isDir && Is(op, T::OpUpdate));
+    if (!acts)
+        return;
+    const YString path = NormalizeFolder(target);
+    for (const YString& file : m_protectedFiles) {
+        if (path == file)
+            Throw(Message(T::ProtectedFile) << target);
+    }
 }
 
 void YInstallEngine::CheckNoLinkAbove(const YString& target) const

@@ -70,6 +70,9 @@ public:
     // first is put in place, and the deletions wait until then too; a failure before that point
     // removes what the run wrote and the folders it made, and leaves every file as it was.
     void SetStaged(bool staged) noexcept { m_staged = staged; }
+    // Files that no entry may write or delete (the installation's own program and record, by
+    // their normalised paths): an entry aimed at one ends the run naming it.
+    void SetProtectedFiles(std::vector<YString> files) { m_protectedFiles = std::move(files); }
     // After a failed staged run: true when it failed before anything was put in place; the entry
     // it was processing then (its target, or its name when that was refused), or empty.
     bool ChangedNothing() const noexcept { return !m_puttingInPlace; }
@@ -135,6 +138,8 @@ private:
     void ShowStatus(const char* text);
     void ShowTotalEntries();
     void ShowBytes();
+    // Refuses an entry that would write or delete a protected file.
+    void CheckNotProtected(const YString& target, bool isDir, const YString& op) const;
     // Refuses a target whose folders below the group's folder include a symbolic link.
     void CheckNoLinkAbove(const YString& target) const;
     bool IsUserDataFolder(const YString& folder) const;
@@ -168,6 +173,7 @@ private:
     // The folders this run made: another group or copy there counts them as made too.
     std::vector<YString> m_foldersMade;
     std::set<std::u16string> m_sweptFolders;
+    std::vector<YString> m_protectedFiles;
     int32_t m_readAheadWorkers = -1;
     // A staged run's steps in their order: a written file (writer set), or a file or an empty
     // folder to remove.

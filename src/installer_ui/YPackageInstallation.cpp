@@ -11,6 +11,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YPathMacros.h"
@@ -93,14 +94,31 @@ YPathMacros InstallationMacros(YXmlItem& state)
     return macros;
 }
 
+// The folder of a group: where it was installed, or, for a group that the user did not choose,
+// where its destination would have put it (its chosen copies take its files from there).
+YString GroupFolder(YXmlItem& group, const YPathMacros& macros)
+{
+    if (group.HasAttribute(YString(I::CurrentPathAttribute)))
+        return YInstallEngine::NormalizeFolder(group.GetCachedAttribute());
+    if (!group.HasAttribute(YString(I::DestinationAttribute)))
+        return YString();
+    try {
+        const YString expanded = macros.ExpandPathMacros(group.GetCachedAttribute());
+        YPathMacros::CheckNoMacroLeft(expanded);
+        return YInstallEngine::NormalizeFolder(expanded);
+    } catch (const YException&) {
+        return YString();
+    }
+}
+
 // The installed group whose folder is the given one; with the cut, also one whose folder is the
 // given one followed by a file name.
-YXmlItem* FindGroup(YXmlItem& state, const YString& folder, bool cut)
+YXmlItem* FindGroup(YXmlItem& state, const YPathMacros& macros, const YString& folder, bool cut)
 {
     for (YXmlItem* group : FileGroups(state)) {
-        if (!group->HasAttribute(YString(I::CurrentPathAttribute)))
+        const YString path = GroupFolder(*group, macros);
+        if (path.IsEmpty())
             continue;
-        const YString path = YInstallEngine::NormalizeFolder(group->GetCachedAttribute());
         if (path == folder)
             return group;
         if (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
@@ -207,6 +225,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
+        m_engine.SetProtectedFiles(OwnFiles());
         writing = true;
         m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView,
                               false);
@@ -246,7 +265,7 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         YString folder = YInstallEngine::NormalizeFolder(m_mainPath);
         if (offered->HasAttribute(YString(I::DestinationAttribute)))
             folder = YInstallEngine::NormalizeFolder(macros.ExpandPathMacros(offered->GetCachedAttribute()));
-        YXmlItem* installed = FindGroup(m_state, folder, cut);
+        YXmlItem* installed = FindGroup(m_state, macros, folder, cut);
         if (installed == nullptr) {
             if (!BelongsToInstallation(m_state, m_mainPath, folder))
                 Fail(Filled(YTranslate(T::PackageFolderRefused), folder));
@@ -276,6 +295,19 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         CollectFiles(*installed, YString(), files);
         MergeEntries(*installed, *offered, YString(), files);
     }
+}
+
+std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
+{
+    // Its setup program and record, in the main folder and where the record is saved.
+    std::vector<YString> files;
+    for (const YString& folder : {m_mainPath, YFile::GetCurrentDirectory()}) {
+        for (const YString& name :
+             {YString::Concat(YString(ThreadTexts::SetupProgramName), YString(I::ExecutableExtension)),
+              YString(I::StateFileName)})
+            files.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(folder, name)));
+    }
+    return files;
 }
 
 void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)

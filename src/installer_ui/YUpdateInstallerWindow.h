@@ -166,6 +166,9 @@ private:
     // as a new group in a folder of the installation; the records keep their files and gain the
     // package's. The merged root gets, for the engine, those groups with the package's entries alone.
     void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged);
+    // The files that a package may not replace or delete: the installation's setup program and
+    // its record ("setup updatesetup" replaces the program).
+    std::vector<YString> OwnFiles() const;
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);
     // Starts the program below the main folder, made executable first.

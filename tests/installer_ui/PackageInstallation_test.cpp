@@ -362,6 +362,104 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
     EXPECT_EQ(ReadText(folder + "/x.txt"), "x");
 }
 
+TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheNewVersion)
+{
+    const std::string program = folder + "/program";
+    const std::string plugins = sandbox.Path() + "/plugins";
+    const std::string copy = program + "/legacy";
+    struct Case
+    {
+        const char* name;
+        bool groupChosen;
+    };
+    const Case cases[] = {{"a named copy installed without its group", false},
+                          {"the group and its copy", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(plugins, ignored);
+        fs::remove_all(program, ignored);
+        const std::string group =
+            c.groupChosen ? "enabled=\"1\" currentpath=\"" + plugins + "\"" : "enabled=\"0\"";
+        Install(
+            "<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"plugins\" path=\"" +
+            plugins + "\"/><files name=\"Plug-ins\" destination=\"{plugins}\" " + group +
+            "><file name=\"brassica.so\" op=\"create\" filesize=\"3\"/><copy name=\"Legacy\" enabled=\"1\" "
+            "destination=\"{destination}/legacy\" currentpath=\"" +
+            copy + "\"><extension src=\"so\" dst=\"plug\"/></copy></files>");
+        WriteText(copy + "/brassica.plug", "1.0");
+        if (c.groupChosen)
+            WriteText(plugins + "/brassica.so", "1.0");
+        ServePackage("Brassica 1.2",
+                     "<files destination=\"{plugins}\"><file name=\"brassica.so\" op=\"update\"/></files>",
+                     {{"brassica.so", "1.2"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Brassica 1.2", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({Answer(T::UpdatesInstalled, 0)});
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+        EXPECT_EQ(ReadText(copy + "/brassica.plug"), "1.2");
+        // The folder of a group the user did not choose gets nothing.
+        if (c.groupChosen)
+            EXPECT_EQ(ReadText(plugins + "/brassica.so"), "1.2");
+        else
+            EXPECT_FALSE(fs::exists(plugins));
+        // One group, as installed, records the file for its copy's uninstallation.
+        const std::unique_ptr<YXmlItem> state = State();
+        int groups = 0;
+        for (const YXmlItem* item : state->GetSubItems())
+            groups += S(item->name) == "files" ? 1 : 0;
+        EXPECT_EQ(groups, 1);
+        const YXmlItem* recorded = state->FindSubItem(Y("files"));
+        ASSERT_NE(recorded, nullptr);
+        EXPECT_EQ(Attribute(*recorded, "enabled"), c.groupChosen ? "1" : "0");
+        YList<YXmlItem*> files;
+        recorded->FindDescendants(Y("file"), files);
+        ASSERT_EQ(files.GetCount(), 1);
+        EXPECT_EQ(Attribute(*files[0], "op"), "update");
+    }
+}
+
+TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallationsOwnFilesIsRefused)
+{
+    const std::string setup = "#!/bin/sh\nexit 0\n";
+    struct Case
+    {
+        const char* name;
+        std::string entry;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"deleting setup", "<file name=\"setup\" op=\"delete\"/>", folder + "/setup"},
+        {"replacing setup", "<file name=\"setup\" op=\"update\" src=\"p.txt\"/>", folder + "/setup"},
+        {"deleting setup.state", "<file name=\"setup.state\" op=\"delete\"/>", folder + "/setup.state"},
+        {"replacing setup.state", "<file name=\"setup.state\" op=\"create\" src=\"p.txt\"/>",
+         folder + "/setup.state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install("<directory id=\"destination\" path=\"" + folder +
+                "\"/><files enabled=\"1\" "
+                "destination=\"{destination}\" currentpath=\"" +
+                folder + "\"/>");
+        WriteText(folder + "/setup", setup);
+        ServePackage(
+            "Fix",
+            "<files destination=\"{destination}\"><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/>" +
+                c.entry + "</files>",
+            {{"p.txt", "hostile"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("The update's file \"" + c.target + "\" could not be installed: ", 0), 0u)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find("Nothing of the installation was changed."), std::string::npos) << boxes[0];
+        EXPECT_EQ(ReadText(folder + "/setup"), setup);
+        EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore);
+        EXPECT_FALSE(fs::exists(folder + "/ok.txt"));
+    }
+}
+
 TEST_F(PackageInstallationThreads, DamagedAndHostilePackagesChangeNothingOutsideTheInstallation)
 {
     const std::string outside = sandbox.Path() + "/outside";
