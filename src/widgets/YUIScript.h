@@ -10,7 +10,9 @@
 //   click "<path>" [left|right|middle|double] [at <x> <y>]
 //                                        a control by its id path from its window
 //                                        ("Window/Panel/Button"), at its centre or at the offset
-//                                        from its top-left corner
+//                                        from its top-left corner; it waits until the control
+//                                        takes input (shown, enabled, uncovered, its window no
+//                                        longer swallowing clicks), as drag, click-at and wheel do
 //   drag "<path>" <dx> <dy> [at <x> <y>] the left button pressed on the control, moved, released
 //   click-at "<window>" <x> <y> [left|right|middle|double]
 //                                        a point of a window, in window coordinates

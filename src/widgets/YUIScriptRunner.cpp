@@ -137,6 +137,58 @@ bool IsShown(YOffscreenDisplay& display, const std::string& target)
     return control != nullptr && control->IsShown();
 }
 
+// The point a step aims at in the control: its centre or the step's offset from its corner.
+YPoint ControlPoint(YControl* control, const S::Step& step)
+{
+    const YPoint origin = control->GetScreenPosition();
+    if (step.hasOffset) {
+        return YPoint{origin.x + step.x, origin.y + step.y};
+    }
+    return YPoint{origin.x + control->GetEffectiveWidth() / 2, origin.y + control->GetEffectiveHeight() / 2};
+}
+
+// What keeps the pointer step's target from taking input now; empty when nothing does, or when
+// the target is missing, which the step's action names.
+std::string InputBlocker(YOffscreenDisplay& display, const S::Step& step)
+{
+    const bool atWindow = step.kind == S::StepKind::ClickAt;
+    const Window window = FindWindow(display, atWindow ? step.target : WindowOfPath(step.target));
+    if (window.handle == 0) {
+        return {};
+    }
+    YPoint point;
+    if (atWindow) {
+        const YRect rect = display.GetWindow(window.handle)->rect;
+        point = {rect.left + step.x, rect.top + step.y};
+    } else {
+        if (window.control == nullptr) {
+            return {};
+        }
+        YERWLockGuard reading(window.control->GetTreeLock(), YERWLock::ModeRead);
+        std::string missing;
+        YControl* control = FollowPath(window.control, step.target, missing);
+        if (control == nullptr) {
+            return {};
+        }
+        if (!control->IsShown()) {
+            return "it is hidden";
+        }
+        if (!control->IsEnabled()) {
+            return "it is disabled";
+        }
+        point = ControlPoint(control, step);
+    }
+    if (display.WindowFromPoint(point) != window.handle) {
+        return "another window covers it";
+    }
+    // A click that comes too soon after a window was hidden is swallowed.
+    YWindows* windows = YGetWindows();
+    if (windows != nullptr && !windows->IsInputTimeoutOver()) {
+        return "its window does not take input yet";
+    }
+    return {};
+}
+
 YOffscreenDisplay::Button DisplayButton(S::Button button)
 {
     switch (button) {
@@ -458,6 +510,18 @@ void YUIScriptRunner::HandOut()
                 if (window != 0) {
                     thread = m_display.GetCore().GetWindowThread(window).value_or(m_home);
                 }
+                if (step.kind == S::StepKind::Click || step.kind == S::StepKind::Drag ||
+                    step.kind == S::StepKind::ClickAt || step.kind == S::StepKind::Wheel) {
+                    // Input the program would drop is not given: the step waits until it is taken.
+                    auto blocker = std::make_shared<std::string>();
+                    next.condition = [this, &step, blocker] {
+                        *blocker = InputBlocker(m_display, step);
+                        return blocker->empty();
+                    };
+                    next.why = [&step, blocker] {
+                        return "\"" + step.target + "\" takes no input: " + *blocker;
+                    };
+                }
                 next.action = [this, index] {
                     Write(std::string(Prefix) + StepName(m_steps[index]));
                     RunAction(m_steps[index]);
@@ -505,18 +569,11 @@ void YUIScriptRunner::RunAction(const YUIScript::Step& step)
         }
         return window;
     };
-    // The control's point on the screen: its centre or the step's offset from its corner.
     const auto controlPoint = [&] {
         const Window window = needWindow(WindowOfPath(step.target));
         YERWLockGuard reading(window.control != nullptr ? window.control->GetTreeLock() : nullptr,
                               YERWLock::ModeRead);
-        YControl* control = FindControl(window, step.target);
-        const YPoint origin = control->GetScreenPosition();
-        if (step.hasOffset) {
-            return YPoint{origin.x + step.x, origin.y + step.y};
-        }
-        return YPoint{origin.x + control->GetEffectiveWidth() / 2,
-                      origin.y + control->GetEffectiveHeight() / 2};
+        return ControlPoint(FindControl(window, step.target), step);
     };
     switch (step.kind) {
     case S::StepKind::Click:

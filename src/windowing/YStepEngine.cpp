@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/YException.h"
 #include "windowing/YEventProcessor.h"
 #include "windowing/YWindowSystemBase.h"
 
@@ -197,8 +198,10 @@ bool YStepEngine::OnIdle(std::thread::id thread)
         if (!YTickReached(m_core.Now(), started + step.limit)) {
             return false;
         }
+        const std::string why = step.why ? step.why() : std::string();
         AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
-                     "\": its condition did not hold within " + std::to_string(step.limit) + " ms"});
+                     "\": its condition did not hold within " + std::to_string(step.limit) + " ms" +
+                     (why.empty() ? std::string() : ": " + why)});
         return true;
     }
     script.steps.pop_front();
@@ -222,6 +225,8 @@ bool YStepEngine::OnIdle(std::thread::id thread)
         return true;
     } catch (const std::exception& error) {
         failure = error.what();
+    } catch (const YException& error) {
+        failure = error.GetMessage().ToStdUtf8();
     } catch (...) {
         failure = "an exception";
     }

@@ -37,6 +37,9 @@ public:
         // few real milliseconds, up to its real-time limit.
         std::vector<std::thread::id> waitsOn = {};
         std::chrono::milliseconds realLimit = DefaultRealLimit;
+        // What kept the condition from holding, for the report of a step that ran out of time;
+        // called under the engine's lock, so it only reads what the condition noted.
+        std::function<std::string()> why = {};
     };
 
     static constexpr uint32_t DefaultLimit = 5000;

@@ -24,13 +24,20 @@ YMessageLoopCounterGuard::YMessageLoopCounterGuard(YWindowSystemBase& system, bo
 {
     YLockGuard hold(system.m_counterLock, -1);
     if (check) {
-        if (system.m_callCount > 0 && system.m_counterOwner != std::this_thread::get_id()) {
+        if (system.AnotherThreadCallsLocked()) {
             throw YException(YString(), WindowingTexts::MessageLoopCounterNotAvailable, 0);
         }
         return;
     }
     ++system.m_callCount;
-    system.m_counterOwner = std::this_thread::get_id();
+    const std::thread::id thread = std::this_thread::get_id();
+    auto found = std::find_if(system.m_callsByThread.begin(), system.m_callsByThread.end(),
+                              [thread](const auto& calls) { return calls.first == thread; });
+    if (found == system.m_callsByThread.end()) {
+        system.m_callsByThread.emplace_back(thread, 1);
+    } else {
+        ++found->second;
+    }
 }
 
 YMessageLoopCounterGuard::~YMessageLoopCounterGuard()
@@ -43,6 +50,13 @@ YMessageLoopCounterGuard::~YMessageLoopCounterGuard()
     try {
         YLockGuard hold(m_system.m_counterLock, -1);
         --m_system.m_callCount;
+        const std::thread::id thread = std::this_thread::get_id();
+        auto& calls = m_system.m_callsByThread;
+        auto found = std::find_if(calls.begin(), calls.end(),
+                                  [thread](const auto& entry) { return entry.first == thread; });
+        if (found != calls.end() && --found->second == 0) {
+            calls.erase(found);
+        }
         refused.swap(m_system.m_refused);
         held.swap(m_system.m_heldThreads);
     } catch (...) {
@@ -151,6 +165,18 @@ YControl* YWindowSystemBase::GetForegroundControl()
         return nullptr;
     }
     return reinterpret_cast<YControl*>(m_core.GetUserData(foreground));
+}
+
+bool YWindowSystemBase::AnotherThreadCallsLocked() const
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    int32_t own = 0;
+    for (const auto& [caller, depth] : m_callsByThread) {
+        if (caller == thread) {
+            own = depth;
+        }
+    }
+    return m_callCount > own;
 }
 
 int32_t YWindowSystemBase::GetCallCount()
@@ -370,7 +396,7 @@ void YWindowSystemBase::KeepRefused(const YMessage& message)
     bool kept = false;
     try {
         YLockGuard hold(m_counterLock, -1);
-        kept = m_callCount > 0 && m_counterOwner != std::this_thread::get_id();
+        kept = AnotherThreadCallsLocked();
         if (kept) {
             m_refused.push_back(message);
             const std::thread::id thread = std::this_thread::get_id();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/YLock.h"
@@ -30,8 +31,9 @@ inline constexpr uint32_t WM_Y_SHOW = WM_USER + 3;       // shows the window
 inline constexpr uint32_t WM_Y_HIDE = WM_USER + 4;       // hides the window
 
 // The scoped guard of the message-loop counter. The counting form counts a window-system call for
-// its scope and makes the calling thread the counter's owner; the check form throws "MessageLoopCounter
-// not available." when another thread is inside a counted call.
+// its scope, for the calling thread; the check form throws "MessageLoopCounter not available." when
+// another thread is inside a counted call. A thread's own calls never make it refuse: a pump that
+// opens a box must still serve it.
 class YMessageLoopCounterGuard
 {
 public:
@@ -233,11 +235,14 @@ private:
     YString m_className;
     bool m_classRegistered = false;
 
-    // The message-loop counter, under the counter lock. The owner is the thread that entered a
-    // counted call last; it is not restored when the call ends.
+    // Whether a thread other than the calling one is inside a counted call; under the counter lock.
+    bool AnotherThreadCallsLocked() const;
+
+    // The message-loop counter, under the counter lock: all counted calls in progress, and the
+    // threads inside them with their depths.
     YLock m_counterLock;
     int32_t m_callCount = 0;
-    std::thread::id m_counterOwner;
+    std::vector<std::pair<std::thread::id, int32_t>> m_callsByThread;
     // Messages the window procedure refused while another thread was inside a counted call, given
     // back to their queues when a counted call ends; under the counter lock.
     std::vector<YMessage> m_refused;

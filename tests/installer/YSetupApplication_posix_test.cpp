@@ -149,8 +149,12 @@ protected:
     std::string CopySetup(const std::string& path) const
     {
         fs::create_directories(fs::path(path).parent_path());
-        fs::copy_file(SetupProgram(), path, fs::copy_options::overwrite_existing);
-        fs::permissions(path, fs::perms::owner_all);
+        // Written beside and renamed over, as the product replaces its setup program: the text of
+        // a copy that ran before may stay busy a moment after its process has been waited for.
+        const std::string written = path + ".new";
+        fs::copy_file(SetupProgram(), written, fs::copy_options::overwrite_existing);
+        fs::permissions(written, fs::perms::owner_all);
+        fs::rename(written, path);
         return path;
     }
 

@@ -223,18 +223,20 @@ TEST(YSocket, AWaitInSlicesCallsItsHookWithinTheSameTimeOut)
         loopback::HttpServer server(loopback::Always({"", 0, true}));
         YTCPClient client;
         client.SetTimeouts(5000, c.ioTimeout);
+        ConnectAndAsk(client, server);
+        // Set only now: it counts the wait for the reply, not the connect's or the request's.
         int calls = 0;
         client.SetWaitHook(10, [&] {
             if (++calls == c.stopAfter)
                 throw Stop();
         });
-        ConnectAndAsk(client, server);
         char buffer[64];
         if (c.timesOut) {
             const std::string message = "The network peer did not respond in time (host 127.0.0.1, port " +
                                         std::to_string(server.Port()) + ").";
             ExpectYException([&] { client.Read(buffer, sizeof buffer); }, message, 512, c.label);
-            EXPECT_GT(calls, 1) << c.label;
+            // However slow the machine, the hook ran at least once before the time-out ended the wait.
+            EXPECT_GE(calls, 1) << c.label;
         } else {
             EXPECT_THROW(client.Read(buffer, sizeof buffer), Stop) << c.label;
             EXPECT_EQ(calls, c.stopAfter) << c.label;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -168,6 +169,7 @@ protected:
     // Runs on the walk's thread when it ends.
     std::function<void()> onEnd;
     std::unique_ptr<WalkWindow> main;
+    std::unique_ptr<WalkWindow> cover;
     Probe* panel = nullptr;
     Probe* target = nullptr;
     Probe* other = nullptr;
@@ -240,6 +242,37 @@ TEST_F(ScriptRunnerTest, WalkReachesWindowsControlsAndAModalWindowOpenedByAClick
     EXPECT_EQ(Transcript(), expected);
 }
 
+TEST_F(ScriptRunnerTest, AClickRightAfterItsWindowIsShownWaitsUntilItTakesInput)
+{
+    // A window hidden as the question opens: the input that follows at once would be swallowed.
+    Build();
+    WalkWindow splash("Splash", "Splash", YPoint{600, 100});
+    splash.Show(nullptr);
+    std::unique_ptr<WalkWindow> dialog;
+    int dialogResult = -1;
+    target->onClick = [&] {
+        system->Hide(&splash);
+        dialog = std::make_unique<WalkWindow>("Dialog", "A question", YPoint{500, 400}, main.get());
+        auto* close = new Probe(dialog.get(), "Close", 10, 10, 50, 20);
+        close->onClick = [&] { dialog->Close(7); };
+        dialogResult = dialog->ShowModal(main.get());
+    };
+    // A walk that ends with the question still open ends it and the main window.
+    onEnd = [&] {
+        if (dialog) {
+            system->EndModalLoop(dialog.get(), 9);
+        }
+        system->EndModalLoop(main.get(), 1);
+    };
+    auto runner = Runner({"click \"Main/Panel/Target\"", "wait \"A question\"", "click \"Dialog/Close\""});
+    runner->Start();
+    main->ShowModal(nullptr);
+    runner->Finish(0);
+    EXPECT_EQ(dialogResult, 7);
+    EXPECT_EQ(endCode, S::ExhaustedCode);
+    EXPECT_EQ(Transcript().back(), "the script is done and the program stayed idle for 2000 ms");
+}
+
 TEST_F(ScriptRunnerTest, WaitOnAnIdPathHoldsOnceItsControlIsShown)
 {
     Build();
@@ -303,8 +336,10 @@ TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
         const char* name;
         std::vector<std::string> script;
         std::string failure;
+        std::function<void()> prepare = {};
     };
     const std::string thread = "\" on thread \"main\"";
+    std::filesystem::create_directories(sandbox.Path() + "/taken");
     const Case cases[] = {
         {"expectation not met",
          {"wait \"Main\"", "expect \"Main/Panel/Target\" text \"Stop\""},
@@ -331,9 +366,32 @@ TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
         {"answer that no form takes",
          {"answer yes"},
          "failed: step \"line 1: answer yes" + thread + ": its condition did not hold within 5000 ms"},
+        {"click on a control that stays disabled",
+         {"click \"Main/Panel/Target\""},
+         "failed: step \"line 1: click \"Main/Panel/Target\"" + thread +
+             ": its condition did not hold within 5000 ms: \"Main/Panel/Target\" takes no input: it is "
+             "disabled",
+         [this] { target->SetEnabled(false); }},
+        {"click on a control under another window",
+         {"click \"Main/Panel/Target\""},
+         "failed: step \"line 1: click \"Main/Panel/Target\"" + thread +
+             ": its condition did not hold within 5000 ms: \"Main/Panel/Target\" takes no input: another "
+             "window covers it",
+         [this] {
+             // Owned by the main window, it stays above it.
+             cover = std::make_unique<WalkWindow>("Cover", "Cover", YPoint{100, 100}, main.get());
+             cover->Show(main.get());
+         }},
+        {"shot into a file that cannot be written",
+         {"wait \"Main\"", "shot \"Main\" \"taken\""},
+         "failed: step \"line 2: shot \"Main\" \"taken\"" + thread + " threw: File \"" + sandbox.Path() +
+             "/taken\" could not be replaced."},
     };
     for (const Case& c : cases) {
         Build();
+        if (c.prepare) {
+            c.prepare();
+        }
         endCode = -1;
         std::rewind(transcript);
         auto runner = Runner(c.script);
@@ -344,6 +402,7 @@ TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
         const std::vector<std::string> lines = Transcript();
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_EQ(lines.back(), c.failure) << c.name;
+        cover.reset();
         main.reset();
         // The transcript starts again for the next case.
         std::fclose(transcript);

@@ -502,6 +502,39 @@ TEST_F(WindowLoopThreads, AQuitStillEndsALoopWhoseRefusedMessageIsAway)
     EXPECT_EQ(message.id, static_cast<uint32_t>(WM_CHAR));
 }
 
+TEST_F(WindowLoopThreads, ABoxOpenedInsideThePumpAnswersAfterAWorkersCallAndAnotherThreadEndsIt)
+{
+    TestWindow main("main");
+    TestWindow box("box");
+    int32_t answer = -1;
+    // A question asked inside the pump, as a long operation's Cancel question is.
+    main.onTimer = [&] {
+        system->SetTimer(&main, 0);
+        answer = box.ShowModal(nullptr);
+    };
+    bool painted = false;
+    Steps({{"a worker's short call while the box is open, then a key for the box",
+            [&] {
+                for (const guitest::Rendered& rendered : style->Renderer().Get()) {
+                    painted = painted || rendered.control == &box;
+                }
+                return painted;
+            },
+            [&] {
+                std::thread([&] { EXPECT_TRUE(system->IsVisible(&box)); }).join();
+                Core().PostMessage(Handle(&box), WM_KEYDOWN, 'A', 0);
+            }},
+           // Reached only when the box took its key and went idle again.
+           {"another thread ends the box", {}, [&] {
+                std::thread([&] { system->EndModalLoop(&box, 5); }).join();
+            }}});
+    system->SetTimer(&main, 10);
+    display.AdvanceClock(10);
+    system->ProcessPendingMessages();
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(system->GetCallCount(), 0);
+}
+
 TEST_F(WindowLoopThreads, ShowFromAWorkerShowsAtTheNextProcessing)
 {
     TestWindow window("late");
