@@ -88,7 +88,7 @@ check_tree=build
 check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache python3 pkg-config bzip2 openssl
                      libgtest-dev libgmock-dev libbenchmark-dev
                      zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libssl-dev libflac-dev libmpg123-dev
-                     libx11-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
+                     libx11-dev libxau-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
                      libxml2-dev libpugixml-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 # What the tests themselves run or read. The X11 tests start an Xvfb server of their own and drive
 # it with xdotool; the X11 window system reads the monitors' layout through RandR.

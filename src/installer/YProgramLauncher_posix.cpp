@@ -2,7 +2,6 @@
 #include "installer/YProgramLauncher.h"
 
 #include <cerrno>
-#include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -12,43 +11,14 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/DownloaderTexts.h"
-#include "installer/YWindowSystemChoice.h"
-#include "io/YChildSignals.h"
-#include "widgets/YUIScript.h"
-
-extern char** environ;
-
-namespace {
-
-// Whether the entry ("NAME=value") sets the variable.
-bool Sets(const char* entry, const char* variable)
-{
-    const size_t length = std::strlen(variable);
-    return std::strncmp(entry, variable, length) == 0 && entry[length] == '=';
-}
-
-// The environment without the variables of a walk: the started program is no part of this
-// program's walk, and offscreen without its script nobody could answer its windows, so it
-// chooses its own window system.
-std::vector<char*> EnvironmentForProgram()
-{
-    std::vector<char*> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!Sets(*entry, YUIScript::ScriptVariable) && !Sets(*entry, WindowSystemVariable))
-            entries.push_back(*entry);
-    }
-    entries.push_back(nullptr);
-    return entries;
-}
-
-} // namespace
+#include "io/YChildStart.h"
 
 void YSpawnLauncher::Start(const YString& path)
 {
     const std::string program = path.ToStdUtf8();
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t process = -1;
-    std::vector<char*> environment = EnvironmentForProgram();
+    std::vector<char*> environment = YChildEnvironment();
     const YChildSpawnAttributes attributes;
     const int error =
         posix_spawn(&process, program.c_str(), nullptr, attributes.Get(), arguments, environment.data());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/YString.h"
+#include "io/IoTexts.h"
 
 class YWindowSystem;
 
@@ -19,7 +20,7 @@ enum class YWindowSystemChoice
 };
 
 // The variable that forces a window system, and its one value.
-inline constexpr const char* WindowSystemVariable = "YWINDOW_SYSTEM";
+inline constexpr const char* WindowSystemVariable = IoTexts::WindowSystemVariable;
 inline constexpr const char* OffscreenWindowSystem = "offscreen";
 
 // The choice for the variable's value (null: not set) and a display that opens or not; the display

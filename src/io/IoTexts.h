@@ -205,6 +205,9 @@ constexpr const char* SystemRandomFailed = "The system's random source could not
 // subprocess (its requests go to the same name with ".log" appended), and the default captions.
 constexpr const char* MessageScriptVariable = "YMESSAGE_SCRIPT";
 constexpr const char* MessageLogSuffix = ".log";
+// The variables of a walk: the script of an offscreen run, and the window system forced.
+constexpr const char* WalkScriptVariable = "YUI_SCRIPT";
+constexpr const char* WindowSystemVariable = "YWINDOW_SYSTEM";
 // Standard error, when the answers file may not steer a program run as root ("%s": its name).
 constexpr const char* UntrustedMessageScript =
     "warning: ignoring the answers file \"%s\": run as root, it must belong to root and be "

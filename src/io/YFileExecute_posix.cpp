@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,11 +20,9 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
-#include "io/YChildSignals.h"
+#include "io/YChildStart.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
-
-extern char** environ;
 
 namespace {
 
@@ -49,7 +46,9 @@ int Spawn(const std::string& file, const std::vector<std::string>& arguments, co
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
     const YChildSpawnAttributes attributes;
-    const int error = posix_spawnp(&pid, file.c_str(), &actions, attributes.Get(), argv.data(), environ);
+    std::vector<char*> environment = YChildEnvironment();
+    const int error =
+        posix_spawnp(&pid, file.c_str(), &actions, attributes.Get(), argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     return error;
 }
@@ -181,14 +180,8 @@ int SpawnAsUser(const InvokingUser& user, const std::string& program,
     }
     argv.push_back(nullptr);
     const std::string home = "HOME=" + user.home;
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "HOME=", 5) != 0) {
-            environment.push_back(*entry);
-        }
-    }
-    environment.push_back(const_cast<char*>(home.c_str()));
-    environment.push_back(nullptr);
+    std::vector<char*> environment = YChildEnvironment({"HOME"});
+    environment.insert(environment.end() - 1, const_cast<char*>(home.c_str()));
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {

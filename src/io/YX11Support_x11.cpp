@@ -1,9 +1,11 @@
 #include "io/YX11Support_x11.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xauth.h>
 #include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstddef>
@@ -93,29 +97,29 @@ void IgnorePipeSignal()
     });
 }
 
-bool Connects(int family, const sockaddr* address, socklen_t length)
+// A connected socket to the address, or -1.
+int Connect(int family, const sockaddr* address, socklen_t length)
 {
-    const int probe = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) {
-        return false;
+    const int connection = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection >= 0 && connect(connection, address, length) != 0) {
+        close(connection);
+        return -1;
     }
-    const bool connected = connect(probe, address, length) == 0;
-    close(probe);
-    return connected;
+    return connection;
 }
 
-// Whether a server takes connections for the display ("host:N.S", ":N" or "unix:N"), without
-// speaking to it. Unknown forms count as not listening.
-bool ServerListens(const std::string& display)
+// A connection to the server of the display ("host:N.S", ":N" or "unix:N") as the library makes
+// it, or -1 when none takes it. Unknown forms count as not listening.
+int ConnectToServer(const std::string& display, std::string& number)
 {
     const size_t colon = display.rfind(':');
     if (colon == std::string::npos || colon + 1 >= display.size()) {
-        return false;
+        return -1;
     }
     const std::string host = display.substr(0, colon);
-    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
     if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
+        return -1;
     }
     if (host.empty() || host == "unix") {
         const std::string path = "/tmp/.X11-unix/X" + number;
@@ -124,30 +128,175 @@ bool ServerListens(const std::string& display)
         // The abstract name first, as the library tries it.
         std::memcpy(address.sun_path + 1, path.data(), path.size());
         const auto abstractLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        if (Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), abstractLength)) {
-            return true;
+        const int connection = Connect(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), abstractLength);
+        if (connection >= 0) {
+            return connection;
         }
         address = sockaddr_un{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.data(), path.size());
-        return Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        return Connect(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     }
     const int port = 6000 + std::stoi(number);
     if (host.back() == ':' || port > 65535) {
-        return false;
+        return -1;
     }
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return false;
+        return -1;
     }
-    bool listens = false;
-    for (const addrinfo* at = found; at != nullptr && !listens; at = at->ai_next) {
-        listens = Connects(at->ai_family, at->ai_addr, at->ai_addrlen);
+    int connection = -1;
+    for (const addrinfo* at = found; at != nullptr && connection < 0; at = at->ai_next) {
+        connection = Connect(at->ai_family, at->ai_addr, at->ai_addrlen);
     }
     freeaddrinfo(found);
-    return listens;
+    return connection;
+}
+
+// The cookie the library offers this server: the authority file's entry for the machine (a local
+// or loopback connection) or the server's address, and the display number.
+Xauth* FindCookie(int connection, const std::string& number)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(connection, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        return nullptr;
+    }
+    unsigned short family = FamilyLocal;
+    std::string address;
+    if (peer.ss_family == AF_INET) {
+        const in_addr host = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+        if (host.s_addr != htonl(INADDR_LOOPBACK)) {
+            family = FamilyInternet;
+            address.assign(reinterpret_cast<const char*>(&host), sizeof host);
+        }
+    } else if (peer.ss_family == AF_INET6) {
+        const in6_addr host = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+        if (!IN6_IS_ADDR_LOOPBACK(&host)) {
+            family = FamilyInternet6;
+            address.assign(reinterpret_cast<const char*>(&host), sizeof host);
+        }
+    }
+    if (family == FamilyLocal) {
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) != 0) {
+            return nullptr;
+        }
+        address = name;
+    }
+    char cookieName[] = "MIT-MAGIC-COOKIE-1";
+    char* names[] = {cookieName};
+    int nameLengths[] = {static_cast<int>(sizeof cookieName - 1)};
+    return XauGetBestAuthByAddr(family, static_cast<unsigned short>(address.size()), address.data(),
+                                static_cast<unsigned short>(number.size()), number.data(), 1, names,
+                                nameLengths);
+}
+
+bool SendAll(int connection, const std::string& bytes)
+{
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t count = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// False when the connection ended first.
+bool ReceiveAll(int connection, char* bytes, size_t size)
+{
+    for (size_t got = 0; got < size;) {
+        const ssize_t count = recv(connection, bytes + got, size - got, 0);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// How a server answered a connection: it took it, refused it with a reason, dropped it without
+// one (as in its reset), or nothing listens.
+struct ServerAnswer
+{
+    enum Kind
+    {
+        NotListening,
+        Dropped,
+        Refused,
+        Accepted,
+    } kind = NotListening;
+    std::string reason;
+    // An accepted connection, open until the object goes.
+    int connection = -1;
+
+    ServerAnswer() = default;
+    ServerAnswer(const ServerAnswer&) = delete;
+    ServerAnswer& operator=(const ServerAnswer&) = delete;
+    ~ServerAnswer()
+    {
+        if (connection >= 0) {
+            close(connection);
+        }
+    }
+};
+
+// Asks the server for a connection as the library does (the setup request with the same cookie)
+// and reads the first part of its answer.
+void AskServer(const std::string& display, ServerAnswer& answer)
+{
+    std::string number;
+    const int connection = ConnectToServer(display, number);
+    if (connection < 0) {
+        return;
+    }
+    std::string cookieName;
+    std::string cookie;
+    if (Xauth* found = FindCookie(connection, number)) {
+        cookieName.assign(found->name, found->name_length);
+        cookie.assign(found->data, found->data_length);
+        XauDisposeAuth(found);
+    }
+    auto padded = [](std::string text) { return text.append((4 - text.size() % 4) % 4, '\0'); };
+    auto twoBytes = [](size_t value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    // Byte order 'l' (least significant first), protocol 11.0, the cookie's name and data.
+    const std::string request = std::string("l\0", 2) + twoBytes(11) + twoBytes(0) +
+                                twoBytes(cookieName.size()) + twoBytes(cookie.size()) + std::string(2, '\0') +
+                                padded(cookieName) + padded(cookie);
+    unsigned char head[8] = {};
+    answer.kind = ServerAnswer::Dropped;
+    if (SendAll(connection, request) && ReceiveAll(connection, reinterpret_cast<char*>(head), sizeof head)) {
+        // 0: failed, the reason's length in the second byte; 2: authenticate, the reason fills the
+        // rest; 1: success.
+        const size_t rest = 4u * (head[6] | (head[7] << 8));
+        std::string text(head[0] == 0 ? head[1] : rest, '\0');
+        if (head[0] == 1) {
+            answer.kind = ServerAnswer::Accepted;
+            answer.connection = connection;
+            return;
+        }
+        if (ReceiveAll(connection, text.data(), text.size())) {
+            answer.kind = ServerAnswer::Refused;
+            text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+                text.pop_back();
+            }
+            answer.reason = text;
+        }
+    }
+    close(connection);
 }
 
 } // namespace
@@ -176,7 +325,7 @@ std::string YX11DisplayName(const std::string& name)
     return display != nullptr ? display : "";
 }
 
-Display* YX11OpenDisplay(const std::string& name)
+Display* YX11OpenDisplay(const std::string& name, std::string* refusal)
 {
     YX11InitializeThreads();
     const std::string display = YX11DisplayName(name);
@@ -184,12 +333,23 @@ Display* YX11OpenDisplay(const std::string& name)
         return nullptr;
     }
     Display* opened = XOpenDisplay(display.c_str());
-    // A server that resets once its last client has left drops a connection that arrives during
-    // the reset and takes the next one: when it still listens, try again a few times.
-    if (opened == nullptr && ServerListens(display)) {
-        for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-            opened = XOpenDisplay(display.c_str());
+    if (opened == nullptr) {
+        // The library does not say why. A server that refused with a reason (no authorisation, at
+        // its client limit) refuses again: that fails at once. One that resets once its last client
+        // has left drops a connection that arrives during the reset, without a word, and takes the
+        // next one: it is asked again a few times. A connection it took meanwhile stays open, so
+        // that it has a client and does not reset again.
+        ServerAnswer answer;
+        AskServer(display, answer);
+        if (answer.kind == ServerAnswer::Refused) {
+            if (refusal != nullptr) {
+                *refusal = answer.reason;
+            }
+        } else if (answer.kind != ServerAnswer::NotListening) {
+            for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                opened = XOpenDisplay(display.c_str());
+            }
         }
     }
     if (opened != nullptr) {

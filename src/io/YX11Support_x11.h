@@ -11,8 +11,9 @@ void YX11InitializeThreads();
 // The name given, else DISPLAY's.
 std::string YX11DisplayName(const std::string& name);
 // A new connection, or null. A server that drops the connection while it still listens (in its
-// reset) is asked again a few times, for up to about a second.
-Display* YX11OpenDisplay(const std::string& name);
+// reset) is asked again a few times, for up to about a second; one that refuses it with a reason
+// is not, and the reason goes to `refusal` when given.
+Display* YX11OpenDisplay(const std::string& name, std::string* refusal = nullptr);
 // Whether 32-bit BGRA pixels are the visual's own layout (TrueColor, 24 or 32 bits, least
 // significant byte first, 32 bits per pixel).
 bool YX11IsBgraVisual(Display* display, Visual* visual, int depth);

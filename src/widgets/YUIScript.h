@@ -35,10 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "io/IoTexts.h"
+
 namespace YUIScript {
 
 // The variable naming the script of an offscreen run.
-inline constexpr const char* ScriptVariable = "YUI_SCRIPT";
+inline constexpr const char* ScriptVariable = IoTexts::WalkScriptVariable;
 
 // What begins each line of the transcript on standard error.
 inline constexpr const char* TranscriptMark = "walk: ";

@@ -49,5 +49,7 @@ constexpr const char* NoWindowSystem = "No window system is running.";
 constexpr const char* CouldNotCreateNativeWindow = "Could not create native window.";
 // Our own text: the X display ({0} its name, empty when none is named) refused the connection.
 constexpr const char* CouldNotOpenDisplay = "Could not open the X display \"{0}\".";
+// Our own text, after that one when the server refused with a reason ({0}, the server's words).
+constexpr const char* DisplayRefused = "The server refused the connection: {0}";
 
 } // namespace WindowingTexts

@@ -326,11 +326,18 @@ public:
         : displayName(display), cursorReaper(std::make_shared<YX11CursorReaper>(*this)), core({}, this)
     {
         YX11InitializeThreads();
-        query = YX11OpenDisplay(displayName);
+        std::string refusal;
+        query = YX11OpenDisplay(displayName, &refusal);
         if (query == nullptr) {
             YFormatter message(YTranslate(YString(WindowingTexts::CouldNotOpenDisplay), YString::Empty));
             message << YString::FromUtf8(YX11DisplayName(displayName));
-            throw YException(YString::Empty, message.ToString(), 0);
+            YString text = message.ToString();
+            if (!refusal.empty()) {
+                YFormatter reason(YTranslate(YString(WindowingTexts::DisplayRefused), YString::Empty));
+                reason << YString::FromUtf8(refusal);
+                text = YString::Concat(text, YString::ConcatLiteral(" ", reason.ToString()));
+            }
+            throw YException(YString::Empty, text, 0);
         }
     }
 

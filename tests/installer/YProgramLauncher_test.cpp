@@ -8,7 +8,7 @@
 
 #include "core/YException.h"
 #include "installer/YProgramLauncher.h"
-#include "support/PipeSignal.h"
+#include "support/IgnoredSignals.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -49,10 +49,10 @@ TEST(YSpawnLauncher, TheProgramIsNoPartOfAWalk)
     EXPECT_EQ(names.count("YLAUNCHER_PASSED"), 1u) << "the rest of the environment passes";
 }
 
-TEST(YSpawnLauncher, TheProgramBeginsWithTheDefaultActionOfSigpipe)
+TEST(YSpawnLauncher, TheProgramBeginsWithTheDefaultActionOfEverySignalThisProcessIgnores)
 {
     SystemSandbox sandbox;
-    const PipeSignalIgnored ignored;
+    const SignalsIgnored ignored;
     const std::string program = sandbox.Temp() + "/setup";
     std::ofstream(program) << "#!/bin/sh\n" << PrintIgnoredSignals() << " > \"$0.ignored\"\n";
     fs::permissions(program, fs::perms::owner_all);
@@ -61,7 +61,7 @@ TEST(YSpawnLauncher, TheProgramBeginsWithTheDefaultActionOfSigpipe)
     ASSERT_EQ(launcher.WaitForLast(), 0);
     std::string list;
     std::getline(std::ifstream(program + ".ignored"), list);
-    EXPECT_FALSE(ListsPipeSignal(list)) << list;
+    EXPECT_EQ(IgnoredOfThem(list), "") << list;
 }
 
 TEST(YSpawnLauncher, ProgramThatCannotRunThrows)

@@ -866,6 +866,71 @@ TEST_F(SetupProgramModes, ADisplayThatDoesNotOpenIsNamedInTheMessage)
                                              Fill(WindowingTexts::CouldNotOpenDisplay, ":999"))});
 }
 
+TEST_F(SetupProgramModes, ADisplayThatRefusesTheProgramIsAskedOnceAndItsReasonNamed)
+{
+    // A server's cookies: one entry (any local family, number 0, a cookie of 16 bytes).
+    const std::string authority = sandbox.Path() + "/server-cookies";
+    auto field = [](const std::string& text) {
+        return std::string{static_cast<char>(text.size() >> 8), static_cast<char>(text.size() & 0xFF)} + text;
+    };
+    WriteText(authority, std::string("\x01\x00", 2) + field("x") + field("0") + field("MIT-MAGIC-COOKIE-1") +
+                             field("0123456789abcdef"));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> server;
+        bool filled; // the test takes every connection the server allows first
+        // The server's own words, which the library also writes to standard error at each attempt.
+        const char* reason;
+    } cases[] = {
+        {"a cookie the program lacks",
+         {"-auth", authority},
+         false,
+         "Authorization required, but no authorization protocol specified"},
+        {"a server at its client limit", {"-maxclients", "64"}, true, "Maximum number of clients reached"},
+    };
+    sandbox.Set("XAUTHORITY", sandbox.Path() + "/no-cookies");
+    sandbox.Unset(WindowSystemVariable);
+    const std::string folder = Folder("installed");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const std::string log = Script() + IoTexts::MessageLogSuffix;
+    WriteText(Script(), "");
+    ProgramRun run;
+    run.program = CopySetup(folder + "/setup");
+    run.folder = sandbox.Path();
+    for (const Case& c : cases) {
+        x11test::XvfbServer server(false, c.server);
+        if (!server.IsRunning()) {
+            if (x11test::XvfbServer::Required())
+                FAIL() << server.GetFailure();
+            GTEST_SKIP() << server.GetFailure();
+        }
+        std::vector<Display*> taken;
+        while (c.filled && taken.size() < 1024) {
+            Display* display = XOpenDisplay(server.GetDisplay().c_str());
+            if (display == nullptr)
+                break;
+            taken.push_back(display);
+        }
+        sandbox.Set("DISPLAY", server.GetDisplay());
+        fs::remove(log);
+        const ProgramResult ran = RunProgram(sandbox, run);
+        for (Display* display : taken)
+            XCloseDisplay(display);
+        EXPECT_EQ(ran.exitCode, YSetupApplication::FailureCode) << c.name;
+        EXPECT_EQ(ReadLines(log), std::vector<std::string>{Error(
+                                      std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
+                                      Fill(WindowingTexts::CouldNotOpenDisplay, server.GetDisplay()) + " " +
+                                      Fill(WindowingTexts::DisplayRefused, c.reason))})
+            << c.name;
+        size_t attempts = 0;
+        for (size_t at = ran.errors.find(c.reason); at != std::string::npos;
+             at = ran.errors.find(c.reason, at + 1))
+            ++attempts;
+        EXPECT_EQ(attempts, 1u) << c.name << "\n" << ran.errors;
+    }
+}
+
 TEST_F(SetupProgramModes, AnXServerThatResetsWhenIdleIsAlwaysTakenForTheDisplayItIs)
 {
     // The server resets after each round's last connection has closed, as a fresh one does.

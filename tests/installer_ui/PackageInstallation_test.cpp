@@ -165,8 +165,12 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
         "name=\"docs\" op=\"create\"><file name=\"b.txt\" op=\"create\" src=\"b.txt\"/></dir></files><files "
         "destination=\"{store}\"><file name=\"d.txt\" op=\"create\"/></files>",
         {{"a2.txt", "alpha 2"}, {"b.txt", "beta"}, {"d.txt", "data"}});
-    // The package's program writes where it runs, the main folder, and is waited for.
-    const std::string tool = "#!/bin/sh\necho ran >\"$PWD/ran.txt\"\n";
+    // The package's program writes where it runs, the main folder, and is waited for; it is no part
+    // of the walk of the program that installs it.
+    sandbox.Set(IoTexts::WalkScriptVariable, sandbox.Path() + "/walk");
+    sandbox.Set(IoTexts::WindowSystemVariable, "offscreen");
+    const std::string tool = "#!/bin/sh\necho \"ran${YUI_SCRIPT+ YUI_SCRIPT}${YWINDOW_SYSTEM+ "
+                             "YWINDOW_SYSTEM}\" >\"$PWD/ran.txt\"\n";
     ServePackage("Gamma",
                  "<files destination=\"{destination}\"><file name=\"tool.sh\" op=\"create\"/></files>",
                  {{"tool.sh", tool}});

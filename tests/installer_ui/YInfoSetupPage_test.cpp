@@ -11,6 +11,7 @@
 #include "WizardTestSupport.h"
 #include "controls/YContent.h"
 #include "installer_ui/YInfoSetupPage.h"
+#include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "widgets/YCheckBox.h"
@@ -28,6 +29,9 @@ class InfoPageTest : public WizardTest
 protected:
     InfoPageTest()
     {
+        // As in a walk of the wizard: its programs must not inherit it.
+        sandbox.Set(IoTexts::WalkScriptVariable, sandbox.Path() + "/walk");
+        sandbox.Set(IoTexts::WindowSystemVariable, "offscreen");
         YFile::SetDocumentOpener([this](const YString& target, const YString&, bool) {
             std::lock_guard<std::mutex> guard(m_openedLock);
             opened.push_back(S(target));
@@ -36,12 +40,14 @@ protected:
     }
     ~InfoPageTest() override { YFile::SetDocumentOpener({}); }
 
-    // A program in the sandbox that writes its folder and arguments into the log.
+    // A program in the sandbox that writes its name and folder into the log, and the variables of
+    // a walk it was given.
     std::string Program(const std::string& name)
     {
         const std::string path = sandbox.Path() + "/programs/" + name;
-        installtest::WriteText(path,
-                               "#!/bin/sh\nprintf '%s in %s\\n' \"$0\" \"$(pwd)\" >> '" + Log() + "'\n");
+        installtest::WriteText(path, "#!/bin/sh\nprintf '%s in %s%s\\n' \"$0\" \"$(pwd)\" "
+                                     "\"${YUI_SCRIPT+ YUI_SCRIPT}${YWINDOW_SYSTEM+ YWINDOW_SYSTEM}\" >> '" +
+                                         Log() + "'\n");
         fs::permissions(path, fs::perms(0755));
         return path;
     }
@@ -261,7 +267,8 @@ TEST_F(InfoPageTest, ReturnOnTheSuccessPageFinishesAndSpaceStillUnticksABox)
         EXPECT_EQ(window.ShowModal(nullptr), 2) << tabToTheBox;
         EXPECT_TRUE(exitFocused) << "the page opens on its finishing button";
         EXPECT_EQ(box->GetCheckState(), tabToTheBox ? 0 : 1);
-        EXPECT_EQ(Started().find(readme + " in ") != std::string::npos, !tabToTheBox) << Started();
+        EXPECT_EQ(Started(),
+                  tabToTheBox ? "" : readme + " in " + fs::path(readme).parent_path().string() + "\n");
         installtest::WriteText(Log(), "");
     }
 }

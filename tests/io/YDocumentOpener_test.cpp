@@ -14,7 +14,7 @@
 #include "io/FileSystemTestSupport.h"
 #include "io/IoTexts.h"
 #include "io/YMessageService.h"
-#include "support/PipeSignal.h"
+#include "support/IgnoredSignals.h"
 #include "support/SystemSandbox.h"
 
 using namespace fstest;
@@ -23,11 +23,11 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-// What the stand-in opener saw: the ids it ran as, its HOME, its folder, its argument and the
-// signals it began with ignored.
+// What the stand-in opener saw: the ids it ran as, its HOME, its folder, its argument, the
+// signals it began with ignored and the variables of a walk it was given.
 struct OpenedAs
 {
-    std::string uid, gid, groups, home, folder, target, ignored;
+    std::string uid, gid, groups, home, folder, target, ignored, walk;
 };
 
 // A stand-in "xdg-open" first on PATH that records who it runs as and exits with 3. Its folder
@@ -47,7 +47,9 @@ public:
         fs::create_directories(m_folder + "/record");
         chmod((m_folder + "/record").c_str(), 0777);
         const std::string script = m_folder + "/xdg-open";
-        WriteText(script, "#!/bin/sh\n{ id -u; id -g; id -G; echo \"$HOME\"; pwd; echo \"$1\"; " + PrintIgnoredSignals() + "; } > '" +
+        WriteText(script, "#!/bin/sh\n{ id -u; id -g; id -G; echo \"$HOME\"; pwd; echo \"$1\"; " +
+                              PrintIgnoredSignals() +
+                              "; echo \"${YUI_SCRIPT+YUI_SCRIPT}${YWINDOW_SYSTEM+ YWINDOW_SYSTEM}\"; } > '" +
                               Record() + "'\nexit 3\n");
         chmod(script.c_str(), 0755);
         WriteText(Document(), "text");
@@ -70,8 +72,8 @@ public:
     {
         std::istringstream lines(ReadText(Record()));
         OpenedAs seen;
-        for (std::string* field :
-             {&seen.uid, &seen.gid, &seen.groups, &seen.home, &seen.folder, &seen.target, &seen.ignored}) {
+        for (std::string* field : {&seen.uid, &seen.gid, &seen.groups, &seen.home, &seen.folder, &seen.target,
+                                   &seen.ignored, &seen.walk}) {
             std::getline(lines, *field);
         }
         fs::remove(Record());
@@ -106,13 +108,15 @@ void SetInvocation(SystemSandbox& sandbox, const Invocation& invocation)
     }
 }
 
-// One case's world: a sandbox with the stand-in opener first on PATH, the invocation, and a
-// responder that records the messages.
+// One case's world: a sandbox with the stand-in opener first on PATH, the invocation, a walk's
+// variables as a program in a walk has them, and a responder that records the messages.
 struct OpenerWorld
 {
     explicit OpenerWorld(const Invocation& invocation) : opener(sandbox), scope(responder)
     {
         SetInvocation(sandbox, invocation);
+        sandbox.Set(IoTexts::WalkScriptVariable, sandbox.Temp() + "/walk");
+        sandbox.Set(IoTexts::WindowSystemVariable, "offscreen");
     }
 
     SystemSandbox sandbox;
@@ -258,8 +262,8 @@ TEST(YDocumentOpener, RunAsRootOpensAsTheInvokingUser)
         {"sudo from root, then pkexec", {0, "0", "0", "65534"}, user.pw_gid},
         {"broken sudo, then pkexec", {0, "65534", "", "65534"}, user.pw_gid},
     };
-    // As once a display is open; the opener still begins with the default action.
-    const PipeSignalIgnored ignored;
+    // As in a program with a display open; the opener still begins with the default actions.
+    const SignalsIgnored ignored;
     for (const Case& c : cases) {
         OpenerWorld world(c.invocation);
 
@@ -273,9 +277,22 @@ TEST(YDocumentOpener, RunAsRootOpensAsTheInvokingUser)
         EXPECT_EQ(seen.home, home) << c.name;
         EXPECT_EQ(seen.folder, world.opener.Folder()) << c.name;
         EXPECT_EQ(seen.target, world.opener.Document()) << c.name;
-        EXPECT_FALSE(ListsPipeSignal(seen.ignored)) << c.name << ": " << seen.ignored;
+        EXPECT_EQ(IgnoredOfThem(seen.ignored), "") << c.name << ": " << seen.ignored;
+        EXPECT_EQ(seen.walk, "") << c.name;
         EXPECT_TRUE(world.responder.GetRequests().empty()) << c.name;
     }
+}
+
+TEST(YDocumentOpener, TheOpenerBeginsWithTheDefaultSignalActionsAndOutsideTheWalk)
+{
+    const SignalsIgnored ignored;
+    OpenerWorld world({1000, nullptr, nullptr, nullptr});
+    EXPECT_EQ(YFile::Execute(Y(world.opener.Document()), nullptr, YString(), true), 3);
+    ASSERT_TRUE(world.opener.Ran());
+    const OpenedAs seen = world.opener.Read();
+    EXPECT_EQ(seen.target, world.opener.Document());
+    EXPECT_EQ(IgnoredOfThem(seen.ignored), "") << seen.ignored;
+    EXPECT_EQ(seen.walk, "");
 }
 
 TEST(YDocumentOpener, AFolderTheInvokingUserCannotEnterIsAFailure)

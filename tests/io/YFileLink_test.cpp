@@ -8,7 +8,7 @@
 
 #include "io/FileSystemTestSupport.h"
 #include "io/IoTexts.h"
-#include "support/PipeSignal.h"
+#include "support/IgnoredSignals.h"
 #include "support/SystemSandbox.h"
 
 using namespace fstest;
@@ -136,8 +136,8 @@ TEST(YFileLink, DeleteLinkPrefersUrlFile)
 TEST(YFileExecute, WaitingGivesExitCodeAndArgumentsArriveWhole)
 {
     SystemSandbox sandbox;
-    // As once a display is open; the program still begins with the default action.
-    const PipeSignalIgnored ignored;
+    // As in a program with a display open; the program still begins with the default actions.
+    const SignalsIgnored ignored;
     const std::string out = sandbox.Temp() + "/out";
     const std::string signals = sandbox.Temp() + "/ignored";
     const std::string script =
@@ -149,7 +149,7 @@ TEST(YFileExecute, WaitingGivesExitCodeAndArgumentsArriveWhole)
     arguments.Add(Y("ü"));
     EXPECT_EQ(YFile::Execute(Y(script), &arguments, Y(sandbox.Temp()), true), 7);
     EXPECT_EQ(ReadText(out), sandbox.Temp() + "\n[two words]\n[ü]\n");
-    EXPECT_FALSE(ListsPipeSignal(ReadText(signals).substr(0, 16))) << ReadText(signals);
+    EXPECT_EQ(IgnoredOfThem(ReadText(signals).substr(0, 16)), "") << ReadText(signals);
     EXPECT_NE(S(YFile::GetCurrentDirectory()), sandbox.Temp()); // only the child changed folder
 }
 

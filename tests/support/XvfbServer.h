@@ -29,8 +29,12 @@ public:
     }
 
     // Another server, for a test alone. One that resets starts afresh whenever its last client has
-    // left, as a fresh X server (xvfb-run, a kiosk) does; the shared one never resets.
-    explicit XvfbServer(bool resets = false) { Start(resets); }
+    // left, as a fresh X server (xvfb-run, a kiosk) does; the shared one never resets. Further
+    // arguments of the server ("-auth" and its file, "-maxclients" and a number) follow.
+    explicit XvfbServer(bool resets = false, const std::vector<std::string>& further = {})
+    {
+        Start(resets, further);
+    }
     ~XvfbServer() { Stop(); }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -86,7 +90,7 @@ public:
     }
 
 private:
-    void Start(bool resets)
+    void Start(bool resets, const std::vector<std::string>& further)
     {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -114,6 +118,9 @@ private:
                                                   "0",    "1280x1024x24", "-nolisten", "tcp"};
             if (!resets) {
                 arguments.push_back("-noreset");
+            }
+            for (const std::string& argument : further) {
+                arguments.push_back(argument.c_str());
             }
             arguments.push_back(nullptr);
             execvp("Xvfb", const_cast<char* const*>(arguments.data()));
