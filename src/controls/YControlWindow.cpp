@@ -2,10 +2,12 @@
 // placement, and moving and resizing by mouse.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "controls/ControlsTexts.h"
 #include "controls/YControl.h"
+#include "controls/YStatic.h"
 #include "core/YException.h"
 #include "core/YTranslate.h"
 #include "io/YMessageService.h"
@@ -191,6 +193,62 @@ void YControl::OpenWindow()
     }
 }
 
+namespace {
+
+// The statics of the tree whose single-line text may be shortened, with the width each takes.
+void CollectLabels(YControl* control, std::vector<std::pair<int32_t, YStatic*>>& labels)
+{
+    for (YControl* child : control->GetChildren()) {
+        if (auto* label = dynamic_cast<YStatic*>(child)) {
+            if (const int32_t textWidth = label->GetSingleLineTextWidth(); textWidth > 0) {
+                labels.emplace_back(textWidth, label);
+            }
+        }
+        CollectLabels(child, labels);
+    }
+}
+
+// A top-level window keeps its minimum and its size within the work area, so that a window manager
+// can place it and its buttons stay on screen: the widest single-line labels are shortened while
+// that narrows the window, then a minimum still too wide or too high is cut to the area (a fixed
+// minimal client size, scaled by the style, may be larger than a small screen).
+void FitMinimalSizeToWorkArea(YControl& window)
+{
+    const YRect area = YControl::GetWorkArea(&window);
+    const auto areaWidth = static_cast<int32_t>(std::min<int64_t>(area.GetWidth(), INT32_MAX));
+    const auto areaHeight = static_cast<int32_t>(std::min<int64_t>(area.GetHeight(), INT32_MAX));
+    // Shorter than this a label says too little.
+    const int32_t shortestLabel = areaWidth / 4;
+    constexpr int32_t MaxRounds = 16;
+    for (int32_t round = 0; round < MaxRounds && window.minimalWidth > areaWidth; ++round) {
+        std::vector<std::pair<int32_t, YStatic*>> labels;
+        CollectLabels(&window, labels);
+        const auto widest = std::max_element(labels.begin(), labels.end(),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (widest == labels.end() || widest->first <= shortestLabel) {
+            break;
+        }
+        const int32_t before = window.minimalWidth;
+        widest->second->LimitTextWidth(std::max(shortestLabel, widest->first - (before - areaWidth)));
+        window.ApplyDefaultSizes();
+        window.ComputeMinimalSizes();
+        if (window.minimalWidth >= before) {
+            // Something else holds the window this wide: the label keeps its width.
+            widest->second->LimitTextWidth(widest->first);
+            window.ApplyDefaultSizes();
+            window.ComputeMinimalSizes();
+            break;
+        }
+    }
+    window.minimalWidth = std::min(window.minimalWidth, areaWidth);
+    window.minimalHeight = std::min(window.minimalHeight, areaHeight);
+    const int32_t fittedWidth = std::min(window.width, areaWidth);
+    const int32_t fittedHeight = std::min(window.height, areaHeight);
+    window.ApplySize(fittedWidth, fittedHeight);
+}
+
+} // namespace
+
 void YControl::PrepareWindow()
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
@@ -214,6 +272,9 @@ void YControl::PrepareWindow()
     if (autoDetectMinimalSize && !minimalSizesDone) {
         ApplyDefaultSizes();
         ComputeMinimalSizes();
+        if (IsTopLevelWindow()) {
+            FitMinimalSizeToWorkArea(*this);
+        }
         minimalSizesDone = true;
         uint8_t directions = 0;
         GetAdaptDirections(directions);
@@ -538,8 +599,10 @@ void YControl::CentreInWorkArea()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
     const YRect area = GetWorkArea(m_owner);
-    MoveWindow(YPoint{area.left + (area.right - area.left + 1) / 2 - GetEffectiveWidth() / 2,
-                      area.top + (area.bottom - area.top + 1) / 2 - GetEffectiveHeight() / 2});
+    // A window larger than the area keeps its top left corner (and its caption) inside it.
+    MoveWindow(
+        YPoint{std::max(area.left, area.left + (area.right - area.left + 1) / 2 - GetEffectiveWidth() / 2),
+               std::max(area.top, area.top + (area.bottom - area.top + 1) / 2 - GetEffectiveHeight() / 2)});
 }
 
 void YControl::MoveWindow(const YPoint& point)

@@ -11,6 +11,18 @@ class YStatic : public YControlContent
 public:
     // Without adapt, layouts give the static no extra width. Takes the style's default size.
     YStatic(YControl* parent, const YString& id, const YContent& content, bool adapt);
+
+    // Limited: no wider than the limit. Its text is then cut with an ellipsis where it does not fit.
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override;
+
+    // The width that a single-line text content takes, within the limit; 0 for any other content.
+    int32_t GetSingleLineTextWidth();
+    // Lets a window narrower than the text hold the static: the text ends in an ellipsis where the
+    // static is narrower than it.
+    void LimitTextWidth(int32_t width);
+
+private:
+    int32_t m_textWidthLimit = 0; // 0: none
 };
 
 // A static whose text wraps at the width it gets.

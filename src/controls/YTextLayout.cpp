@@ -4,6 +4,46 @@
 #include "windowing/YFont.h"
 #include "windowing/YGeometry.h"
 
+namespace {
+
+constexpr YChar Ellipsis = u'\u2026';
+
+int64_t Advance(YFont& font, YChar ch)
+{
+    return ch < 32 && ch != 9 ? 0 : int64_t{font.GetGlyph(ch)->advanceX} + font.GetCharSpacing();
+}
+
+// The text cut to the longest start that fits the width with an ellipsis after it; the whole text
+// when it fits as it is.
+YString ShortenedToWidth(const YTextLayoutReader& source, int32_t width)
+{
+    YFont& font = *source.font;
+    const int32_t length = source.text.GetLength();
+    int64_t whole = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        whole += Advance(font, YFont::CharAt(source.text, i));
+    }
+    if (whole <= width) {
+        return source.text;
+    }
+    int64_t used = Advance(font, Ellipsis);
+    int32_t kept = 0;
+    while (kept < length) {
+        const int64_t next = Advance(font, YFont::CharAt(source.text, kept));
+        if (used + next > width) {
+            break;
+        }
+        used += next;
+        ++kept;
+    }
+    while (kept > 0 && YFont::CharAt(source.text, kept - 1) <= 32) {
+        --kept;
+    }
+    return YString::Concat(source.text.Mid(0, kept), YString::FromChar(Ellipsis));
+}
+
+} // namespace
+
 YTextLayout::Line YTextLayout::ReadLine(int32_t start) const
 {
     YFont& font = *reader.font;
@@ -125,6 +165,9 @@ void YTextLayout::Begin(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YT
     bottom = y2;
     rectWidth = YSaturated(int64_t{x2} - x1 + 1);
     rectHeight = YSaturated(int64_t{y2} - y1 + 1);
+    if ((flags & SingleLine) != 0 && (flags & EndEllipsis) != 0) {
+        reader.text = ShortenedToWidth(source, rectWidth);
+    }
 
     // Measuring pass.
     Line first;

@@ -29,6 +29,8 @@ struct YTextLayout
     static constexpr uint8_t Bottom = 0x04;
     static constexpr uint8_t CenterV = 0x08;
     static constexpr uint8_t SingleLine = 0x10;
+    // With SingleLine: a line wider than the rectangle ends in an ellipsis that fits.
+    static constexpr uint8_t EndEllipsis = 0x20;
     // The right and bottom edge of a rectangle without limits.
     static constexpr int32_t Unbounded = 0x7FFFFFFD;
 

@@ -94,6 +94,36 @@ TEST(YTextLayout, BreaksAlignsAndPlacesLines)
     }
 }
 
+TEST(YTextLayout, ASingleLineTooWideEndsInAnEllipsisThatFits)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t width;
+        uint8_t flags;
+        const char* shown; // UTF-8
+        int32_t shownWidth;
+    };
+    constexpr uint8_t Cut = YTextLayout::SingleLine | YTextLayout::EndEllipsis;
+    const Case cases[] = {
+        {"abcdef", 30, Cut, "abcdef", 30},
+        {"abcdef", 29, Cut, "abcd\u2026", 25},
+        // The blank before the cut goes with it.
+        {"ab cdef", 20, Cut, "ab\u2026", 15},
+        {"abc", 4, Cut, "\u2026", 5},
+        // Without the flag the line overhangs as before.
+        {"abcdef", 29, YTextLayout::SingleLine, "abcdef", 30},
+    };
+    for (const Case& c : cases) {
+        LayoutFont font;
+        YTextLayout layout;
+        layout.Begin(0, 0, c.width - 1, 99, YTextLayoutReader(YString(c.text), &font), c.flags);
+        EXPECT_EQ(layout.reader.text.ToStdUtf8(), c.shown) << '"' << c.text << "\" in " << c.width;
+        EXPECT_EQ(layout.width, c.shownWidth) << '"' << c.text << "\" in " << c.width;
+        EXPECT_EQ(layout.lineCount, 1) << '"' << c.text << '"';
+    }
+}
+
 TEST(YTextLayout, BeginLeavesTheReaderAtTheFirstLine)
 {
     LayoutFont font;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
 #include "controls/YPanelGradient.h"
 #include "installer_ui/YProcessingSetupPage.h"
@@ -180,6 +181,64 @@ TEST_F(SetupWindowTest, EachPageStartsWithTheFocusOnNextOrItsFirstControl)
     EXPECT_EQ(seen,
               (std::vector<std::string>{"onstart: Next", "licence: licenceedit", "licence: licenceagree",
                                         "licence: licenceagree", "components: Next", "directories: Next"}));
+}
+
+// A long product name, a long licence and long folders: every page of the wizard stays whole on a
+// large and a small screen, whether the header shows the caption or an image.
+TEST_F(SetupWindowTest, EveryPageFitsTheScreen)
+{
+    const uint8_t dark[3] = {60, 30, 10};
+    const uint8_t light[3] = {200, 180, 150};
+    std::string licence;
+    for (int line = 1; line <= 60; ++line)
+        licence +=
+            "Line " + std::to_string(line) + " of the licence, which is long enough to wrap once or twice.\n";
+    const std::string name = fittest::LongName();
+    const std::string pagesBody =
+        "<leftimage name=\"left.tga\"/><onstart><info type=\"introduction\"/></onstart>"
+        "<licence name=\"licence.txt\"/>"
+        "<configuration id=\"full\" name=\"Full\">The sampler, its sound banks and the "
+        "manual.</configuration>"
+        "<configuration id=\"lite\" name=\"Minimal\">The sampler alone.</configuration>"
+        "<files name=\"Sampler\" required=\"1\" destination=\"{destination}\">The sampler itself.</files>"
+        "<files name=\"Sound banks\" destination=\"{banks}\">Eight banks of looped waves.</files>"
+        "<directory id=\"destination\" name=\"Program folder\" default=\"/opt/" +
+        name +
+        "\">Where the sampler goes.</directory>"
+        "<directory id=\"banks\" name=\"Sound banks\" default=\"/srv/" +
+        name + "/Banks\">Where the banks go.</directory>";
+    const char* const pages[] = {"onstart", "licence", "configuration", "components", "directories"};
+    for (const char* header : {"", "<topimage name=\"top.tga\"/>"}) {
+        for (const fittest::Screen& screen : fittest::Screens) {
+            const std::string what = std::string(screen.name) + (*header != 0 ? " with a top image" : "");
+            ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+            YSetupWindow window(Pack("name=\"" + name + "\"", header + pagesBody,
+                                     {{"licence.txt", licence},
+                                      {"top.tga", wizardtest::Tga(420, 56, light, dark)},
+                                      {"left.tga", wizardtest::Tga(120, 300, dark, light)}}),
+                                WithoutInstalling());
+            std::vector<std::string> faults;
+            std::vector<YStepEngine::Step> steps;
+            for (const char* page : pages) {
+                steps.push_back({page, OnPage(page), [&, page] {
+                                     display.AdvanceClock(YWindows::InputTimeout);
+                                     display.RunUntilIdle();
+                                     for (const std::string& fault : fittest::Faults(*system, window))
+                                         faults.push_back(std::string(page) + ": " + fault);
+                                     if (std::string(page) == "licence")
+                                         Click(Child(window.GetCurrentPage(), "licenceagree"));
+                                     if (std::string(page) == "directories")
+                                         RequestClose(&window);
+                                     else
+                                         Click(window.GetNextButton());
+                                 }});
+            }
+            Steps(std::move(steps));
+            window.ShowModal(nullptr);
+            EXPECT_EQ(CurrentId(window), "directories") << what;
+            EXPECT_EQ(faults, std::vector<std::string>{}) << what;
+        }
+    }
 }
 
 TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)

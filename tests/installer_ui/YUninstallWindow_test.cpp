@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "UpdateTestSupport.h"
 #include "controls/YStatic.h"
 #include "core/YSettings.h"
@@ -249,6 +250,25 @@ TEST_F(UninstallForm, TheFormAsksAboutTheProductAndOffersTheReasons)
     EXPECT_EQ(S(window.GetInfo()->GetContent().GetText()), "Preparing...");
     EXPECT_TRUE(Installed()) << "Cancel removes nothing";
     EXPECT_FALSE(window.GetUninstallThread().HasSystemThread());
+}
+
+// A product name too long for one line on the screen shortens the question and the header, so the
+// form with its reasons and buttons stays on a large and a small screen.
+TEST_F(UninstallForm, ALongProductNameFitsTheScreen)
+{
+    installtest::WriteText(folder + "/setup.state",
+                           "<install name=\"" + fittest::LongName() + "\" mainpath=\"" + folder + "\"/>");
+    for (const fittest::Screen& screen : fittest::Screens) {
+        ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+        YUninstallWindow window;
+        std::vector<std::string> faults;
+        Steps({OnForm([&](YUninstallWindow& shown) {
+            faults = fittest::Faults(*system, shown);
+            Click(shown.GetCancelButton());
+        })});
+        EXPECT_EQ(window.ShowModal(nullptr), 2) << screen.name;
+        EXPECT_EQ(faults, std::vector<std::string>{}) << screen.name;
+    }
 }
 
 TEST_F(UninstallForm, TheNoticeSaysWhereTheReasonsGo)
