@@ -526,7 +526,7 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
     }
 }
 
-TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithTheDiskFullMessage)
+TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithAMessageThatNamesTheLimit)
 {
     const std::string folder = Folder("limited");
     WriteText(folder + "/setup.state", "<state/>");
@@ -541,10 +541,10 @@ TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithTheDiskFullMessage)
         said += line + "\n";
     for (const std::string& message : result.messages)
         said += message + "\n";
-    EXPECT_NE(said.find("could not be replaced. Error writing to file \"" + folder + "/setup"),
+    EXPECT_NE(said.find("could not be replaced. " + Fill(IoTexts::FileSizeLimitError, folder + "/setup")),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("Probably disk full."), std::string::npos) << said;
+    EXPECT_EQ(said.find("Probably disk full."), std::string::npos) << said;
     EXPECT_EQ(ReadText(folder + "/setup"), "old setup program");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
