@@ -402,6 +402,40 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
     }
 }
 
+TEST_F(SetupProgramModes, ADamagedInstallerSaysSoWhereAPlainProgramSaysWhatItLacks)
+{
+    struct Case
+    {
+        const char* name;
+        bool payload;
+        std::function<void(const std::string& program)> damage;
+        const char* message;
+    };
+    const auto append = [](const std::string& program) {
+        std::ofstream(program, std::ios::binary | std::ios::app) << "appended bytes";
+    };
+    const Case cases[] = {
+        {"plain program", false, [](const std::string&) {}, T::NoProduct},
+        {"plain program with bytes appended", false, append, T::InstallerCorrupt},
+        {"installer cut short", true,
+         [](const std::string& program) { fs::resize_file(program, fs::file_size(program) - 100); },
+         T::InstallerCorrupt},
+        {"installer with bytes appended", true, append, T::InstallerCorrupt},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Folder("damaged" + std::to_string(++number));
+        const std::string program =
+            c.payload ? PackProgram(folder + "/setup", Product) : CopySetup(folder + "/setup");
+        c.damage(program);
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), {"answer ok"});
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.name << walk.run.errors;
+        EXPECT_EQ(walk.transcript,
+                  (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
+            << c.name << walk.run.errors;
+    }
+}
+
 TEST_F(SetupProgramModes, HelpPrintsTheRunModesWhateverLiesBeside)
 {
     std::vector<std::string> usage;
