@@ -35,6 +35,13 @@ constexpr const char* ResumeHint = "Start the installer again to resume the down
 // Our own text: the file that kept failing is downloaded from its start on the next run.
 constexpr const char* RestartHint = "Start the installer again to download this file again from its start.";
 constexpr const char* PartRefused = "The download server did not deliver the part intact.";
+// A server answered every time or some of the times, but never with the index, or never with the
+// part intact ("{0}" the file): the connection is not what failed.
+constexpr const char* IndexNotDelivered =
+    "The download servers were reached, but none of them delivered the index of this download. "
+    "Please try again later.";
+constexpr const char* PartNotDelivered =
+    "The download servers were reached, but none of them delivered the file \"{0}\" intact.";
 constexpr const char* UnreadableIndex = "The download index could not be read.";
 constexpr const char* FolderNotOwn =
     "The download folder \"{0}\" is a symbolic link or belongs to another user; nothing has been downloaded.";

@@ -21,7 +21,8 @@ public:
     YInstallFileWriter(const YInstallFileWriter&) = delete;
     YInstallFileWriter& operator=(const YInstallFileWriter&) = delete;
 
-    // Throws "Error writing to file "{0}". Probably disk full." (code 256).
+    // Throws "Error writing to file "{0}". Probably disk full." (code 256), or the file-size limit
+    // text when that stopped it.
     void Write(const void* data, int32_t count);
     // Closes the complete temporary file, which waits beside the target for Commit (a writer of
     // many files holds no descriptor per file); a failure throws as Write does.

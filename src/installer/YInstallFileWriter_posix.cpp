@@ -14,6 +14,7 @@
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
+#include "io/YStdFileStream.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void YInstallFileWriter::Write(const void* data, int32_t count)
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
-            Throw(IoTexts::FileWriteError, m_target, 256);
+            Throw(YStdFileStream::WriteErrorText(done < 0 ? errno : 0), m_target, 256);
         bytes += done;
         count -= static_cast<int32_t>(done);
         m_written += done;

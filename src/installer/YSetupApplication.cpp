@@ -360,8 +360,9 @@ int32_t YSetupApplication::RunInstaller(bool hasPayload)
     archive = payloadStream;
     if (!hasPayload) {
         if (!YFile::Exists(YFile::Combine(ProgramFolder(), YString(T::SetupDataName)))) {
-            // A plain setup program: nothing is damaged, there is nothing to install.
-            YMessageService::ShowError(YTranslate(T::NoProduct));
+            // A plain setup program has nothing to install; one with bytes after its image lost the
+            // trailer of its payload (cut short, or something appended).
+            YMessageService::ShowError(YTranslate(m_sfx->IsDamaged() ? T::InstallerCorrupt : T::NoProduct));
             return FailureCode;
         }
         if (!CheckSetupData())

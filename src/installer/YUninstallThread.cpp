@@ -65,8 +65,12 @@ void YUninstallThread::Uninstall()
     YXmlItem& state = window->GetState();
     const YString mainPath = Absolute(window->GetMainPath());
     try {
-        if (!IsTrustedState(mainPath))
+        if (!IsTrustedState(mainPath)) {
+            // A main folder without a state of its own is not this installation's: nobody changed it.
+            if (!YFile::Exists(Def::GetStatePath(mainPath)))
+                Refuse(T::StateMainFolderElsewhere, mainPath);
             Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
+        }
         CheckFolder(mainPath);
         CheckFolder(Absolute(state.GetRequiredAttribute(I::MainPathAttribute)));
     } catch (const YException& refused) {

@@ -245,6 +245,7 @@ void YWebDownloader::LoadState()
 void YWebDownloader::FetchIndex()
 {
     bool refusedForSignature = false;
+    m_serverAnswered = false;
     for (const YString& mirror : m_mirrors) {
         try {
             FetchIndexFrom(mirror);
@@ -255,8 +256,11 @@ void YWebDownloader::FetchIndex()
             // This mirror failed; the next one may serve.
         }
     }
-    // A mirror that served an index its publisher did not sign is no outage.
-    Fail(refusedForSignature ? T::IndexNotSigned : T::NoServer);
+    // A mirror that served an index its publisher did not sign is no outage, nor is one that
+    // answered without the index.
+    if (refusedForSignature)
+        Fail(T::IndexNotSigned);
+    Fail(m_serverAnswered ? T::IndexNotDelivered : T::NoServer);
 }
 
 void YWebDownloader::FetchIndexFrom(const YString& mirror)
@@ -289,7 +293,9 @@ bool YWebDownloader::FetchBody(const YString& url, int32_t redirectBudget, int64
     http.SetWaitHook(AnswerSliceMilliseconds, [this] { KeepAnswering(); });
     http.OpenGetUrl(url);
     http.SetBodyLimit(limit);
-    if (!http.Request(redirectBudget))
+    const bool delivered = http.Request(redirectBudget);
+    m_serverAnswered = m_serverAnswered || http.GetStatus() >= 0;
+    if (!delivered)
         return false;
     body.clear();
     AppendAll(http, body, limit);
@@ -371,6 +377,9 @@ void YWebDownloader::DownloadFile(YXmlItem& file)
                 if (!FetchPart(fileId, part, body)) {
                     SaveProgress(file, index, size);
                     m_serversFailed = true;
+                    // A server that answered is there: it did not deliver the part intact.
+                    if (m_serverAnswered)
+                        Fail(T::PartNotDelivered, file.text);
                     Fail(T::NoMirrors);
                 }
                 stream.Write(body.data(), static_cast<int32_t>(body.size()));
@@ -414,6 +423,7 @@ bool YWebDownloader::FetchPart(const YString& fileId, const YXmlItem& part, std:
 {
     const YString expected = part.GetRequiredAttribute(YString(T::Md5Attribute));
     bool retried = false;
+    m_serverAnswered = false;
     for (int32_t attempt = 0; attempt < PartAttempts; ++attempt) {
         if (attempt > 0)
             Pause(attempt * RetryPauseStepMilliseconds);

@@ -100,7 +100,8 @@ private:
     void FetchIndex();
     // The index from one mirror, its signature checked when a key is set; throws when it fails.
     void FetchIndexFrom(const YString& mirror);
-    // The body of a GET on the address; false when the request failed or answered no 2xx.
+    // The body of a GET on the address; false when the request failed or answered no 2xx. A reply
+    // of any status sets m_serverAnswered.
     bool FetchBody(const YString& url, int32_t redirectBudget, int64_t limit, std::string& body);
     void CreateDirectories();
     // The name joined below the download folder; refuses a symbolic link at any step below it.
@@ -163,6 +164,8 @@ private:
     bool m_serversFailed;
     // The file that kept failing was set back to its first part: nothing of it is resumed.
     bool m_fileRestarts = false;
+    // A server sent a reply since the last reset: a failure since then is no lost connection.
+    bool m_serverAnswered = false;
 };
 
 // Downloads as described by the stream (positioned at its start) into the download folder of the

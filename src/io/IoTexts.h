@@ -32,6 +32,9 @@ constexpr const char* FileFolderMissing =
     "File \"{0}\" could not be created: the folder \"{1}\" does not exist.";
 constexpr const char* FileCouldNotBeOpen = "File \"{0}\" could not be open. Make sure it exists.";
 constexpr const char* FileWriteError = "Error writing to file \"{0}\". Probably disk full.";
+// Our own text: a write that the file-size limit of the process (ulimit -f) stopped.
+constexpr const char* FileSizeLimitError =
+    "Error writing to file \"{0}\". The file would be larger than the file-size limit allows.";
 constexpr const char* FileReadError = "Error reading from file \"{0}\".";
 constexpr const char* FileSeekError = "Could not perform file seek.";
 // Our own text: the length of a file could not be changed.

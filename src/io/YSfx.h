@@ -25,6 +25,12 @@ public:
 
     const YString& GetProgramPath() const noexcept { return m_file.GetName(); }
 
+    // Without a payload: the file is not the program image as built. Bytes after the image (a
+    // payload whose trailer was cut off, or anything appended) or an image cut short mark a damaged
+    // installer, not a plain program. A file that is no 64-bit ELF image is never judged damaged.
+    bool IsDamaged() const noexcept { return m_damaged; }
+
 private:
     YStdFileStream m_file;
+    bool m_damaged = false;
 };

@@ -51,6 +51,10 @@ public:
     void SetShownName(const YString& name) { m_shownName = name; }
     int64_t GetSizeAtOpen() const noexcept { return m_sizeAtOpen; }
 
+    // The message of a write that failed with the error number: a file-size limit is named as such,
+    // anything else may be a full disk.
+    static const char* WriteErrorText(int error) noexcept;
+
 protected:
     // A file holds one handle in both; the console holds standard input and output.
     std::FILE* m_read;

@@ -151,6 +151,11 @@ void YStdFileStream::SwitchDirection(Direction next)
     m_direction = next;
 }
 
+const char* YStdFileStream::WriteErrorText(int error) noexcept
+{
+    return error == EFBIG ? IoTexts::FileSizeLimitError : IoTexts::FileWriteError;
+}
+
 void YStdFileStream::Write(const void* data, int32_t count)
 {
     EnsureOpen();
@@ -161,11 +166,12 @@ void YStdFileStream::Write(const void* data, int32_t count)
     size_t rest = static_cast<size_t>(count);
     std::clearerr(m_write);
     while (rest > 0) {
+        errno = 0;
         size_t written = std::fwrite(bytes, 1, rest, m_write);
         // A failed flush inside fwrite drops the buffered bytes yet still reports a short
         // count, so the error flag is the reliable sign.
         if (written == 0 || std::ferror(m_write))
-            ThrowError(IoTexts::FileWriteError, ShownName(), 256);
+            ThrowError(WriteErrorText(errno), ShownName(), 256);
         bytes += written;
         rest -= written;
     }
@@ -221,7 +227,7 @@ void YStdFileStream::Flush()
     EnsureOpen();
     // A failed flush loses written bytes: it must not pass for success.
     if (std::fflush(m_write) != 0)
-        ThrowError(IoTexts::FileWriteError, ShownName(), 256);
+        ThrowError(WriteErrorText(errno), ShownName(), 256);
 }
 
 bool YStdFileStream::IsEnd()
@@ -234,7 +240,7 @@ void YStdFileStream::Truncate()
 {
     EnsureOpen();
     if (std::fflush(m_write) != 0)
-        ThrowError(IoTexts::FileWriteError, ShownName(), 256);
+        ThrowError(WriteErrorText(errno), ShownName(), 256);
     off_t position = ftello(m_read);
     if (position < 0 || ftruncate(fileno(m_write), position) != 0)
         ThrowError(IoTexts::FileTruncateError, ShownName(), 256);

@@ -9,7 +9,10 @@
 
 #include "InstallerTestSupport.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "installer/YInstallFileWriter.h"
+#include "io/IoTexts.h"
+#include "support/FileSizeLimit.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -67,6 +70,29 @@ TEST(YInstallFileWriterTest, MissingFolderFailsWithTheCreateMessage)
                                              "\" could not be created. Make sure there is no write-protected "
                                              "file already existing.");
     }
+}
+
+TEST(YInstallFileWriterTest, AFileLargerThanTheSizeLimitSaysSo)
+{
+    SystemSandbox sandbox;
+    const std::string target = sandbox.Path() + "/big";
+    const std::string bytes(65536, 'x');
+    std::string message;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        try {
+            YInstallFileWriter writer(Y(target), false);
+            writer.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+            writer.Commit();
+        } catch (const YException& error) {
+            message = S(error.GetMessage());
+        }
+    }
+    YFormatter expected{YString(IoTexts::FileSizeLimitError)};
+    expected << Y(target);
+    EXPECT_EQ(message, S(expected.ToString()));
+    EXPECT_FALSE(fs::exists(target));
 }
 
 } // namespace

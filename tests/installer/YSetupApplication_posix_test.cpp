@@ -406,6 +406,40 @@ TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
     }
 }
 
+TEST_F(SetupProgramModes, ADamagedInstallerSaysSoWhereAPlainProgramSaysWhatItLacks)
+{
+    struct Case
+    {
+        const char* name;
+        bool payload;
+        std::function<void(const std::string& program)> damage;
+        const char* message;
+    };
+    const auto append = [](const std::string& program) {
+        std::ofstream(program, std::ios::binary | std::ios::app) << "appended bytes";
+    };
+    const Case cases[] = {
+        {"plain program", false, [](const std::string&) {}, T::NoProduct},
+        {"plain program with bytes appended", false, append, T::InstallerCorrupt},
+        {"installer cut short", true,
+         [](const std::string& program) { fs::resize_file(program, fs::file_size(program) - 100); },
+         T::InstallerCorrupt},
+        {"installer with bytes appended", true, append, T::InstallerCorrupt},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = Folder("damaged" + std::to_string(++number));
+        const std::string program =
+            c.payload ? PackProgram(folder + "/setup", Product) : CopySetup(folder + "/setup");
+        c.damage(program);
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), {"answer ok"});
+        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.name << walk.run.errors;
+        EXPECT_EQ(walk.transcript,
+                  (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
+            << c.name << walk.run.errors;
+    }
+}
+
 TEST_F(SetupProgramModes, HelpPrintsTheRunModesWhateverLiesBeside)
 {
     std::vector<std::string> usage;
@@ -530,7 +564,7 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
     }
 }
 
-TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithTheDiskFullMessage)
+TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithAMessageThatNamesTheLimit)
 {
     const std::string folder = Folder("limited");
     WriteText(folder + "/setup.state", "<state/>");
@@ -545,10 +579,10 @@ TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithTheDiskFullMessage)
         said += line + "\n";
     for (const std::string& message : result.messages)
         said += message + "\n";
-    EXPECT_NE(said.find("could not be replaced. Error writing to file \"" + folder + "/setup"),
+    EXPECT_NE(said.find("could not be replaced. " + Fill(IoTexts::FileSizeLimitError, folder + "/setup")),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("Probably disk full."), std::string::npos) << said;
+    EXPECT_EQ(said.find("Probably disk full."), std::string::npos) << said;
     EXPECT_EQ(ReadText(folder + "/setup"), "old setup program");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

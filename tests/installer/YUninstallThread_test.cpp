@@ -5,11 +5,13 @@
 #include <cerrno>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ThreadTestSupport.h"
+#include "core/YFormatter.h"
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallThread.h"
@@ -413,15 +415,43 @@ TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCl
 
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
 {
-    Install(0);
-    chmod(main.c_str(), 0777);
-    FakeUninstallWindow window(main);
-    YUninstallThread thread;
-    thread.window = &window;
-    RunToFinish(thread);
-    EXPECT_EQ(1, thread.GetErrors());
-    EXPECT_TRUE(IsThere(main + "/readme.txt"));
-    EXPECT_TRUE(IsThere(main + "/setup.state"));
+    // Each refusal says what is wrong with the state and names what is there.
+    struct Case
+    {
+        const char* name;
+        std::function<void(FakeUninstallWindow&)> change;
+        std::function<std::string()> refusal;
+    };
+    const auto other = [this] { return sandbox->Path() + "/other"; };
+    const auto filled = [](const char* text, const std::string& path) {
+        YFormatter formatter{YString(text)};
+        formatter << Y(path);
+        return S(formatter.ToString());
+    };
+    const Case cases[] = {
+        {"a state that others may write", [this](FakeUninstallWindow&) { chmod(main.c_str(), 0777); },
+         [&] { return filled(T::StateNotTrusted, main + "/setup.state"); }},
+        {"a state whose main folder is another one",
+         [&](FakeUninstallWindow& window) {
+             fs::create_directories(other());
+             window.state.SetAttribute(I::MainPathAttribute, Y(other()));
+             window.mainPath = Y(other());
+         },
+         [&] { return filled(T::StateMainFolderElsewhere, other()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(0);
+        FakeUninstallWindow window(main);
+        c.change(window);
+        YUninstallThread thread;
+        thread.window = &window;
+        RunToFinish(thread);
+        EXPECT_EQ(1, thread.GetErrors());
+        EXPECT_EQ(c.refusal(), S(thread.GetRefusal()));
+        EXPECT_TRUE(IsThere(main + "/readme.txt"));
+        EXPECT_TRUE(IsThere(main + "/setup.state"));
+    }
 }
 
 } // namespace

@@ -402,7 +402,7 @@ protected:
     std::vector<int32_t> pauses;
 };
 
-std::string WithResumeHint(const char* message)
+std::string WithResumeHint(const std::string& message)
 {
     return std::string(message) + "\n\n" + T::ResumeHint;
 }
@@ -705,7 +705,8 @@ TEST_F(WebDownloaderTest, PartBadOnEveryMirrorGivesUpAfterTenAttempts)
     RecordingView view;
     RecordingLauncher launcher;
     EXPECT_EQ(Run(Description({a.Base(), b.Base()}), view, launcher, 1), YWebDownloader::Outcome::Failed);
-    EXPECT_EQ(view.errors, std::vector<std::string>{WithResumeHint(T::NoMirrors)});
+    EXPECT_EQ(view.errors,
+              std::vector<std::string>{WithResumeHint(Fill(T::PartNotDelivered, "data/big.bin"))});
     // A growing pause before each attempt after the first, a few seconds in all.
     EXPECT_EQ(pauses, (std::vector<int32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900}));
     EXPECT_TRUE(launcher.started.empty());
@@ -719,6 +720,70 @@ TEST_F(WebDownloaderTest, PartBadOnEveryMirrorGivesUpAfterTenAttempts)
     YXmlItem& state = *loaded;
     EXPECT_EQ(FileAttribute(state, "big.bin", "NextPartIndex"), "3");
     EXPECT_EQ(FileAttribute(state, "big.bin", "NextPartSize"), "300");
+}
+
+TEST_F(WebDownloaderTest, AFailureSaysWhetherAServerAnsweredAtAll)
+{
+    const std::string notDelivered = WithResumeHint(Fill(T::PartNotDelivered, "data/big.bin"));
+    struct Case
+    {
+        const char* label;
+        // Damages the two mirrors as the case asks; the mirrors the description lists.
+        std::function<std::vector<std::string>(Mirror& a, Mirror& b)> mirrors;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"every mirror down",
+         [](Mirror&, Mirror&) {
+             return std::vector{DeadMirror(), DeadMirror()};
+         },
+         T::NoServer},
+        {"no mirror has the index",
+         [](Mirror& a, Mirror& b) {
+             a.Remove("INDEX.ZIP");
+             b.Remove("INDEX.ZIP");
+             return std::vector{a.Base(), b.Base()};
+         },
+         T::IndexNotDelivered},
+        {"one mirror down, the other without the index",
+         [](Mirror& a, Mirror&) {
+             a.Remove("INDEX.ZIP");
+             return std::vector{DeadMirror(), a.Base()};
+         },
+         T::IndexNotDelivered},
+        {"the only mirror up serves a part cut short",
+         [](Mirror& a, Mirror&) {
+             a.Replace("big.bin.003.zip", a.Get("big.bin.003.zip").substr(0, 50));
+             return std::vector{a.Base(), DeadMirror()};
+         },
+         notDelivered},
+        {"the only mirror serves a part cut short",
+         [](Mirror& a, Mirror&) {
+             a.Replace("big.bin.003.zip", a.Get("big.bin.003.zip").substr(0, 50));
+             return std::vector{a.Base()};
+         },
+         notDelivered},
+        {"every mirror down when the download resumes",
+         [this](Mirror& a, Mirror&) {
+             RecordingView first;
+             first.cancelAfter = 1;
+             RecordingLauncher launcher;
+             Run(Description({a.Base()}), first, launcher);
+             return std::vector{DeadMirror(), DeadMirror()};
+         },
+         WithResumeHint(T::NoMirrors)},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(m_folder);
+        const Product product = SampleProduct();
+        Mirror a(product);
+        Mirror b(product);
+        const std::vector<std::string> mirrors = c.mirrors(a, b);
+        RecordingView view;
+        RecordingLauncher launcher;
+        EXPECT_EQ(Run(Description(mirrors), view, launcher, 0), YWebDownloader::Outcome::Failed) << c.label;
+        EXPECT_EQ(view.errors, std::vector<std::string>{c.error}) << c.label;
+    }
 }
 
 TEST_F(WebDownloaderTest, WholeFileMismatchIsRetriedABoundedNumberOfTimes)

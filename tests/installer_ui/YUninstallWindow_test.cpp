@@ -551,4 +551,31 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
     }
 }
 
+TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderHoldsNoStateIsRefusedForThat)
+{
+    YFile::ResetRootDecision(0);
+    const std::string elsewhere = sandbox.Path() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + elsewhere +
+                              "\" adminrights=\"0\"><files enabled=\"1\" "
+                              "currentpath=\"" +
+                              folder +
+                              "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+    installtest::WriteText(folder + "/setup.state", state);
+    fs::permissions(folder + "/setup.state", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+    installtest::WriteText(folder + "/program/readme.txt", "read me");
+    // The box names the folder the state points to, and no state file that is not there.
+    const std::string refusal =
+        "The installation state names the main folder \"" + elsewhere +
+        "\", which holds no installation state: it is not this installation's folder.";
+    YUninstallWindow window;
+    UninstallAndAnswer(window, refusal);
+    EXPECT_EQ(boxes, std::vector<std::string>{refusal});
+    EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me");
+    EXPECT_EQ(installtest::ReadText(folder + "/setup.state"), state);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    YFile::ResetRootDecision(1000);
+}
+
 } // namespace

@@ -1,8 +1,5 @@
 // Whole-file replacement: the target changes only on commit, and a failure leaves it whole.
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +13,7 @@
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YStream.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -86,25 +84,20 @@ TEST(YAtomicFile, AFailedWriteNamesTheFileNotItsTemporary)
 {
     TempFolder folder;
     const std::string path = folder.Path("setup");
-    // A file size limit stands for a full disk: the write past it fails (the signal ignored).
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::vector<uint8_t> bytes(65536, 'x');
     std::string message;
-    try {
-        YAtomicFile file(YString::FromUtf8(path));
-        file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        file.Commit();
-    } catch (const YException& failure) {
-        message = failure.GetMessage().ToStdUtf8();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        try {
+            YAtomicFile file(YString::FromUtf8(path));
+            file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+            file.Commit();
+        } catch (const YException& failure) {
+            message = failure.GetMessage().ToStdUtf8();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(message, Fill(IoTexts::FileWriteError, path));
+    EXPECT_EQ(message, Fill(IoTexts::FileSizeLimitError, path));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(EntriesIn(folder.Path("")), 0u);
 }

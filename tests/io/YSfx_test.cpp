@@ -1,5 +1,8 @@
 // The payload trailer: finding the payload at the end of a program file, the window over it,
 // and the executable part without payload and trailer.
+#include <elf.h>
+
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,75 @@ TEST(YSfx, DamagedAndMissingFiles)
     const std::string missing = folder.Path("missing");
     ExpectYException([&] { YSfx sfx(YString::FromUtf8(missing)); },
                      Fill(IoTexts::FileCouldNotBeOpen, missing), 257, "missing program");
+}
+
+// A small 64-bit ELF image: header, one segment over the first bytes, a section of data, a
+// section that takes no room in the file, and the section header table last.
+Bytes ElfImage()
+{
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_phoff = sizeof(Elf64_Ehdr);
+    header.e_phentsize = sizeof(Elf64_Phdr);
+    header.e_phnum = 1;
+    const uint64_t data = sizeof(Elf64_Ehdr) + sizeof(Elf64_Phdr);
+    header.e_shoff = data + 100;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 3;
+    Elf64_Phdr segment{};
+    segment.p_filesz = data;
+    Elf64_Shdr sections[3]{};
+    sections[1].sh_type = SHT_PROGBITS;
+    sections[1].sh_offset = data;
+    sections[1].sh_size = 100;
+    sections[2].sh_type = SHT_NOBITS;
+    sections[2].sh_offset = data + 100;
+    sections[2].sh_size = 10000;
+    Bytes image(reinterpret_cast<const uint8_t*>(&header), reinterpret_cast<const uint8_t*>(&header + 1));
+    image.insert(image.end(), reinterpret_cast<const uint8_t*>(&segment),
+                 reinterpret_cast<const uint8_t*>(&segment + 1));
+    const Bytes bytes = streamtest::Pattern(100);
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    image.insert(image.end(), reinterpret_cast<const uint8_t*>(sections),
+                 reinterpret_cast<const uint8_t*>(sections + 3));
+    return image;
+}
+
+TEST(YSfx, WithoutATrailerOnlyTheImageAsBuiltIsAPlainProgram)
+{
+    const Bytes image = ElfImage();
+    const Bytes payload = streamtest::Pattern(500);
+    const auto joined = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const Bytes packed = WithTrailer(image, payload);
+    struct Case
+    {
+        const char* label;
+        Bytes file;
+        bool hasPayload;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"the image as built", image, false, false},
+        {"a packed installer", packed, true, false},
+        {"a packed installer cut short", Bytes(packed.begin(), packed.end() - 100), false, true},
+        {"a packed installer with bytes appended", joined(packed, BytesOf("junk")), false, true},
+        {"the image with bytes appended", joined(image, BytesOf("junk")), false, true},
+        {"the image cut short", Bytes(image.begin(), image.end() - 10), false, true},
+        {"no ELF image", joined(streamtest::Pattern(5000), BytesOf("junk")), false, false},
+    };
+    streamtest::TempFolder folder;
+    for (const Case& test : cases) {
+        const std::string path = folder.Path("program");
+        streamtest::WriteFile(path, test.file);
+        YSfx sfx(YString::FromUtf8(path));
+        EXPECT_EQ(sfx.IsOpen(), test.hasPayload) << test.label;
+        EXPECT_EQ(sfx.IsDamaged(), test.damaged) << test.label;
+    }
 }
 
 } // namespace
