@@ -296,6 +296,41 @@ TEST_F(WindowTest, OpeningTakesTheNativeRectangleRaisedToTheMinimalSize)
     EXPECT_EQ(NativeRectangle(&window), (YRect{100, 100, 599, 399}));
 }
 
+// A window whose content asks for more than the work area opens inside it, no larger than it, with a
+// minimum that a window manager can keep; a window that fits is centred as before.
+TEST_F(WindowTest, AWindowOpensInsideTheWorkAreaWithAMinimumThatFitsIt)
+{
+    const YRect area{0, 0, 319, 219};
+    ASSERT_TRUE(display.SetMonitors({{{0, 0, 319, 239}, area}}));
+    struct Case
+    {
+        int32_t clientWidth, clientHeight;
+    };
+    const Case cases[] = {{2000, 1500}, {2000, 50}, {50, 1500}, {120, 60}};
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.clientWidth) + " x " + std::to_string(c.clientHeight);
+        Window window("window", nullptr, YRect{0, 0, 9, 9});
+        window.moveToScreenCenter = true;
+        window.autoDetectMinimalSize = true;
+        window.minimalClientWidth = c.clientWidth;
+        window.minimalClientHeight = c.clientHeight;
+        window.Show(nullptr);
+        const YRect shown = NativeRectangle(&window);
+        EXPECT_GE(shown.left, area.left) << name;
+        EXPECT_GE(shown.top, area.top) << name;
+        EXPECT_LE(shown.right, area.right) << name;
+        EXPECT_LE(shown.bottom, area.bottom) << name;
+        EXPECT_LE(window.minimalWidth, area.GetWidth()) << name;
+        EXPECT_LE(window.minimalHeight, area.GetHeight()) << name;
+        // Centred on each axis where it fits.
+        if (shown.GetWidth() < area.GetWidth())
+            EXPECT_EQ(shown.left, (area.GetWidth() - shown.GetWidth() + 1) / 2) << name;
+        if (shown.GetHeight() < area.GetHeight())
+            EXPECT_EQ(shown.top, (area.GetHeight() - shown.GetHeight() + 1) / 2) << name;
+        window.Close(1);
+    }
+}
+
 TEST_F(WindowTest, TheFirstFocusableControlTakesTheFocusWhenAWindowOpens)
 {
     Window window("window");
