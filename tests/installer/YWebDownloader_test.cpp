@@ -1,6 +1,7 @@
 // The web downloader against loopback mirrors: whole downloads, resuming, failing mirrors and
 // parts, hostile names, signed indexes and the installer it starts.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -281,7 +282,8 @@ public:
     void SetStatistics(const YString& text) override { statistics.push_back(text.ToStdUtf8()); }
     bool IsCancelled() override
     {
-        return (cancelAfter >= 0 && progressCalls > cancelAfter) || (cancelWhileWaiting && answering > 0);
+        return (cancelAfter >= 0 && progressCalls > cancelAfter) ||
+               (cancelWhileWaiting != nullptr && *cancelWhileWaiting && answering > 0);
     }
     void KeepAnswering() override { ++answering; }
     void CloseProgress() override { ++closes; }
@@ -301,8 +303,8 @@ public:
 
     // Cancel is confirmed once this many parts are stored; negative: never.
     int cancelAfter = -1;
-    // Cancel is confirmed while the network is waited for.
-    bool cancelWhileWaiting = false;
+    // Cancel is confirmed while the network is waited for, once this is set.
+    const std::atomic<bool>* cancelWhileWaiting = nullptr;
     // The process dies once this many parts are stored; negative: never.
     int killAfter = -1;
     int answering = 0; // calls while the network was waited for
@@ -594,8 +596,11 @@ TEST_F(WebDownloaderTest, CancelWhileTheNetworkIsSilentEndsAtOnce)
         const Product product = SampleProduct();
         Mirror mirror(product);
         mirror.Stall(c.stalled);
+        // The wait that is cancelled is the stalled request's: a slow start must not cancel sooner.
+        std::atomic<bool> stalled{false};
+        mirror.OnStall([&stalled] { stalled = true; });
         RecordingView view;
-        view.cancelWhileWaiting = true;
+        view.cancelWhileWaiting = &stalled;
         RecordingLauncher launcher;
         EXPECT_EQ(Run(Description({mirror.Base()}), view, launcher), YWebDownloader::Outcome::Cancelled)
             << c.label;
