@@ -1,6 +1,7 @@
 // The control object model: the tree and its walks, the focus ring, the flags that show, enable and
 // collapse controls, captions, styles, help and notification, and the base behaviour of the slots.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "controls/ControlsTexts.h"
@@ -223,10 +224,90 @@ bool YControl::HitTest(int32_t pointX, int32_t pointY)
     return current->IsPointInside(this, pointX - originX, pointY - originY);
 }
 
+namespace {
+
+// A child where its parent shows it, and its place among its siblings as they were made.
+struct PlacedChild
+{
+    YControl* control;
+    size_t made;
+    YRect place;
+};
+
+using PlacedGroup = std::vector<PlacedChild>;
+
+// The group in strips along the axis, split wherever no child reaches across: rows when across is
+// false, columns when it is true.
+std::vector<PlacedGroup> SplitIntoStrips(PlacedGroup group, bool across)
+{
+    const auto start = [across](const PlacedChild& child) {
+        return across ? child.place.left : child.place.top;
+    };
+    const auto end = [across](const PlacedChild& child) {
+        return across ? child.place.right : child.place.bottom;
+    };
+    std::stable_sort(group.begin(), group.end(),
+                     [&start](const PlacedChild& a, const PlacedChild& b) { return start(a) < start(b); });
+    std::vector<PlacedGroup> strips;
+    int32_t reach = 0;
+    for (const PlacedChild& child : group) {
+        if (strips.empty() || start(child) > reach) {
+            strips.emplace_back();
+            reach = end(child);
+        }
+        strips.back().push_back(child);
+        reach = std::max(reach, end(child));
+    }
+    return strips;
+}
+
+// Reading order: rows from the top, in each row columns from the left, and so on inside them;
+// children that no line divides (stacked over one another) keep the order they were made in.
+void AppendInReadingOrder(PlacedGroup group, std::vector<YControl*>& order)
+{
+    if (group.size() > 1) {
+        for (const bool across : {false, true}) {
+            std::vector<PlacedGroup> strips = SplitIntoStrips(group, across);
+            if (strips.size() > 1) {
+                for (PlacedGroup& strip : strips) {
+                    AppendInReadingOrder(std::move(strip), order);
+                }
+                return;
+            }
+        }
+        std::sort(group.begin(), group.end(),
+                  [](const PlacedChild& a, const PlacedChild& b) { return a.made < b.made; });
+    }
+    for (const PlacedChild& child : group) {
+        order.push_back(child.control);
+    }
+}
+
+} // namespace
+
 void YControl::CollectPreOrder(std::vector<YControl*>& order)
 {
     order.push_back(this);
-    for (YControl* child : m_children) {
+    // Once the window is laid out, children that show follow one another as they read, and hidden
+    // ones come after them; until then all go as they were made.
+    PlacedGroup placed;
+    std::vector<YControl*> unplaced;
+    for (size_t made = 0; made < m_children.size(); ++made) {
+        YControl* child = m_children[made];
+        const int32_t childWidth = child->GetEffectiveWidth();
+        const int32_t childHeight = child->GetEffectiveHeight();
+        if (m_window->prepared && child->visible && childWidth > 0 && childHeight > 0) {
+            placed.push_back(PlacedChild{
+                child, made,
+                YRect{child->x, child->y, child->x + childWidth - 1, child->y + childHeight - 1}});
+        } else {
+            unplaced.push_back(child);
+        }
+    }
+    std::vector<YControl*> children;
+    AppendInReadingOrder(std::move(placed), children);
+    children.insert(children.end(), unplaced.begin(), unplaced.end());
+    for (YControl* child : children) {
         child->CollectPreOrder(order);
     }
 }
@@ -301,6 +382,10 @@ bool YControl::CanTakeFocus()
     if (!tabStop || !takesMouseInput || !IsEnabled()) {
         return false;
     }
+    // A control of no type is never painted, so it could not show that it has the focus.
+    if (controlType == static_cast<int32_t>(YControlType::Empty)) {
+        return false;
+    }
     if (IsShown()) {
         return true;
     }
@@ -337,6 +422,31 @@ void YControl::MoveFocus(bool forwards)
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     YControl* focused = m_window->m_focusedControl;
     YControl* start = focused != nullptr ? focused : this;
+    if (focused == nullptr) {
+        // The first focus of a window (as it opens) goes to its first control as they were made.
+        std::vector<YControl*> made;
+        const std::function<void(YControl*)> collect = [&made, &collect](YControl* control) {
+            made.push_back(control);
+            for (YControl* child : control->m_children) {
+                collect(child);
+            }
+        };
+        collect(m_window);
+        const auto at = std::find(made.begin(), made.end(), this);
+        std::rotate(made.begin(), at, made.end());
+        if (!forwards) {
+            std::reverse(made.begin() + 1, made.end());
+        }
+        const auto found = std::find_if(made.begin() + 1, made.end(),
+                                        [](YControl* control) { return control->CanTakeFocus(); });
+        if (found != made.end()) {
+            (*found)->SetFocus();
+        }
+        return;
+    }
+    // From a focused control the ring follows the places the controls have now, which layouts and
+    // pages change.
+    m_window->LinkTabOrder();
     if (YControl* found = forwards ? start->FindNextFocusable() : start->FindPreviousFocusable()) {
         found->SetFocus();
     } else if (focused != nullptr && !focused->CanTakeFocus()) {

@@ -122,14 +122,8 @@ void YSetupPage::FocusFirstStep()
 {
     // Return goes on through the wizard, ends it from a closing page, or goes to what the page asks
     // first; the focus never stays on a button that the page has just disabled or hidden.
-    YButton* next = m_setupWindow->GetNextButton();
-    if (next->CanTakeFocus()) {
-        next->SetFocus();
-        return;
-    }
-    YButton* exit = m_setupWindow->GetExitButton();
-    if (closing != 0 && exit->CanTakeFocus()) {
-        exit->SetFocus();
+    if (YButton* button = m_setupWindow->GetDefaultButton()) {
+        button->SetFocus();
         return;
     }
     const std::function<YControl*(YControl*)> first = [&first](YControl* control) -> YControl* {

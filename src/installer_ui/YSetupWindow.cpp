@@ -29,6 +29,7 @@
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
 #include "widgets/YColorControls.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystem.h"
 #include "xml/YXmlItem.h"
 
@@ -370,6 +371,29 @@ void YSetupWindow::BuildButtonRow(YLayout* bottom)
     m_nextButton = AddButton(row, buttons, T::NextId, T::NextText, &YSetupWindow::OnNextClick);
     m_nextButton->SetFocus();
     m_exitButton = AddButton(row, buttons, T::ExitId, T::ExitText, &YSetupWindow::OnExitClick);
+}
+
+YButton* YSetupWindow::GetDefaultButton()
+{
+    if (m_nextButton->CanTakeFocus()) {
+        return m_nextButton;
+    }
+    if (m_currentPage != nullptr && m_currentPage->closing != 0 && m_exitButton->CanTakeFocus()) {
+        return m_exitButton;
+    }
+    return nullptr;
+}
+
+bool YSetupWindow::OnWindowEvent(YSystemEvent& event)
+{
+    const bool enter = event.key == YKeyCodes::Return &&
+                       (event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp);
+    if (enter) {
+        if (YButton* button = GetDefaultButton()) {
+            return button->OnWindowEvent(event);
+        }
+    }
+    return YControl::OnWindowEvent(event);
 }
 
 YButton* YSetupWindow::AddButton(YControl* row, YLayout* layout, const char* id, const char* text,

@@ -80,6 +80,11 @@ public:
     YButton* GetPreviousButton() const noexcept { return m_previousButton; }
     YButton* GetNextButton() const noexcept { return m_nextButton; }
     YButton* GetExitButton() const noexcept { return m_exitButton; }
+    // The button that Return presses when no control takes it: Next where it can be pressed, else
+    // Exit on a closing page; null when neither can.
+    YButton* GetDefaultButton();
+    // Return that no control took goes to the default button.
+    bool OnWindowEvent(YSystemEvent& event) override;
     const YString& GetProductName() const noexcept { return m_productName; }
     const YBitmap& GetTopImage() const noexcept { return m_topImage; }
     const YBitmap& GetLeftImage() const noexcept { return m_leftImage; }

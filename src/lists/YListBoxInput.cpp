@@ -124,6 +124,15 @@ bool YListBoxBase::OnKeyDown(YSystemEvent& event)
         }
         return OnKeyUp(event);
     }
+    case YKeyCodes::Space: {
+        // As the list's help says: Space checks or unchecks the selected item(s).
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        if (ShowsCheckBox(m_current)) {
+            ToggleItemCheck(m_current, true);
+            return true;
+        }
+        return YControl::OnEvent(event);
+    }
     case YKeyCodes::PageUp:
     case YKeyCodes::PageDown:
     case YKeyCodes::End:
@@ -187,6 +196,10 @@ bool YListBoxBase::OnKeyUp(YSystemEvent& event)
             return true;
         }
         return YControl::OnEvent(event);
+    }
+    if (event.key == YKeyCodes::Space) {
+        YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+        return ShowsCheckBox(m_current) || YControl::OnEvent(event);
     }
     if (event.key >= YKeyCodes::PageUp && event.key <= YKeyCodes::Down) {
         return true;

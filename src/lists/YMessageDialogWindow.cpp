@@ -12,7 +12,9 @@
 #include "lists/ListsTexts.h"
 #include "styles/YStyle.h"
 #include "widgets/YButton.h"
+#include "widgets/YScrollBar.h"
 #include "widgets/YScroller.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
 
@@ -209,8 +211,21 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
         messageText->SetPictureLayout(left);
         scroller->GetContainer()->SetClientControl(messageText);
         m_info = messageText;
+        m_scroller = scroller;
         SetClientControl(scroller);
     }
+}
+
+bool YMessageDialogWindow::PreviewEvent(YControl* child, YSystemEvent& event)
+{
+    const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
+    const bool scrolling = event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
+                           event.key == YKeyCodes::End || event.key == YKeyCodes::Home ||
+                           event.key == YKeyCodes::Up || event.key == YKeyCodes::Down;
+    if (m_scroller != nullptr && key && scrolling) {
+        return m_scroller->GetVerticalScrollBar()->OnEvent(event);
+    }
+    return YControl::PreviewEvent(child, event);
 }
 
 void YMessageDialogWindow::UpdateGeometry()

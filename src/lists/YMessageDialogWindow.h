@@ -9,6 +9,7 @@
 #include "controls/YControl.h"
 
 class YButton;
+class YScroller;
 class YStatic;
 
 // A picture on the left, the message filling the rest and up to eight buttons along the bottom in
@@ -33,9 +34,14 @@ public:
     // At the first layout the box is placed over its shown owner, else in the middle of the work
     // area, and always inside the work area.
     void UpdateGeometry() override;
+    // A text that scrolls takes the scrolling keys (Page Up, Page Down, Home, End, Up and Down)
+    // before the focused button, which keeps Return, Escape, Tab, Left and Right.
+    bool PreviewEvent(YControl* child, YSystemEvent& event) override;
 
 private:
     YStatic* m_info = nullptr;
+    // Null while the message fits.
+    YScroller* m_scroller = nullptr;
     YStatic* m_image = nullptr;
     std::array<YButton*, MaxButtons> m_buttons{};
     int32_t m_buttonCount = 0;

@@ -282,6 +282,37 @@ TEST_F(ControlInputTest, TabAndShiftTabWrapAroundTheRingAndASingleFocusableContr
     EXPECT_EQ(window.GetFocusedControl(), c) << "nothing else can take it";
 }
 
+TEST_F(ControlInputTest, TabReadsThePlacesTopToBottomThenLeftToRightAndPassesControlsOfNoType)
+{
+    ProbeWindow window("reading");
+    // Made in another order than they read: a control and a row over it along the bottom, a right
+    // column's lower and upper controls, the tall left column with its lower and upper controls,
+    // and a control of no type, which is never painted, in the left column's gap.
+    Place(new Probe(&window, "under"), 0, 100, 200, 20);
+    Place(new Probe(&window, "row"), 0, 100, 200, 20);
+    Place(new Probe(&window, "rightLower"), 110, 50, 80, 40);
+    Place(new Probe(&window, "rightUpper"), 110, 0, 80, 40);
+    Probe* left = Place(new Probe(&window, "left"), 0, 0, 100, 90);
+    Place(new Probe(left, "leftLower"), 0, 50, 100, 40);
+    Place(new Probe(left, "leftUpper"), 0, 0, 100, 40);
+    Probe* untyped = Place(new Probe(left, "untyped"), 0, 42, 100, 6);
+    untyped->controlType = static_cast<int32_t>(YControlType::Empty);
+    window.LinkTabOrder();
+    Open(window);
+    EXPECT_EQ(window.GetFocusedControl()->GetId().ToStdUtf8(), "under") << "the first focus goes as made";
+    left->SetFocus();
+    std::vector<std::string> order{window.GetFocusedControl()->GetId().ToStdUtf8()};
+    for (int i = 0; i < 7; ++i) {
+        Stroke(KeyTab);
+        order.push_back(window.GetFocusedControl()->GetId().ToStdUtf8());
+    }
+    // Stacked controls that no line divides keep the order they were made in.
+    EXPECT_EQ(order, (std::vector<std::string>{"left", "leftUpper", "leftLower", "rightUpper", "rightLower",
+                                               "under", "row", "left"}));
+    untyped->SetFocus();
+    EXPECT_NE(window.GetFocusedControl(), untyped);
+}
+
 TEST_F(ControlInputTest, TheFocusedControlOfAPreparedWindowPassesTheFocusOnWhenHiddenOrDisabled)
 {
     struct Case

@@ -1,5 +1,6 @@
 // The directories page: the folders it proposes (an existing installation, remembered folders,
-// defaults tried against the disk), the rows in use, and Next writing "path" and DefaultPaths.xml.
+// defaults tried against the disk), the rows in use, Next (or Return in a folder field) writing
+// "path" and DefaultPaths.xml.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "lists/YDirectoryDialog.h"
 #include "lists/YDirectoryTree.h"
 #include "widgets/YEdit.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -314,6 +316,22 @@ TEST_F(DirectoryPageTest, GoingBackAndForthReplacesTypedFolders)
         page.Activate(direction);
         EXPECT_EQ(Texts(page).at(0), "/d") << direction;
     }
+}
+
+TEST_F(DirectoryPageTest, ReturnInAFolderFieldGoesOnAsNextDoes)
+{
+    YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                                 "<directory id=\"data\" name=\"Data\" default=\"" +
+                                                     At("d") + "\"/>"),
+                        WithoutInstalling());
+    YDirectorySetupPage& page = Page(window);
+    YEdit* field = page.GetRows()[0].edit;
+    Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"on the page", OnPage("directories"), [&] { Click(field); }},
+           {"in the field", [&] { return field->HasFocus(); }, [&] { Key(YKeyCodes::Return, u'\r'); }},
+           {"on the next page", OnPage("processing"), [&] { RequestClose(&window); }}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(S(page.GetRows()[0].element->GetAttribute(Y("path"), YString())), At("d"));
 }
 
 TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)

@@ -1,6 +1,6 @@
 // The information pages over packed definitions: titles and texts by type, steps run up to each
 // "info", programs and addresses started by "execute" steps, the choice boxes that switch steps
-// off, and the update offer of the success page.
+// off, the update offer of the success page and Tab down its boxes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,8 @@
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "widgets/YCheckBox.h"
+#include "windowing/YKeyCodes.h"
+#include "windowing/YMessage.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -271,6 +273,49 @@ TEST_F(InfoPageTest, ReturnOnTheSuccessPageFinishesAndSpaceStillUnticksABox)
                   tabToTheBox ? "" : readme + " in " + fs::path(readme).parent_path().string() + "\n");
         installtest::WriteText(Log(), "");
     }
+}
+
+TEST_F(InfoPageTest, TabOnTheSuccessPageGoesDownTheBoxesToExit)
+{
+    const std::string readme = Program("readme");
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\" updateaddress=\"127.0.0.1/upd\"",
+             "<onsuccess><info type=\"success\"/><execute destination=\"" + readme +
+                 "\" wait=\"1\">Show the readme</execute></onsuccess>");
+    YSetupWindow window(container, WithoutInstalling());
+    YInfoSetupPage* success = Page(window, "onsuccess");
+    ASSERT_EQ(success->GetChoices().size(), 2u);
+    // The update offer stands above the step's box.
+    YCheckBox* readmeBox = success->GetChoices()[0].first;
+    YCheckBox* updateBox = success->GetChoices()[1].first;
+    std::vector<YControl*> focused;
+    const auto tab = [&] {
+        focused.push_back(window.GetFocusedControl());
+        Key(YKeyCodes::Tab, u'\t');
+    };
+    Steps({{"the installation page",
+            [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "processing"; },
+            [&] { Click(window.GetNextButton()); }},
+           {"the success page", [this] { return Wizard() != nullptr && CurrentId(*Wizard()) == "onsuccess"; },
+            tab},
+           {"Tab", {}, tab},
+           {"Tab again", {}, tab},
+           {"Tab round",
+            {},
+            [&] {
+                // Shift is read when the key is handled: it is let go once Tab has been.
+                display.PressKey(VK_SHIFT);
+                tab();
+            }},
+           {"Shift+Tab", {}, [&] {
+                display.ReleaseKey(VK_SHIFT);
+                focused.push_back(window.GetFocusedControl());
+                EXPECT_LT(updateBox->GetScreenPosition().y, readmeBox->GetScreenPosition().y);
+                Click(window.GetExitButton());
+            }}});
+    window.ShowModal(nullptr);
+    YControl* exit = window.GetExitButton();
+    EXPECT_EQ(focused, (std::vector<YControl*>{exit, updateBox, readmeBox, exit, readmeBox}));
 }
 
 TEST_F(InfoPageTest, TheUpdateOfferStartsUncheckedAtZero)

@@ -1,8 +1,10 @@
 // The update manager against the fake update server: the server address from the installation
-// state, which items are offered, the rows and the summary, the transfer failures, the state that
-// run as root must be protected, and the update-setup mode with its reinstall question.
+// state, which items are offered, the rows and the summary, Space on a package, the transfer
+// failures, the state that run as root must be protected, and the update-setup mode with its
+// reinstall question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "io/IoTexts.h"
 #include "io/YMemoryStream.h"
 #include "io/YSocket.h"
+#include "support/TabWalk.h"
 #include "widgets/YButton.h"
+#include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystem.h"
 
 namespace {
@@ -383,6 +387,72 @@ TEST_F(UpdateExchange, ProcessIsEnabledOnlyWithWork)
     EXPECT_NE(summaries[1].find("To download: <cred>1000 B</cred>"), std::string::npos) << summaries[1];
     EXPECT_EQ(summaries[2], summaries[0]);
     EXPECT_EQ(window.GetModalResult(), 1);
+}
+
+TEST_F(UpdateExchange, SpaceTicksAndUnticksTheSelectedPackage)
+{
+    WriteServedState();
+    server.SetIndex(updatetest::Ok(Index({Item("Big", "2015-12-31 23:59:59", "package=\"1\""),
+                                          Item("Small", "2015-12-30 00:00:00", "package=\"1\"")})));
+    RecordingUpdateWindow window;
+    YUpdateInstallerWindow::ListBoxType* packages = nullptr;
+    std::vector<bool> ticked;
+    auto processing = [&](int32_t count) {
+        return [&window, count] { return window.GetItemsToProcess() == count; };
+    };
+    auto space = [&] {
+        ticked.push_back(packages->IsRowChecked(1));
+        Key(YKeyCodes::Space, u' ');
+    };
+    Steps({When(
+               "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+               [&] {
+                   packages = window.GetPackagesList();
+                   // A click on the second row's text, away from its box, selects it.
+                   const YRect row = packages->GetItemRectangle(1);
+                   const YPoint origin = packages->GetScreenPosition();
+                   ClickAt(
+                       YPoint{origin.x + (row.left + row.right) / 2, origin.y + (row.top + row.bottom) / 2});
+               }),
+           When(
+               "selected", [&] { return packages->GetCurrentIndex() == 1 && packages->HasFocus(); }, space),
+           When("ticked", processing(1), space),
+           When("unticked", processing(0), [&] { Click(window.GetExitButton()); }),
+           Answer(T::CloseQuestion, 0)});
+    window.RunListMode();
+    EXPECT_EQ(ticked, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(packages->IsRowChecked(0));
+}
+
+TEST_F(UpdateExchange, EveryTabStopShowsThatItHasTheFocus)
+{
+    WriteServedState();
+    server.SetIndex(updatetest::Ok(
+        Index({Item("Small", "2015-12-30 00:00:00"), Item("Big", "2015-12-31 23:59:59", "package=\"1\"")})));
+    RecordingUpdateWindow window;
+    Open(window);
+    window.RequestIndex();
+    display.MovePointer(YPoint{0, 0});
+    Settle();
+    ASSERT_NE(window.GetFocusedControl(), nullptr);
+    const tabwalk::TabWalk walk = tabwalk::WalkTabRing(
+        window,
+        [this] {
+            Key(YKeyCodes::Tab, u'\t');
+            Settle();
+        },
+        [this, &window] {
+            YBitmap picture;
+            EXPECT_TRUE(system->CaptureWindowImage(&window, picture));
+            return picture;
+        });
+    std::vector<YControl*> stops = walk.stops;
+    std::sort(stops.begin(), stops.end());
+    std::vector<YControl*> expected = {window.GetUpdatesList(), window.GetPackagesList(),
+                                       window.GetProcessButton(), window.GetExitButton()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stops, expected);
+    EXPECT_TRUE(walk.unmarked.empty()) << "no focus shows on" << tabwalk::Listed(walk.unmarked);
 }
 
 TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteCountsAsMissing)

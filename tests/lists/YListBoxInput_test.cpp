@@ -1,5 +1,5 @@
 // List box input driven through the offscreen display: navigation keys, the multiple-selection
-// modifiers, Enter, presses on and beside check boxes, dragging items into a new order and the wheel.
+// modifiers, Enter, Space, presses on and beside check boxes, dragging items into a new order and the wheel.
 #include <gtest/gtest.h>
 
 #include "lists/ListBoxTestSupport.h"
@@ -15,6 +15,7 @@ using listtest::RowHeight;
 constexpr int32_t KeyShift = 16;
 constexpr int32_t KeyControl = 17;
 constexpr int32_t KeyEnter = 13;
+constexpr int32_t KeySpace = 32;
 constexpr int32_t KeyPageUp = 33;
 constexpr int32_t KeyEnd = 35;
 constexpr int32_t KeyHome = 36;
@@ -184,6 +185,53 @@ TEST_F(ListInputTest, EnterTellsItsHandlerAndOtherwiseGoesOnAsUnhandled)
         EXPECT_EQ(journal.entered, c.entered) << c.name;
         EXPECT_EQ(list.Marked(), c.marked) << c.name;
         EXPECT_EQ(list.GetItemFlags(0) & 3, c.checkState) << c.name;
+        window.reset();
+    }
+}
+
+TEST_F(ListInputTest, SpaceChecksOrUnchecksTheSelectedItems)
+{
+    struct Case
+    {
+        const char* name;
+        bool multiple;
+        bool checks;
+        bool boxOnCurrent;
+        int strokes;
+        bool consumed;
+        const char* states;
+    };
+    // Items 0 and 2 carry the selected mark, the current item is 0.
+    const Case cases[] = {
+        {"checks the current item", false, true, true, 1, true, "100"},
+        {"twice: unchecked again", false, true, true, 2, true, "000"},
+        {"multiple selection: every selected item", true, true, true, 1, true, "101"},
+        {"without check boxes: left to the control", false, false, true, 1, false, "000"},
+        {"an item without a box: left to the control", false, true, false, 1, false, "000"},
+    };
+    for (const Case& c : cases) {
+        RecordingList& list = MakeList(100, 100, 3);
+        list.SetListFlag(YListBoxBase::MultipleSelection, c.multiple);
+        list.SetListFlag(YListBoxBase::ItemChecks, c.checks);
+        list.GetItem(0)->flags |= YListBoxItemBaseWithFeatures::SelectedMark;
+        list.GetItem(2)->flags |= YListBoxItemBaseWithFeatures::SelectedMark;
+        if (!c.boxOnCurrent) {
+            list.GetItem(0)->flags &= static_cast<uint8_t>(~YListBoxItemBaseWithFeatures::HasCheckBox);
+        }
+        OpenFocused(list);
+        for (int i = 0; i < c.strokes; ++i) {
+            Stroke(KeySpace);
+        }
+        std::string states;
+        for (int32_t i = 0; i < 3; ++i) {
+            states += static_cast<char>('0' + (list.GetItemFlags(i) & 3));
+        }
+        EXPECT_EQ(states, c.states) << c.name;
+        EXPECT_EQ(list.GetCurrentIndex(), 0) << c.name;
+        YSystemEvent down = Key(YSystemEvent::KeyDown, KeySpace);
+        YSystemEvent up = Key(YSystemEvent::KeyUp, KeySpace);
+        EXPECT_EQ(list.OnEvent(down), c.consumed) << c.name;
+        EXPECT_EQ(list.OnEvent(up), c.consumed) << c.name;
         window.reset();
     }
 }

@@ -1,6 +1,6 @@
 // The message boxes driven by injected input: which button ends them with what, default buttons
-// and titles, Escape and the system's close, wrapping of one-line texts, the cursor override and a
-// question asked on a worker thread.
+// and titles, Escape and the system's close, wrapping of one-line texts, the keys that scroll a
+// tall text, the cursor override and a question asked on a worker thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -341,6 +341,80 @@ TEST_F(MessageBoxTest, ATextTallerThanTheWorkAreaScrollsInsideABoxThatFitsIt)
         EXPECT_LE(button.top, area.bottom) << c.name << ": the button can be reached";
         EXPECT_EQ(barShown, c.scrolls) << c.name;
         EXPECT_EQ(after < before, c.scrolls) << c.name << ": the wheel moves the text up";
+    }
+}
+
+TEST_F(MessageBoxTest, TheScrollingKeysScrollATallTextAndReturnStillAnswers)
+{
+    std::string lines;
+    for (int i = 1; i <= 150; ++i) {
+        lines += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    }
+    enum class Shows
+    {
+        Start,
+        StepOn,
+        PageOn,
+        End
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> keys;
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"Down: a step on", {K::Down}, Shows::StepOn},
+        {"Down, then Up: the start again", {K::Down, K::Up}, Shows::Start},
+        {"Page Down: a page on", {K::PageDown}, Shows::PageOn},
+        {"Page Down, then Page Up: the start again", {K::PageDown, K::PageUp}, Shows::Start},
+        {"End: the last line", {K::End}, Shows::End},
+        {"End, then Home: the first line", {K::End, K::Home}, Shows::Start},
+    };
+    for (const Case& c : cases) {
+        int32_t textTop = 0;
+        int32_t movedBy = 0;
+        int32_t textBottom = 0;
+        YRect view{};
+        Steps({{"shown", Shown<YMessageDialogWindow>(),
+                [&] {
+                    textTop = Find<YMessageDialogWindow>()->GetInfo()->GetScreenPosition().y;
+                    for (const int32_t key : c.keys) {
+                        Key(key);
+                    }
+                }},
+               {"keys taken", {}, [&] {
+                    YMessageDialogWindow* shown = Find<YMessageDialogWindow>();
+                    YControl* text = shown->GetInfo();
+                    movedBy = textTop - text->GetScreenPosition().y;
+                    textBottom = text->GetScreenPosition().y + text->GetEffectiveHeight() - 1;
+                    // The text's container inside the scroller.
+                    YControl* scroller = text->GetParent()->GetParent();
+                    const YPoint at = scroller->GetScreenPosition();
+                    view = YRect{at.x, at.y, at.x + scroller->GetEffectiveWidth() - 1,
+                                 at.y + scroller->GetEffectiveHeight() - 1};
+                    // The button keeps Return.
+                    Key(K::Return, u'\r');
+                }}});
+        YShowError(Text(lines.c_str()), nullptr, YString());
+        const int32_t page = view.bottom - view.top + 1;
+        switch (c.shows) {
+        case Shows::Start:
+            EXPECT_EQ(movedBy, 0) << c.name;
+            break;
+        case Shows::StepOn:
+            EXPECT_GT(movedBy, 0) << c.name;
+            EXPECT_LT(movedBy, page / 4) << c.name;
+            break;
+        case Shows::PageOn:
+            EXPECT_GT(movedBy, page / 2) << c.name;
+            EXPECT_LE(movedBy, page) << c.name;
+            break;
+        case Shows::End:
+            EXPECT_LE(textBottom, view.bottom) << c.name << ": the last line shows";
+            EXPECT_GT(textBottom, view.bottom - page / 4) << c.name;
+            break;
+        }
     }
 }
 

@@ -34,6 +34,7 @@
 #include "support/DefaultStyleWindowTest.h"
 #include "support/DrawingTestSupport.h"
 #include "support/SystemSandbox.h"
+#include "support/TabWalk.h"
 #include "widgets/KitchenSinkWindow.h"
 #include "widgets/LoaderValueTypes.h"
 #include "widgets/TrackerFieldTestSupport.h"
@@ -152,37 +153,13 @@ protected:
     {
         YControl* first = window.GetFocusedControl();
         ASSERT_NE(first, nullptr);
-        std::vector<std::string> unmarked;
-        int32_t stops = 0;
-        YBitmap before = Capture(window);
-        for (int i = 0; i < 200; ++i) {
-            Key(YKeyCodes::Tab);
-            YControl* focused = window.GetFocusedControl();
-            ASSERT_NE(focused, nullptr);
-            ++stops;
-            const YBitmap after = Capture(window);
-            const int32_t right = std::min(focused->originX + focused->GetEffectiveWidth(), after.GetWidth());
-            const int32_t bottom = std::min(focused->originY + focused->GetEffectiveHeight(), after.GetHeight());
-            int64_t changed = 0;
-            for (int32_t y = std::max(focused->originY, 0); y < bottom; ++y) {
-                for (int32_t x = std::max(focused->originX, 0); x < right; ++x) {
-                    changed += drawingtest::PixelAt(before, x, y) != drawingtest::PixelAt(after, x, y) ? 1 : 0;
-                }
-            }
-            if (changed == 0) {
-                unmarked.push_back(focused->GetId().ToStdUtf8() + " (" + typeid(*focused).name() + ")");
-            }
-            before.CopyFrom(after);
-            if (focused == first) {
-                break;
-            }
-        }
-        EXPECT_GT(stops, 5);
-        std::string list;
-        for (const std::string& id : unmarked) {
-            list += " " + id;
-        }
-        EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " of " << stops << " tab stops show no focus:" << list;
+        const tabwalk::TabWalk walk = tabwalk::WalkTabRing(
+            window, [this] { Key(YKeyCodes::Tab); }, [this, &window] { return Capture(window); });
+        ASSERT_FALSE(walk.stops.empty());
+        EXPECT_EQ(walk.stops.back(), first) << "the walk comes round";
+        EXPECT_GT(walk.stops.size(), 5u);
+        EXPECT_TRUE(walk.unmarked.empty()) << walk.unmarked.size() << " of " << walk.stops.size()
+                                           << " tab stops show no focus:" << tabwalk::Listed(walk.unmarked);
     }
 
     YXmlItem document;
@@ -427,6 +404,22 @@ TEST_F(KitchenSink, InjectedInputReachesEveryKindOfControl)
         EXPECT_TRUE(control->tabStop && control->IsEnabled() && control->IsShown())
             << control->GetId().ToStdUtf8();
         EXPECT_NE(control->GetId().ToStdUtf8(), "right") << "a control without a tab stop took the focus";
+    }
+    // The ring reads as the window does: the left column, the middle one from the top, the right one
+    // row by row down to its foot, then the buttons along the bottom.
+    const auto start = std::find(ring.begin(), ring.end(), Find(*window, "switch"));
+    ASSERT_NE(start, ring.end());
+    std::rotate(ring.begin(), start, ring.end());
+    const char* const reading[] = {"switch",  "agree",    "pages",
+                                   "name",    "int",      "int32",
+                                   "int64",   "stdicon",  "signalgeneratorshape",
+                                   "country", "okbutton", "cancelbutton"};
+    ptrdiff_t previous = -1;
+    for (const char* id : reading) {
+        const ptrdiff_t place = std::find(ring.begin(), ring.end(), Find(*window, id)) - ring.begin();
+        EXPECT_LT(place, static_cast<ptrdiff_t>(ring.size())) << id << " takes the focus";
+        EXPECT_GT(place, previous) << id << " comes after the control before it in the list";
+        previous = place;
     }
 
     // Buttons, boxes, texts.
