@@ -120,6 +120,8 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_removalBase = YString();
     m_puttingInPlace = false;
     m_entry = YString();
+    m_written.clear();
+    m_madeFolders.clear();
     try {
         ProcessAll(root);
         PutInPlace();
@@ -180,6 +182,100 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
         throw;
     }
     m_readAhead.reset();
+    if (m_uninstall)
+        RemoveChosenFolders(root);
+}
+
+std::vector<YString> YInstallEngine::ChosenFoldersMade(YXmlItem& root)
+{
+    std::vector<YString> folders;
+    for (YXmlItem* directory : root.GetSubItems()) {
+        if (!Def::IsElement(*directory, T::DirectoryElement) ||
+            !Def::IsOn(*directory, T::FolderMadeAttribute, false))
+            continue;
+        const YString folder = NormalizeFolder(directory->GetAttribute(T::PathAttribute, YString()));
+        if (!folder.IsEmpty() && folder[0] == u'/')
+            folders.push_back(folder);
+    }
+    // A folder inside another one goes first.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const YString& a, const YString& b) { return a.GetLength() > b.GetLength(); });
+    return folders;
+}
+
+void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
+{
+    // Also those of components that were not chosen: the installation made every chosen folder.
+    for (const YString& folder : ChosenFoldersMade(root)) {
+        // One that the removal may not touch stays, as a folder of the user's would.
+        m_removalBase = m_removalCheck ? m_removalCheck(folder) : YString();
+        if (m_removalCheck && m_removalBase.IsEmpty())
+            continue;
+        SweepFolder(folder);
+        RemoveEntry(folder, true);
+    }
+    m_removalBase = YString();
+}
+
+void YInstallEngine::ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
+{
+    YInstallEngine engine;
+    engine.m_listing = true;
+    engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+    files = std::move(engine.m_listedFiles);
+    folders = std::move(engine.m_listedFolders);
+}
+
+void YInstallEngine::SetFoldersMadeBefore(const std::vector<YString>& folders)
+{
+    m_foldersMadeBefore.clear();
+    for (const YString& folder : folders)
+        m_foldersMadeBefore.insert(folder.ToStdU16());
+}
+
+void YInstallEngine::SetKept(const std::vector<YString>& paths)
+{
+    m_kept.clear();
+    for (const YString& path : paths)
+        m_kept.insert(path.ToStdU16());
+}
+
+bool YInstallEngine::IsKept(const YString& path) const
+{
+    return !m_kept.empty() && m_kept.count(path.ToStdU16()) != 0;
+}
+
+void YInstallEngine::TakeBack(YXmlItem& root, const std::vector<YString>& recordedFiles,
+                              const std::vector<YString>& recordedFolders)
+{
+    std::unordered_set<std::u16string> keep;
+    for (const YString& path : recordedFiles)
+        keep.insert(path.ToStdU16());
+    for (const YString& path : recordedFolders)
+        keep.insert(path.ToStdU16());
+    for (auto file = m_written.rbegin(); file != m_written.rend(); ++file) {
+        if (keep.count(file->ToStdU16()) != 0)
+            continue;
+        try {
+            YFile::Delete(*file);
+        } catch (const YException&) {
+            // Gone already, or held: nothing else can be done about it here.
+        }
+    }
+    std::vector<YString> folders(m_madeFolders.rbegin(), m_madeFolders.rend());
+    for (const YString& folder : ChosenFoldersMade(root)) {
+        if (keep.count(folder.ToStdU16()) == 0)
+            folders.push_back(folder);
+    }
+    for (const YString& folder : folders) {
+        try {
+            YFile::RemoveDirectory(folder);
+        } catch (const YException&) {
+            // Something else has been put there since: it stays.
+        }
+    }
+    m_written.clear();
+    m_madeFolders.clear();
 }
 
 void YInstallEngine::PlanGroup(YXmlItem& group, std::vector<YXmlItem*>& plan) const
@@ -324,7 +420,9 @@ void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
     // A "dir" is made once for each target of its group: it counts as made only when no target
     // had it before this run.
     const bool madeBefore = std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
-    if (YFile::Exists(folder) && !madeBefore) {
+    // An earlier run of this installation may have made it: the record keeps saying so.
+    const bool madeEarlier = m_foldersMadeBefore.count(folder.ToStdU16()) != 0;
+    if (YFile::Exists(folder) && !madeBefore && !madeEarlier) {
         element.SetAttribute(T::FolderMadeAttribute, YString("0"));
     } else if (!Def::IsOn(element, T::FolderMadeAttribute, false)) {
         element.SetAttribute(T::FolderMadeAttribute, YString("1"));
@@ -345,6 +443,12 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
 
 bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
 {
+    if (m_listing) {
+        (folder ? m_listedFolders : m_listedFiles).push_back(path);
+        return true;
+    }
+    if (IsKept(path))
+        return true;
     try {
         if (!m_removalBase.IsEmpty())
             return folder ? YFile::RemoveDirectoryBelow(m_removalBase, path)
@@ -400,7 +504,7 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
             m_leftovers.push_back(name);
             continue;
         }
-        if (IsUserDataFolder(folder))
+        if (!m_listing && IsUserDataFolder(folder))
             YPresetInstallation::MoveOldPresetFiles(folder);
         m_entry = target;
         const YString op = child->GetRequiredAttribute(T::OpAttribute);
@@ -459,7 +563,8 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
     if (options.uninstall || Is(op, T::OpDelete)) {
         if (options.uninstall)
             ShowTotalEntries();
-        else
+        // A reinstallation says which of the earlier run's files it takes.
+        if (!options.uninstall || (!m_kept.empty() && !IsKept(target) && YFile::Exists(target)))
             ShowEntry(T::DeletingFile, target);
         ++m_doneEntries;
         if (rewritable && m_staged && !options.uninstall)
@@ -530,13 +635,16 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
         m_stagedSteps.push_back({target, std::move(output), false});
     } else {
         output->Commit();
+        m_written.push_back(target);
     }
     ++m_doneEntries;
 }
 
 void YInstallEngine::MakeFolder(const YString& folder)
 {
-    if (m_staged && !m_uninstall) {
+    if (!m_uninstall) {
+        if (YFile::DirectoryExists(folder))
+            return;
         // The missing folders from the outermost in, so that a failure removes them innermost first.
         std::vector<YString> missing;
         for (YString at = folder; !at.IsEmpty() && !YFile::Exists(at) && !YFile::IsSymbolicLink(at);) {
@@ -575,6 +683,9 @@ void YInstallEngine::PutInPlace()
 void YInstallEngine::DiscardStaged() noexcept
 {
     m_readAhead.reset();
+    // A run that is not staged keeps its lists for TakeBack.
+    if (!m_staged)
+        return;
     // The writers remove their files.
     m_stagedSteps.clear();
     if (!m_puttingInPlace) {
@@ -633,7 +744,7 @@ void YInstallEngine::CheckNoLinkAbove(const YString& target) const
 void YInstallEngine::SweepFolder(const YString& folder)
 {
     // Once a run: an installation writes many files into one folder.
-    if (m_sweptFolders.insert(folder.ToStdU16()).second)
+    if (!m_listing && m_sweptFolders.insert(folder.ToStdU16()).second)
         YAtomicFile::RemoveStaleTemporaries(folder, m_removalBase);
 }
 

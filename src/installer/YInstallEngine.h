@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/YList.h"
@@ -78,6 +79,19 @@ public:
     bool ChangedNothing() const noexcept { return !m_puttingInPlace; }
     const YString& GetFailedEntry() const noexcept { return m_entry; }
 
+    // What the uninstallation of a record would take, changing nothing: the files it would delete
+    // and the folders it would remove once empty, in its order.
+    static void ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders);
+    // Folders that an earlier run of this installation made: found again, they count as made.
+    void SetFoldersMadeBefore(const std::vector<YString>& folders);
+    // Paths that an uninstallation leaves alone: those that the run replacing the record holds.
+    void SetKept(const std::vector<YString>& paths);
+    // After a failed installation (not a staged one): deletes the files that it wrote, except
+    // those that the earlier record names, and removes the folders that it made once empty, the
+    // chosen folders that the definition says it made among them unless the record names them.
+    void TakeBack(YXmlItem& root, const std::vector<YString>& recordedFiles,
+                  const std::vector<YString>& recordedFolders);
+
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
     // end the run with YException, whatever their kind, except removals, which are counted in
@@ -99,12 +113,17 @@ public:
 private:
     // ProcessFiles once its fields are set.
     void ProcessAll(YXmlItem& root);
-    // Creates the folder with its missing parents; a staged run remembers those it made.
+    // Creates the folder with its missing parents and remembers those it made.
     void MakeFolder(const YString& folder);
     // A staged run's end: what it wrote takes its targets' places, then the deletions follow; or,
     // after a failure, what it wrote and the folders it made go again.
     void PutInPlace();
     void DiscardStaged() noexcept;
+    // The chosen folders that the record says the installation made, deepest first.
+    static std::vector<YString> ChosenFoldersMade(YXmlItem& root);
+    // Removes them once empty.
+    void RemoveChosenFolders(YXmlItem& root);
+    bool IsKept(const YString& path) const;
     // Checks the folders of the group and its copies that the run writes to.
     static void CheckGroupFolders(YXmlItem& group);
     void CountGroup(YXmlItem& group);
@@ -172,6 +191,14 @@ private:
     YString m_removalBase;
     // The folders this run made: another group or copy there counts them as made too.
     std::vector<YString> m_foldersMade;
+    std::unordered_set<std::u16string> m_foldersMadeBefore;
+    std::unordered_set<std::u16string> m_kept;
+    // Listing: the removals are noted instead of done.
+    bool m_listing = false;
+    std::vector<YString> m_listedFiles;
+    std::vector<YString> m_listedFolders;
+    // The files that an installation wrote, for TakeBack.
+    std::vector<YString> m_written;
     std::set<std::u16string> m_sweptFolders;
     std::vector<YString> m_protectedFiles;
     int32_t m_readAheadWorkers = -1;
@@ -186,6 +213,7 @@ private:
     bool m_staged = false;
     bool m_puttingInPlace = false;
     std::vector<StagedStep> m_stagedSteps;
+    // The folders that an installation made, outermost first.
     std::vector<YString> m_madeFolders;
     YString m_entry;
     // Present while the writing pass of an installation runs.

@@ -122,6 +122,8 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
             shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         } else if (desktop) {
             YAtomicFile::RemoveStaleTemporaries(folder);
+            if (m_desktopMadeBefore)
+                shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         }
         YFile::CreateLink(target, link, arguments, description);
     } catch (const YException&) {
@@ -129,6 +131,18 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
     } catch (...) {
         YReportUnexpectedException(YString(T::LinksPlace));
     }
+}
+
+bool YInstallLinks::IsDesktopMade(const YXmlItem& root)
+{
+    YList<YXmlItem*> shortcuts;
+    root.FindDescendants(YString(T::ShortcutElement), shortcuts);
+    for (const YXmlItem* shortcut : shortcuts) {
+        if (Def::IsOn(*shortcut, T::DesktopAttribute, false) &&
+            Def::IsOn(*shortcut, InstallerTexts::FolderMadeAttribute, false))
+            return true;
+    }
+    return false;
 }
 
 void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) const

@@ -33,10 +33,16 @@ public:
     static YString GetStartMenuFolder(int32_t adminRights);
     static YString GetDesktopFolder(int32_t adminRights);
 
+    // An earlier run of this installation made the desktop folder: found again, it counts as made.
+    void SetDesktopMadeBefore(bool made) noexcept { m_desktopMadeBefore = made; }
+    // Whether a record's desktop links say that their installation made the desktop folder.
+    static bool IsDesktopMade(const YXmlItem& root);
+
 private:
     void CreateLink(const YString& base, YXmlItem& shortcut) const;
 
     YString m_mainPath;
     const YPathMacros* m_macros;
     int32_t m_adminRights;
+    bool m_desktopMadeBefore = false;
 };

@@ -1,6 +1,7 @@
 // The install thread: the steps of one installation, from the chosen groups to "setup.state".
 #include "installer/YInstallThread.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "installer/YInstallLinks.h"
 #include "installer/YPathMacros.h"
 #include "installer/YSetupPages.h"
+#include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
@@ -46,6 +48,15 @@ void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
     YPathMacros::CheckNoMacroLeft(expanded);
     // The folder as the engine writes to it, so that the uninstaller finds the same one.
     element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
+}
+
+void DeleteQuietly(const YString& path)
+{
+    try {
+        YFile::Delete(path);
+    } catch (const YException&) {
+        // It stays; the failure that ended the run is the one to report.
+    }
 }
 
 YString WithBackslashes(const YString& path)
@@ -89,28 +100,55 @@ void YInstallThread::Install()
     YSetupWindowFields& window = page->GetWindow();
     adminRights = window.GetAdminRights();
     YXmlItem& root = window.GetDefinition();
-    SetCurrentPaths(root, window);
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
 
+    // A run over an earlier one of this installation: what its record holds stays recorded.
+    std::vector<YString> earlierFiles;
+    std::vector<YString> earlierFolders;
+    std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, mainPath, earlierFiles, earlierFolders);
+    for (YXmlItem* directory : root.GetSubItems()) {
+        if (!Def::IsElement(*directory, I::DirectoryElement))
+            continue;
+        const YString path =
+            YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
+        if (std::find(earlierFolders.begin(), earlierFolders.end(), path) != earlierFolders.end())
+            directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
+    }
+    m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
+    SetCurrentPaths(root, window);
+
     auto engine = std::make_unique<YInstallEngine>();
-    engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
-                         page->GetFileProgress(), page->GetTotalProgress(), false);
+    engine->SetFoldersMadeBefore(earlierFolders);
+    YString setupPath;
+    try {
+        engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
+                             page->GetFileProgress(), page->GetTotalProgress(), false);
+        if (earlier != nullptr)
+            RemoveDroppedFiles(*earlier, root, mainPath);
+        // The files are done: the line of the last one goes.
+        if (YInstallTextView* info = page->GetFileInfoText())
+            info->SetText(YString());
+
+        // What a run that was ended half-way left of the setup program and the state.
+        YAtomicFile::RemoveStaleTemporaries(mainPath);
+        setupPath = CopySetupProgram(mainPath, window);
+
+        // The state before the uninstall entry and the links: whatever of them a failure or an
+        // end of the process leaves, the installed setup program finds in it and removes.
+        root.SetAttribute(I::MainPathAttribute, mainPath);
+        root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+        Def::SaveState(root, mainPath);
+    } catch (...) {
+        // Without a new record, what this run wrote that the earlier one does not name would stay
+        // for good; an earlier installation keeps its uninstaller.
+        if (earlier == nullptr && !setupPath.IsEmpty())
+            DeleteQuietly(setupPath);
+        engine->TakeBack(root, earlierFiles, earlierFolders);
+        throw;
+    }
     engine.reset();
-    // The files are done: the line of the last one goes.
-    if (YInstallTextView* info = page->GetFileInfoText())
-        info->SetText(YString());
-
-    // What a run that was ended half-way left of the setup program and the state.
-    YAtomicFile::RemoveStaleTemporaries(mainPath);
-    const YString setupPath = CopySetupProgram(mainPath, window);
-
-    // The state before the uninstall entry and the links: whatever of them a failure or an end
-    // of the process leaves, the installed setup program finds in it and removes.
-    root.SetAttribute(I::MainPathAttribute, mainPath);
-    root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
-    Def::SaveState(root, mainPath);
 
     const YString keyName = UninstallKeyName(root);
     const bool hadEntry = HasUninstallEntry(keyName);
@@ -130,6 +168,42 @@ void YInstallThread::Install()
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);
         throw;
     }
+}
+
+std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
+                                                            std::vector<YString>& files,
+                                                            std::vector<YString>& folders)
+{
+    if (!YFile::Exists(Def::GetStatePath(mainPath)))
+        return nullptr;
+    auto earlier = std::make_unique<YXmlItem>();
+    try {
+        Def::LoadTrustedState(mainPath, *earlier);
+        // Another product's record in the same folder is not this installation's.
+        if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
+            return nullptr;
+        YInstallEngine::ListRecord(*earlier, files, folders);
+    } catch (const YException&) {
+        // A record that its uninstaller could not walk either names nothing to keep.
+        files.clear();
+        folders.clear();
+        return nullptr;
+    }
+    return earlier;
+}
+
+void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath)
+{
+    std::vector<YString> kept;
+    std::vector<YString> folders;
+    YInstallEngine::ListRecord(root, kept, folders);
+    kept.insert(kept.end(), folders.begin(), folders.end());
+    // Its files and folders that this run does not hold go as its uninstaller would take them.
+    YInstallEngine removal;
+    removal.SetKept(kept);
+    removal.SetRemovalCheck(
+        [mainPath](const YString& folder) { return YUninstallThread::RemovalBase(folder, mainPath); });
+    removal.ProcessFiles(earlier, nullptr, nullptr, page->GetFileInfoText(), nullptr, nullptr, true);
 }
 
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
@@ -241,6 +315,7 @@ void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& ke
 void YInstallThread::CreateLinks(const YString& base, YXmlItem& element)
 {
     YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
+    links.SetDesktopMadeBefore(m_desktopMadeBefore);
     links.CreateLinks(base, element);
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/YString.h"
 #include "core/YThread.h"
@@ -47,6 +49,13 @@ public:
 
 private:
     void Install();
+    // The record in the main folder of an earlier run of this installation, or null; with the
+    // files and folders that its uninstallation would take.
+    static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
+                                                       std::vector<YString>& files,
+                                                       std::vector<YString>& folders);
+    // Removes what the earlier record holds and this run's record does not, as the uninstaller would.
+    void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);
     // Expands "destination" into "currentpath" for the enabled groups and copies.
     static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
     // Writes the running program without its payload as the installed setup program.
@@ -58,4 +67,5 @@ private:
                              const YString& menu);
 
     YString m_programPath;
+    bool m_desktopMadeBefore = false;
 };

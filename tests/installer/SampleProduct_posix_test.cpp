@@ -505,6 +505,50 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     EXPECT_FALSE(IsThere(menu));
 }
 
+// A person installs the sample twice with the same choices and then removes it: what the first
+// run made stays recorded, so only the documented leftovers remain.
+TEST_F(InstallationLife, InstalledTwiceAndRemovedOnlyTheDocumentedLeftoversRemain)
+{
+    const bool root = geteuid() == 0;
+    const std::string main = Chosen("Program");
+    const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::map<std::string, std::string> untouched = Snapshot(system);
+    for (int run = 1; run <= 2; ++run) {
+        const WalkResult installed = RunWalk(sandbox, SampleRun(), sampletest::Script(root, main, banks));
+        ASSERT_EQ(installed.run.exitCode, 0) << "run " << run << ": " << installed.run.errors;
+        sampletest::ExpectInstalled(root, main, banks);
+    }
+
+    ProgramRun installedCopy = UpdateManagerRun(main);
+    installedCopy.arguments = {};
+    const std::vector<std::string> removing = {
+        "wait \"uninstaller\"",         "advance 100", "click \"uninstaller/Uninstall\"",
+        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    const WalkResult removed = RunWalk(sandbox, installedCopy, removing);
+    ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
+
+    // What stays: the running program in its folder, the remembered folders, the system's store
+    // and menu folder, and the folders above all of them and above the chosen ones.
+    const std::string registry = sandbox.Root() + "/var/lib/yregistry";
+    const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
+    const std::string menu = S(YInstallLinks::GetMenuFolder(root ? 1 : 0));
+    const std::string kept[] = {main, banks, remembered, menu, registry};
+    std::vector<std::string> added;
+    for (const std::string& change : Changed(untouched, Snapshot(system))) {
+        const std::string path = change.substr(2);
+        EXPECT_EQ(change[0], '+') << change;
+        const bool above = std::any_of(std::begin(kept), std::end(kept), [&](const std::string& folder) {
+            return folder.rfind(path + "/", 0) == 0;
+        });
+        if (!above && path.rfind(registry, 0) != 0 && path != menu)
+            added.push_back(path);
+    }
+    std::vector<std::string> documented = {main, main + "/setup", remembered};
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(added, documented);
+}
+
 // A product of an author's own, written from docs/definition.md's tables and walked with the
 // captions and ids of docs/walks.md: packed with the checks, installed as a user where no desktop
 // folder exists yet and where the templates folder holds a file of the user's, updated, removed.

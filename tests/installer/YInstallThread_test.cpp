@@ -449,6 +449,181 @@ std::set<std::string> Entries(const std::string& folder)
     return entries;
 }
 
+// A product of a required group with deep folders, a second chosen folder with a component of
+// its own and a named copy, an optional component in the main folder and a desktop link. "MAIN"
+// and "EXTRAS" stand for the chosen folders, "PLUGINS" and "SOUNDS" for the optional components'
+// "enabled", "LEGACY" for a file of an older build.
+const char* const LifeDefinition = R"(<install name="Life Product">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <directory id="extras" name="Extras" path="EXTRAS"/>
+  <files name="Main" required="1" enabled="1" destination="{destination}">
+    <file name="readme.txt" op="create"/>LEGACY
+    <dir name="a" op="create"><dir name="b" op="create"><dir name="c" op="create"><file name="deep.txt" op="create"/></dir></dir></dir>
+    <dir name="doc" op="create"/>
+  </files>
+  <files name="Plug-ins" enabled="PLUGINS" destination="{extras}">
+    <file name="plug.so" op="create"/>
+    <copy name="Legacy copy" enabled="PLUGINS" destination="{destination}/legacy"><extension src="so" dst="plug"/></copy>
+  </files>
+  <files name="Sounds" enabled="SOUNDS" destination="{destination}/sounds">
+    <file name="one.wav" op="create"/>
+    <file name="two.wav" op="create"/>
+  </files>
+  <shortcut name="Read me" desktop="1" destination="{destination}/readme.txt"/>
+</install>)";
+
+const std::map<std::string, std::string> LifeFiles = {{"readme.txt", "read me"},  {"legacy.txt", "old"},
+                                                      {"a/b/c/deep.txt", "deep"}, {"plug.so", "plug"},
+                                                      {"one.wav", "1"},           {"two.wav", "2"}};
+
+// One run of the life product's installer, as the wizard leaves its definition.
+struct LifeRun
+{
+    bool plugins;
+    bool sounds;
+    bool legacy; // the older build, with legacy.txt
+};
+
+// The life product's definition for the chosen folders and components.
+std::string LifeDefinitionFor(const std::string& main, const std::string& extras, const LifeRun& run)
+{
+    std::string definition = LifeDefinition;
+    const std::pair<const char*, std::string> marks[] = {
+        {"MAIN", main},
+        {"EXTRAS", extras},
+        {"PLUGINS", run.plugins ? "1" : "0"},
+        {"SOUNDS", run.sounds ? "1" : "0"},
+        {"LEGACY", run.legacy ? "<file name=\"legacy.txt\" op=\"create\"/>" : ""}};
+    for (const auto& [mark, value] : marks) {
+        for (size_t at = definition.find(mark); at != std::string::npos; at = definition.find(mark))
+            definition.replace(at, std::string(mark).size(), value);
+    }
+    return definition;
+}
+
+// Everything below the sandbox that the installation left: what stays by design (the running
+// setup program and its folder, the menu folder, the system store and the folders above the
+// chosen ones) is not listed.
+std::set<std::string> LeftBehind(const SystemSandbox& box, const std::string& main,
+                                 const std::set<std::string>& before)
+{
+    std::set<std::string> left;
+    const std::string store = box.Home() + "/.local/share/yregistry";
+    const std::string menu = box.Home() + "/.local/share/applications";
+    const std::string chosen[] = {main, box.Home() + "/Documents/Life Extras", store, menu};
+    for (const std::string& path : Entries(box.Path())) {
+        const bool above = std::any_of(std::begin(chosen), std::end(chosen), [&](const std::string& folder) {
+            return folder.rfind(path + "/", 0) == 0;
+        });
+        if (before.count(path) != 0 || above || path == main || path == main + "/setup" ||
+            path.rfind(store, 0) == 0 || (path.rfind(menu, 0) == 0 && fs::is_directory(path)))
+            continue;
+        left.insert(path);
+    }
+    return left;
+}
+
+TEST_F(YInstallThreadTest, RunsOverAnInstallationAndItsUninstallLeaveNothingOfIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<LifeRun> runs;
+    };
+    const Case cases[] = {
+        {"one run without the optional components", {{false, false, false}}},
+        {"a reinstall with the same choices", {{true, true, false}, {true, true, false}}},
+        {"a reinstall with fewer components", {{true, true, false}, {false, false, false}}},
+        {"a reinstall with more components", {{false, false, false}, {true, true, false}}},
+        {"a newer build over an older one", {{true, false, true}, {true, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/product";
+        const std::string extras = each.Home() + "/Documents/Life Extras";
+        const std::set<std::string> before = Entries(each.Path());
+        for (const LifeRun& run : c.runs) {
+            // A fresh installer each time, as a person starts one.
+            installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, run), LifeFiles);
+            ASSERT_EQ("", RunInstallation(installer, 0));
+        }
+        const LifeRun& last = c.runs.back();
+        EXPECT_EQ(last.plugins, IsThere(main + "/legacy/plug.plug"));
+        EXPECT_TRUE(IsThere(each.Home() + "/Desktop/Read me.desktop"));
+        if (c.runs.size() > 1) {
+            // The reinstall takes the files that it no longer installs.
+            EXPECT_EQ(last.sounds, IsThere(main + "/sounds/one.wav"));
+            EXPECT_EQ(last.plugins, IsThere(extras + "/plug.so"));
+            EXPECT_EQ(last.legacy, IsThere(main + "/legacy.txt"));
+        }
+        std::filesystem::remove_all(each.Path() + "/pack");
+
+        FakeUninstallWindow uninstaller(main);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        RunToFinish(removal);
+        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before));
+    }
+}
+
+// A file written in the middle of the copy, by the call that commits it.
+bool IsCommitOf(YFile::FaultPoint point, const YString& path, const char* name)
+{
+    return point == YFile::FaultPoint::Rename && S(path).find(name) != std::string::npos;
+}
+
+TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
+{
+    struct Case
+    {
+        const char* name;
+        bool earlier; // an installation of the same product is there
+    };
+    for (const Case& c : {Case{"a first installation", false}, Case{"a run over an installation", true}}) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/product";
+        const std::string extras = each.Home() + "/Documents/Life Extras";
+        const std::set<std::string> before = Entries(each.Path());
+        if (c.earlier) {
+            // The earlier run chose fewer components: the failing one writes into new folders too.
+            installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, false, false}),
+                           LifeFiles);
+            ASSERT_EQ("", RunInstallation(installer, 0));
+        }
+        installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, true, false}),
+                       LifeFiles);
+        const std::set<std::string> installed = Entries(each.Path());
+        // The disk fills up at the last sound file.
+        YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+            return IsCommitOf(point, path, "/two.wav.") ? ENOSPC : 0;
+        });
+        EXPECT_NE("", RunInstallation(installer, 0));
+        YFile::SetFaultHook(nullptr);
+        EXPECT_FALSE(IsThere(main + "/sounds/one.wav"));
+        std::filesystem::remove_all(each.Path() + "/pack");
+        if (!c.earlier) {
+            EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "nothing of the run stays";
+            EXPECT_FALSE(IsThere(main + "/setup.state"));
+            continue;
+        }
+        std::set<std::string> earlier;
+        for (const std::string& path : installed) {
+            if (path.rfind(each.Path() + "/pack", 0) != 0)
+                earlier.insert(path);
+        }
+        EXPECT_EQ(earlier, Entries(each.Path())) << "the earlier installation stays as it was";
+        FakeUninstallWindow uninstaller(main);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        RunToFinish(removal);
+        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before));
+    }
+}
+
 TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
 {
     if (geteuid() != 0)

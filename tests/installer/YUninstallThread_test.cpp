@@ -401,7 +401,7 @@ TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCl
     YFile::SetFaultHook(nullptr);
     ASSERT_NE("", failure);
     ASSERT_FALSE(IsThere(main + "/setup.state"));
-    ASSERT_TRUE(IsThere(main + "/readme.txt"));
+    ASSERT_FALSE(IsThere(main + "/readme.txt")) << "the failed run takes back what it wrote";
     const std::string ended = std::to_string(EndedProcessId());
     for (const char* name : {"/readme.txt.part-", "/bin/tool.part-", "/setup.tmp-", "/setup.state.tmp-"})
         WriteText(main + name + ended + "-7", "left by the ended run");

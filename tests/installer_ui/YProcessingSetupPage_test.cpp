@@ -314,7 +314,8 @@ TEST_F(ProcessingPageTest, TheErrorTextAloneLeadsToTheErrorPage)
     window.ShowModal(nullptr);
     EXPECT_FALSE(box.empty());
     EXPECT_EQ(box, S(processing->GetInstallThread().errorText));
-    EXPECT_EQ(installtest::ReadText(At("apps/Product/setup")), threadtest::StubProgram) << "what was installed stays";
+    EXPECT_FALSE(fs::exists(At("apps/Product/setup")))
+        << "a failed first installation takes back what it wrote";
     EXPECT_FALSE(fs::exists(At("apps/Product/setup.state")));
 }
 
