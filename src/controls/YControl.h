@@ -145,7 +145,9 @@ public:
     YControl* FindDeepestChildAt(int32_t x, int32_t y);
     // Whether the window point lies in the visible rectangle, edges included.
     bool HitTest(int32_t x, int32_t y);
-    // Links the control and its descendants into a ring in depth-first pre-order.
+    // Links the control and its descendants into a ring in depth-first pre-order; once the window
+    // is laid out, the children that show follow their reading order (rows top to bottom, then
+    // left to right) and hidden ones come last.
     void LinkTabOrder();
     YControl* GetNextInTabOrder() const noexcept { return m_nextInRing; }
     YControl* GetPreviousInTabOrder() const noexcept { return m_previousInRing; }
@@ -154,7 +156,8 @@ public:
     // Whether the window's focused control lies in this control's subtree by the focus path.
     bool ContainsFocus();
     bool HasFocus();
-    // Tab stop, enabled and taking mouse input, and shown unless its window is not on screen yet.
+    // Tab stop, enabled, taking mouse input and of a type that is painted (so it can show the
+    // focus), and shown unless its window is not on screen yet.
     bool CanTakeFocus();
     // The next (previous) control of the focus ring after this one that can take the focus; none
     // when the walk comes back here.
