@@ -523,6 +523,18 @@ std::set<std::string> LeftBehind(const SystemSandbox& box, const std::string& ma
     return left;
 }
 
+// The installed uninstaller runs without an error and leaves nothing beyond what stays by design.
+void ExpectUninstallLeavesNothing(const SystemSandbox& box, const std::string& main,
+                                  const std::set<std::string>& before)
+{
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_EQ(std::set<std::string>(), LeftBehind(box, main, before));
+}
+
 TEST_F(YInstallThreadTest, RunsOverAnInstallationAndItsUninstallLeaveNothingOfIt)
 {
     struct Case
@@ -559,12 +571,7 @@ TEST_F(YInstallThreadTest, RunsOverAnInstallationAndItsUninstallLeaveNothingOfIt
         }
         std::filesystem::remove_all(each.Path() + "/pack");
 
-        FakeUninstallWindow uninstaller(main);
-        YUninstallThread removal;
-        removal.window = &uninstaller;
-        RunToFinish(removal);
-        EXPECT_EQ(0, removal.GetErrors());
-        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before));
+        ExpectUninstallLeavesNothing(each, main, before);
     }
 }
 
@@ -615,12 +622,7 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
                 earlier.insert(path);
         }
         EXPECT_EQ(earlier, Entries(each.Path())) << "the earlier installation stays as it was";
-        FakeUninstallWindow uninstaller(main);
-        YUninstallThread removal;
-        removal.window = &uninstaller;
-        RunToFinish(removal);
-        EXPECT_EQ(0, removal.GetErrors());
-        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before));
+        ExpectUninstallLeavesNothing(each, main, before);
     }
 }
 
