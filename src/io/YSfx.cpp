@@ -1,8 +1,6 @@
 // Finding the payload through the trailer at the end of the program file.
 #include "io/YSfx.h"
 
-#include <elf.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,6 +11,16 @@ namespace {
 
 // Section and program header tables larger than this belong to no image this code knows.
 constexpr uint64_t MaxTableBytes = 16 * 1024 * 1024;
+constexpr uint8_t ElfMagic[4] = {0x7f, 'E', 'L', 'F'};
+
+// The little-endian number of the given width at bytes.
+uint64_t LittleEndian(const uint8_t* bytes, int width)
+{
+    uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
 
 std::vector<uint8_t> ReadTable(const YStdFileStream& file, uint64_t offset, uint64_t count,
                                uint64_t entrySize)
@@ -23,39 +31,44 @@ std::vector<uint8_t> ReadTable(const YStdFileStream& file, uint64_t offset, uint
 }
 
 // The end of the ELF image's last part in the file: headers, segments, sections and the header
-// tables; -1 when the file is no 64-bit little-endian ELF image this code can judge.
+// tables; -1 when the file is no 64-bit little-endian ELF image this code can judge. Fields are
+// read at their offsets in the 64-bit layout.
 int64_t ImageEnd(const YStdFileStream& file)
 {
-    Elf64_Ehdr header;
-    if (file.ReadAt(0, &header, sizeof header) < static_cast<int32_t>(sizeof header) ||
-        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-        header.e_ident[EI_DATA] != ELFDATA2LSB || (header.e_shnum == 0 && header.e_shoff != 0) ||
-        (header.e_phnum > 0 && header.e_phentsize < sizeof(Elf64_Phdr)) ||
-        (header.e_shnum > 0 && header.e_shentsize < sizeof(Elf64_Shdr)) ||
-        uint64_t{header.e_phnum} * header.e_phentsize > MaxTableBytes ||
-        uint64_t{header.e_shnum} * header.e_shentsize > MaxTableBytes)
+    constexpr uint64_t HeaderSize = 64, ProgramEntrySize = 56, SectionEntrySize = 64;
+    constexpr uint64_t NoBits = 8; // a section that takes no room in the file
+    uint8_t header[HeaderSize];
+    if (file.ReadAt(0, header, HeaderSize) < static_cast<int32_t>(HeaderSize) ||
+        std::memcmp(header, ElfMagic, sizeof ElfMagic) != 0 || header[4] != 2 || header[5] != 1)
+        return -1;
+    const uint64_t programOffset = LittleEndian(header + 32, 8);
+    const uint64_t sectionOffset = LittleEndian(header + 40, 8);
+    const uint64_t programEntry = LittleEndian(header + 54, 2);
+    const uint64_t programCount = LittleEndian(header + 56, 2);
+    const uint64_t sectionEntry = LittleEndian(header + 58, 2);
+    const uint64_t sectionCount = LittleEndian(header + 60, 2);
+    if ((sectionCount == 0 && sectionOffset != 0) || (programCount > 0 && programEntry < ProgramEntrySize) ||
+        (sectionCount > 0 && sectionEntry < SectionEntrySize) ||
+        programCount * programEntry > MaxTableBytes || sectionCount * sectionEntry > MaxTableBytes)
         return -1;
     const uint64_t length = static_cast<uint64_t>(file.GetSizeAtOpen());
     // A table beyond the file: the image was cut short.
-    if (header.e_phoff > length || header.e_shoff > length)
+    if (programOffset > length || sectionOffset > length)
         return static_cast<int64_t>(length) + 1;
-    uint64_t end =
-        std::max({uint64_t{sizeof header}, header.e_phoff + uint64_t{header.e_phnum} * header.e_phentsize,
-                  header.e_shoff + uint64_t{header.e_shnum} * header.e_shentsize});
+    uint64_t end = std::max({HeaderSize, programOffset + programCount * programEntry,
+                             sectionOffset + sectionCount * sectionEntry});
     if (end > length)
         return static_cast<int64_t>(end);
-    const std::vector<uint8_t> programs = ReadTable(file, header.e_phoff, header.e_phnum, header.e_phentsize);
-    for (uint64_t i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr entry;
-        std::memcpy(&entry, programs.data() + i * header.e_phentsize, sizeof entry);
-        end = std::max(end, entry.p_offset + entry.p_filesz);
+    const std::vector<uint8_t> programs = ReadTable(file, programOffset, programCount, programEntry);
+    for (uint64_t i = 0; i < programCount; ++i) {
+        const uint8_t* entry = programs.data() + i * programEntry;
+        end = std::max(end, LittleEndian(entry + 8, 8) + LittleEndian(entry + 32, 8));
     }
-    const std::vector<uint8_t> sections = ReadTable(file, header.e_shoff, header.e_shnum, header.e_shentsize);
-    for (uint64_t i = 0; i < header.e_shnum; ++i) {
-        Elf64_Shdr entry;
-        std::memcpy(&entry, sections.data() + i * header.e_shentsize, sizeof entry);
-        if (entry.sh_type != SHT_NOBITS)
-            end = std::max(end, entry.sh_offset + entry.sh_size);
+    const std::vector<uint8_t> sections = ReadTable(file, sectionOffset, sectionCount, sectionEntry);
+    for (uint64_t i = 0; i < sectionCount; ++i) {
+        const uint8_t* entry = sections.data() + i * sectionEntry;
+        if (LittleEndian(entry + 4, 4) != NoBits)
+            end = std::max(end, LittleEndian(entry + 24, 8) + LittleEndian(entry + 32, 8));
     }
     return static_cast<int64_t>(end);
 }
@@ -74,9 +87,7 @@ YSfx::YSfx(const YString& programPath) : m_file(programPath, YStdFileStream::Ope
     uint8_t sizeBytes[8];
     if (m_file.Read(sizeBytes, 8) < 8)
         ThrowIncompleteRead();
-    uint64_t size = 0;
-    for (int i = 7; i >= 0; --i)
-        size = (size << 8) | sizeBytes[i];
+    const uint64_t size = LittleEndian(sizeBytes, 8);
     // A size the file cannot hold would move the start before the file's first byte.
     const int64_t length = m_file.GetSizeAtOpen();
     if (size > static_cast<uint64_t>(length - TrailerSize))
