@@ -15,6 +15,10 @@ constexpr const char* UninstallCompletedWithErrors =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may "
     "delete them manually, but they are completely harmless.";
 
+// Our own: after a failed installation's message, the files it wrote that could not be deleted
+// again ("{0}" their paths, each on a line of its own).
+constexpr const char* NotTakenBack = "These files that the installation wrote could not be deleted:{0}";
+
 // The installed setup program, in the main installation folder (with the executable extension).
 constexpr const char* SetupProgramName = "setup";
 

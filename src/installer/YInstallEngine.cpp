@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -116,11 +118,11 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_totalBytes = m_doneBytes = m_fileBytes = m_fileDoneBytes = 0;
     m_totalEntries = m_doneEntries = m_errors = 0;
     m_leftovers.clear();
-    m_sweptFolders.clear();
+    m_staleTemporaries.clear();
     m_removalBase = YString();
     m_puttingInPlace = false;
     m_entry = YString();
-    m_written.clear();
+    m_created.clear();
     m_madeFolders.clear();
     try {
         ProcessAll(root);
@@ -161,6 +163,8 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
         if (Def::IsElement(*group, T::FilesElement))
             CountGroup(*group);
     }
+    if (!m_uninstall && m_beforeWriting)
+        m_beforeWriting();
     ShowStatus(T::CopyingFiles);
     if (!m_uninstall && m_library != nullptr) {
         std::vector<YXmlItem*> plan;
@@ -211,7 +215,6 @@ void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
         m_removalBase = m_removalCheck ? m_removalCheck(folder) : YString();
         if (m_removalCheck && m_removalBase.IsEmpty())
             continue;
-        SweepFolder(folder);
         RemoveEntry(folder, true);
     }
     m_removalBase = YString();
@@ -226,47 +229,77 @@ void YInstallEngine::ListRecord(YXmlItem& state, std::vector<YString>& files, st
     folders = std::move(engine.m_listedFolders);
 }
 
+void YInstallEngine::ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
+{
+    YInstallEngine engine;
+    engine.m_listing = true;
+    engine.m_listAll = true;
+    engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+    files = std::move(engine.m_listedFiles);
+    folders = std::move(engine.m_listedFolders);
+}
+
+void YInstallEngine::SetProtectedFiles(std::vector<YString> files)
+{
+    m_protectedFiles = std::move(files);
+    m_protectedIdentities.clear();
+    Identity identity;
+    for (const YString& file : m_protectedFiles) {
+        if (Identify(file, identity))
+            m_protectedIdentities.insert(identity);
+    }
+}
+
+bool YInstallEngine::Identify(const YString& path, Identity& identity)
+{
+    struct stat status;
+    if (path.IsEmpty() || lstat(path.ToStdUtf8().c_str(), &status) != 0)
+        return false;
+    identity.device = static_cast<uint64_t>(status.st_dev);
+    identity.inode = static_cast<uint64_t>(status.st_ino);
+    return true;
+}
+
 void YInstallEngine::SetFoldersMadeBefore(const std::vector<YString>& folders)
 {
     m_foldersMadeBefore.clear();
-    for (const YString& folder : folders)
-        m_foldersMadeBefore.insert(folder.ToStdU16());
+    Identity identity;
+    for (const YString& folder : folders) {
+        if (Identify(folder, identity))
+            m_foldersMadeBefore.insert(identity);
+    }
 }
 
 void YInstallEngine::SetKept(const std::vector<YString>& paths)
 {
     m_kept.clear();
-    for (const YString& path : paths)
-        m_kept.insert(path.ToStdU16());
+    m_keeping = true;
+    Identity identity;
+    for (const YString& path : paths) {
+        if (Identify(path, identity))
+            m_kept.insert(identity);
+    }
 }
 
 bool YInstallEngine::IsKept(const YString& path) const
 {
-    return !m_kept.empty() && m_kept.count(path.ToStdU16()) != 0;
+    Identity identity;
+    return m_keeping && Identify(path, identity) && m_kept.count(identity) != 0;
 }
 
-void YInstallEngine::TakeBack(YXmlItem& root, const std::vector<YString>& recordedFiles,
-                              const std::vector<YString>& recordedFolders)
+std::vector<YString> YInstallEngine::TakeBack(const std::vector<YString>& chosenFoldersMade)
 {
-    std::unordered_set<std::u16string> keep;
-    for (const YString& path : recordedFiles)
-        keep.insert(path.ToStdU16());
-    for (const YString& path : recordedFolders)
-        keep.insert(path.ToStdU16());
-    for (auto file = m_written.rbegin(); file != m_written.rend(); ++file) {
-        if (keep.count(file->ToStdU16()) != 0)
-            continue;
+    std::vector<YString> left;
+    for (auto file = m_created.rbegin(); file != m_created.rend(); ++file) {
         try {
-            YFile::Delete(*file);
+            if (YFile::Exists(*file))
+                YFile::Delete(*file);
         } catch (const YException&) {
-            // Gone already, or held: nothing else can be done about it here.
+            left.push_back(*file);
         }
     }
     std::vector<YString> folders(m_madeFolders.rbegin(), m_madeFolders.rend());
-    for (const YString& folder : ChosenFoldersMade(root)) {
-        if (keep.count(folder.ToStdU16()) == 0)
-            folders.push_back(folder);
-    }
+    folders.insert(folders.end(), chosenFoldersMade.begin(), chosenFoldersMade.end());
     for (const YString& folder : folders) {
         try {
             YFile::RemoveDirectory(folder);
@@ -274,8 +307,9 @@ void YInstallEngine::TakeBack(YXmlItem& root, const std::vector<YString>& record
             // Something else has been put there since: it stays.
         }
     }
-    m_written.clear();
+    m_created.clear();
     m_madeFolders.clear();
+    return left;
 }
 
 void YInstallEngine::PlanGroup(YXmlItem& group, std::vector<YXmlItem*>& plan) const
@@ -351,7 +385,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
 
 void YInstallEngine::ProcessGroup(YXmlItem& group)
 {
-    if (m_uninstall && !Def::IsOn(group, T::UninstallAttribute, true))
+    if (m_uninstall && !m_listAll && !Def::IsOn(group, T::UninstallAttribute, true))
         return;
     if (Def::IsOn(group, T::EnabledAttribute, false) &&
         MayRemoveFrom(group.GetRequiredAttribute(T::CurrentPathAttribute))) {
@@ -421,7 +455,8 @@ void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
     // had it before this run.
     const bool madeBefore = std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
     // An earlier run of this installation may have made it: the record keeps saying so.
-    const bool madeEarlier = m_foldersMadeBefore.count(folder.ToStdU16()) != 0;
+    Identity identity;
+    const bool madeEarlier = Identify(folder, identity) && m_foldersMadeBefore.count(identity) != 0;
     if (YFile::Exists(folder) && !madeBefore && !madeEarlier) {
         element.SetAttribute(T::FolderMadeAttribute, YString("0"));
     } else if (!Def::IsOn(element, T::FolderMadeAttribute, false)) {
@@ -434,10 +469,11 @@ void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
 void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)
 {
     // A record without the note comes from before it was kept: its folders go as they did.
-    if (!m_uninstall || !Def::IsOn(element, T::CreatePathAttribute, true) ||
-        !Def::IsOn(element, T::FolderMadeAttribute, true))
+    if (!m_uninstall)
         return;
-    SweepFolder(folder);
+    if (!m_listAll &&
+        (!Def::IsOn(element, T::CreatePathAttribute, true) || !Def::IsOn(element, T::FolderMadeAttribute, true)))
+        return;
     RemoveEntry(folder, true);
 }
 
@@ -550,9 +586,8 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
             m_stagedSteps.push_back({target, nullptr, true});
             return;
         }
-        SweepFolder(target);
         // The uninstaller keeps a folder that was there before the installation.
-        if (!options.uninstall || Def::IsOn(dir, T::FolderMadeAttribute, true))
+        if (!options.uninstall || m_listAll || Def::IsOn(dir, T::FolderMadeAttribute, true))
             RemoveEntry(target, true);
     }
 }
@@ -564,21 +599,26 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         if (options.uninstall)
             ShowTotalEntries();
         // A reinstallation says which of the earlier run's files it takes.
-        if (!options.uninstall || (!m_kept.empty() && !IsKept(target) && YFile::Exists(target)))
+        if (!options.uninstall || (m_keeping && !IsKept(target) && YFile::Exists(target)))
             ShowEntry(T::DeletingFile, target);
         ++m_doneEntries;
-        if (rewritable && m_staged && !options.uninstall)
+        if (rewritable && m_staged && !options.uninstall) {
             m_stagedSteps.push_back({target, nullptr, false});
-        else if (rewritable)
+        } else if (rewritable || m_listAll) {
+            SweepTemporariesOf(target);
+            const int32_t errors = m_errors;
             RemoveEntry(target, false);
+            if (m_markLeftovers && m_errors != errors)
+                file.SetAttribute(YString(LeftAttribute), YString("1"));
+        }
         return;
     }
     if (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate))
         return;
     ShowEntry(T::CreatingFile, target);
     MakeFolder(YFile::GetDirectoryPart(target));
-    SweepFolder(YFile::GetDirectoryPart(target));
-    const bool exists = YFile::Exists(target);
+    SweepTemporariesOf(target);
+    const bool exists = YFile::Exists(target) || YFile::IsSymbolicLink(target);
     if (rewritable || !exists) {
         // The new file replaces the old one in one step, so the old one is not deleted first.
         WriteEntry(target, file);
@@ -591,6 +631,8 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
 void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
 {
     const int64_t expected = file.GetRequiredAttribute(T::FileSizeAttribute).ToInt64();
+    // Only a file that was not there before is this run's to take back.
+    const bool created = !YFile::Exists(target) && !YFile::IsSymbolicLink(target);
     std::unique_ptr<YInstallFileWriter> output;
     while (output == nullptr) {
         try {
@@ -635,7 +677,8 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
         m_stagedSteps.push_back({target, std::move(output), false});
     } else {
         output->Commit();
-        m_written.push_back(target);
+        if (created)
+            m_created.push_back(target);
     }
     ++m_doneEntries;
 }
@@ -671,8 +714,8 @@ void YInstallEngine::PutInPlace()
         if (step.writer != nullptr) {
             step.writer->Commit();
         } else {
-            if (step.folder)
-                SweepFolder(step.target);
+            if (!step.folder)
+                SweepTemporariesOf(step.target);
             RemoveEntry(step.target, step.folder);
         }
     }
@@ -726,6 +769,10 @@ void YInstallEngine::CheckNotProtected(const YString& target, bool isDir, const 
         if (path == file)
             Throw(Message(T::ProtectedFile) << target);
     }
+    // Another spelling of the same file: a folder on the way may be a link to the main folder.
+    Identity identity;
+    if (Identify(path, identity) && m_protectedIdentities.count(identity) != 0)
+        Throw(Message(T::ProtectedFile) << target);
 }
 
 void YInstallEngine::CheckNoLinkAbove(const YString& target) const
@@ -741,11 +788,25 @@ void YInstallEngine::CheckNoLinkAbove(const YString& target) const
     }
 }
 
-void YInstallEngine::SweepFolder(const YString& folder)
+void YInstallEngine::SweepTemporariesOf(const YString& target)
 {
-    // Once a run: an installation writes many files into one folder.
-    if (!m_listing && m_sweptFolders.insert(folder.ToStdU16()).second)
-        YAtomicFile::RemoveStaleTemporaries(folder, m_removalBase);
+    if (m_listing)
+        return;
+    const YString folder = YFile::GetDirectoryPart(target);
+    // The folder is listed once a run: an installation writes many files into one folder.
+    auto listed = m_staleTemporaries.find(folder.ToStdU16());
+    if (listed == m_staleTemporaries.end()) {
+        std::map<std::string, std::vector<std::string>> byTarget;
+        for (auto& [name, temporary] : YAtomicFile::FindStaleTemporaries(folder))
+            byTarget[name].push_back(temporary);
+        listed = m_staleTemporaries.emplace(folder.ToStdU16(), std::move(byTarget)).first;
+    }
+    const auto found = listed->second.find(YFile::GetFileNamePart(target).ToStdUtf8());
+    if (found == listed->second.end())
+        return;
+    for (const std::string& temporary : found->second)
+        YAtomicFile::RemoveStaleTemporary(folder, temporary, m_removalBase);
+    listed->second.erase(found);
 }
 
 bool YInstallEngine::IsUserDataFolder(const YString& folder) const

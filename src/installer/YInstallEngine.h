@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,9 +72,9 @@ public:
     // first is put in place, and the deletions wait until then too; a failure before that point
     // removes what the run wrote and the folders it made, and leaves every file as it was.
     void SetStaged(bool staged) noexcept { m_staged = staged; }
-    // Files that no entry may write or delete (the installation's own program and record, by
-    // their normalised paths): an entry aimed at one ends the run naming it.
-    void SetProtectedFiles(std::vector<YString> files) { m_protectedFiles = std::move(files); }
+    // Files that no entry may write or delete (the installation's own program and record): an
+    // entry aimed at one, by any spelling or link of its folders, ends the run naming it.
+    void SetProtectedFiles(std::vector<YString> files);
     // After a failed staged run: true when it failed before anything was put in place; the entry
     // it was processing then (its target, or its name when that was refused), or empty.
     bool ChangedNothing() const noexcept { return !m_puttingInPlace; }
@@ -82,15 +83,25 @@ public:
     // What the uninstallation of a record would take, changing nothing: the files it would delete
     // and the folders it would remove once empty, in its order.
     static void ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders);
-    // Folders that an earlier run of this installation made: found again, they count as made.
+    // Every file and folder that the record's chosen groups and copies install or leave in place,
+    // whatever the uninstaller would do with them ("uninstall", "rewritable").
+    static void ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders);
+    // Folders that an earlier run of this installation made: found again (by any spelling), they
+    // count as made.
     void SetFoldersMadeBefore(const std::vector<YString>& folders);
-    // Paths that an uninstallation leaves alone: those that the run replacing the record holds.
+    // Files and folders that an uninstallation leaves alone: those that the run replacing the
+    // record holds, told apart by the file itself, not by the spelling of its path.
     void SetKept(const std::vector<YString>& paths);
-    // After a failed installation (not a staged one): deletes the files that it wrote, except
-    // those that the earlier record names, and removes the folders that it made once empty, the
-    // chosen folders that the definition says it made among them unless the record names them.
-    void TakeBack(YXmlItem& root, const std::vector<YString>& recordedFiles,
-                  const std::vector<YString>& recordedFolders);
+    // Uninstalling: marks each file entry of the record that left a file behind with
+    // LeftAttribute, so that a record of what stays can be cut from it.
+    void SetMarkingLeftovers(bool marking) noexcept { m_markLeftovers = marking; }
+    static constexpr const char* LeftAttribute = "left";
+    // Called once the folders of the groups are made, before the first file is written.
+    void SetBeforeWriting(std::function<void()> call) { m_beforeWriting = std::move(call); }
+    // After a failed installation (not a staged one): deletes the files that it created (those
+    // that were not there when it began) and removes the folders that it made once empty, and
+    // the given chosen folders that it made. Gives what could not be deleted.
+    std::vector<YString> TakeBack(const std::vector<YString>& chosenFoldersMade);
 
     // Counts, then processes every "files" group of the definition root and its copies. The
     // library holds the stored files (null when uninstalling); the fields may be null. Failures
@@ -124,6 +135,8 @@ private:
     // Removes them once empty.
     void RemoveChosenFolders(YXmlItem& root);
     bool IsKept(const YString& path) const;
+    // Deletes the stale temporaries of a writer of the target (not of other names in its folder).
+    void SweepTemporariesOf(const YString& target);
     // Checks the folders of the group and its copies that the run writes to.
     static void CheckGroupFolders(YXmlItem& group);
     void CountGroup(YXmlItem& group);
@@ -164,9 +177,6 @@ private:
     bool IsUserDataFolder(const YString& folder) const;
     // The platform part of CheckTargetFolder, for an absolute normalised folder.
     static bool IsAdministratorsFolder(const YString& folder);
-    // Removes the temporary files that an ended run left in the folder, the first time this run
-    // works there.
-    void SweepFolder(const YString& folder);
 
     YLargeResourceLibrary* m_library = nullptr;
     std::vector<uint8_t> m_buffer;
@@ -191,16 +201,35 @@ private:
     YString m_removalBase;
     // The folders this run made: another group or copy there counts them as made too.
     std::vector<YString> m_foldersMade;
-    std::unordered_set<std::u16string> m_foldersMadeBefore;
-    std::unordered_set<std::u16string> m_kept;
+    // Files and folders by device and inode.
+    struct Identity
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator<(const Identity& other) const
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+    };
+    // The identity of what the path names (a link itself, not what it points to); false when
+    // nothing is there.
+    static bool Identify(const YString& path, Identity& identity);
+    std::set<Identity> m_foldersMadeBefore;
+    std::set<Identity> m_kept;
+    bool m_keeping = false;
+    bool m_markLeftovers = false;
+    bool m_listAll = false;
+    std::function<void()> m_beforeWriting;
+    // Stale temporaries by folder, then by the name of the file they were written for.
+    std::map<std::u16string, std::map<std::string, std::vector<std::string>>> m_staleTemporaries;
     // Listing: the removals are noted instead of done.
     bool m_listing = false;
     std::vector<YString> m_listedFiles;
     std::vector<YString> m_listedFolders;
-    // The files that an installation wrote, for TakeBack.
-    std::vector<YString> m_written;
-    std::set<std::u16string> m_sweptFolders;
+    // The files that an installation created, for TakeBack.
+    std::vector<YString> m_created;
     std::vector<YString> m_protectedFiles;
+    std::set<Identity> m_protectedIdentities;
     int32_t m_readAheadWorkers = -1;
     // A staged run's steps in their order: a written file (writer set), or a file or an empty
     // folder to remove.

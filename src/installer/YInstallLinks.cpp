@@ -1,6 +1,8 @@
 // Link creation and removal over the definition's link tree.
 #include "installer/YInstallLinks.h"
 
+#include <algorithm>
+
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -120,6 +122,8 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
         if (desktop && !YFile::Exists(folder)) {
             YFile::CreatePath(folder);
             shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+            // The last of its links to go takes the folder with it.
+            m_desktopMadeBefore = true;
         } else if (desktop) {
             YAtomicFile::RemoveStaleTemporaries(folder);
             if (m_desktopMadeBefore)
@@ -145,8 +149,29 @@ bool YInstallLinks::IsDesktopMade(const YXmlItem& root)
     return false;
 }
 
-void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) const
+void YInstallLinks::ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links) const
 {
+    for (YXmlItem* child : element.GetSubItems()) {
+        try {
+            if (Def::IsElement(*child, T::ShortcutElement)) {
+                const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
+                links.push_back(YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base,
+                                                child->GetRequiredAttribute(InstallerTexts::NameAttribute)));
+            } else if (Def::IsElement(*child, T::ShortcutDirectoryElement)) {
+                ListLinks(YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute)),
+                          *child, links);
+            }
+        } catch (const YException&) {
+            // A link that cannot be named is not made either.
+        }
+    }
+}
+
+void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element, const std::vector<YString>* kept) const
+{
+    const auto isKept = [kept](const YString& link) {
+        return kept != nullptr && std::find(kept->begin(), kept->end(), link) != kept->end();
+    };
     YAtomicFile::RemoveStaleTemporaries(base);
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutElement))
@@ -157,6 +182,8 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) co
                 YAtomicFile::RemoveStaleTemporaries(GetDesktopFolder(m_adminRights));
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
+            if (isKept(YFile::SafeJoin(folder, name)))
+                continue;
             YFile::DeleteLink(YFile::SafeJoin(folder, name));
             // Only a desktop folder that the installation made goes, and only when it is empty.
             if (desktop && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
@@ -170,7 +197,7 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element) co
             continue;
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
-        RemoveLinks(folder, *child);
+        RemoveLinks(folder, *child, kept);
         try {
             YFile::RemoveDirectory(folder);
         } catch (const YException&) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/YString.h"
 
@@ -25,7 +26,12 @@ public:
     // Removes what CreateLinks made for the element, the desktop folder only when it made it.
     // Links and folders that cannot be removed stay; a link folder without "name" ends it with
     // YException.
-    void RemoveLinks(const YString& base, const YXmlItem& element) const;
+    // Links whose path (as ListLinks gives it) is among the kept ones stay, with their folders.
+    void RemoveLinks(const YString& base, const YXmlItem& element,
+                     const std::vector<YString>* kept = nullptr) const;
+    // The paths of the links that CreateLinks would make for the element below the base (before
+    // the link's own extension), made or not.
+    void ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links) const;
 
     // The system folders of links, by the all-users flag: the base of the link tree (the
     // programs menu), the second base tried when removing (the start menu), and the desktop.
@@ -44,5 +50,6 @@ private:
     YString m_mainPath;
     const YPathMacros* m_macros;
     int32_t m_adminRights;
-    bool m_desktopMadeBefore = false;
+    // Once this run has made the desktop folder, each of its desktop links records that.
+    mutable bool m_desktopMadeBefore = false;
 };

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -50,12 +53,15 @@ void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
     element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
 }
 
-void DeleteQuietly(const YString& path)
+// False when the file stays.
+bool DeleteQuietly(const YString& path)
 {
     try {
-        YFile::Delete(path);
+        if (YFile::Exists(path) || YFile::IsSymbolicLink(path))
+            YFile::Delete(path);
+        return true;
     } catch (const YException&) {
-        // It stays; the failure that ended the run is the one to report.
+        return false;
     }
 }
 
@@ -80,6 +86,7 @@ YInstallThread::~YInstallThread()
 int32_t YInstallThread::Run()
 {
     errorText = YString();
+    m_notTakenBack.clear();
     try {
         Install();
     } catch (const YException& failure) {
@@ -92,6 +99,17 @@ int32_t YInstallThread::Run()
     } catch (...) {
         errorText = Unexpected("");
     }
+    if (!errorText.IsEmpty() && !m_notTakenBack.empty()) {
+        YString names;
+        for (const YString& path : m_notTakenBack) {
+            names.Append("\n");
+            names.Append(path);
+        }
+        YFormatter formatter(YTranslate(YString(T::NotTakenBack), YString::Empty));
+        formatter << names;
+        errorText.Append("\n\n");
+        errorText.Append(formatter.ToString());
+    }
     return 0;
 }
 
@@ -99,12 +117,21 @@ void YInstallThread::Install()
 {
     YSetupWindowFields& window = page->GetWindow();
     adminRights = window.GetAdminRights();
+    leftovers.clear();
     YXmlItem& root = window.GetDefinition();
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
 
-    // A run over an earlier one of this installation: what its record holds stays recorded.
+    // The chosen folders that this run made (the processing page made them): a failure takes them back.
+    std::vector<YString> chosenMade;
+    for (YXmlItem* directory : root.GetSubItems()) {
+        if (Def::IsElement(*directory, I::DirectoryElement) && Def::IsOn(*directory, I::FolderMadeAttribute, false))
+            chosenMade.push_back(YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+    }
+
+    // A run over an earlier one of this installation: the folders its record says it made stay
+    // recorded as made, by whatever spelling this run reaches them.
     std::vector<YString> earlierFiles;
     std::vector<YString> earlierFolders;
     std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, mainPath, earlierFiles, earlierFolders);
@@ -113,42 +140,65 @@ void YInstallThread::Install()
             continue;
         const YString path =
             YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
-        if (std::find(earlierFolders.begin(), earlierFolders.end(), path) != earlierFolders.end())
-            directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
+        for (const YString& folder : earlierFolders) {
+            if (folder == path || YFile::IsSameFile(folder, path))
+                directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
+        }
     }
     m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
     SetCurrentPaths(root, window);
+    root.SetAttribute(I::MainPathAttribute, mainPath);
+    root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+
+    const YString setupPath = YFile::Combine(
+        mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
+    const bool setupThere = YFile::Exists(setupPath) || YFile::IsSymbolicLink(setupPath);
+    // The record as it was, to put back should this run fail.
+    const YString statePath = Def::GetStatePath(mainPath);
+    std::string stateBefore;
+    const bool stateThere = ReadWhole(statePath, stateBefore);
 
     auto engine = std::make_unique<YInstallEngine>();
     engine->SetFoldersMadeBefore(earlierFolders);
-    YString setupPath;
     try {
+        // What a run that was ended half-way left of the setup program and the state.
+        YAtomicFile::RemoveStaleTemporariesOf(
+            mainPath, {YFile::GetFileNamePart(setupPath).ToStdUtf8(), YFile::GetFileNamePart(statePath).ToStdUtf8()});
+        // Before anything is written, the record names all that this run may write besides all
+        // that the earlier one holds: whenever the process ends, the installed setup program
+        // removes the whole of both, and a new run finds them its own.
+        SaveRecord(root, earlier.get(), Carry::Everything);
+        if (!setupThere)
+            CopySetupProgram(mainPath, window);
+        // Again once the groups' folders are made, with whether they were there before.
+        engine->SetBeforeWriting([&] { SaveRecord(root, earlier.get(), Carry::Everything); });
         engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
                              page->GetFileProgress(), page->GetTotalProgress(), false);
-        if (earlier != nullptr)
-            RemoveDroppedFiles(*earlier, root, mainPath);
-        // The files are done: the line of the last one goes.
-        if (YInstallTextView* info = page->GetFileInfoText())
-            info->SetText(YString());
-
-        // What a run that was ended half-way left of the setup program and the state.
-        YAtomicFile::RemoveStaleTemporaries(mainPath);
-        setupPath = CopySetupProgram(mainPath, window);
-
-        // The state before the uninstall entry and the links: whatever of them a failure or an
-        // end of the process leaves, the installed setup program finds in it and removes.
-        root.SetAttribute(I::MainPathAttribute, mainPath);
-        root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
-        Def::SaveState(root, mainPath);
+        // An earlier uninstaller stays in place until every file is written.
+        if (setupThere)
+            CopySetupProgram(mainPath, window);
+        else
+            window.SetInstalledSetupPath(setupPath);
     } catch (...) {
-        // Without a new record, what this run wrote that the earlier one does not name would stay
-        // for good; an earlier installation keeps its uninstaller.
-        if (earlier == nullptr && !setupPath.IsEmpty())
-            DeleteQuietly(setupPath);
-        engine->TakeBack(root, earlierFiles, earlierFolders);
+        std::vector<YString> left = engine->TakeBack(chosenMade);
+        if (!setupThere && !DeleteQuietly(setupPath))
+            left.push_back(setupPath);
+        // What stays of this run is named in the record that stays; else the earlier one returns.
+        if (left.empty())
+            PutBackRecord(statePath, stateThere, stateBefore);
+        m_notTakenBack = left;
         throw;
     }
     engine.reset();
+
+    // Only now that this run's record covers both: what the earlier run had and this one neither
+    // installed nor left in place goes, and what cannot go stays named in the record.
+    if (earlier != nullptr)
+        RemoveDroppedFiles(*earlier, root, mainPath);
+    // The files are done: the line of the last one goes.
+    if (YInstallTextView* info = page->GetFileInfoText())
+        info->SetText(YString());
+    SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
 
     const YString keyName = UninstallKeyName(root);
     const bool hadEntry = HasUninstallEntry(keyName);
@@ -161,8 +211,10 @@ void YInstallThread::Install()
         // A fresh account may not have its menu folder yet.
         YFile::CreatePath(menu);
         CreateLinks(menu, root);
+        if (earlier != nullptr)
+            RemoveDroppedLinks(*earlier, root, menu);
         // Again with what the links noted, such as a desktop folder they made.
-        Def::SaveState(root, mainPath);
+        SaveRecord(root, earlier.get(), Carry::Leftovers);
     } catch (...) {
         // A failed run takes back the entry and the links it made; the state stays with the files.
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);
@@ -194,16 +246,120 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
 
 void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath)
 {
+    // What this run installed or left in place, told apart by the files themselves.
     std::vector<YString> kept;
     std::vector<YString> folders;
-    YInstallEngine::ListRecord(root, kept, folders);
+    YInstallEngine::ListTargets(root, kept, folders);
     kept.insert(kept.end(), folders.begin(), folders.end());
-    // Its files and folders that this run does not hold go as its uninstaller would take them.
+    kept.push_back(mainPath);
+    kept.push_back(Def::GetStatePath(mainPath));
+    kept.push_back(YFile::Combine(mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension))));
+    // The earlier run's files go as its uninstaller would take them, from its own main folder.
+    YString earlierMain = earlier.GetAttribute(I::MainPathAttribute, YString());
+    earlierMain = earlierMain.IsEmpty() || earlierMain[0] != u'/' ? mainPath : YInstallEngine::NormalizeFolder(earlierMain);
     YInstallEngine removal;
     removal.SetKept(kept);
+    removal.SetMarkingLeftovers(true);
     removal.SetRemovalCheck(
-        [mainPath](const YString& folder) { return YUninstallThread::RemovalBase(folder, mainPath); });
+        [earlierMain](const YString& folder) { return YUninstallThread::RemovalBase(folder, earlierMain); });
     removal.ProcessFiles(earlier, nullptr, nullptr, page->GetFileInfoText(), nullptr, nullptr, true);
+    leftovers = removal.GetLeftovers();
+}
+
+void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu)
+{
+    std::vector<YString> kept;
+    YInstallLinks(page->GetMainPath(), nullptr, adminRights).ListLinks(menu, root, kept);
+    const int32_t earlierRights =
+        static_cast<int32_t>(earlier.GetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights)).ToInt64());
+    try {
+        YInstallLinks(YString(), nullptr, earlierRights)
+            .RemoveLinks(YInstallLinks::GetMenuFolder(earlierRights), earlier, &kept);
+    } catch (const YException&) {
+        // A link tree the removal cannot walk was not made by the earlier run either.
+    }
+}
+
+void YInstallThread::SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry carry)
+{
+    const YString mainPath = YInstallEngine::NormalizeFolder(root.GetRequiredAttribute(I::MainPathAttribute));
+    if (earlier == nullptr) {
+        Def::SaveState(root, mainPath);
+        return;
+    }
+    YXmlItem record;
+    record = root;
+    for (const YXmlItem* item : earlier->GetSubItems()) {
+        const bool group = Def::IsElement(*item, I::FilesElement);
+        const bool link =
+            Def::IsElement(*item, T::ShortcutElement) || Def::IsElement(*item, T::ShortcutDirectoryElement);
+        if (group && carry == Carry::Everything) {
+            YXmlItem* copy = record.AddSubItem(new YXmlItem());
+            *copy = *item;
+            copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
+        } else if (group) {
+            auto copy = std::make_unique<YXmlItem>();
+            *copy = *item;
+            if (KeepLeftEntries(*copy)) {
+                copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
+                record.AddSubItem(copy.release());
+            }
+        } else if (link && carry != Carry::Leftovers) {
+            YXmlItem* copy = record.AddSubItem(new YXmlItem());
+            *copy = *item;
+            copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
+        }
+    }
+    Def::SaveState(record, mainPath);
+}
+
+bool YInstallThread::KeepLeftEntries(YXmlItem& item)
+{
+    bool any = false;
+    std::vector<YXmlItem*> doomed;
+    for (YXmlItem* child : item.GetSubItems()) {
+        if (Def::IsElement(*child, I::FileElement)) {
+            if (Def::IsOn(*child, YInstallEngine::LeftAttribute, false)) {
+                child->RemoveAttribute(YString(YInstallEngine::LeftAttribute));
+                any = true;
+            } else {
+                doomed.push_back(child);
+            }
+        } else if (Def::IsElement(*child, I::DirElement)) {
+            if (KeepLeftEntries(*child))
+                any = true;
+            else
+                doomed.push_back(child);
+        }
+    }
+    for (YXmlItem* child : doomed)
+        child->Delete();
+    return any;
+}
+
+void YInstallThread::PutBackRecord(const YString& statePath, bool wasThere, const std::string& content)
+{
+    try {
+        if (!wasThere) {
+            if (YFile::Exists(statePath))
+                YFile::Delete(statePath);
+            return;
+        }
+        YAtomicFile file(statePath);
+        file.GetStream().Write(content.data(), static_cast<int32_t>(content.size()));
+        file.Commit();
+    } catch (const YException&) {
+        // The record of this run stays: it names the earlier installation's files too.
+    }
+}
+
+bool YInstallThread::ReadWhole(const YString& path, std::string& content)
+{
+    std::ifstream file(path.ToStdUtf8(), std::ios::binary);
+    if (!file)
+        return false;
+    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)

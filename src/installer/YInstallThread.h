@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/YString.h"
@@ -46,6 +47,9 @@ public:
     YProcessingPageFields* page = nullptr;
     // Empty, or the message of the failure that ended the installation. Read after the finish event.
     YString errorText;
+    // After a successful run over an earlier installation: the files of the earlier one that it
+    // could not remove; they stay named in the record.
+    std::vector<YString> leftovers;
 
 private:
     void Install();
@@ -54,8 +58,25 @@ private:
     static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
                                                        std::vector<YString>& files,
                                                        std::vector<YString>& folders);
-    // Removes what the earlier record holds and this run's record does not, as the uninstaller would.
+    // Removes what the earlier record holds and this run neither installed nor left in place, as the
+    // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);
+    // Removes the earlier record's links that this run did not make again.
+    void RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu);
+    // What of the earlier record the saved one carries besides this run's: all its groups and
+    // links; the file entries it could not remove and its links; those entries alone.
+    enum class Carry
+    {
+        Everything,
+        LeftoversAndLinks,
+        Leftovers
+    };
+    void SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry carry);
+    // Keeps the entries of the group or folder marked as left behind; false when none is.
+    static bool KeepLeftEntries(YXmlItem& item);
+    // Writes the record back as it was before the run, or deletes it when there was none.
+    static void PutBackRecord(const YString& statePath, bool wasThere, const std::string& content);
+    static bool ReadWhole(const YString& path, std::string& content);
     // Expands "destination" into "currentpath" for the enabled groups and copies.
     static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
     // Writes the running program without its payload as the installed setup program.
@@ -67,5 +88,7 @@ private:
                              const YString& menu);
 
     YString m_programPath;
+    // The files that a failed run created and could not delete again.
+    std::vector<YString> m_notTakenBack;
     bool m_desktopMadeBefore = false;
 };

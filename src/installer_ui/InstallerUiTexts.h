@@ -261,6 +261,11 @@ constexpr const char* Preparing = "Preparing...";
 constexpr const char* UninstallProgressId = "progress";
 constexpr const char* UninstallStateNotFound = "Sorry. The software definition file has not been found.";
 constexpr const char* UninstallationCompleted = "Uninstallation has been completed.";
+// Our own: after an installation over an earlier one, the earlier files it could not delete
+// ("{0}", one a line).
+constexpr const char* InstallationLeftovers =
+    "<b>Installation has been completed.</b><p><p>Some files of the earlier installation could not be "
+    "deleted. The uninstaller will try again; you may also delete them manually.<p><p>{0}";
 // "{0}" the files that stayed, one a line.
 constexpr const char* UninstallationLeftovers =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may delete "

@@ -38,7 +38,8 @@ std::vector<YXmlItem*> FileGroups(const YXmlItem& root)
 {
     std::vector<YXmlItem*> groups;
     for (YXmlItem* child : root.GetSubItems()) {
-        if (Def::IsElement(*child, I::FilesElement))
+        // An earlier run's group that a reinstall could not remove is the uninstaller's alone.
+        if (Def::IsElement(*child, I::FilesElement) && !Def::IsOn(*child, I::EarlierAttribute, false))
             groups.push_back(child);
     }
     return groups;

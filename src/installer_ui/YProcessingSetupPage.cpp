@@ -9,6 +9,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslate.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YFile.h"
 #include "lists/YMessageDialogWindow.h"
@@ -144,6 +145,17 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
         SetVisible(false);
         window.GetErrorPage()->ShowPage(Forward);
         return;
+    }
+    if (!m_thread.leftovers.empty()) {
+        // The earlier installation's files that stayed: its record keeps them for the uninstaller.
+        YString lines;
+        for (const YString& path : m_thread.leftovers) {
+            if (!lines.IsEmpty())
+                lines.Append("<p>");
+            lines.Append(path);
+        }
+        YShowInformation(updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers), lines)),
+                         this, YString());
     }
     SetVisible(false);
     nextPage->ShowPage(Forward);

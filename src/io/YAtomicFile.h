@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/YString.h"
 
@@ -53,6 +55,14 @@ public:
     // of running processes, and everything else, stay. With a base, each is removed from the base
     // down without following a symbolic link (YFile::DeleteBelow). Never throws.
     static void RemoveStaleTemporaries(const YString& folder, const YString& base = YString());
+    // The same for the temporaries of the named files alone: a file of the user's that is only
+    // named like a temporary of another name stays.
+    static void RemoveStaleTemporariesOf(const YString& folder, const std::vector<std::string>& targets);
+    // The folder's temporary files of that pattern whose process no longer runs, each as the name
+    // of the file it was written for and its own name. Never throws.
+    static std::vector<std::pair<std::string, std::string>> FindStaleTemporaries(const YString& folder);
+    // Removes one of them, from the base down when it is given. Never throws.
+    static void RemoveStaleTemporary(const YString& folder, const std::string& name, const YString& base);
 
 private:
     void Discard() noexcept;

@@ -1,6 +1,7 @@
 // Atomic file replacement with a uniquely named sibling file, fsync and rename.
 #include "io/YAtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -38,8 +39,8 @@ std::string FolderOf(const std::string& path)
 }
 
 // The process id of a temporary file's name ("<name>.<kind>-<pid>-<number>"), or 0 when the name
-// is not one.
-pid_t TemporaryOwner(const std::string& name)
+// is not one; with the length of the name it was written for.
+pid_t TemporaryOwner(const std::string& name, size_t* targetLength = nullptr)
 {
     for (const char* kind : {".tmp-", ".part-"}) {
         const size_t at = name.rfind(kind);
@@ -57,8 +58,11 @@ pid_t TemporaryOwner(const std::string& name)
         bool digits = true;
         for (const char* p = number; *p != 0; ++p)
             digits = digits && *p >= '0' && *p <= '9';
-        if (digits)
+        if (digits) {
+            if (targetLength != nullptr)
+                *targetLength = at;
             return static_cast<pid_t>(pid);
+        }
     }
     return 0;
 }
@@ -81,15 +85,17 @@ std::string YAtomicFile::TemporaryName(const std::string& target, const char* ki
     return target + "." + kind + "-" + std::to_string(getpid()) + "-" + std::to_string(number);
 }
 
-void YAtomicFile::RemoveStaleTemporaries(const YString& folder, const YString& base)
+std::vector<std::pair<std::string, std::string>> YAtomicFile::FindStaleTemporaries(const YString& folder)
 {
+    std::vector<std::pair<std::string, std::string>> found;
     const std::string path = folder.ToStdUtf8();
     DIR* listing = opendir(path.c_str());
     if (listing == nullptr)
-        return;
+        return found;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        const pid_t owner = TemporaryOwner(name);
+        size_t targetLength = 0;
+        const pid_t owner = TemporaryOwner(name, &targetLength);
         if (owner == 0 || IsRunning(owner))
             continue;
         struct stat status;
@@ -97,17 +103,38 @@ void YAtomicFile::RemoveStaleTemporaries(const YString& folder, const YString& b
         if (fstatat(dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             S_ISDIR(status.st_mode))
             continue;
-        if (base.IsEmpty()) {
-            unlinkat(dirfd(listing), name.c_str(), 0);
-            continue;
-        }
-        try {
-            YFile::DeleteBelow(base, YFile::Combine(folder, YString::FromUtf8(name)));
-        } catch (const YException&) {
-            // Out of the base's reach: it stays.
-        }
+        found.emplace_back(name.substr(0, targetLength), name);
     }
     closedir(listing);
+    return found;
+}
+
+void YAtomicFile::RemoveStaleTemporary(const YString& folder, const std::string& name, const YString& base)
+{
+    const YString path = YFile::Combine(folder, YString::FromUtf8(name));
+    if (base.IsEmpty()) {
+        unlink(path.ToStdUtf8().c_str());
+        return;
+    }
+    try {
+        YFile::DeleteBelow(base, path);
+    } catch (const YException&) {
+        // Out of the base's reach: it stays.
+    }
+}
+
+void YAtomicFile::RemoveStaleTemporaries(const YString& folder, const YString& base)
+{
+    for (const auto& [target, name] : FindStaleTemporaries(folder))
+        RemoveStaleTemporary(folder, name, base);
+}
+
+void YAtomicFile::RemoveStaleTemporariesOf(const YString& folder, const std::vector<std::string>& targets)
+{
+    for (const auto& [target, name] : FindStaleTemporaries(folder)) {
+        if (std::find(targets.begin(), targets.end(), target) != targets.end())
+            RemoveStaleTemporary(folder, name, YString());
+    }
 }
 
 YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)

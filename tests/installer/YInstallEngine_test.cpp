@@ -393,9 +393,12 @@ TEST_F(YInstallEngineTest, TemporariesOfEndedRunsAreRemovedAndOthersKept)
     ASSERT_NE(ended, "0");
     const std::string main = target + "/main";
     const std::vector<std::string> stale = {"readme.txt.part-" + ended + "-1",
-                                            "old.txt.tmp-" + ended + "-22"};
+                                            "readme.txt.tmp-" + ended + "-22"};
+    // Only the temporaries of the files the installation writes: a user's file that is merely
+    // named like a writer's temporary of another name stays.
     const std::vector<std::string> kept = {"readme.txt.part-" + running + "-3", "notes.tmp-" + ended + "-x",
-                                           "notes.tmp-" + ended, "mine.part-1-2-3x"};
+                                           "notes.tmp-" + ended, "mine.part-1-2-3x",
+                                           "mix.tmp-" + ended + "-12"};
     for (const std::string& name : stale)
         WriteText(main + "/" + name, "left by a run that was ended");
     for (const std::string& name : kept)

@@ -381,8 +381,8 @@ TEST_F(ProcessingPageTest, TheWindowWaitsForTheInstallationBeforeItGoes)
 
 TEST_F(ProcessingPageTest, OnceTheFilesAreWrittenTheBarsAreFullAndTheFileLineGoes)
 {
-    // Held as it writes the setup program, after the last of the files.
-    gate = std::make_unique<Gate>("Product/setup", Core());
+    // Held as it writes the uninstall entry, after the last of the files.
+    gate = std::make_unique<Gate>("/values.xml", Core());
     YSetupWindow window(PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"
                                       "<files name=\"Main\" enabled=\"1\" destination=\"{destination}\"><file "
                                       "name=\"readme.txt\" op=\"create\"/></files>"),
