@@ -184,7 +184,11 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element, co
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
             if (isKept(YFile::SafeJoin(folder, name)))
                 continue;
-            YFile::DeleteLink(YFile::SafeJoin(folder, name));
+            try {
+                YFile::DeleteLink(YFile::SafeJoin(folder, name));
+            } catch (const YException&) {
+                // Gone already (another record of the same link took it): its folder may still go.
+            }
             // Only a desktop folder that the installation made goes, and only when it is empty.
             if (desktop && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
                 YFile::RemoveDirectory(folder);

@@ -2,6 +2,7 @@
 #include "installer/YInstallThread.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,25 @@ YString WithBackslashes(const YString& path)
     YString result(path);
     result.ReplaceChar(u'/', YString("\\"));
     return result;
+}
+
+// A real folder (not a link) with nothing in it but what a writer that has ended left.
+bool IsEmptyFolder(const YString& folder)
+{
+    if (YFile::IsSymbolicLink(folder) || !YFile::DirectoryExists(folder))
+        return false;
+    const std::string path = folder.ToStdUtf8();
+    DIR* listing = opendir(path.c_str());
+    if (listing == nullptr)
+        return false;
+    size_t entries = 0;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            ++entries;
+    }
+    closedir(listing);
+    return entries == YAtomicFile::FindStaleTemporaries(folder).size();
 }
 
 } // namespace
@@ -146,6 +166,7 @@ void YInstallThread::Install()
         }
     }
     m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
+    NoteDesktopMade(root);
     SetCurrentPaths(root, window);
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
@@ -219,6 +240,23 @@ void YInstallThread::Install()
         // A failed run takes back the entry and the links it made; the state stays with the files.
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);
         throw;
+    }
+}
+
+void YInstallThread::NoteDesktopMade(YXmlItem& root)
+{
+    YList<YXmlItem*> shortcuts;
+    root.FindDescendants(YString(T::ShortcutElement), shortcuts);
+    bool desktopLinks = false;
+    for (const YXmlItem* shortcut : shortcuts)
+        desktopLinks = desktopLinks || Def::IsOn(*shortcut, T::DesktopAttribute, false);
+    if (!desktopLinks || (!m_desktopMadeBefore && YFile::Exists(YInstallLinks::GetDesktopFolder(adminRights))))
+        return;
+    // Recorded before the links make it, so that a run ended at any point leaves it to the uninstaller.
+    m_desktopMadeBefore = true;
+    for (YXmlItem* shortcut : shortcuts) {
+        if (Def::IsOn(*shortcut, T::DesktopAttribute, false))
+            shortcut->SetAttribute(YString(I::FolderMadeAttribute), YString("1"));
     }
 }
 
@@ -492,8 +530,9 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     for (size_t i = 0; i < directories.size(); ++i) {
         window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
                                             paths[i]);
-        // The uninstaller removes only the folders that the installation made.
-        if (!YFile::Exists(paths[i]))
+        // The uninstaller removes only the folders that the installation made. One that holds
+        // nothing may be one that a run ended before its record made: it is taken as made too.
+        if (!YFile::Exists(paths[i]) || IsEmptyFolder(paths[i]))
             directories[i]->SetAttribute(I::FolderMadeAttribute, YString("1"));
         YFile::CreatePath(paths[i]);
     }

@@ -61,6 +61,9 @@ private:
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);
+    // Notes on the desktop links that the installation made the desktop folder: an earlier run
+    // did, or the folder is missing and the links will make it.
+    void NoteDesktopMade(YXmlItem& root);
     // Removes the earlier record's links that this run did not make again.
     void RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu);
     // What of the earlier record the saved one carries besides this run's: all its groups and

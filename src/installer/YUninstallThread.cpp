@@ -11,6 +11,7 @@
 #include "installer/YInstallThread.h"
 #include "installer/YSetupPages.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YRegistryKey.h"
 #include "xml/YXmlItem.h"
@@ -81,6 +82,9 @@ void YUninstallThread::Uninstall()
     adminRights = static_cast<uint8_t>(state.GetRequiredAttribute(I::AdminRightsAttribute).ToInt64());
 
     Show(window->GetMessageText(), T::RemovingFiles);
+    // What a run that was ended left of the setup program and the record it was writing.
+    YAtomicFile::RemoveStaleTemporariesOf(mainPath, {std::string(T::SetupProgramName) + I::ExecutableExtension,
+                                                     YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
     engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 

@@ -695,3 +695,310 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
 }
 
 } // namespace
+
+namespace {
+
+// A product whose second build differs from its first: "MAIN" stands for the main folder,
+// "BANKS" for attributes of the banks group, "OLDFILE" and "OLDLINK" for a file and a menu link
+// that only the first build has. The user data group stays after an uninstall by design.
+const char* const SecondRunDefinition = R"(<install name="Second Product">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <files name="Main" required="1" enabled="1" destination="{destination}">
+    <file name="program" op="create"/>
+    <dir name="doc" op="create"><file name="readme.txt" op="create"/></dir>OLDFILE
+  </files>
+  <files name="Banks" enabled="1" destination="{destination}/banks"BANKS>
+    <file name="bank-1.raw" op="create"/>
+    <file name="bank-2.raw" op="create"/>
+  </files>
+  <files name="User data" enabled="1" uninstall="0" rewritable="0" destination="{destination}/userdata">
+    <file name="poster.fern" op="create"/>
+  </files>
+  <shortcutdirectory name="Second">
+    <shortcut name="Read me" destination="{destination}/doc/readme.txt"/>OLDLINK
+  </shortcutdirectory>
+  <shortcut name="Desk one" desktop="1" destination="{destination}/program"/>
+  <shortcut name="Desk two" desktop="1" destination="{destination}/doc/readme.txt"/>
+</install>)";
+
+const std::map<std::string, std::string> SecondRunFiles = {
+    {"program", "#!/bin/sh\n"}, {"doc/readme.txt", "read me"}, {"old.txt", "old"},
+    {"bank-1.raw", "bank one"}, {"bank-2.raw", "bank two"},    {"poster.fern", "poster"}};
+
+struct Build
+{
+    bool first;        // the first build: with old.txt and the "Changes" link
+    const char* banks; // attributes of the banks group
+};
+
+std::string SecondRunDefinitionFor(const std::string& main, const Build& build)
+{
+    std::string definition = SecondRunDefinition;
+    const std::pair<const char*, std::string> marks[] = {
+        {"MAIN", main},
+        {"BANKS", build.banks},
+        {"OLDFILE", build.first ? "<file name=\"old.txt\" op=\"create\"/>" : ""},
+        {"OLDLINK", build.first ? "<shortcut name=\"Changes\" destination=\"{destination}/old.txt\"/>" : ""}};
+    for (const auto& [mark, value] : marks) {
+        for (size_t at = definition.find(mark); at != std::string::npos; at = definition.find(mark))
+            definition.replace(at, std::string(mark).size(), value);
+    }
+    return definition;
+}
+
+// One run to its end: the error text, and the earlier files it could not remove.
+struct Outcome
+{
+    std::string error;
+    std::vector<std::string> leftovers;
+};
+
+Outcome RunFully(PackedInstaller& installer)
+{
+    FakeSetupWindow window(installer.Library(), 0);
+    FakeProcessingPage page(window);
+    page.mainPath = YInstallThread::PrepareDirectories(window);
+    YInstallThread thread;
+    thread.page = &page;
+    thread.SetProgramPath(Y(installer.Path()));
+    RunToFinish(thread);
+    Outcome outcome{S(thread.errorText), {}};
+    for (const YString& path : thread.leftovers)
+        outcome.leftovers.push_back(S(path));
+    return outcome;
+}
+
+// The file entries that a record names, as "folder/name" of their group's current path.
+bool RecordNames(const std::string& main, const std::string& name)
+{
+    return ReadText(main + "/setup.state").find("name=\"" + name + "\"") != std::string::npos;
+}
+
+// The names of the file entries that the record carries from an earlier run.
+std::vector<std::string> CarriedFiles(const std::string& main)
+{
+    YXmlItem state;
+    YInstallDefinition::LoadState(Y(main), state);
+    std::vector<std::string> names;
+    for (YXmlItem* group : state.GetSubItems()) {
+        if (!YInstallDefinition::IsElement(*group, I::FilesElement) ||
+            !YInstallDefinition::IsOn(*group, I::EarlierAttribute, false))
+            continue;
+        YList<YXmlItem*> files;
+        group->FindDescendants(I::FileElement, files);
+        for (int32_t i = 0; i < files.GetCount(); ++i)
+            names.push_back(S(files[i]->GetAttribute(I::NameAttribute, YString())));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(YInstallThreadTest, ARunOverAnInstallationKeepsEveryFileItInstallsOrLeavesInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        const char* secondFolder; // the main folder as the second run spells it
+        const char* banks;        // the second build's banks attributes
+    };
+    const Case cases[] = {
+        {"the main folder through a link to its folder", "optlink/product", ""},
+        {"the newer build keeps the banks at an uninstall", "opt/product", " uninstall=\"0\""},
+        {"the newer build leaves the banks as the user made them", "opt/product", " rewritable=\"0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        fs::create_directories(each.Path() + "/opt");
+        fs::create_directory_symlink(each.Path() + "/opt", each.Path() + "/optlink");
+        const std::string main = each.Path() + "/opt/product";
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+        ASSERT_EQ("", RunFully(installer).error);
+        WriteText(main + "/banks/bank-2.raw", "edited by the user");
+
+        const std::string second = each.Path() + "/" + c.secondFolder;
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(second, {false, c.banks}), SecondRunFiles);
+        const Outcome outcome = RunFully(installer);
+        EXPECT_EQ("", outcome.error);
+        EXPECT_EQ(std::vector<std::string>(), outcome.leftovers);
+        for (const char* file : {"setup", "setup.state", "program", "doc/readme.txt", "banks/bank-1.raw",
+                                 "userdata/poster.fern"})
+            EXPECT_TRUE(IsThere(main + "/" + file)) << file;
+        EXPECT_FALSE(IsThere(main + "/old.txt")) << "a file of the older build goes";
+        const bool asTheUserMadeIt = std::string(c.banks).find("rewritable") != std::string::npos;
+        EXPECT_EQ(asTheUserMadeIt ? "edited by the user" : "bank two", ReadText(main + "/banks/bank-2.raw"));
+    }
+}
+
+TEST_F(YInstallThreadTest, AFailedRunOverAnInstallationLeavesItAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        const char* secondFolder;
+        const char* failAt;   // part of the path whose commit or open fails
+        bool unreadableRecord; // the earlier record is damaged before the run
+    };
+    const Case cases[] = {
+        {"a full disk in the copy", "opt/product", "/bank-2.raw.", false},
+        {"a full disk in the copy, through a linked folder", "optlink/product", "/bank-2.raw.", false},
+        {"a full disk in the copy over a record it cannot read", "opt/product", "/bank-2.raw.", true},
+        {"a full disk as the setup program is copied after the files", "opt/product", "/setup.tmp-", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        fs::create_directories(each.Path() + "/opt");
+        fs::create_directory_symlink(each.Path() + "/opt", each.Path() + "/optlink");
+        const std::string main = each.Path() + "/opt/product";
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+        ASSERT_EQ("", RunFully(installer).error);
+        WriteText(main + "/userdata/poster.fern", "the user's poster");
+        if (c.unreadableRecord)
+            WriteText(main + "/setup.state", "<install");
+        const std::string record = ReadText(main + "/setup.state");
+        std::map<std::string, std::string> before;
+        for (const std::string& path : Entries(main)) {
+            if (fs::is_regular_file(path))
+                before[path] = ReadText(path);
+        }
+
+        const std::string second = each.Path() + "/" + c.secondFolder;
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(second, {false, ""}), SecondRunFiles);
+        const std::string failAt = c.failAt;
+        YFile::SetFaultHook([failAt](YFile::FaultPoint point, const YString& path) {
+            const bool at = S(path).find(failAt) != std::string::npos;
+            return at && (point == YFile::FaultPoint::Rename || point == YFile::FaultPoint::Open) ? ENOSPC : 0;
+        });
+        EXPECT_NE("", RunFully(installer).error);
+        YFile::SetFaultHook(nullptr);
+        for (const auto& [path, content] : before)
+            EXPECT_TRUE(IsThere(path)) << path << " was there before the run";
+        EXPECT_EQ("the user's poster", ReadText(main + "/userdata/poster.fern"));
+        EXPECT_EQ(record, ReadText(main + "/setup.state")) << "the earlier record is back";
+        if (!c.unreadableRecord)
+            EXPECT_TRUE(RecordNames(main, "old.txt"));
+    }
+}
+
+TEST_F(YInstallThreadTest, WhatARunCannotRemoveOrTakeBackIsNamed)
+{
+    SystemSandbox each;
+    const std::string main = each.Path() + "/product";
+    installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+    ASSERT_EQ("", RunFully(installer).error);
+
+    // The older build's file sits on a file system that became read-only.
+    installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
+    YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Unlink && S(path).find("/old.txt") != std::string::npos ? EROFS : 0;
+    });
+    const Outcome outcome = RunFully(installer);
+    YFile::SetFaultHook(nullptr);
+    EXPECT_EQ("", outcome.error);
+    EXPECT_EQ(std::vector<std::string>{main + "/old.txt"}, outcome.leftovers);
+    EXPECT_EQ(std::vector<std::string>{"old.txt"}, CarriedFiles(main)) << "the uninstaller tries again";
+
+    // The uninstaller, without the fault, takes it; a third run no longer names it.
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_FALSE(IsThere(main + "/old.txt"));
+    EXPECT_FALSE(IsThere(main + "/program"));
+
+    // A failed first installation names the file it wrote and could not delete again.
+    SystemSandbox fresh;
+    const std::string other = fresh.Path() + "/product";
+    installer.Pack(fresh.Path() + "/pack", SecondRunDefinitionFor(other, {false, ""}), SecondRunFiles);
+    YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        if (point == YFile::FaultPoint::Rename && S(path).find("/bank-2.raw.") != std::string::npos)
+            return ENOSPC;
+        return point == YFile::FaultPoint::Unlink && S(path).find("/bank-1.raw") != std::string::npos ? EIO : 0;
+    });
+    const std::string error = RunFully(installer).error;
+    YFile::SetFaultHook(nullptr);
+    EXPECT_NE(std::string::npos, error.find(other + "/banks/bank-1.raw")) << error;
+    EXPECT_FALSE(IsThere(other + "/program")) << "the rest is taken back";
+    EXPECT_TRUE(RecordNames(other, "bank-1.raw")) << "its record stays for the uninstaller";
+}
+
+TEST_F(YInstallThreadTest, LinksOfAnOlderBuildAndTheDesktopFolderTheyMadeGo)
+{
+    SystemSandbox each;
+    const std::string main = each.Path() + "/product";
+    const std::string desktop = each.Home() + "/Desktop";
+    const std::string menu = each.Home() + "/.local/share/applications";
+    ASSERT_FALSE(IsThere(desktop));
+    installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+    ASSERT_EQ("", RunFully(installer).error);
+    ASSERT_TRUE(IsThere(menu + "/Second/Changes.desktop"));
+    ASSERT_TRUE(IsThere(desktop + "/Desk two.desktop"));
+
+    installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
+    ASSERT_EQ("", RunFully(installer).error);
+    EXPECT_FALSE(IsThere(menu + "/Second/Changes.desktop")) << "its target went with the older build";
+    EXPECT_TRUE(IsThere(menu + "/Second/Read me.desktop"));
+    EXPECT_TRUE(IsThere(desktop + "/Desk one.desktop"));
+
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_FALSE(IsThere(menu + "/Second"));
+    EXPECT_FALSE(IsThere(desktop)) << "the desktop folder that the installation made goes with its last link";
+}
+
+TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunCompletes)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    const Step seams[] = {
+        {"saving the first record", YFile::FaultPoint::Open, "/setup.state.tmp-", 1, true},
+        {"copying the setup program", YFile::FaultPoint::Open, "/setup.tmp-", 1, true},
+        {"saving the record once the folders are made", YFile::FaultPoint::Open, "/setup.state.tmp-", 2, true},
+        {"writing a file", YFile::FaultPoint::Rename, "/deep.txt.", 1, true},
+        {"removing a file of the earlier run", YFile::FaultPoint::Unlink, "/legacy.txt", 1, true},
+        {"saving the record after the removal", YFile::FaultPoint::Open, "/setup.state.tmp-", 3, true},
+        {"writing a link", YFile::FaultPoint::Open, ".desktop.tmp-", 1, true},
+    };
+    for (const bool over : {false, true}) {
+        for (const Step& seam : seams) {
+            for (const bool thenRun : {false, true}) {
+                SCOPED_TRACE(std::string(over ? "over an installation, " : "a first installation, ") +
+                             "killed while " + seam.name + (thenRun ? ", then run again" : ""));
+                SystemSandbox each;
+                main = each.Path() + "/product";
+                const std::string extras = each.Home() + "/Documents/Life Extras";
+                const std::set<std::string> before = Entries(each.Path());
+                if (over) {
+                    installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, true, true}),
+                                   LifeFiles);
+                    ASSERT_EQ("", InstallOwn());
+                }
+                installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, false, false}),
+                               LifeFiles);
+                const bool reached = InstallKilledAt(seam);
+                if (!reached) {
+                    // Only a run over an installation removes files of an earlier one.
+                    EXPECT_TRUE(!over && std::string(seam.path) == "/legacy.txt");
+                    continue;
+                }
+                if (thenRun)
+                    ASSERT_EQ("", InstallOwn());
+                std::filesystem::remove_all(each.Path() + "/pack");
+                if (!IsThere(main + "/setup.state")) {
+                    // Ended before its first record: nothing but the empty chosen folders and the
+                    // temporary of the record, which the next run removes.
+                    EXPECT_FALSE(over);
+                    for (const std::string& name : Tree(main))
+                        EXPECT_NE(std::string::npos, name.find("setup.state.tmp-")) << name;
+                    continue;
+                }
+                ExpectUninstallLeavesNothing(each, main, before);
+            }
+        }
+    }
+}
