@@ -15,6 +15,12 @@ constexpr const char* UninstallCompletedWithErrors =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may "
     "delete them manually, but they are completely harmless.";
 
+// Our own: a group's folder that the installed uninstaller would not remove files from ("{0}").
+constexpr const char* FolderNotRemovable =
+    "The folder \"{0}\" cannot be used: the uninstaller would not remove the installation from it, as it "
+    "is a system folder, holds one, is a hidden folder of the home folder or lies outside the system's "
+    "folders. Nothing was installed.";
+
 // Our own: after a failed installation's message, the files it wrote that could not be deleted
 // again ("{0}" their paths, each on a line of its own).
 constexpr const char* NotTakenBack = "These files that the installation wrote could not be deleted:{0}";

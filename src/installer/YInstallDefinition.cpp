@@ -1,6 +1,7 @@
 // The install definition's value rules and the installation state file.
 #include "installer/YInstallDefinition.h"
 
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -51,4 +52,40 @@ void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
         throw YException(YString::Empty, message.ToString(), 0);
     }
     LoadState(folder, root);
+}
+
+namespace {
+
+bool DigitsAt(const YString& text, int32_t at, int32_t count, int32_t low, int32_t high)
+{
+    int32_t value = 0;
+    for (int32_t i = at; i < at + count; ++i) {
+        if (i >= text.GetLength() || text[i] < u'0' || text[i] > u'9')
+            return false;
+        value = value * 10 + (text[i] - u'0');
+    }
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+bool YInstallDefinition::IsBuildTime(const YString& text)
+{
+    constexpr int32_t Whole = 19;
+    if (text.GetLength() < Whole || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
+        return false;
+    if (!DigitsAt(text, 0, 4, 1, 9999) || !DigitsAt(text, 5, 2, 1, 12) || !DigitsAt(text, 11, 2, 0, 23) ||
+        !DigitsAt(text, 14, 2, 0, 59) || !DigitsAt(text, 17, 2, 0, 59))
+        return false;
+    const auto year = static_cast<int32_t>(text.Mid(0, 4).ToInt64());
+    const auto month = static_cast<int32_t>(text.Mid(5, 2).ToInt64());
+    static constexpr int32_t Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int32_t days = month == 2 && !YDate::IsLeapYear(year) ? 28 : Days[month - 1];
+    if (!DigitsAt(text, 8, 2, 1, days))
+        return false;
+    if (text.GetLength() == Whole)
+        return true;
+    const int32_t digits = text.GetLength() - Whole - 1;
+    return text[Whole] == u'.' && digits >= 1 && digits <= 6 && DigitsAt(text, Whole + 1, digits, 0, 999999);
 }

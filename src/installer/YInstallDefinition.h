@@ -20,6 +20,10 @@ public:
     // Whether the element's name is this one, without regard to case.
     static bool IsElement(const YXmlItem& item, const char* name);
 
+    // "yyyy-mm-dd hh:mm:ss" with an optional fraction of at most microseconds, a real day of a
+    // year from 1 to 9999: what an installation may record as its time and compare others with.
+    static bool IsBuildTime(const YString& text);
+
     // "setup.state" in the folder.
     static YString GetStatePath(const YString& folder);
     // Saves the whole tree as "setup.state" in the folder (indented, "utf-8"), replacing an

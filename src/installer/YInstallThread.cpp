@@ -168,6 +168,7 @@ void YInstallThread::Install()
     m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
     NoteDesktopMade(root);
     SetCurrentPaths(root, window);
+    CheckRemovable(root, mainPath);
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
 
@@ -240,6 +241,30 @@ void YInstallThread::Install()
         // A failed run takes back the entry and the links it made; the state stays with the files.
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);
         throw;
+    }
+}
+
+void YInstallThread::CheckRemovable(YXmlItem& root, const YString& mainPath)
+{
+    const auto check = [&mainPath](const YXmlItem& element) {
+        const YString folder = element.GetAttribute(I::CurrentPathAttribute, YString());
+        // Nothing is written where the installed uninstaller would refuse to remove it.
+        if (YUninstallThread::RemovalBase(folder, mainPath).IsEmpty()) {
+            YFormatter formatter(YTranslate(YString(T::FolderNotRemovable), YString::Empty));
+            formatter << folder;
+            throw YException(YString::Empty, formatter.ToString(), 0);
+        }
+    };
+    for (YXmlItem* group : root.GetSubItems()) {
+        if (!Def::IsElement(*group, I::FilesElement))
+            continue;
+        if (Def::IsOn(*group, I::EnabledAttribute, false))
+            check(*group);
+        for (YXmlItem* copy : group->GetSubItems()) {
+            if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false) &&
+                Def::IsOn(*copy, I::WindowsAttribute, true))
+                check(*copy);
+        }
     }
 }
 

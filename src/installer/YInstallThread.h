@@ -61,6 +61,8 @@ private:
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);
+    // Refuses a group or copy folder that the installed uninstaller would not remove files from.
+    static void CheckRemovable(YXmlItem& root, const YString& mainPath);
     // Notes on the desktop links that the installation made the desktop folder: an earlier run
     // did, or the folder is missing and the links will make it.
     void NoteDesktopMade(YXmlItem& root);

@@ -44,6 +44,9 @@ public:
     // the main path, or the innermost system folder that holds the folder. Empty when the folder
     // is not removable.
     static YString RemovalBase(const YString& folder, const YString& mainPath);
+    // Refuses a main path that no installation can have: relative, "/", directly below the
+    // root, a system folder (the home folder among them) or one that holds one.
+    static void CheckFolder(const YString& path);
     // When running as root: the state's folder and "setup.state" belong to the user the program
     // runs as and nobody else may write them. Always true otherwise.
     static bool IsTrustedState(const YString& folder);
@@ -59,9 +62,6 @@ public:
 
 private:
     void Uninstall();
-    // Refuses a main path that no installation can have: relative, "/", directly below the
-    // root, a system folder (the home folder among them) or one that holds one.
-    static void CheckFolder(const YString& path);
     // The normalised locations of the system folders that this system has.
     static YList<YString> SystemLocations();
     // The path normalised when it is absolute, else as it is.

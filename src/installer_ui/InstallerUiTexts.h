@@ -92,6 +92,14 @@ constexpr const char* DirectoriesHeader = "Specify installation directories, the
 constexpr const char* BrowseText = "Browse";
 constexpr const char* SelectDirectoryTitle = "Select directory";
 constexpr const char* EmptyDirectory = "Please specify a folder for \"{0}\".";
+// Our own: a folder that the uninstaller would not remove files from ("{0}" the folder, "{1}" the
+// row's name).
+constexpr const char* RelativeDirectory =
+    "The folder \"{0}\" for \"{1}\" is not a full path: please give the whole path from \"/\".";
+constexpr const char* UnremovableDirectory =
+    "The folder \"{0}\" for \"{1}\" cannot be used: the uninstaller would not remove the installation "
+    "from it, as it is a system folder, holds one, is a hidden folder of the home folder or lies directly "
+    "below \"/\".";
 constexpr const char* LabelIdSuffix = "label";
 constexpr const char* BrowseIdSuffix = "browse";
 constexpr const char* InfoIdSuffix = "info";

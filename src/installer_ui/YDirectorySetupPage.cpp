@@ -11,6 +11,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YAtomicFile.h"
@@ -41,14 +42,32 @@ bool UsesMacro(const YXmlItem& item, const YString& macro)
            item.GetRequiredAttribute(YString(I::DestinationAttribute)).FindNoCase(macro) >= 0;
 }
 
-// Why the folder chosen for a row in use cannot be taken; empty when it can.
-YString FolderRefusal(const YXmlItem& element, const YString& folder)
+// Why the folder chosen for a row in use cannot be taken; empty when it can. The main folder is
+// the first row's.
+YString FolderRefusal(const YXmlItem& element, const YString& folder, const YString& mainFolder)
 {
+    const YString name = element.GetRequiredAttribute(YString(I::NameAttribute));
     // An empty folder would make its macro vanish and put the files under the root folder.
     if (folder.IsEmpty()) {
-        return (YFormatter(YTranslate(T::EmptyDirectory))
-                << element.GetRequiredAttribute(YString(I::NameAttribute)))
-            .ToString();
+        return (YFormatter(YTranslate(T::EmptyDirectory)) << name).ToString();
+    }
+    // A relative one would land beside wherever the installer was started, and the uninstaller,
+    // started elsewhere, would not find it again.
+    if (folder[0] != u'/') {
+        return (YFormatter(YTranslate(T::RelativeDirectory)) << folder << name).ToString();
+    }
+    // Nothing is installed where its uninstaller would refuse to remove it.
+    const YString normal = YInstallEngine::NormalizeFolder(folder);
+    bool removable = !YUninstallThread::RemovalBase(normal, YInstallEngine::NormalizeFolder(mainFolder)).IsEmpty();
+    if (folder == mainFolder) {
+        try {
+            YUninstallThread::CheckFolder(normal);
+        } catch (const YException&) {
+            removable = false;
+        }
+    }
+    if (!removable) {
+        return (YFormatter(YTranslate(T::UnremovableDirectory)) << folder << name).ToString();
     }
     // The installation would refuse the folder too, once the user can no longer change it.
     try {
@@ -240,7 +259,7 @@ bool YDirectorySetupPage::OnNext()
         folders.push_back(YFile::NormalizePath(row.edit->GetText()));
         // A row that no component uses cannot be changed here: the installation deals with it.
         const YString refusal =
-            IsInUse(*row.element) ? FolderRefusal(*row.element, folders.back()) : YString();
+            IsInUse(*row.element) ? FolderRefusal(*row.element, folders.back(), folders.front()) : YString();
         if (!refusal.IsEmpty()) {
             YShowError(YContent::FromText(refusal, OneLine), this, YString());
             row.edit->SetFocus();
@@ -269,7 +288,8 @@ bool YDirectorySetupPage::OnNext()
         // A user's first installation finds no user data folder yet.
         YFile::CreatePath(YFile::GetDirectoryPart(file));
         // A run killed while it saved left its temporary file beside the store.
-        YAtomicFile::RemoveStaleTemporaries(YFile::GetDirectoryPart(file));
+        YAtomicFile::RemoveStaleTemporariesOf(YFile::GetDirectoryPart(file),
+                                              {YFile::GetFileNamePart(file).ToStdUtf8()});
         store.SaveToFile(file, true, YString("utf-8"));
     } catch (const YException&) {
         // Remembering is a convenience; the installation goes on without it.

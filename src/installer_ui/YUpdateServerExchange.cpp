@@ -105,40 +105,6 @@ bool IsDecimal(const YString& text)
     return true;
 }
 
-bool DigitsAt(const YString& text, int32_t at, int32_t count, int32_t low, int32_t high)
-{
-    int32_t value = 0;
-    for (int32_t i = at; i < at + count; ++i) {
-        if (i >= text.GetLength() || text[i] < u'0' || text[i] > u'9')
-            return false;
-        value = value * 10 + (text[i] - u'0');
-    }
-    return value >= low && value <= high;
-}
-
-// "yyyy-mm-dd hh:mm:ss" with an optional fraction of at most microseconds, a real day of a year
-// from 1 to 9999: what the installation may record as its time and compare others with.
-bool IsIndexTime(const YString& text)
-{
-    constexpr int32_t Whole = 19;
-    if (text.GetLength() < Whole || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
-        text[13] != u':' || text[16] != u':')
-        return false;
-    if (!DigitsAt(text, 0, 4, 1, 9999) || !DigitsAt(text, 5, 2, 1, 12) || !DigitsAt(text, 11, 2, 0, 23) ||
-        !DigitsAt(text, 14, 2, 0, 59) || !DigitsAt(text, 17, 2, 0, 59))
-        return false;
-    const auto year = static_cast<int32_t>(text.Mid(0, 4).ToInt64());
-    const auto month = static_cast<int32_t>(text.Mid(5, 2).ToInt64());
-    static constexpr int32_t Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int32_t days = month == 2 && !YDate::IsLeapYear(year) ? 28 : Days[month - 1];
-    if (!DigitsAt(text, 8, 2, 1, days))
-        return false;
-    if (text.GetLength() == Whole)
-        return true;
-    const int32_t digits = text.GetLength() - Whole - 1;
-    return text[Whole] == u'.' && digits >= 1 && digits <= 6 && DigitsAt(text, Whole + 1, digits, 0, 999999);
-}
-
 // Refuses an index whose items have a time that is no date and time, name one package file twice
 // or are more than the cap.
 void CheckIndex(YXmlItem& index)
@@ -152,7 +118,7 @@ void CheckIndex(YXmlItem& index)
             Fail(Filled(YTranslate(T::IndexTooLarge), YString::FromInt(YSettings::MaxIndexItems)));
         }
         const YString timeText = item->GetRequiredAttribute(YString(T::TimeAttribute));
-        if (!IsIndexTime(timeText)) {
+        if (!YInstallDefinition::IsBuildTime(timeText)) {
             const YString name = item->GetAttribute(YString(I::NameAttribute), YString());
             Fail((YFormatter(YTranslate(T::IndexTimeInvalid)) << name << timeText).ToString());
         }

@@ -49,7 +49,7 @@ protected:
         sandbox.Unset(IoTexts::MessageScriptVariable);
     }
 
-    std::string Chosen(const std::string& name) const { return sandbox.Path() + "/chosen/" + name; }
+    std::string Chosen(const std::string& name) const { return sandbox.Home() + "/chosen/" + name; }
 
     // The sample installer copied into the sandbox, started there with its whole time.
     ProgramRun SampleRun() const
@@ -204,7 +204,7 @@ TEST_F(SampleProductWalk, XvfbWalkShowsThePagesAsTheOffscreenWalkAndInstallsTheS
     ASSERT_EQ(rendered.size(), 9u);
 
     // A fresh system for the second installation.
-    for (const std::string& folder : {sandbox.Root(), sandbox.Home(), sandbox.Temp(), sandbox.Path() + "/chosen"}) {
+    for (const std::string& folder : {sandbox.Root(), sandbox.Home(), sandbox.Temp(), sandbox.Home() + "/chosen"}) {
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -364,7 +364,7 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     // installation's main folder or inside the system's folders.
     const std::string main = Chosen("Program");
     const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
-    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Home() + "/chosen"};
     const std::map<std::string, std::string> untouched = Snapshot(system);
 
     // Installed through the wizard: the state records every file in its group's folder.
@@ -512,7 +512,7 @@ TEST_F(InstallationLife, InstalledTwiceAndRemovedOnlyTheDocumentedLeftoversRemai
     const bool root = geteuid() == 0;
     const std::string main = Chosen("Program");
     const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
-    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Home() + "/chosen"};
     const std::map<std::string, std::string> untouched = Snapshot(system);
     for (int run = 1; run <= 2; ++run) {
         const WalkResult installed = RunWalk(sandbox, SampleRun(), sampletest::Script(root, main, banks));
@@ -601,7 +601,7 @@ TEST_F(InstallationLife, AnotherProductWalkedFromTheDocsLeavesOnlyTheDocumentedL
     WriteText(templates + "/meeting notes.md", "the user's notes");
     const std::string desktop = sandbox.Home() + "/Desktop";
     ASSERT_FALSE(IsThere(desktop));
-    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Path() + "/chosen"};
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home(), sandbox.Home() + "/chosen"};
     const std::map<std::string, std::string> untouched = Snapshot(system);
 
     const std::string main = Chosen("Quill Notes");

@@ -426,11 +426,13 @@ TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheN
 TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallationsOwnFilesIsRefused)
 {
     const std::string setup = "#!/bin/sh\nexit 0\n";
+    std::error_code ec;
     struct Case
     {
         const char* name;
         std::string entry;
         std::string target;
+        std::string destination = "{destination}"; // the package group's folder
     };
     const Case cases[] = {
         {"deleting setup", "<file name=\"setup\" op=\"delete\"/>", folder + "/setup"},
@@ -438,6 +440,11 @@ TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallati
         {"deleting setup.state", "<file name=\"setup.state\" op=\"delete\"/>", folder + "/setup.state"},
         {"replacing setup.state", "<file name=\"setup.state\" op=\"create\" src=\"p.txt\"/>",
          folder + "/setup.state"},
+        // A folder of the installation that is a link to its main folder: another spelling of setup.
+        {"replacing setup through a linked folder", "<file name=\"setup\" op=\"update\" src=\"p.txt\"/>",
+         folder + "/linked/setup", "{destination}/linked"},
+        {"deleting setup.state through a linked folder", "<file name=\"setup.state\" op=\"delete\"/>",
+         folder + "/linked/setup.state", "{destination}/linked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,9 +453,11 @@ TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallati
                 "destination=\"{destination}\" currentpath=\"" +
                 folder + "\"/>");
         WriteText(folder + "/setup", setup);
+        if (!fs::is_symlink(folder + "/linked", ec))
+            fs::create_directory_symlink(folder, folder + "/linked");
         ServePackage(
             "Fix",
-            "<files destination=\"{destination}\"><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/>" +
+            "<files destination=\"" + c.destination + "\"><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/>" +
                 c.entry + "</files>",
             {{"p.txt", "hostile"}});
         server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));

@@ -70,8 +70,8 @@ TEST_F(SampleProductInProcess, TheWalkInstallsWithTheRightsTheTestsUserHasNot)
     // The installed setup program is the sample's, not this test program.
     PageOf<YProcessingSetupPage>(window)->GetInstallThread().SetProgramPath(Y(program));
 
-    const std::string main = sandbox.Path() + "/chosen/Program";
-    const std::string banks = sandbox.Path() + "/chosen/Banks";
+    const std::string main = sandbox.Home() + "/chosen/Program";
+    const std::string banks = sandbox.Home() + "/chosen/Banks";
     std::string text;
     for (const std::string& line : sampletest::Script(root, main, banks))
         text += line + "\n";
