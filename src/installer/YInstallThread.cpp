@@ -167,8 +167,20 @@ void YInstallThread::Install()
     }
     m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
     NoteDesktopMade(root);
-    SetCurrentPaths(root, window);
-    CheckRemovable(root, mainPath);
+    try {
+        SetCurrentPaths(root, window);
+        CheckRemovable(root, mainPath);
+    } catch (...) {
+        // Refused before anything was written: the chosen folders that this run made go again.
+        for (auto folder = chosenMade.rbegin(); folder != chosenMade.rend(); ++folder) {
+            try {
+                YFile::RemoveDirectory(*folder);
+            } catch (const YException&) {
+                // Not empty: it stays.
+            }
+        }
+        throw;
+    }
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
 

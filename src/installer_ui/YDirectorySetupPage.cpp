@@ -44,7 +44,8 @@ bool UsesMacro(const YXmlItem& item, const YString& macro)
 
 // Why the folder chosen for a row in use cannot be taken; empty when it can. The main folder is
 // the first row's.
-YString FolderRefusal(const YXmlItem& element, const YString& folder, const YString& mainFolder)
+YString FolderRefusal(const YXmlItem& element, const YString& typed, const YString& folder,
+                      const YString& mainFolder)
 {
     const YString name = element.GetRequiredAttribute(YString(I::NameAttribute));
     // An empty folder would make its macro vanish and put the files under the root folder.
@@ -53,8 +54,10 @@ YString FolderRefusal(const YXmlItem& element, const YString& folder, const YStr
     }
     // A relative one would land beside wherever the installer was started, and the uninstaller,
     // started elsewhere, would not find it again.
-    if (folder[0] != u'/') {
-        return (YFormatter(YTranslate(T::RelativeDirectory)) << folder << name).ToString();
+    YString trimmed(typed);
+    trimmed.Trim();
+    if (folder[0] != u'/' || trimmed.IsEmpty() || trimmed[0] != u'/') {
+        return (YFormatter(YTranslate(T::RelativeDirectory)) << trimmed << name).ToString();
     }
     // Nothing is installed where its uninstaller would refuse to remove it.
     const YString normal = YInstallEngine::NormalizeFolder(folder);
@@ -258,8 +261,9 @@ bool YDirectorySetupPage::OnNext()
     for (const Row& row : m_rows) {
         folders.push_back(YFile::NormalizePath(row.edit->GetText()));
         // A row that no component uses cannot be changed here: the installation deals with it.
-        const YString refusal =
-            IsInUse(*row.element) ? FolderRefusal(*row.element, folders.back(), folders.front()) : YString();
+        const YString refusal = IsInUse(*row.element)
+                                    ? FolderRefusal(*row.element, row.edit->GetText(), folders.back(), folders.front())
+                                    : YString();
         if (!refusal.IsEmpty()) {
             YShowError(YContent::FromText(refusal, OneLine), this, YString());
             row.edit->SetFocus();

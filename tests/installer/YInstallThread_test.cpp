@@ -925,6 +925,19 @@ TEST_F(YInstallThreadTest, WhatARunCannotRemoveOrTakeBackIsNamed)
     EXPECT_TRUE(RecordNames(other, "bank-1.raw")) << "its record stays for the uninstaller";
 }
 
+TEST_F(YInstallThreadTest, AGroupFolderTheUninstallerWouldNotRemoveFromIsRefusedBeforeAnyWrite)
+{
+    SystemSandbox each;
+    const std::string main = each.Path() + "/product";
+    std::string definition = SecondRunDefinitionFor(main, {false, ""});
+    definition.replace(definition.find("{destination}/userdata"), 22, "{user}/.fonts/Fernleaf");
+    installer.Pack(each.Path() + "/pack", definition, SecondRunFiles);
+    const std::set<std::string> before = Entries(each.Path());
+    const std::string error = RunFully(installer).error;
+    EXPECT_EQ(0u, error.find("The folder \"" + each.Home() + "/.fonts/Fernleaf\" cannot be used")) << error;
+    EXPECT_EQ(before, Entries(each.Path())) << "nothing is written, and the chosen folder goes again";
+}
+
 TEST_F(YInstallThreadTest, LinksOfAnOlderBuildAndTheDesktopFolderTheyMadeGo)
 {
     SystemSandbox each;

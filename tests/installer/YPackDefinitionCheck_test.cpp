@@ -106,6 +106,21 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
                 "  <files name=\"Program\" destination=\"{destination}\" configurations=\"full,lite\">\n"
                 "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
          ":5: <files>: no \"configuration\" element has the id \"lite\""},
+        {"an update time out of range",
+         head + group + "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-99-99 99:99:99\"/>\n" + tail,
+         ":7: <updateinformation>: \"2026-99-99 99:99:99\" is not a date and time"},
+        {"a build time that is no time", "<install name=\"Quill Notes\" time=\"garbage\">\n" +
+             std::string("  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n") +
+             group + tail,
+         ":1: <install>: \"garbage\" is not a date and time"},
+        {"a destination in a hidden folder of the home folder",
+         head + "  <files name=\"Fonts\" destination=\"{user}/.fonts/Fernleaf\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" is a hidden folder of the home folder"},
+        {"a copy into a system folder itself",
+         head + "  <files name=\"Program\" destination=\"{destination}\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n  </files>\n" + tail,
+         ":6: <copy>: the folder \"{desktop}\" is a system folder itself"},
         {"a configuration id without configurations",
          head + "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
                 "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,

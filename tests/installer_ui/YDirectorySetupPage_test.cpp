@@ -334,37 +334,54 @@ TEST_F(DirectoryPageTest, ReturnInAFolderFieldGoesOnAsNextDoes)
     EXPECT_EQ(S(page.GetRows()[0].element->GetAttribute(Y("path"), YString())), At("d"));
 }
 
-TEST_F(DirectoryPageTest, AnEmptyFolderInUseIsRefusedWithABox)
+TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox)
 {
-    YSetupWindow window(Pack("name=\"Product\"",
-                             "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
-                             "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
-                             "default=\"/d\"/>"),
-                        WithoutInstalling());
-    YDirectorySetupPage& page = Page(window);
-    std::filesystem::remove(PathsFile());
-    std::string box;
-    Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
-           {"on the page", OnPage("directories"),
-            [&] {
-                page.GetRows()[0].edit->SetText(Y("  "));
-                page.GetRows()[0].edit->SetText(Y(""));
-                Click(window.GetNextButton());
-            }},
-           {"the refusal", Shown<YMessageDialogWindow>(),
-            [&] {
-                box = BoxText();
-                Click(Find<YMessageDialogWindow>()->GetButton(0));
-            }},
-           {"still on the page", [&] { return Find<YMessageDialogWindow>() == nullptr; },
-            [&] {
-                EXPECT_EQ(CurrentId(window), "directories");
-                RequestClose(&window);
-            }}});
-    window.ShowModal(nullptr);
-    EXPECT_EQ(box, "Please specify a folder for \"Data\".");
-    EXPECT_FALSE(page.GetRows()[0].element->HasAttribute(Y("path")));
-    EXPECT_FALSE(std::filesystem::exists(PathsFile()));
+    struct Case
+    {
+        const char* name;
+        std::string folder;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"an empty folder", "", "Please specify a folder for \"Data\"."},
+        // It would land beside wherever the installer was started, out of the uninstaller's sight.
+        {"a relative folder", "Apps/Product",
+         "The folder \"Apps/Product\" for \"Data\" is not a full path: please give the whole path from \"/\"."},
+        {"the home folder itself", sandbox.Home(),
+         "The folder \"" + sandbox.Home() + "\" for \"Data\" cannot be used: the uninstaller would not remove"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
+                                 "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
+                                 "default=\"/d\"/>"),
+                            WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        std::filesystem::remove(PathsFile());
+        std::string box;
+        Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+               {"on the page", OnPage("directories"),
+                [&] {
+                    page.GetRows()[0].edit->SetText(Y("  "));
+                    page.GetRows()[0].edit->SetText(Y(c.folder));
+                    Click(window.GetNextButton());
+                }},
+               {"the refusal", Shown<YMessageDialogWindow>(),
+                [&] {
+                    box = BoxText();
+                    Click(Find<YMessageDialogWindow>()->GetButton(0));
+                }},
+               {"still on the page", [&] { return Find<YMessageDialogWindow>() == nullptr; },
+                [&] {
+                    EXPECT_EQ(CurrentId(window), "directories");
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        EXPECT_EQ(box.rfind(c.box, 0), 0u) << box;
+        EXPECT_FALSE(page.GetRows()[0].element->HasAttribute(Y("path")));
+        EXPECT_FALSE(std::filesystem::exists(PathsFile()));
+    }
 }
 
 TEST_F(DirectoryPageTest, BrowseKeepsTheProductFolderUnderTheChosenFolder)

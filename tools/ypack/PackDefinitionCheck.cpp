@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "core/YList.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
 #include "installer/YPathMacros.h"
 #include "io/YStdFileStream.h"
 #include "io/YTextReader.h"
@@ -26,6 +27,13 @@ constexpr const char* SecondRoot = "a second root element after the first, which
 constexpr const char* UnknownElement = "an element the installer does not read here";
 constexpr const char* UnknownAttribute = "the installer does not read the attribute \"{0}\" here";
 constexpr const char* UnknownConfiguration = "no \"configuration\" element has the id \"{0}\"";
+constexpr const char* NotATime =
+    "\"{0}\" is not a date and time \"YYYY-MM-DD hh:mm:ss\" of a real day (years 0001 to 9999)";
+constexpr const char* SystemFolderItself =
+    "the folder \"{0}\" is a system folder itself, which the uninstaller never removes files from";
+constexpr const char* HiddenHomeFolder =
+    "the folder \"{0}\" is a hidden folder of the home folder, which the uninstaller never removes files "
+    "from";
 
 // What the installer reads of one element: its attributes, those it cannot do without, and the
 // elements it reads inside. An open element's content belongs to another reader.
@@ -118,6 +126,18 @@ bool ForOtherSystems(const YString& name)
 {
     const int32_t length = name.GetLength();
     return length > 3 && YString::CompareNoCase(name.Mid(length - 3, 3), YString("mac")) == 0;
+}
+
+// The kind of the home folder among the system folders' macros.
+constexpr int32_t HomeKind = 2;
+
+// Below ".local" of the home folder lie the system's folders for a user's programs and data; the
+// installation decides about those with the folders it finds.
+bool IsBelowLocal(const YString& rest)
+{
+    const YString local(".local");
+    return rest.GetLength() > local.GetLength() && YString::CompareNoCase(rest.Mid(0, local.GetLength()), local) == 0 &&
+           (rest[local.GetLength()] == u'/' || rest[local.GetLength()] == u'\\');
 }
 
 std::string Formatted(const char* text, const YString& argument)
@@ -218,6 +238,31 @@ public:
     // which only it knows, and a group without a folder goes into the main one.
     void SetUpdate(bool update) noexcept { m_update = update; }
 
+    // A folder that the installed uninstaller would refuse to remove files from: a system folder
+    // itself, or a hidden folder of the home folder.
+    void CheckRemovable(int32_t line, const YXmlItem& item, const YString& path)
+    {
+        if (path.GetLength() < 2 || path[0] != u'{')
+            return;
+        const int32_t close = path.Find(u'}');
+        if (close < 0)
+            return;
+        const YString macro = path.Mid(1, close - 1);
+        bool system = false;
+        for (const char* name : InstallerTexts::SystemFolderMacros)
+            system = system || YString::CompareNoCase(macro, YString(name)) == 0;
+        if (!system)
+            return; // a chosen folder: the folders page checks what the user gives
+        YString rest = path.Mid(close + 1, path.GetLength() - close - 1);
+        while (!rest.IsEmpty() && (rest[0] == u'/' || rest[0] == u'\\'))
+            rest = rest.Mid(1, rest.GetLength() - 1);
+        if (rest.IsEmpty() || rest == YString("."))
+            Problem(line, item.name, Formatted(SystemFolderItself, path));
+        else if (rest[0] == u'.' && !IsBelowLocal(rest) &&
+                 YString::CompareNoCase(macro, YString(InstallerTexts::SystemFolderMacros[HomeKind])) == 0)
+            Problem(line, item.name, Formatted(HiddenHomeFolder, path));
+    }
+
     void CheckPath(int32_t line, const YXmlItem& item, const YString& path)
     {
         if (path.FindNoCase(YString("://")) >= 0 || m_update)
@@ -261,6 +306,17 @@ public:
         }
         if (Same(item.name, "default"))
             CheckPath(line, item, item.text);
+        // A time that is no date and time would compare as any other: every update offered, or none.
+        if ((Same(item.name, InstallerTexts::InstallElement) || Same(item.name, "updateinformation")) &&
+            Has(item, "time")) {
+            const YString time = item.GetAttribute(YString("time"), YString());
+            if (!YInstallDefinition::IsBuildTime(time))
+                Problem(line, item.name, Formatted(NotATime, time));
+        }
+        if (!m_update && (Same(item.name, "files") || Same(item.name, "copy")) && Has(item, "destination"))
+            CheckRemovable(line, item, item.GetAttribute(YString("destination"), YString()));
+        if (Same(item.name, "directory") && Has(item, "default"))
+            CheckRemovable(line, item, item.GetAttribute(YString("default"), YString()));
         if (!m_update && Has(item, "configurations"))
             CheckConfigurations(line, item);
         for (const YXmlItem* child : item.GetSubItems()) {
