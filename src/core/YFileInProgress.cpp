@@ -1,6 +1,8 @@
 #include "core/YFileInProgress.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -23,6 +25,7 @@ Files& TheFiles()
 }
 
 thread_local int t_ownInProgress = 0;
+std::atomic<bool> g_ending{false};
 
 } // namespace
 
@@ -30,7 +33,8 @@ YFileInProgress::YFileInProgress()
 {
     Files& files = TheFiles();
     std::unique_lock<std::mutex> hold(files.mutex);
-    files.changed.wait(hold, [&] { return !files.ending; });
+    if (t_ownInProgress == 0)
+        files.changed.wait(hold, [&] { return !files.ending; });
     ++files.inProgress;
     ++t_ownInProgress;
 }
@@ -44,13 +48,33 @@ YFileInProgress::~YFileInProgress()
     files.changed.notify_all();
 }
 
-void YFileInProgress::EndProcess(int code, std::chrono::milliseconds bound)
+void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
 {
     Files& files = TheFiles();
     std::unique_lock<std::mutex> hold(files.mutex);
     files.ending = true;
+    g_ending = true;
     files.changed.wait_for(hold, bound, [&] { return files.inProgress == t_ownInProgress; });
     std::fflush(stderr);
-    // With the lock still held: no file starts before the end.
+    // The lock stays held: no file starts before the end.
+    hold.release();
+}
+
+void YFileInProgress::EndProcess(int code, std::chrono::milliseconds bound)
+{
+    WaitForTheEnd(bound);
     std::_Exit(code);
+}
+
+void YFileInProgress::EndProcessBySignal(int signal, std::chrono::milliseconds bound)
+{
+    WaitForTheEnd(bound);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+bool YFileInProgress::IsEnding() noexcept
+{
+    return g_ending.load();
 }

@@ -15,6 +15,9 @@ constexpr const char* UninstallCompletedWithErrors =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may "
     "delete them manually, but they are completely harmless.";
 
+// Our own: the process was asked to end during the copy.
+constexpr const char* InstallationEnded = "The installation was ended before its files were all written.";
+
 // Our own: a group's folder that the installed uninstaller would not remove files from ("{0}").
 constexpr const char* FolderNotRemovable =
     "The folder \"{0}\" cannot be used: the uninstaller would not remove the installation from it, as it "

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
@@ -543,6 +544,8 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
         if (!m_listing && IsUserDataFolder(folder))
             YPresetInstallation::MoveOldPresetFiles(folder);
         m_entry = target;
+        if (!options.uninstall)
+            StopWhenEnding();
         const YString op = child->GetRequiredAttribute(T::OpAttribute);
         if (!options.uninstall)
             CheckNotProtected(target, isDir, op);
@@ -661,6 +664,7 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
     m_fileDoneBytes = 0;
     for (;;) {
         ShowBytes();
+        StopWhenEnding();
         const uint8_t* data = m_buffer.data();
         const int32_t got =
             reading([&] { return ahead ? ahead->Next(data) : entry->Read(m_buffer.data(), BufferSize); });
@@ -750,8 +754,17 @@ YLargeResourceLibrary& YInstallEngine::Library(const YString& target) const
     return *m_library;
 }
 
+void YInstallEngine::StopWhenEnding() const
+{
+    if (YFileInProgress::IsEnding())
+        Throw(Message(ThreadTexts::InstallationEnded));
+}
+
 bool YInstallEngine::AskRewrite(const YString& target)
 {
+    // Nobody is left to answer.
+    if (YFileInProgress::IsEnding())
+        return false;
     const YString question = (Message(T::CouldNotRewriteFile) << target).ToString();
     return YMessageService::ShowMessage(YMessageKind::Question, YString(), question, YAnswerYes) ==
            YAnswerYes;

@@ -164,6 +164,8 @@ private:
     void WriteEntry(const YString& target, YXmlItem& file);
     // The container of the stored files; installing without one throws for the target.
     YLargeResourceLibrary& Library(const YString& target) const;
+    // Ends an installation's writing when the process is ending: what it wrote is then taken back.
+    void StopWhenEnding() const;
     // Asks whether to try again after the target could not be created.
     bool AskRewrite(const YString& target);
     void ShowEntry(const char* pattern, const YString& target);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "core/YFormatter.h"
 #include "core/YSettings.h"
 #include "core/YTranslate.h"
@@ -194,6 +195,9 @@ void YInstallThread::Install()
 
     auto engine = std::make_unique<YInstallEngine>();
     engine->SetFoldersMadeBefore(earlierFolders);
+    // An end of the process (a signal, a failed walk, a lost display) waits until the copy has
+    // stopped and taken back what it wrote.
+    YFileInProgress copying;
     try {
         // What a run that was ended half-way left of the setup program and the state.
         YAtomicFile::RemoveStaleTemporariesOf(

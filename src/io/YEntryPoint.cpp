@@ -1,6 +1,8 @@
 // The program's entry point and its two failure reports.
 #include "io/YEntryPoint.h"
 
+#include "core/YFileInProgress.h"
+
 #include <csignal>
 
 #include "core/YException.h"
@@ -41,6 +43,8 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory)
     // Past a file-size limit a write fails with its error, which names the file, instead of
     // ending the process half-way through it.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A request to end (SIGTERM, SIGINT, SIGHUP) lets the work under way take back what it wrote.
+    YFileInProgress::EndOnSignals();
     try {
         // Before anything is written: a mistyped trial root must not reach the real folders.
         YFile::CheckSandboxRoot();

@@ -18,6 +18,7 @@
 #include "windowing/YMessage.h"
 #include "windowing/YOffscreenDisplay.h"
 #include "windowing/YStepEngine.h"
+#include "core/YFileInProgress.h"
 #include "windowing/YWindows.h"
 #include "windowing/YX11Keys.h"
 
@@ -441,7 +442,8 @@ void YUIScriptRunner::End(int code)
         return;
     }
     std::fflush(nullptr);
-    std::_Exit(code);
+    // Work under way (an installation's copy) stops and takes back what it wrote first.
+    YFileInProgress::EndProcess(code, std::chrono::seconds(60));
 }
 
 void YUIScriptRunner::HandOut()

@@ -42,6 +42,11 @@ void YStepEngine::AddSteps(std::thread::id thread, const std::string& threadName
     m_core.WakeThread(thread);
 }
 
+std::chrono::milliseconds YStepEngine::RealLimitOf(const Step& step)
+{
+    return std::max(step.realLimit, std::chrono::milliseconds(step.limit));
+}
+
 bool YStepEngine::IsDone() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
@@ -185,11 +190,12 @@ bool YStepEngine::OnIdle(std::thread::id thread)
             m_core.HoldClock(thread, true);
             m_changed.notify_all();
         }
-        if (now - *script.realSince < step.realLimit) {
+        // A long wait (a large installation's copy) holds as long as its own limit says.
+        if (now - *script.realSince < RealLimitOf(step)) {
             return false;
         }
         AbortLocked({"step \"" + step.name + "\" on thread \"" + script.threadName +
-                     "\": its condition did not hold within " + std::to_string(step.realLimit.count()) +
+                     "\": its condition did not hold within " + std::to_string(RealLimitOf(step).count()) +
                      " ms of real time"});
         return true;
     }
@@ -261,7 +267,11 @@ void YStepEngine::Watch()
             m_changed.wait(hold);
             continue;
         }
-        const auto deadline = m_pendingSince + m_guard;
+        auto deadline = m_pendingSince + m_guard;
+        for (const auto& [thread, script] : m_scripts) {
+            if (script.realSince && !script.steps.empty())
+                deadline = std::max(deadline, *script.realSince + std::chrono::milliseconds(script.steps.front().limit));
+        }
         const bool looking = AnyRealTimeLocked();
         m_changed.wait_until(hold, looking ? std::min(deadline, std::chrono::steady_clock::now() + RealTimeLook)
                                            : deadline);

@@ -34,7 +34,7 @@ public:
         uint32_t limit = DefaultLimit;
         // Threads besides those with a queue whose work the condition waits for. The core's clock
         // moves only while each of them waits on its queue; until then the step looks again every
-        // few real milliseconds, up to its real-time limit.
+        // few real milliseconds, up to its real-time limit: its own limit, and at least this.
         std::vector<std::thread::id> waitsOn = {};
         std::chrono::milliseconds realLimit = DefaultRealLimit;
         // What kept the condition from holding, for the report of a step that ran out of time;
@@ -48,6 +48,8 @@ public:
     // How often a step that waits in real time looks again.
     static constexpr std::chrono::milliseconds RealTimeLook{2};
 
+    // The guard counts from when steps became pending; a step that waits in real time holds it off
+    // for as long as its own limit.
     // Install it as the core's idle hook; it must outlive that.
     explicit YStepEngine(YMessageCore& core, std::chrono::milliseconds guard = DefaultGuard);
     ~YStepEngine() override;
@@ -80,6 +82,8 @@ private:
         std::optional<std::chrono::steady_clock::time_point> realSince;
     };
 
+    // How long the step may wait in real time: its own limit, at least its real-time limit.
+    static std::chrono::milliseconds RealLimitOf(const Step& step);
     bool HasPendingLocked() const;
     // Records the failures and ends every loop of every thread on the core: the steps left can no
     // longer run, and a thread that waits for another's steps would wait for ever.

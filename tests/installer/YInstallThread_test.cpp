@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "ThreadTestSupport.h"
+#include "core/YFileInProgress.h"
 #include "core/YSettings.h"
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
@@ -1013,5 +1015,56 @@ TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunComple
                 ExpectUninstallLeavesNothing(each, main, before);
             }
         }
+    }
+}
+
+TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWrote)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    struct Case
+    {
+        const char* name;
+        int signal; // 0: the program ends itself, as a failed walk does, with 100
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"a failed walk", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/product";
+        const std::string extras = each.Home() + "/Documents/Life Extras";
+        const std::set<std::string> before = Entries(each.Path());
+        installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, true, false}), LifeFiles);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            YFileInProgress::EndOnSignals();
+            const int signal = c.signal;
+            // Asked to end as the second sound file is opened, half-way through the copy; the hook
+            // goes on once the end is under way, so that the copy meets it at its next step.
+            YFile::SetFaultHook([signal](YFile::FaultPoint point, const YString& path) {
+                if (point != YFile::FaultPoint::Open || S(path).find("/two.wav") == std::string::npos)
+                    return 0;
+                if (signal != 0)
+                    raise(signal);
+                else
+                    std::thread([] { YFileInProgress::EndProcess(100, std::chrono::seconds(60)); }).detach();
+                while (!YFileInProgress::IsEnding())
+                    std::this_thread::yield();
+                return 0;
+            });
+            InstallOwn();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        if (c.signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+        }
+        std::filesystem::remove_all(each.Path() + "/pack");
+        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "no part file, nothing of the run";
+        EXPECT_FALSE(IsThere(main + "/setup.state"));
     }
 }

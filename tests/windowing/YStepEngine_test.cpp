@@ -8,6 +8,7 @@
 #include <future>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,7 +196,7 @@ TEST_F(StepEngineTest, AStepWaitingInRealTimeFailsAtItsRealTimeLimitWithTheClock
     std::latch release(1);
     std::thread worker([&] { release.wait(); });
     const uint32_t start = display.Now();
-    YStepEngine::Step step{"never", [] { return false; }, {}, 1000};
+    YStepEngine::Step step{"never", [] { return false; }, {}, 40};
     step.waitsOn = {worker.get_id()};
     step.realLimit = std::chrono::milliseconds(50);
     local.AddSteps(std::this_thread::get_id(), "gui", {step});
@@ -208,6 +209,39 @@ TEST_F(StepEngineTest, AStepWaitingInRealTimeFailsAtItsRealTimeLimitWithTheClock
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
     EXPECT_NE(failures[0].find("real time"), std::string::npos) << failures[0];
+}
+
+TEST_F(StepEngineTest, AStepWaitingInRealTimeHoldsAsLongAsItsOwnLimitSays)
+{
+    // A walk's "wait ... 3600000" over a long copy: the worker ends only once the step has waited
+    // well past its real-time limit, which its own limit overrides.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::chrono::steady_clock::time_point> firstLook;
+    bool longEnough = false;
+    bool done = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return longEnough; });
+        done = true;
+    });
+    YStepEngine::Step step{"the long copy",
+                           [&] {
+                               std::lock_guard<std::mutex> hold(mutex);
+                               const auto now = std::chrono::steady_clock::now();
+                               if (!firstLook)
+                                   firstLook = now;
+                               longEnough = now - *firstLook >= std::chrono::milliseconds(150);
+                               changed.notify_all();
+                               return done;
+                           },
+                           [&] { Core().PostQuitMessage(0); }, 3600000};
+    step.waitsOn = {worker.get_id()};
+    step.realLimit = std::chrono::milliseconds(50);
+    Steps({step});
+    EXPECT_EQ(guitest::RunLoop(Core()), 0);
+    worker.join();
+    EXPECT_TRUE(steps.GetFailures().empty());
 }
 
 TEST_F(StepEngineTest, TheRealTimeGuardEndsAScriptWhoseClockCannotMove)
