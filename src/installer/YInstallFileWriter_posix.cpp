@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -20,19 +21,26 @@ namespace {
 
 std::atomic<uint32_t> g_counter{0};
 
-[[noreturn]] void Throw(const char* text, const YString& path, int32_t code)
+[[noreturn]] void Throw(const char* text, const YString& path, int32_t code, int error = 0)
 {
     YFormatter formatter(YTranslate(YString(text), YString::Empty));
     formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), code);
+    YString message = formatter.ToString();
+    // The text's own guess (a write-protected file) would mislead: the system says why.
+    if (error == EROFS) {
+        char buffer[256];
+        message.Append(" ");
+        message.Append(YString::FromUtf8(strerror_r(error, buffer, sizeof buffer)));
+    }
+    throw YException(YString::Empty, message, code);
 }
 
 } // namespace
 
 YInstallFileWriter::YInstallFileWriter(const YString& target, bool executable) : m_target(target)
 {
-    if (YFile::InjectedFault(YFile::FaultPoint::Open, target) != 0)
-        Throw(IoTexts::FileCouldNotBeCreated, target, 257);
+    if (const int injected = YFile::InjectedFault(YFile::FaultPoint::Open, target))
+        Throw(IoTexts::FileCouldNotBeCreated, target, 257, injected);
     const std::string path = target.ToStdUtf8();
     std::string temporary;
     for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
@@ -43,7 +51,7 @@ YInstallFileWriter::YInstallFileWriter(const YString& target, bool executable) :
             break;
     }
     if (m_descriptor < 0)
-        Throw(IoTexts::FileCouldNotBeCreated, target, 257);
+        Throw(IoTexts::FileCouldNotBeCreated, target, 257, errno);
     m_temporary = YString::FromUtf8(temporary);
 }
 
@@ -99,9 +107,10 @@ void YInstallFileWriter::Commit()
     const bool closed = m_finished || close(m_descriptor) == 0;
     m_descriptor = -1;
     m_finished = false;
-    if (!closed || YFile::InjectedFault(YFile::FaultPoint::Rename, m_temporary) != 0 ||
-        rename(temporary.c_str(), m_target.ToStdUtf8().c_str()) != 0) {
+    const int injected = closed ? YFile::InjectedFault(YFile::FaultPoint::Rename, m_temporary) : 0;
+    if (!closed || injected != 0 || rename(temporary.c_str(), m_target.ToStdUtf8().c_str()) != 0) {
+        const int error = injected != 0 ? injected : errno;
         unlink(temporary.c_str());
-        Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256);
+        Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256, error);
     }
 }

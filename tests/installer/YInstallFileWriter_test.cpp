@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "InstallerTestSupport.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
@@ -69,6 +72,26 @@ TEST(YInstallFileWriterTest, MissingFolderFailsWithTheCreateMessage)
         EXPECT_EQ(S(error.GetMessage()), "File \"" + target +
                                              "\" could not be created. Make sure there is no write-protected "
                                              "file already existing.");
+    }
+}
+
+TEST(YInstallFileWriterTest, AReadOnlyFileSystemIsNamedAsTheReason)
+{
+    SystemSandbox sandbox;
+    const std::string target = sandbox.Path() + "/file";
+    for (const YFile::FaultPoint point : {YFile::FaultPoint::Open, YFile::FaultPoint::Rename}) {
+        YFile::SetFaultHook([point](YFile::FaultPoint at, const YString&) { return at == point ? EROFS : 0; });
+        std::string message;
+        try {
+            YInstallFileWriter writer(Y(target), false);
+            writer.Write("x", 1);
+            writer.Commit();
+        } catch (const YException& error) {
+            message = S(error.GetMessage());
+        }
+        YFile::SetFaultHook(nullptr);
+        EXPECT_NE(message.find("\"" + target + "\" could not be "), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(EROFS)), std::string::npos) << message;
     }
 }
 
