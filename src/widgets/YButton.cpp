@@ -254,6 +254,10 @@ bool YButton::OnEvent(YSystemEvent& event)
 
 bool YButton::OnWindowEvent(YSystemEvent& event)
 {
+    // The window's default button takes Return only when it can be pressed: a greyed or hidden
+    // one does nothing, as a click on it would.
+    if (event.key == KeyEnter && (!IsEnabled() || !IsShown()) && (m_buttonFlags & PressedByEnter) == 0)
+        return YControlContent::OnWindowEvent(event);
     return HandleEnter(event) || YControlContent::OnWindowEvent(event);
 }
 

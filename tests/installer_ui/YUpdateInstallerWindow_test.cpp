@@ -424,6 +424,36 @@ TEST_F(UpdateExchange, SpaceTicksAndUnticksTheSelectedPackage)
     EXPECT_FALSE(packages->IsRowChecked(0));
 }
 
+TEST_F(UpdateExchange, ReturnDoesNotPressTheGreyedDownloadButton)
+{
+    WriteServedState();
+    server.SetIndex(updatetest::Ok(Index({Item("Big", "2015-12-31 23:59:59", "package=\"1\"")})));
+    RecordingUpdateWindow window;
+    YUpdateInstallerWindow::ListBoxType* updates = nullptr;
+    bool greyed = false;
+    // Every update installed: the updates list is empty, the package unchecked.
+    Steps({When(
+               "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+               [&] {
+                   updates = window.GetUpdatesList();
+                   Click(updates);
+               }),
+           When(
+               "in the empty list, nothing checked", [&] { return updates->HasFocus(); },
+               [&] {
+                   greyed = !window.GetProcessButton()->IsEnabled();
+                   Key(YKeyCodes::Return, u'\r');
+               }),
+           // Nothing was installed: the next box is the one that Exit asks.
+           When(
+               "still listing", [&] { return Find<YMessageDialogWindow>() == nullptr; },
+               [&] { Click(window.GetExitButton()); }),
+           Answer(T::CloseQuestion, 0)});
+    window.RunListMode();
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(window.GetModalResult(), 1);
+}
+
 TEST_F(UpdateExchange, EveryTabStopShowsThatItHasTheFocus)
 {
     WriteServedState();
