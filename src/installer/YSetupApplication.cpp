@@ -412,11 +412,14 @@ YRunOutcome YSetupApplication::RunWizard()
     if (!updatesWanted)
         return wizard.outcome;
     YFile::SetCurrentDirectory(YFile::GetDirectoryPart(installedSetup));
-    // After the wizard's own end, only the update manager's failure is the run's: leaving its list
-    // takes nothing from the installation.
-    const YRunOutcome updates = YRunUpdateInstaller();
-    return wizard.outcome == YRunOutcome::Completed && updates == YRunOutcome::Failed ? updates
-                                                                                      : wizard.outcome;
+    // The code tells the installation: a search for updates that failed (no server, a bad index)
+    // says so in its own box, and the product is installed all the same.
+    try {
+        YRunUpdateInstaller();
+    } catch (const YException& failure) {
+        YMessageService::ShowError(failure.GetMessage());
+    }
+    return wizard.outcome;
 }
 
 int32_t YSetupApplication::RunDownloader(YStream& description)

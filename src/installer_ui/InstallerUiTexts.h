@@ -66,6 +66,8 @@ constexpr const char* ErrorType = "error";
 constexpr const char* AbortType = "abort";
 // The information page's text.
 constexpr const char* InformationId = "info";
+// The closing page's "Search for updates" box.
+constexpr const char* UpdateOfferId = "searchupdates";
 // The licence page: its header and the agreement box's label through YTranslate, the ids of its
 // parts, and the code page of an agreement text that is not UTF-8.
 constexpr const char* LicenceHeader =

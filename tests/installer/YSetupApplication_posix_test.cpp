@@ -756,7 +756,8 @@ std::vector<std::string> CloseAnyErrorBox()
 
 // Each mode as a person meets it (the framework's boxes, answered by input): a mode that fails says
 // why in its box and ends the run with the failure code; a mode the person leaves is no failure,
-// and a script can tell it from both.
+// and a script can tell it from both; an installation whose search for updates fails afterwards
+// is still a success.
 TEST_F(SetupProgramModes, EveryModeThatFailsSaysWhyAndEndsWithTheFailureCode)
 {
     sandbox.Unset(IoTexts::MessageScriptVariable);
@@ -777,6 +778,12 @@ TEST_F(SetupProgramModes, EveryModeThatFailsSaysWhyAndEndsWithTheFailureCode)
         geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
     WriteText(programFiles + "/Failing", "a file, not a folder");
     const std::string leaving = PackProgram(Folder("leaving") + "/setup", Product);
+    // A product that installs and offers to search for updates on a server that is not there.
+    const std::string searching = PackProgram(
+        Folder("searching") + "/setup",
+        "<install name=\"Searching\" unsignedupdates=\"1\" updateaddress=\"" + unreachable +
+            "\"><files enabled=\"1\" destination=\"{programfiles}/Searching\"><file name=\"readme.txt\" "
+            "op=\"create\"/></files><onsuccess><info type=\"success\"/></onsuccess></install>");
     const std::string plain = CopySetup(Folder("plain") + "/setup");
     // An installed copy whose update server does not answer.
     const std::string installed = Folder("installed");
@@ -821,6 +828,15 @@ TEST_F(SetupProgramModes, EveryModeThatFailsSaysWhyAndEndsWithTheFailureCode)
          CloseTheErrorBox(noServer),
          YSetupApplication::FailureCode},
         {"the wizard left with Exit", leaving, {}, LeaveTheWizard(), YSetupApplication::CancelCode},
+        // The installation succeeded: the search's failure is told in its box, not in the code.
+        {"the wizard installs, then finds no update server",
+         searching,
+         {},
+         Joined({"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\"",
+                 "wait \"YSetupWindow/onsuccess\" 3600000", "advance 100",
+                 "click \"YSetupWindow/onsuccess/searchupdates\"", "click \"YSetupWindow/Exit\""},
+                CloseTheErrorBox(noServer)),
+         0},
         {"the uninstaller cancelled",
          copy,
          {"uninstall"},
