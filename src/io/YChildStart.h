@@ -1,8 +1,10 @@
-// What every program this process starts begins with. Signals this process ignores (SIGXFSZ from
-// the entry point, so a file-size limit takes the disk-full path; SIGPIPE once a display is open)
-// get their default action back, since an ignored signal stays ignored across exec. The variables
-// of a walk stay behind: the started program is no part of this program's walk, and offscreen
-// without its script nobody could answer its windows, so it chooses its own window system.
+// What every program this process starts begins with. Signals this process ignores itself
+// (SIGXFSZ from the entry point, so a file-size limit takes the disk-full path; SIGPIPE once a
+// display is open) get their default action back, since an ignored signal stays ignored across
+// exec; those its own caller had ignored (nohup, trap "") stay ignored, as the caller chose. The
+// variables of a walk and the message service's script stay behind: the started program is no
+// part of this program's walk, and offscreen without its script nobody could answer its windows,
+// so it chooses its own window system.
 #pragma once
 
 #include <spawn.h>

@@ -18,6 +18,31 @@ bool Ignored(int signal)
     return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
+// The signals that the program found ignored when it started (nohup, a shell's trap ""): the
+// caller's choice, which the programs it starts keep. Taken before main, so before this program
+// ignores any itself.
+struct InheritedIgnored
+{
+    InheritedIgnored()
+    {
+        sigemptyset(&signals);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (Ignored(signal)) {
+                sigaddset(&signals, signal);
+            }
+        }
+    }
+    sigset_t signals;
+};
+
+const InheritedIgnored g_inherited;
+
+// Ignored by this program itself: the started program gets the default action back.
+bool IgnoredHere(int signal)
+{
+    return Ignored(signal) && sigismember(&g_inherited.signals, signal) != 1;
+}
+
 // Whether the entry ("NAME=value") sets the variable.
 bool Sets(const char* entry, const char* variable)
 {
@@ -33,7 +58,7 @@ YChildSpawnAttributes::YChildSpawnAttributes()
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (Ignored(signal)) {
+        if (IgnoredHere(signal)) {
             sigaddset(&defaults, signal);
         }
     }
@@ -54,7 +79,7 @@ void YResetChildSignals()
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (Ignored(signal)) {
+        if (IgnoredHere(signal)) {
             sigaction(signal, &action, nullptr);
         }
     }
@@ -64,8 +89,9 @@ std::vector<char*> YChildEnvironment(std::initializer_list<const char*> alsoLeft
 {
     std::vector<char*> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool kept =
-            !Sets(*entry, IoTexts::WalkScriptVariable) && !Sets(*entry, IoTexts::WindowSystemVariable);
+        // The message service's script answers this program's questions, not the started one's.
+        bool kept = !Sets(*entry, IoTexts::WalkScriptVariable) && !Sets(*entry, IoTexts::WindowSystemVariable) &&
+                    !Sets(*entry, IoTexts::MessageScriptVariable);
         for (const char* variable : alsoLeftOut) {
             kept = kept && !Sets(*entry, variable);
         }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -379,4 +382,56 @@ TEST(YDocumentOpener, WithoutAnOpenerTheMessageSaysSoAndNamesWhatWasToOpen)
         EXPECT_EQ(message, Message(IoTexts::NoDocumentOpener, target)) << c.name;
         EXPECT_TRUE(responder.GetRequests().empty()) << c.name;
     }
+}
+
+namespace {
+
+// Set for the helper run of the test below: the file its started program writes its ignored
+// signals and message script into.
+constexpr const char* HelperRecordVariable = "Y_STARTED_PROGRAM_RECORD";
+
+} // namespace
+
+TEST(YDocumentOpener, AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessageScript)
+{
+    if (const char* record = std::getenv(HelperRecordVariable)) {
+        // The helper run, started with SIGHUP ignored as nohup starts a program; it ignores
+        // SIGPIPE and SIGXFSZ itself, as the setup program does.
+        const SignalsIgnored own;
+        const std::string script = std::string(record) + ".sh";
+        WriteText(script, "#!/bin/sh\n{ " + PrintIgnoredSignals() +
+                              "; echo \"${YMESSAGE_SCRIPT+YMESSAGE_SCRIPT}\"; } > '" + record + "'\n");
+        chmod(script.c_str(), 0755);
+        YFile::Execute(Y(script), nullptr, YString(), true);
+        return;
+    }
+    SystemSandbox sandbox;
+    const std::string record = sandbox.Path() + "/started";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        // The helper's own report of its one test would only repeat this one's.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        setenv(HelperRecordVariable, record.c_str(), 1);
+        setenv(IoTexts::MessageScriptVariable, (sandbox.Path() + "/answers").c_str(), 1);
+        execl("/proc/self/exe", "io_tests",
+              "--gtest_filter=YDocumentOpener.AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessageScript",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::istringstream lines(ReadText(record));
+    std::string ignored;
+    std::string messageScript;
+    std::getline(lines, ignored);
+    std::getline(lines, messageScript);
+    ASSERT_FALSE(ignored.empty());
+    const unsigned long long mask = std::stoull(ignored, nullptr, 16);
+    EXPECT_EQ(1u, (mask >> (SIGHUP - 1)) & 1) << "the caller's nohup holds for the started program";
+    EXPECT_EQ("", IgnoredOfThem(ignored)) << "what the program ignored itself goes back to default";
+    EXPECT_EQ("", messageScript);
 }
