@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <poll.h>
 #include <clocale>
 #include <cstddef>
 #include <cstdio>
@@ -209,10 +210,21 @@ bool SendAll(int connection, const std::string& bytes)
     return true;
 }
 
-// False when the connection ended first.
-bool ReceiveAll(int connection, char* bytes, size_t size)
+// False when the connection ended first or nothing came before the deadline (then `late` is set).
+bool ReceiveAll(int connection, char* bytes, size_t size, std::chrono::steady_clock::time_point deadline,
+                bool& late)
 {
     for (size_t got = 0; got < size;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd watched{connection, POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&watched, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0) {
+            late = true;
+            return false;
+        }
         const ssize_t count = recv(connection, bytes + got, size - got, 0);
         if (count < 0 && errno == EINTR) {
             continue;
@@ -233,6 +245,7 @@ struct ServerAnswer
     {
         NotListening,
         Dropped,
+        Silent,
         Refused,
         Accepted,
     } kind = NotListening;
@@ -277,7 +290,11 @@ void AskServer(const std::string& display, ServerAnswer& answer)
                                 padded(cookieName) + padded(cookie);
     unsigned char head[8] = {};
     answer.kind = ServerAnswer::Dropped;
-    if (SendAll(connection, request) && ReceiveAll(connection, reinterpret_cast<char*>(head), sizeof head)) {
+    // A server that takes the connection and says nothing would hold the program for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(YX11ProbeSeconds);
+    bool late = false;
+    if (SendAll(connection, request) &&
+        ReceiveAll(connection, reinterpret_cast<char*>(head), sizeof head, deadline, late)) {
         // 0: failed, the reason's length in the second byte; 2: authenticate, the reason fills the
         // rest; 1: success.
         const size_t rest = 4u * (head[6] | (head[7] << 8));
@@ -287,7 +304,7 @@ void AskServer(const std::string& display, ServerAnswer& answer)
             answer.connection = connection;
             return;
         }
-        if (ReceiveAll(connection, text.data(), text.size())) {
+        if (ReceiveAll(connection, text.data(), text.size(), deadline, late)) {
             answer.kind = ServerAnswer::Refused;
             text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
             while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
@@ -295,6 +312,9 @@ void AskServer(const std::string& display, ServerAnswer& answer)
             }
             answer.reason = text;
         }
+    }
+    if (late) {
+        answer.kind = ServerAnswer::Silent;
     }
     close(connection);
 }
@@ -325,7 +345,7 @@ std::string YX11DisplayName(const std::string& name)
     return display != nullptr ? display : "";
 }
 
-Display* YX11OpenDisplay(const std::string& name, std::string* refusal)
+Display* YX11OpenDisplay(const std::string& name, std::string* refusal, bool* silent)
 {
     YX11InitializeThreads();
     const std::string display = YX11DisplayName(name);
@@ -344,6 +364,11 @@ Display* YX11OpenDisplay(const std::string& name, std::string* refusal)
         if (answer.kind == ServerAnswer::Refused) {
             if (refusal != nullptr) {
                 *refusal = answer.reason;
+            }
+        } else if (answer.kind == ServerAnswer::Silent) {
+            // Asked again, the library would wait for its answer without end.
+            if (silent != nullptr) {
+                *silent = true;
             }
         } else if (answer.kind != ServerAnswer::NotListening) {
             for (int pause = 20; opened == nullptr && pause <= 640; pause *= 2) {

@@ -12,8 +12,11 @@ void YX11InitializeThreads();
 std::string YX11DisplayName(const std::string& name);
 // A new connection, or null. A server that drops the connection while it still listens (in its
 // reset) is asked again a few times, for up to about a second; one that refuses it with a reason
-// is not, and the reason goes to `refusal` when given.
-Display* YX11OpenDisplay(const std::string& name, std::string* refusal = nullptr);
+// is not, and the reason goes to `refusal` when given. One that takes the probe's connection and
+// says nothing within YX11ProbeSeconds is not asked again either, and `silent` says so.
+Display* YX11OpenDisplay(const std::string& name, std::string* refusal = nullptr, bool* silent = nullptr);
+// How long the probe of a server that dropped a connection waits for its answer.
+constexpr int YX11ProbeSeconds = 5;
 // Whether 32-bit BGRA pixels are the visual's own layout (TrueColor, 24 or 32 bits, least
 // significant byte first, 32 bits per pixel).
 bool YX11IsBgraVisual(Display* display, Visual* visual, int depth);

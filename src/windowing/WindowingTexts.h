@@ -51,5 +51,9 @@ constexpr const char* CouldNotCreateNativeWindow = "Could not create native wind
 constexpr const char* CouldNotOpenDisplay = "Could not open the X display \"{0}\".";
 // Our own text, after that one when the server refused with a reason ({0}, the server's words).
 constexpr const char* DisplayRefused = "The server refused the connection: {0}";
+// Our own text, after that one when the server took the connection and then said nothing ({0} the
+// seconds it was given).
+constexpr const char* DisplaySilent =
+    "The server took the connection but did not answer the connection setup within {0} seconds.";
 
 } // namespace WindowingTexts

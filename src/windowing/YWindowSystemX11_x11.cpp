@@ -327,7 +327,8 @@ public:
     {
         YX11InitializeThreads();
         std::string refusal;
-        query = YX11OpenDisplay(displayName, &refusal);
+        bool silent = false;
+        query = YX11OpenDisplay(displayName, &refusal, &silent);
         if (query == nullptr) {
             YFormatter message(YTranslate(YString(WindowingTexts::CouldNotOpenDisplay), YString::Empty));
             message << YString::FromUtf8(YX11DisplayName(displayName));
@@ -335,6 +336,11 @@ public:
             if (!refusal.empty()) {
                 YFormatter reason(YTranslate(YString(WindowingTexts::DisplayRefused), YString::Empty));
                 reason << YString::FromUtf8(refusal);
+                text = YString::Concat(text, YString::ConcatLiteral(" ", reason.ToString()));
+            }
+            if (silent) {
+                YFormatter reason(YTranslate(YString(WindowingTexts::DisplaySilent), YString::Empty));
+                reason << static_cast<int64_t>(YX11ProbeSeconds);
                 text = YString::Concat(text, YString::ConcatLiteral(" ", reason.ToString()));
             }
             throw YException(YString::Empty, text, 0);

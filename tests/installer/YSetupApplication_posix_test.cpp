@@ -33,6 +33,7 @@
 #include "windowing/YBitmap.h"
 
 // Xlib after our headers: its macros would reach them.
+#include "io/YX11Support_x11.h"
 #include "support/X11Walk.h"
 // Xlib defines Always as a number, which would hide the loopback server's answer of that name.
 #undef Always
@@ -914,6 +915,85 @@ TEST_F(SetupProgramModes, ADisplayThatDoesNotOpenIsNamedInTheMessage)
     EXPECT_EQ(result.messages,
               std::vector<std::string>{Error(std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
                                              Fill(WindowingTexts::CouldNotOpenDisplay, ":999"))});
+}
+
+// A display server that drops its first connection, as one in its reset does, and then takes
+// every connection and says nothing; on 127.0.0.1, until the object goes.
+class SilentXServer
+{
+public:
+    SilentXServer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 16) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ntohs(address.sin_port) <= 6000 || pipe2(m_wake, O_CLOEXEC) != 0)
+            return;
+        m_display = "127.0.0.1:" + std::to_string(ntohs(address.sin_port) - 6000);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SilentXServer()
+    {
+        if (m_thread.joinable()) {
+            [[maybe_unused]] const ssize_t written = write(m_wake[1], "x", 1);
+            m_thread.join();
+        }
+        for (int fd : m_held)
+            close(fd);
+        for (int fd : {m_listener, m_wake[0], m_wake[1]}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    const std::string& GetDisplay() const { return m_display; }
+
+private:
+    void Serve()
+    {
+        bool dropped = false;
+        for (;;) {
+            pollfd watched[2] = {{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+            if (poll(watched, 2, -1) < 0 || (watched[0].revents & POLLIN) != 0)
+                return;
+            const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            if (!dropped) {
+                dropped = true;
+                close(connection);
+            } else {
+                m_held.push_back(connection);
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    std::string m_display;
+    std::vector<int> m_held;
+    std::thread m_thread;
+};
+
+TEST_F(SetupProgramModes, ADisplayThatTakesTheConnectionAndStaysSilentEndsTheProbeWithinItsLimit)
+{
+    SilentXServer server;
+    ASSERT_FALSE(server.GetDisplay().empty());
+    sandbox.Set("DISPLAY", server.GetDisplay());
+    sandbox.Unset(WindowSystemVariable);
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
+    const RunResult result = Run(program, {}, sandbox.Path());
+    EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{Error(std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
+                                             Fill(WindowingTexts::CouldNotOpenDisplay, server.GetDisplay()) + " " +
+                                             Fill(WindowingTexts::DisplaySilent, std::to_string(YX11ProbeSeconds)))});
 }
 
 TEST_F(SetupProgramModes, ADisplayThatRefusesTheProgramIsAskedOnceAndItsReasonNamed)
