@@ -219,9 +219,10 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
 bool YMessageDialogWindow::PreviewEvent(YControl* child, YSystemEvent& event)
 {
     const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
+    // The arrows stay with the buttons, as in a box whose text does not scroll: the same keys give
+    // the same answer whatever the text's length.
     const bool scrolling = event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
-                           event.key == YKeyCodes::End || event.key == YKeyCodes::Home ||
-                           event.key == YKeyCodes::Up || event.key == YKeyCodes::Down;
+                           event.key == YKeyCodes::End || event.key == YKeyCodes::Home;
     if (m_scroller != nullptr && key && scrolling) {
         return m_scroller->GetVerticalScrollBar()->OnEvent(event);
     }

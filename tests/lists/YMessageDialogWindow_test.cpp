@@ -364,8 +364,6 @@ TEST_F(MessageBoxTest, TheScrollingKeysScrollATallTextAndReturnStillAnswers)
         Shows shows;
     };
     const Case cases[] = {
-        {"Down: a step on", {K::Down}, Shows::StepOn},
-        {"Down, then Up: the start again", {K::Down, K::Up}, Shows::Start},
         {"Page Down: a page on", {K::PageDown}, Shows::PageOn},
         {"Page Down, then Page Up: the start again", {K::PageDown, K::PageUp}, Shows::Start},
         {"End: the last line", {K::End}, Shows::End},
@@ -415,6 +413,34 @@ TEST_F(MessageBoxTest, TheScrollingKeysScrollATallTextAndReturnStillAnswers)
             EXPECT_GT(textBottom, view.bottom - page / 4) << c.name;
             break;
         }
+    }
+}
+
+TEST_F(MessageBoxTest, TheArrowsMoveBetweenTheAnswersWhetherOrNotTheTextScrolls)
+{
+    std::string tall;
+    for (int i = 1; i <= 150; ++i)
+        tall += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<int32_t> keys;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"a short question, Down", "Go on?", {K::Down}, false},
+        {"a scrolling question, Down", tall, {K::Down}, false},
+        {"a scrolling question, Page Down, then Down", tall, {K::PageDown, K::Down}, false},
+        {"a scrolling question, Down, then Up", tall, {K::Down, K::Up}, true},
+    };
+    for (const Case& c : cases) {
+        Steps({{"shown", Shown<YMessageDialogWindow>(), [&] {
+                    for (const int32_t key : c.keys)
+                        Key(key);
+                    Key(K::Return, u'\r');
+                }}});
+        EXPECT_EQ(c.yes, YAskQuestion(Text(c.text.c_str()), nullptr, true, YString())) << c.name;
     }
 }
 
