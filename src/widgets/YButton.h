@@ -88,6 +88,8 @@ public:
     void DropSwitchedContent();
     // The window offers the button the events no control took, Enter among them.
     void MakeDefault();
+    // The button and every control above it shown (whatever their size).
+    bool IsVisibleInWindow() const noexcept;
     void SetSwitchable(bool switchable);
     void SetSwitchOffAllowed(bool allowed);
     // 0 (none) leaves the window open.
