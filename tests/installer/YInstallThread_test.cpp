@@ -1054,6 +1054,10 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
                 return 0;
             });
             InstallOwn();
+            // The end under way ends the process once the copy has let go, as it would a program
+            // whose walk failed; this thread has nothing left to do.
+            while (YFileInProgress::IsEnding())
+                pause();
             _exit(0);
         }
         int status = 0;
