@@ -499,6 +499,10 @@ public:
     // Window only.
     YBitmap* backgroundBitmap = nullptr;
     uint8_t borderGrabWidth = 6;
+    // Where a window resizes even over its controls: the outermost pixels of each edge, and the
+    // grip the style draws in the lower right corner.
+    static constexpr int32_t EdgeBand = 3;
+    static constexpr int32_t GripSize = 8;
     uint8_t dragEdges = 0; // bit 0 left, 1 right, 2 top, 3 bottom
     int32_t dragRect[4] = {0, 0, 0, 0};
     // Where a move took the window, in window coordinates.

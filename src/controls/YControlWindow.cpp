@@ -753,9 +753,22 @@ void YControl::HitTestBorder(uint8_t& edges, int32_t pointX, int32_t pointY)
             edges |= 4;
         }
     }
-    // Controls near the border keep their clicks.
+    // Controls near the border keep their clicks, but for the edge's outermost pixels and the grip
+    // in the lower right corner: a window whose controls reach its edges still resizes there.
     if (edges != 0 && FindChildAt(pointX, pointY) != nullptr) {
-        edges = 0;
+        const bool onGrip = resizableX && resizableY && w - pointX <= GripSize && h - pointY <= GripSize;
+        uint8_t outermost = 0;
+        if (resizableX && (onGrip || w - EdgeBand < pointX)) {
+            outermost |= 2;
+        } else if (resizableX && pointX < EdgeBand && !originLocked) {
+            outermost |= 1;
+        }
+        if (resizableY && (onGrip || h - EdgeBand < pointY)) {
+            outermost |= 8;
+        } else if (resizableY && pointY < EdgeBand && !originLocked) {
+            outermost |= 4;
+        }
+        edges = outermost;
     }
 }
 

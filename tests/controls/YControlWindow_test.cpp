@@ -530,6 +530,16 @@ TEST_F(WindowTest, NoBorderIsHitOverAChildOrOnAMaximisedCollapsedOrFixedWindow)
     EXPECT_EQ(edges, 0) << "child";
     window.HitTestBorder(edges, 396, 200);
     EXPECT_EQ(edges, Right) << "beside the child";
+    // A child that reaches the edge keeps the window resizable from the edge's outermost pixels,
+    // and from the grip in the lower right corner.
+    window.HitTestBorder(edges, 398, 150);
+    EXPECT_EQ(edges, Right) << "the outermost pixels over the child";
+    child.y = 280;
+    window.UpdateGeometryTree();
+    window.HitTestBorder(edges, 394, 294);
+    EXPECT_EQ(edges, Right | Bottom) << "the grip over the child";
+    window.HitTestBorder(edges, 388, 290);
+    EXPECT_EQ(edges, 0) << "the child beside the grip";
     window.Maximize();
     window.HitTestBorder(edges, 1276, 200);
     EXPECT_EQ(edges, 0) << "maximised";

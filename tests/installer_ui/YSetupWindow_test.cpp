@@ -185,6 +185,36 @@ TEST_F(SetupWindowTest, EachPageStartsWithTheFocusOnNextOrItsFirstControl)
 
 // A long product name, a long licence and long folders: every page of the wizard stays whole on a
 // large and a small screen, whether the header shows the caption or an image.
+TEST_F(SetupWindowTest, TheWizardResizesFromItsGripAndItsEdges)
+{
+    // A licence page: its text grows with the window, which can therefore be resized.
+    YSetupWindow window(Pack("name=\"Demo\"",
+                             "<onstart><info type=\"introduction\"/></onstart><licence name=\"licence.txt\"/>",
+                             {{"licence.txt", "The licence."}}),
+                        WithoutInstalling());
+    // Where a person grabs the window: its edges' outermost pixels and the grip, over whatever
+    // control reaches there.
+    std::vector<std::pair<std::string, uint8_t>> grabbed;
+    Steps({{"shown", OnPage("onstart"), [&] {
+                const int32_t w = window.GetEffectiveWidth();
+                const int32_t h = window.GetEffectiveHeight();
+                const std::pair<std::string, YPoint> places[] = {{"the grip", {w - 4, h - 4}},
+                                                                {"the right edge", {w - 1, h / 2}},
+                                                                {"the bottom edge", {w / 2, h - 1}},
+                                                                {"the top edge", {w / 2, 0}}};
+                for (const auto& [name, at] : places) {
+                    uint8_t edges = 0;
+                    window.HitTestBorder(edges, at.x, at.y);
+                    grabbed.emplace_back(name, edges);
+                }
+                RequestClose(&window);
+            }}});
+    window.ShowModal(nullptr);
+    const std::vector<std::pair<std::string, uint8_t>> expected = {
+        {"the grip", 2 | 8}, {"the right edge", 2}, {"the bottom edge", 8}, {"the top edge", 4}};
+    EXPECT_EQ(grabbed, expected);
+}
+
 TEST_F(SetupWindowTest, EveryPageFitsTheScreen)
 {
     const uint8_t dark[3] = {60, 30, 10};
