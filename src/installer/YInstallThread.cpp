@@ -191,7 +191,8 @@ void YInstallThread::Install()
     // The record as it was, to put back should this run fail.
     const YString statePath = Def::GetStatePath(mainPath);
     std::string stateBefore;
-    const bool stateThere = ReadWhole(statePath, stateBefore);
+    const bool stateThere = YFile::Exists(statePath);
+    const bool stateRead = stateThere && ReadWhole(statePath, stateBefore);
 
     auto engine = std::make_unique<YInstallEngine>();
     engine->SetFoldersMadeBefore(earlierFolders);
@@ -222,7 +223,8 @@ void YInstallThread::Install()
         if (!setupThere && !DeleteQuietly(setupPath))
             left.push_back(setupPath);
         // What stays of this run is named in the record that stays; else the earlier one returns.
-        if (left.empty())
+        // A record that could not be read stays this run's, which names the earlier files too.
+        if (left.empty() && (!stateThere || stateRead))
             PutBackRecord(statePath, stateThere, stateBefore);
         m_notTakenBack = left;
         throw;
