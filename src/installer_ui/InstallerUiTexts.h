@@ -66,6 +66,8 @@ constexpr const char* ErrorType = "error";
 constexpr const char* AbortType = "abort";
 // The information page's text.
 constexpr const char* InformationId = "info";
+// What scrolls an information page's text when it is taller than its room.
+constexpr const char* InformationScrollerId = "infoscroll";
 // The closing page's "Search for updates" box.
 constexpr const char* UpdateOfferId = "searchupdates";
 // The licence page: its header and the agreement box's label through YTranslate, the ids of its

@@ -5,6 +5,7 @@
 
 #include "controls/YLayoutOccupyBorder.h"
 #include "controls/YLayoutSide.h"
+#include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "core/YException.h"
@@ -19,6 +20,9 @@
 #include "io/YFile.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YScrollBar.h"
+#include "widgets/YScroller.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -30,6 +34,83 @@ namespace R = RunModeTexts;
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr int32_t InformationMinimalSize = 400;
 constexpr int32_t ChoiceRoom = 64;
+
+// The page's text, scrolled when it is taller than its room: the bar shows only then, and the
+// page grows with the text as far as the window can.
+class InformationScroller : public YScroller
+{
+public:
+    explicit InformationScroller(YControl* parent)
+        : YScroller(parent, YString(T::InformationScrollerId), VerticalBar,
+                    static_cast<int32_t>(YControlType::NoBackground))
+    {
+        GetVerticalScrollBar()->SetVisible(false);
+        plastic = true;
+        layoutRatioX = 100;
+        layoutRatioY = 100;
+    }
+
+    void SetText(YStaticMultiLine* text) { m_text = text; }
+
+    void GetMinimalContentSize(int32_t& width, int32_t& height) override
+    {
+        width = 0;
+        height = 0;
+        if (m_text != nullptr) {
+            width = m_text->minimalWidth;
+            height = m_text->minimalHeight;
+        }
+    }
+
+    // The window grows as the text would, no more: scrolling gives it no new direction to adapt in.
+    void GetAdaptDirections(uint8_t& directions) override
+    {
+        directions = 0;
+        if (m_text != nullptr)
+            m_text->GetAdaptDirections(directions);
+    }
+
+    int32_t ComputePlasticSize(int32_t direction, int32_t extent) override
+    {
+        return m_text != nullptr ? m_text->ComputePlasticExtent(direction, extent) : 0;
+    }
+
+    void UpdateGeometry() override
+    {
+        if (m_text != nullptr) {
+            YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+            YScrollBar* bar = GetVerticalScrollBar();
+            const int32_t width = GetEffectiveWidth();
+            const int32_t height = GetEffectiveHeight();
+            const bool scrolls = m_text->ComputePlasticExtent(0, width) > height;
+            if (scrolls != bar->visible) {
+                bar->visible = scrolls;
+                bar->SetPosition(0, false);
+            }
+            YContainer* container = GetContainer();
+            const int32_t textWidth = scrolls ? std::max(1, width - bar->minimalWidth - BarSpace) : width;
+            container->minimalWidth = textWidth;
+            container->minimalHeight = scrolls ? m_text->ComputePlasticExtent(0, textWidth) : height;
+        }
+        YScroller::UpdateGeometry();
+    }
+
+    // Page Up, Page Down, Home, End and the wheel move the text; the arrows stay with the focus.
+    bool Scroll(YSystemEvent& event)
+    {
+        YScrollBar* bar = GetVerticalScrollBar();
+        if (event.type == YSystemEvent::MouseWheel)
+            return bar->visible && bar->OnEvent(event);
+        const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
+        const bool scrolling = event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
+                               event.key == YKeyCodes::End || event.key == YKeyCodes::Home;
+        return bar->visible && key && scrolling && bar->OnEvent(event);
+    }
+
+private:
+    static constexpr int32_t BarSpace = 2;
+    YStaticMultiLine* m_text = nullptr;
+};
 
 YContent Markup(const YString& markup)
 {
@@ -67,11 +148,16 @@ YInfoSetupPage::YInfoSetupPage(YSetupWindow* window, const YString& id, YXmlItem
 {
     m_header = new YStaticHeader(this, YString(T::PageTitleId), YString());
     (new YLayoutTop(this))->AddControl(m_header);
-    m_information = new YStaticMultiLine(this, YString(T::InformationId), YString(), YTextLayout::CenterV);
+    auto* scroller = new InformationScroller(this);
+    m_scroller = scroller;
+    m_information = new YStaticMultiLine(scroller->GetContainer(), YString(T::InformationId), YString(),
+                                         YTextLayout::CenterV);
     m_information->minimalClientWidth = InformationMinimalSize;
     m_information->minimalClientHeight = InformationMinimalSize;
     m_information->plastic = true;
-    SetClientControl(m_information);
+    scroller->GetContainer()->SetClientControl(m_information);
+    scroller->SetText(m_information);
+    SetClientControl(scroller);
 
     std::vector<YXmlItem*> labelled;
     if (m_element != nullptr) {
@@ -103,6 +189,11 @@ YInfoSetupPage::YInfoSetupPage(YSetupWindow* window, const YString& id, YXmlItem
     if (!m_choices.empty()) {
         new YLayoutOccupyBorder(this, 0, 0, 0, ChoiceRoom);
     }
+}
+
+bool YInfoSetupPage::OnPageKey(YSystemEvent& event)
+{
+    return static_cast<InformationScroller*>(m_scroller)->Scroll(event);
 }
 
 bool YInfoSetupPage::Activate(int32_t)

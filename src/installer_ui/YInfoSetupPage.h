@@ -26,6 +26,8 @@ public:
     bool Activate(int32_t direction) override;
     // Runs the steps up to the next "info" and shows it (false); true when none is left.
     bool OnNext() override;
+    // Page Up, Page Down, Home and End scroll a text taller than the page.
+    bool OnPageKey(YSystemEvent& event) override;
     // Runs every remaining step.
     void OnClose() override;
 
@@ -46,6 +48,8 @@ private:
 
     YStaticHeader* m_header = nullptr;
     YStaticMultiLine* m_information = nullptr;
+    // What scrolls the text when it is taller than the page's room.
+    YControl* m_scroller = nullptr;
     YXmlItem* m_element;
     int32_t m_cursor = 0;
     std::vector<std::pair<YCheckBox*, YXmlItem*>> m_choices;

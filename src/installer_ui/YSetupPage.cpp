@@ -66,6 +66,11 @@ bool YSetupPage::OnPrevious()
 
 void YSetupPage::OnClose() {}
 
+bool YSetupPage::OnPageKey(YSystemEvent&)
+{
+    return false;
+}
+
 void YSetupPage::WaitForWork() {}
 
 bool YSetupPage::IsFirstPage() const

@@ -35,6 +35,8 @@ public:
     // The window is going: work that the page runs on other threads ends before the window's
     // members do. The base has none.
     virtual void WaitForWork();
+    // A key that no control of the window took; true when the page used it. The base uses none.
+    virtual bool OnPageKey(YSystemEvent& event);
 
     // By place in the window's page list.
     bool IsFirstPage() const;

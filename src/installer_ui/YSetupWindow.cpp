@@ -386,6 +386,9 @@ YButton* YSetupWindow::GetDefaultButton()
 
 bool YSetupWindow::OnWindowEvent(YSystemEvent& event)
 {
+    if (m_currentPage != nullptr && m_currentPage->OnPageKey(event)) {
+        return true;
+    }
     const bool enter = event.key == YKeyCodes::Return &&
                        (event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp);
     if (enter) {

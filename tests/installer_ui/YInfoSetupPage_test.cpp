@@ -3,11 +3,13 @@
 // off, the update offer of the success page and Tab down its boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
 #include "controls/YContent.h"
 #include "installer_ui/YInfoSetupPage.h"
@@ -149,6 +151,59 @@ TEST_F(InfoPageTest, TwoInfoStepsNeedTwoNexts)
            {"the installation page", onPage("processing"), [&] { RequestClose(&window); }}});
     window.ShowModal(nullptr);
     EXPECT_EQ(headers, std::vector<std::string>{Header("One")});
+}
+
+TEST_F(InfoPageTest, ATextTallerThanThePageScrollsToItsLastSentence)
+{
+    std::string text;
+    for (int sentence = 1; sentence <= 120; ++sentence)
+        text += "This is sentence " + std::to_string(sentence) + " of a long introduction to the product. ";
+    text += "The last sentence.";
+    for (const fittest::Screen& screen : fittest::Screens) {
+        ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+        YSetupWindow window(Pack("name=\"Demo\"", "<onstart><info title=\"Hello\">" + text + "</info></onstart>"),
+                            WithoutInstalling());
+        YInfoSetupPage* page = Page(window, "onstart");
+        // The text's bottom below the view's bottom, in screen pixels (0: its end shows).
+        const auto hiddenBelow = [&] {
+            YControl* info = page->GetInformation();
+            YControl* view = info->GetParent()->GetParent();
+            const int32_t textBottom = info->GetScreenPosition().y + info->GetEffectiveHeight();
+            const int32_t viewBottom = view->GetScreenPosition().y + view->GetEffectiveHeight();
+            return std::max(0, textBottom - viewBottom);
+        };
+        int32_t atStart = 0;
+        int32_t afterEnd = -1;
+        int32_t afterHome = -1;
+        int32_t afterWheel = -1;
+        Steps({{"shown", [&] { return Wizard() != nullptr && CurrentId(window) == "onstart"; },
+                [&] {
+                    atStart = hiddenBelow();
+                    Key(YKeyCodes::End);
+                }},
+               {"End", {}, [&] {
+                    afterEnd = hiddenBelow();
+                    Key(YKeyCodes::Home);
+                }},
+               {"Home", {}, [&] {
+                    afterHome = hiddenBelow();
+                    YControl* info = page->GetInformation();
+                    const YPoint at = info->GetScreenPosition();
+                    display.AdvanceClock(YWindows::InputTimeout);
+                    display.MovePointer(YPoint{at.x + 20, at.y + 20});
+                    display.TurnWheel(-120, YPoint{at.x + 20, at.y + 20});
+                }},
+               {"the wheel", {}, [&] {
+                    afterWheel = hiddenBelow();
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        SCOPED_TRACE(screen.name);
+        EXPECT_GT(atStart, 0) << "the text is taller than the page";
+        EXPECT_EQ(afterEnd, 0) << "End shows the last sentence";
+        EXPECT_EQ(afterHome, atStart) << "Home goes back to the first";
+        EXPECT_LT(afterWheel, atStart) << "the wheel scrolls";
+    }
 }
 
 TEST_F(InfoPageTest, AnIntroductionOfOneExecuteStepRunsItAndIsSkipped)
