@@ -92,6 +92,9 @@ constexpr const char* PlaceDocuments = "Documents";
 constexpr const char* PlaceHome = "Home";
 constexpr const char* PlaceDesktop = "Desktop";
 constexpr const char* NewDirectoryPrompt = "Enter new directory name";
+// Our own: the titles of the prompts for a new directory's name and a directory's new name.
+constexpr const char* NewDirectoryTitle = "New directory";
+constexpr const char* RenameDirectoryTitle = "Rename directory";
 constexpr const char* RenameDirectoryPrompt = "Rename directory \"{0}\" to";
 constexpr const char* DeleteDirectoryQuestion =
     "Are you sure you want to delete directory \"{0}\" with all its files and subdirectories?";

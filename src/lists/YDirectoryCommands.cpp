@@ -99,7 +99,7 @@ YButton* YDirectoryTreeControl::AddCommandButton(YLayout* layout, const char* id
     if (flat) {
         button->SetControlType(static_cast<int32_t>(YControlType::NoBackground));
     }
-    button->tabStop = false;
+    // A button a person can click is reached by Tab too.
     layout->AddControl(button);
     return button;
 }
@@ -218,7 +218,8 @@ void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
         return;
     }
     YString name;
-    if (!YAskForText(Line(YTranslate(ListsTexts::NewDirectoryPrompt)), name, true, this, YString(),
+    if (!YAskForText(Line(YTranslate(ListsTexts::NewDirectoryPrompt)), name, true, this,
+                     YTranslate(ListsTexts::NewDirectoryTitle),
                      &YCharFilter::All, false)) {
         return;
     }
@@ -250,7 +251,8 @@ void YDirectoryTreeControl::OnRenameDirectory(YOnClickParams&)
     }
     const YString oldName = current->name;
     YString name = oldName;
-    if (!YAskForText(Line(Formatted(ListsTexts::RenameDirectoryPrompt, oldName)), name, true, this, YString(),
+    if (!YAskForText(Line(Formatted(ListsTexts::RenameDirectoryPrompt, oldName)), name, true, this,
+                     YTranslate(ListsTexts::RenameDirectoryTitle),
                      &YCharFilter::All, false)) {
         return;
     }

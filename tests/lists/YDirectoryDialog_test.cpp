@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "lists/YMessageDialogWindow.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YButton.h"
+#include "windowing/YKeyCodes.h"
 #include "widgets/YEdit.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
@@ -112,9 +114,13 @@ TEST_F(DirectoryDialogTest, CreateMakesNestedFoldersAndRefusesNamesLeavingTheFol
         YDirectoryTreeControl* tree = dialog.GetTree();
         tree->SelectPath(Path(Disk() + "/Audio"), false);
         std::string error;
+        std::string title;
         std::vector<YStepEngine::Step> steps{
             {"create", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::CreateId); }},
-            {"named", Shown<YEditTextDialog>(), [&] { Answer(c.typed); }}};
+            {"named", Shown<YEditTextDialog>(), [&] {
+                 title = Find<YEditTextDialog>()->GetCaption().ToStdUtf8();
+                 Answer(c.typed);
+             }}};
         if (c.refused) {
             steps.push_back({"refused", Shown<YMessageDialogWindow>(), [&] { error = TakeError(); }});
         }
@@ -126,9 +132,30 @@ TEST_F(DirectoryDialogTest, CreateMakesNestedFoldersAndRefusesNamesLeavingTheFol
             EXPECT_TRUE(fs::is_directory(disk / made)) << c.name << ": " << made;
         }
         EXPECT_EQ(!error.empty(), c.refused) << c.name << ": " << error;
+        EXPECT_EQ(title, ListsTexts::NewDirectoryTitle) << c.name << ": the prompt says what it is for";
         EXPECT_FALSE(fs::exists(disk / "Outside")) << c.name;
         EXPECT_FALSE(fs::exists("/abs")) << c.name;
     }
+}
+
+TEST_F(DirectoryDialogTest, EveryButtonOfTheDialogIsATabStop)
+{
+    YDirectoryDialog dialog(YString(), YString("Choose"), YString(), true);
+    std::set<std::string> focused;
+    std::vector<YStepEngine::Step> steps{{"shown", Shown<YDirectoryDialog>(), [&] { Key(YKeyCodes::Tab, u'\t'); }}};
+    for (int i = 0; i < 30; ++i) {
+        steps.push_back({"Tab", {}, [&] {
+                             if (YControl* control = dialog.GetFocusedControl())
+                                 focused.insert(control->GetId().ToStdUtf8());
+                             Key(YKeyCodes::Tab, u'\t');
+                         }});
+    }
+    steps.push_back({"done", {}, [&] { Click(dialog.GetButtons().second); }});
+    Steps(steps);
+    dialog.ShowModal(nullptr);
+    for (const char* id : {ListsTexts::CreateId, ListsTexts::RenameId, ListsTexts::DeleteId, ListsTexts::DrivesId,
+                           "0", "1", "2", "3"})
+        EXPECT_EQ(1u, focused.count(id)) << id;
 }
 
 TEST_F(DirectoryDialogTest, RenameTakesOneNewNameAndNeverReplacesAFolder)
