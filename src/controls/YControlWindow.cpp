@@ -654,6 +654,11 @@ void YControl::Maximize()
     WindowSystem()->Maximize(this);
     dragEdges = 0;
     moving = false;
+    // The window takes its new size at once: laid out again and painted whole, no stale pixels.
+    if (nativeWindowOpen) {
+        ReadWindowRectangle(true);
+        Invalidate();
+    }
 }
 
 void YControl::Restore()
@@ -666,6 +671,10 @@ void YControl::Restore()
     WindowSystem()->Restore(this);
     dragEdges = 0;
     moving = false;
+    if (nativeWindowOpen) {
+        ReadWindowRectangle(true);
+        Invalidate();
+    }
 }
 
 void YControl::Minimize()

@@ -597,6 +597,35 @@ TEST_F(DirectoryDialogTest, TheDialogGrowsBothWaysAndTheScrollBarEndsAboveTheBut
     }
 }
 
+TEST_F(DirectoryDialogTest, MaximisedTheDialogLaysItselfOutAgainOverTheWholeWorkArea)
+{
+    YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t buttonsBottom = 0;
+    int32_t treeRight = 0;
+    Steps({{"shown", [&dialog] { return dialog.IsWindowVisible(); }, [&] { dialog.Maximize(); }},
+           {"maximised", [&dialog] {
+                return dialog.IsMaximized() &&
+                       dialog.GetEffectiveWidth() == static_cast<int32_t>(YControl::GetWorkArea(&dialog).GetWidth());
+            },
+            [&] {
+                width = dialog.GetEffectiveWidth();
+                height = dialog.GetEffectiveHeight();
+                YControl* ok = dialog.GetButtons().first;
+                buttonsBottom = ok->GetScreenPosition().y - dialog.GetScreenPosition().y + ok->GetEffectiveHeight();
+                YControl* tree = dialog.GetTree();
+                treeRight = tree->GetScreenPosition().x - dialog.GetScreenPosition().x + tree->GetEffectiveWidth();
+                RequestClose(&dialog);
+            }}});
+    dialog.ShowModal(nullptr);
+    const YRect area = YControl::GetWorkArea(&dialog);
+    EXPECT_EQ(width, static_cast<int32_t>(area.GetWidth()));
+    EXPECT_EQ(height, static_cast<int32_t>(area.GetHeight()));
+    EXPECT_GT(buttonsBottom, height - 40) << "the buttons move down with the bottom edge";
+    EXPECT_GT(treeRight, width - 40) << "the folders take the new width";
+}
+
 TEST_F(DirectoryDialogTest, Picture)
 {
     // One folder icon for everything below the disk, so the picture holds no theme's icons.
