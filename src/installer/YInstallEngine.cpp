@@ -221,23 +221,24 @@ void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
     m_removalBase = YString();
 }
 
-void YInstallEngine::ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
+void YInstallEngine::List(YXmlItem& state, bool all, std::vector<YString>& files, std::vector<YString>& folders)
 {
     YInstallEngine engine;
     engine.m_listing = true;
+    engine.m_listAll = all;
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, nullptr, true);
     files = std::move(engine.m_listedFiles);
     folders = std::move(engine.m_listedFolders);
 }
 
+void YInstallEngine::ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
+{
+    List(state, false, files, folders);
+}
+
 void YInstallEngine::ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
 {
-    YInstallEngine engine;
-    engine.m_listing = true;
-    engine.m_listAll = true;
-    engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, nullptr, true);
-    files = std::move(engine.m_listedFiles);
-    folders = std::move(engine.m_listedFolders);
+    List(state, true, files, folders);
 }
 
 void YInstallEngine::SetProtectedFiles(std::vector<YString> files)
@@ -621,21 +622,19 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
     ShowEntry(T::CreatingFile, target);
     MakeFolder(YFile::GetDirectoryPart(target));
     SweepTemporariesOf(target);
-    const bool exists = YFile::Exists(target) || YFile::IsSymbolicLink(target);
+    const bool exists = YFile::Exists(target);
     if (rewritable || !exists) {
         // The new file replaces the old one in one step, so the old one is not deleted first.
-        WriteEntry(target, file);
+        WriteEntry(target, file, !exists);
     } else if (target.FindNoCase(YString(T::PresetPathMark)) >= 0 && !YFile::IsSymbolicLink(target)) {
         if (YPresetInstallation::MergePresetFile(target, file, Library(target)))
-            WriteEntry(target, file);
+            WriteEntry(target, file, false);
     }
 }
 
-void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file)
+void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file, bool created)
 {
     const int64_t expected = file.GetRequiredAttribute(T::FileSizeAttribute).ToInt64();
-    // Only a file that was not there before is this run's to take back.
-    const bool created = !YFile::Exists(target) && !YFile::IsSymbolicLink(target);
     std::unique_ptr<YInstallFileWriter> output;
     while (output == nullptr) {
         try {

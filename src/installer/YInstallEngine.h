@@ -122,6 +122,9 @@ public:
     const std::vector<YString>& GetLeftovers() const noexcept { return m_leftovers; }
 
 private:
+    // A listing run of the uninstallation over the record: what it would remove, or with `all`
+    // every target whatever the uninstaller would do with it.
+    static void List(YXmlItem& state, bool all, std::vector<YString>& files, std::vector<YString>& folders);
     // ProcessFiles once its fields are set.
     void ProcessAll(YXmlItem& root);
     // Creates the folder with its missing parents and remembers those it made.
@@ -160,8 +163,9 @@ private:
                     const YString& op, bool rewritable, CopyOptions& options);
     void ProcessFile(const YString& target, YXmlItem& file, const YString& op, bool rewritable,
                      const CopyOptions& options);
-    // Writes the stored file to the target, replacing it only when the whole entry came out.
-    void WriteEntry(const YString& target, YXmlItem& file);
+    // Writes the stored file to the target, replacing it only when the whole entry came out. A
+    // file it creates (nothing was at the target) is the run's to take back.
+    void WriteEntry(const YString& target, YXmlItem& file, bool created);
     // The container of the stored files; installing without one throws for the target.
     YLargeResourceLibrary& Library(const YString& target) const;
     // Ends an installation's writing when the process is ending: what it wrote is then taken back.

@@ -2,11 +2,7 @@
 #include "installer/YInstallThread.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <exception>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <memory>
 #include <vector>
 
@@ -26,6 +22,9 @@
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
+#include "io/YFileFinder.h"
+#include "io/YMemoryStream.h"
+#include "io/YStdFileStream.h"
 #include "io/YModule.h"
 #include "io/YRegistryKey.h"
 #include "io/YSfx.h"
@@ -59,7 +58,7 @@ void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
 bool DeleteQuietly(const YString& path)
 {
     try {
-        if (YFile::Exists(path) || YFile::IsSymbolicLink(path))
+        if (YFile::Exists(path))
             YFile::Delete(path);
         return true;
     } catch (const YException&) {
@@ -79,18 +78,21 @@ bool IsEmptyFolder(const YString& folder)
 {
     if (YFile::IsSymbolicLink(folder) || !YFile::DirectoryExists(folder))
         return false;
-    const std::string path = folder.ToStdUtf8();
-    DIR* listing = opendir(path.c_str());
-    if (listing == nullptr)
-        return false;
     size_t entries = 0;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
+    try {
+        YFileFinder finder(folder, true, true, nullptr);
+        for (YFileFinder::Entry entry; finder.Next(entry);)
             ++entries;
+    } catch (const YException&) {
+        return false;
     }
-    closedir(listing);
     return entries == YAtomicFile::FindStaleTemporaries(folder).size();
+}
+
+// The installed setup program in the main folder.
+YString SetupPathIn(const YString& mainPath)
+{
+    return YFile::Combine(mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
 }
 
 } // namespace
@@ -153,9 +155,8 @@ void YInstallThread::Install()
 
     // A run over an earlier one of this installation: the folders its record says it made stay
     // recorded as made, by whatever spelling this run reaches them.
-    std::vector<YString> earlierFiles;
     std::vector<YString> earlierFolders;
-    std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, mainPath, earlierFiles, earlierFolders);
+    std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, mainPath, earlierFolders);
     for (YXmlItem* directory : root.GetSubItems()) {
         if (!Def::IsElement(*directory, I::DirectoryElement))
             continue;
@@ -185,12 +186,11 @@ void YInstallThread::Install()
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
 
-    const YString setupPath = YFile::Combine(
-        mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
-    const bool setupThere = YFile::Exists(setupPath) || YFile::IsSymbolicLink(setupPath);
+    const YString setupPath = SetupPathIn(mainPath);
+    const bool setupThere = YFile::Exists(setupPath);
     // The record as it was, to put back should this run fail.
     const YString statePath = Def::GetStatePath(mainPath);
-    std::string stateBefore;
+    YMemoryStream stateBefore;
     const bool stateThere = YFile::Exists(statePath);
     const bool stateRead = stateThere && ReadWhole(statePath, stateBefore);
 
@@ -304,7 +304,6 @@ void YInstallThread::NoteDesktopMade(YXmlItem& root)
 }
 
 std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
-                                                            std::vector<YString>& files,
                                                             std::vector<YString>& folders)
 {
     if (!YFile::Exists(Def::GetStatePath(mainPath)))
@@ -315,10 +314,10 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         // Another product's record in the same folder is not this installation's.
         if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
             return nullptr;
+        std::vector<YString> files;
         YInstallEngine::ListRecord(*earlier, files, folders);
     } catch (const YException&) {
         // A record that its uninstaller could not walk either names nothing to keep.
-        files.clear();
         folders.clear();
         return nullptr;
     }
@@ -334,7 +333,7 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
     kept.insert(kept.end(), folders.begin(), folders.end());
     kept.push_back(mainPath);
     kept.push_back(Def::GetStatePath(mainPath));
-    kept.push_back(YFile::Combine(mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension))));
+    kept.push_back(SetupPathIn(mainPath));
     // The earlier run's files go as its uninstaller would take them, from its own main folder.
     YString earlierMain = earlier.GetAttribute(I::MainPathAttribute, YString());
     earlierMain = earlierMain.IsEmpty() || earlierMain[0] != u'/' ? mainPath : YInstallEngine::NormalizeFolder(earlierMain);
@@ -374,22 +373,15 @@ void YInstallThread::SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry c
         const bool group = Def::IsElement(*item, I::FilesElement);
         const bool link =
             Def::IsElement(*item, T::ShortcutElement) || Def::IsElement(*item, T::ShortcutDirectoryElement);
-        if (group && carry == Carry::Everything) {
-            YXmlItem* copy = record.AddSubItem(new YXmlItem());
-            *copy = *item;
-            copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
-        } else if (group) {
-            auto copy = std::make_unique<YXmlItem>();
-            *copy = *item;
-            if (KeepLeftEntries(*copy)) {
-                copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
-                record.AddSubItem(copy.release());
-            }
-        } else if (link && carry != Carry::Leftovers) {
-            YXmlItem* copy = record.AddSubItem(new YXmlItem());
-            *copy = *item;
-            copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
-        }
+        if (!(group || (link && carry != Carry::Leftovers)))
+            continue;
+        auto copy = std::make_unique<YXmlItem>();
+        *copy = *item;
+        // After the removal a group carries only the entries that stayed, or nothing.
+        if (group && carry != Carry::Everything && !KeepLeftEntries(*copy))
+            continue;
+        copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
+        record.AddSubItem(copy.release());
     }
     Def::SaveState(record, mainPath);
 }
@@ -418,7 +410,7 @@ bool YInstallThread::KeepLeftEntries(YXmlItem& item)
     return any;
 }
 
-void YInstallThread::PutBackRecord(const YString& statePath, bool wasThere, const std::string& content)
+void YInstallThread::PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content)
 {
     try {
         if (!wasThere) {
@@ -427,20 +419,23 @@ void YInstallThread::PutBackRecord(const YString& statePath, bool wasThere, cons
             return;
         }
         YAtomicFile file(statePath);
-        file.GetStream().Write(content.data(), static_cast<int32_t>(content.size()));
+        content.Seek(0, YStream::FromStart);
+        content.CopyTo(file.GetStream());
         file.Commit();
     } catch (const YException&) {
         // The record of this run stays: it names the earlier installation's files too.
     }
 }
 
-bool YInstallThread::ReadWhole(const YString& path, std::string& content)
+bool YInstallThread::ReadWhole(const YString& path, YMemoryStream& content)
 {
-    std::ifstream file(path.ToStdUtf8(), std::ios::binary);
-    if (!file)
+    try {
+        YStdFileStream file(path, YStdFileStream::OpenRead);
+        file.CopyTo(content);
+        return true;
+    } catch (const YException&) {
         return false;
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    }
 }
 
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
@@ -475,8 +470,7 @@ void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
 
 YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFields& window)
 {
-    const YString target = YFile::Combine(
-        mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
+    const YString target = SetupPathIn(mainPath);
     window.SetInstalledSetupPath(target);
     const YString program = m_programPath.IsEmpty() ? YGetProgramFilePath() : m_programPath;
     YSfx payload(program);

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/YString.h"
 #include "core/YThread.h"
 
+class YMemoryStream;
 class YProcessingPageFields;
 class YSetupWindowFields;
 class YXmlItem;
@@ -56,7 +56,6 @@ private:
     // The record in the main folder of an earlier run of this installation, or null; with the
     // files and folders that its uninstallation would take.
     static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
-                                                       std::vector<YString>& files,
                                                        std::vector<YString>& folders);
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
@@ -80,8 +79,8 @@ private:
     // Keeps the entries of the group or folder marked as left behind; false when none is.
     static bool KeepLeftEntries(YXmlItem& item);
     // Writes the record back as it was before the run, or deletes it when there was none.
-    static void PutBackRecord(const YString& statePath, bool wasThere, const std::string& content);
-    static bool ReadWhole(const YString& path, std::string& content);
+    static void PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content);
+    static bool ReadWhole(const YString& path, YMemoryStream& content);
     // Expands "destination" into "currentpath" for the enabled groups and copies.
     static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
     // Writes the running program without its payload as the installed setup program.

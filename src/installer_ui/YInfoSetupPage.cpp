@@ -22,7 +22,6 @@
 #include "widgets/YCheckBox.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YScroller.h"
-#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -99,12 +98,8 @@ public:
     bool Scroll(YSystemEvent& event)
     {
         YScrollBar* bar = GetVerticalScrollBar();
-        if (event.type == YSystemEvent::MouseWheel)
-            return bar->visible && bar->OnEvent(event);
-        const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
-        const bool scrolling = event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
-                               event.key == YKeyCodes::End || event.key == YKeyCodes::Home;
-        return bar->visible && key && scrolling && bar->OnEvent(event);
+        const bool scrolling = event.type == YSystemEvent::MouseWheel || IsScrollKey(event);
+        return bar->visible && scrolling && bar->OnEvent(event);
     }
 
 private:

@@ -14,7 +14,6 @@
 #include "widgets/YButton.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YScroller.h"
-#include "windowing/YKeyCodes.h"
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindows.h"
 
@@ -218,12 +217,9 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
 
 bool YMessageDialogWindow::PreviewEvent(YControl* child, YSystemEvent& event)
 {
-    const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
     // The arrows stay with the buttons, as in a box whose text does not scroll: the same keys give
     // the same answer whatever the text's length.
-    const bool scrolling = event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
-                           event.key == YKeyCodes::End || event.key == YKeyCodes::Home;
-    if (m_scroller != nullptr && key && scrolling) {
+    if (m_scroller != nullptr && YScroller::IsScrollKey(event)) {
         return m_scroller->GetVerticalScrollBar()->OnEvent(event);
     }
     return YControl::PreviewEvent(child, event);

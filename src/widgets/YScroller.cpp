@@ -12,6 +12,7 @@
 #include "controls/YStatic.h"
 #include "styles/YStyle.h"
 #include "widgets/YScrollBar.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -124,6 +125,13 @@ bool YScroller::OnEvent(YSystemEvent& event)
         return m_verticalBar->OnEvent(event);
     }
     return YControl::OnEvent(event);
+}
+
+bool YScroller::IsScrollKey(const YSystemEvent& event)
+{
+    const bool key = event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp;
+    return key && (event.key == YKeyCodes::PageUp || event.key == YKeyCodes::PageDown ||
+                   event.key == YKeyCodes::End || event.key == YKeyCodes::Home);
 }
 
 void YScroller::OnBarChanged(YOnNotifyParams&)

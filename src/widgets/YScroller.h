@@ -33,6 +33,9 @@ public:
     void Actualise() override;
     // The wheel scrolls through the vertical bar.
     bool OnEvent(YSystemEvent& event) override;
+    // Page Up, Page Down, Home or End pressed or let go: the keys that move a scrolled text in a
+    // window whose arrows stay with the focus.
+    static bool IsScrollKey(const YSystemEvent& event);
 
     YScrollBar* GetHorizontalScrollBar() const noexcept { return m_horizontalBar; }
     YScrollBar* GetVerticalScrollBar() const noexcept { return m_verticalBar; }
