@@ -252,20 +252,23 @@ bool YButton::OnEvent(YSystemEvent& event)
     return HandleEnter(event) || YControlContent::OnEvent(event);
 }
 
-bool YButton::IsVisibleInWindow() const noexcept
+bool YButton::TakesWindowEnter()
 {
+    YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+    if ((m_buttonFlags & PressedByEnter) != 0)
+        return true;
     for (const YControl* control = this; control != nullptr; control = control->GetParent()) {
         if (!control->visible)
             return false;
     }
-    return true;
+    return IsEnabled();
 }
 
 bool YButton::OnWindowEvent(YSystemEvent& event)
 {
     // The window's default button takes Return only when it can be pressed: a greyed or hidden
     // one does nothing, as a click on it would.
-    if (event.key == KeyEnter && (!IsEnabled() || !IsVisibleInWindow()) && (m_buttonFlags & PressedByEnter) == 0)
+    if (event.key == KeyEnter && !TakesWindowEnter())
         return YControlContent::OnWindowEvent(event);
     return HandleEnter(event) || YControlContent::OnWindowEvent(event);
 }

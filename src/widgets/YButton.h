@@ -88,8 +88,6 @@ public:
     void DropSwitchedContent();
     // The window offers the button the events no control took, Enter among them.
     void MakeDefault();
-    // The button and every control above it shown (whatever their size).
-    bool IsVisibleInWindow() const noexcept;
     void SetSwitchable(bool switchable);
     void SetSwitchOffAllowed(bool allowed);
     // 0 (none) leaves the window open.
@@ -116,6 +114,9 @@ private:
     void InitDefaults();
     // Enter down and up; false for other events.
     bool HandleEnter(YSystemEvent& event);
+    // As the window's default button: enabled and shown (the button and every control above it,
+    // whatever their size), or already pressed by Enter, whose release it then takes.
+    bool TakesWindowEnter();
     bool IsCheckedUnlocked() const noexcept;
     void LinkRadioGroup();
     void UnlinkRadioGroup() noexcept;

@@ -444,6 +444,45 @@ TEST_F(MessageBoxTest, TheArrowsMoveBetweenTheAnswersWhetherOrNotTheTextScrolls)
     }
 }
 
+TEST_F(MessageBoxTest, TheArrowsAnswerAlikeInABoxThatAHandlerOfAModalWindowOpens)
+{
+    std::string tall;
+    for (int i = 1; i <= 150; ++i)
+        tall += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    // The question comes from a click handler that the window's own loop dispatched: a loop inside
+    // a loop, as the wizard's and the update manager's questions are.
+    guitest::TestWindow main("Main");
+    auto* ask = new YButton(&main, "ask", YContent::FromText(YString("Ask"), 0x18));
+    main.SetClientControl(ask);
+    struct Asker : YEventTarget
+    {
+        Asker(YControl& window, const std::string& text) : window(window), text(text) {}
+        void OnClick(YOnClickParams&)
+        {
+            answers.push_back(YAskQuestion(Text(text.c_str()), &window, true, YString()));
+            if (answers.size() == 2)
+                window.Close(1);
+        }
+        YControl& window;
+        std::string text;
+        std::vector<bool> answers;
+    } asker(main, tall);
+    ask->OnClick.Connect(&asker, &Asker::OnClick);
+    Steps({{"shown", [&main] { return main.IsWindowVisible(); }, [&] { Click(ask); }},
+           {"the first box", Shown<YMessageDialogWindow>(), [&] {
+                Key(K::Down);
+                Key(K::Return, u'\r');
+            }},
+           {"gone", [this] { return Find<YMessageDialogWindow>() == nullptr; }, [&] { Click(ask); }},
+           {"the second box", Shown<YMessageDialogWindow>(), [&] {
+                Key(K::PageDown);
+                Key(K::Return, u'\r');
+            }}});
+    main.ShowModal(nullptr);
+    EXPECT_EQ(asker.answers, (std::vector<bool>{false, true}));
+    ask->OnClick.DisconnectTarget(&asker);
+}
+
 TEST_F(MessageBoxTest, TheBoxStandsOverItsOwnerInsideTheWorkArea)
 {
     const YRect area = YControl::GetWorkArea(nullptr);

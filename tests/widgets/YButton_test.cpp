@@ -17,6 +17,7 @@
 #include "widgets/YButton.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YEventProcessor.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 #include "xml/YXmlItem.h"
 
@@ -684,6 +685,50 @@ TEST_F(InfoButtonTest, AnInfoButtonShowsItsIconBoldTitleAndInformation)
         EXPECT_EQ(content->flags & YContentData::HasDocument, YContentData::HasDocument) << c.file;
         drawingtest::ExpectGolden(Render(window), std::string("widgets/") + c.file + ".png");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ButtonThreads, ReturnPressesTheDefaultButtonOnlyWhileAWorkerLeavesItEnabledAndShown)
+{
+    TestWindow window(200, 100);
+    YButton button(&window, "default", YContent::FromText("go", 0x18));
+    Place(button, 20, 20, 80, 30);
+    button.MakeDefault();
+    std::atomic<int> clicks{0};
+    struct Counter : YEventTarget
+    {
+        explicit Counter(std::atomic<int>& clicks) : clicks(clicks) {}
+        void OnClick(YOnClickParams&) { ++clicks; }
+        std::atomic<int>& clicks;
+    } counter(clicks);
+    button.OnClick.Connect(&counter, &Counter::OnClick);
+    Open(window);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; !stop; ++i) {
+            button.SetEnabled(i % 3 != 0);
+            button.SetVisible(i % 5 != 0);
+        }
+        button.SetEnabled(false);
+        button.SetVisible(true);
+    });
+    // Return reaches the window, as from a loop the pump runs, while the worker switches.
+    for (int round = 0; round < 200; ++round) {
+        display.PressKey(YKeyCodes::Return, u'\r');
+        display.ReleaseKey(YKeyCodes::Return);
+        Settle();
+    }
+    stop = true;
+    worker.join();
+    const int before = clicks.load();
+    display.PressKey(YKeyCodes::Return, u'\r');
+    display.ReleaseKey(YKeyCodes::Return);
+    Settle();
+    EXPECT_EQ(before, clicks.load()) << "greyed, it takes no Return";
+    button.OnClick.DisconnectTarget(&counter);
 }
 
 } // namespace
