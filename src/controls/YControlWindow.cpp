@@ -208,9 +208,58 @@ void CollectLabels(YControl* control, std::vector<std::pair<int32_t, YStatic*>>&
     }
 }
 
+// The window's minimum when its client is at least this wide (before the style's scaling).
+void ComputeMinimalAtClientWidth(YControl& window, int32_t clientWidth)
+{
+    window.minimalClientWidth = clientWidth;
+    window.ApplyDefaultSizes();
+    window.ComputeMinimalSizes();
+}
+
+// A window too high for the work area grows wider, up to the area, while that wraps its texts into
+// fewer lines; as narrow as gives the least height that the area's width allows.
+void WidenToFitHeight(YControl& window, int32_t areaWidth, int32_t areaHeight)
+{
+    if (window.minimalHeight <= areaHeight || window.minimalWidth >= areaWidth) {
+        return;
+    }
+    const int32_t kept = window.minimalClientWidth;
+    const int32_t keptHeight = window.minimalHeight;
+    const int32_t keptWindowWidth = window.width;
+    const int32_t keptWindowHeight = window.height;
+    // The widest client that the area holds.
+    int32_t narrow = kept;
+    int32_t wide = std::max(kept, areaWidth);
+    while (wide - narrow > 1) {
+        const int32_t middle = narrow + (wide - narrow) / 2;
+        ComputeMinimalAtClientWidth(window, middle);
+        (window.minimalWidth <= areaWidth ? narrow : wide) = middle;
+    }
+    ComputeMinimalAtClientWidth(window, narrow);
+    const int32_t leastHeight = window.minimalHeight;
+    if (leastHeight >= keptHeight) {
+        ComputeMinimalAtClientWidth(window, kept);
+        return;
+    }
+    // The narrowest client that is as low as the area needs or as low as it gets.
+    const int32_t goal = std::max(leastHeight, areaHeight);
+    int32_t tooNarrow = kept;
+    wide = narrow;
+    while (wide - tooNarrow > 1) {
+        const int32_t middle = tooNarrow + (wide - tooNarrow) / 2;
+        ComputeMinimalAtClientWidth(window, middle);
+        (window.minimalHeight <= goal ? wide : tooNarrow) = middle;
+    }
+    ComputeMinimalAtClientWidth(window, wide);
+    // The trials left the window as high as the narrowest: it loses what it gained in height.
+    window.ApplySize(std::max(keptWindowWidth, window.minimalWidth),
+                     std::max(window.minimalHeight, keptWindowHeight - (keptHeight - window.minimalHeight)));
+}
+
 // A top-level window keeps its minimum and its size within the work area, so that a window manager
 // can place it and its buttons stay on screen: the widest single-line labels are shortened while
-// that narrows the window, then a minimum still too wide or too high is cut to the area (a fixed
+// that narrows the window, a window too high grows wider while that makes it lower, then a minimum
+// still too wide or too high is cut to the area (a fixed
 // minimal client size, scaled by the style, may be larger than a small screen).
 void FitMinimalSizeToWorkArea(YControl& window)
 {
@@ -240,6 +289,7 @@ void FitMinimalSizeToWorkArea(YControl& window)
             break;
         }
     }
+    WidenToFitHeight(window, areaWidth, areaHeight);
     window.minimalWidth = std::min(window.minimalWidth, areaWidth);
     window.minimalHeight = std::min(window.minimalHeight, areaHeight);
     const int32_t fittedWidth = std::min(window.width, areaWidth);

@@ -34,9 +34,10 @@ using updatewindow::Markup;
 
 constexpr int32_t Border = 10;
 constexpr int32_t Gap = 10;
-constexpr int32_t QuestionMinimalWidth = 500;
-constexpr int32_t CommentsMinimalHeight = 64;
-constexpr int32_t WindowMinimalWidth = 400;
+// Three lines: room for the question to wrap on a small screen.
+constexpr int32_t CommentsMinimalHeight = 44;
+// The question's short form takes one line.
+constexpr int32_t WindowMinimalWidth = 500;
 constexpr uint8_t Wrapping = YTextLayout::CenterV;
 
 YString Translated(const char* text)
@@ -91,10 +92,11 @@ void YUninstallWindow::BuildForm()
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     new YLayoutOccupyBorder(this, Border, Border, Border, Border);
 
-    auto* question = new YStatic(this, YString(T::QuestionId),
-                                 Line(Filled(Translated(T::UninstallQuestionText), m_productName)), false);
+    // A long product name wraps the question: it is never cut.
+    auto* question = new YStaticMultiLine(this, YString(T::QuestionId),
+                                          Filled(Translated(T::UninstallQuestionText), m_productName), Wrapping);
     question->SetFont(static_cast<int32_t>(YStdFont::Large1));
-    question->minimalClientWidth = QuestionMinimalWidth;
+    question->plastic = true;
     AddTop(question);
     AddGap();
 

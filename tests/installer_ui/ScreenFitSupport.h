@@ -1,5 +1,6 @@
 // Whether a shown top-level window fits the screen: the window inside the work area, a minimum a
-// window manager can keep, and every visible control whole inside the window.
+// window manager can keep, and every visible control whole inside the window and clear of its
+// neighbours.
 #pragma once
 
 #include <string>
@@ -54,6 +55,28 @@ inline void CollectCutControls(YControl& control, int32_t windowWidth, int32_t w
     }
 }
 
+// Controls that a layout placed over one another: a window squeezed below its minimum.
+inline void CollectOverlaps(YControl& control, std::vector<std::string>& faults)
+{
+    std::vector<YControl*> placed;
+    for (YControl* child : control.GetChildren()) {
+        if (child->visible && child->inLayout && !child->overlayControl && child->GetEffectiveWidth() > 0 &&
+            child->GetEffectiveHeight() > 0)
+            placed.push_back(child);
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const YControl& a = *placed[i];
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const YControl& b = *placed[j];
+            if (a.originX < b.originX + b.GetEffectiveWidth() && b.originX < a.originX + a.GetEffectiveWidth() &&
+                a.originY < b.originY + b.GetEffectiveHeight() && b.originY < a.originY + a.GetEffectiveHeight())
+                faults.push_back(a.GetId().ToStdUtf8() + " overlaps " + b.GetId().ToStdUtf8());
+        }
+    }
+    for (YControl* child : placed)
+        CollectOverlaps(*child, faults);
+}
+
 // What does not fit, one line each; empty when the window fits.
 inline std::vector<std::string> Faults(YWindowSystem& system, YControl& window)
 {
@@ -69,6 +92,7 @@ inline std::vector<std::string> Faults(YWindowSystem& system, YControl& window)
         faults.push_back("the minimum " + std::to_string(window.minimalWidth) + " x " +
                          std::to_string(window.minimalHeight) + " is larger than the work area");
     CollectCutControls(window, window.GetEffectiveWidth(), window.GetEffectiveHeight(), faults);
+    CollectOverlaps(window, faults);
     return faults;
 }
 

@@ -15,6 +15,7 @@
 #include "ScreenFitSupport.h"
 #include "UpdateTestSupport.h"
 #include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
 #include "core/YSettings.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer/YInstallThread.h"
@@ -252,8 +253,8 @@ TEST_F(UninstallForm, TheFormAsksAboutTheProductAndOffersTheReasons)
     EXPECT_FALSE(window.GetUninstallThread().HasSystemThread());
 }
 
-// A product name too long for one line on the screen shortens the question and the header, so the
-// form with its reasons and buttons stays on a large and a small screen.
+// A product name too long for one line on the screen wraps the question and shortens the header,
+// so the form with its reasons and buttons stays on a large and a small screen.
 TEST_F(UninstallForm, ALongProductNameFitsTheScreen)
 {
     installtest::WriteText(folder + "/setup.state",
@@ -262,12 +263,19 @@ TEST_F(UninstallForm, ALongProductNameFitsTheScreen)
         ASSERT_TRUE(display.SetMonitors({screen.monitor}));
         YUninstallWindow window;
         std::vector<std::string> faults;
+        bool cut = true;
+        std::string text;
         Steps({OnForm([&](YUninstallWindow& shown) {
             faults = fittest::Faults(*system, shown);
+            const YContent question = static_cast<YStatic*>(Child(&shown, T::QuestionId))->GetContent();
+            cut = (question->textFormat & YTextLayout::EndEllipsis) != 0;
+            text = S(question.GetText());
             Click(shown.GetCancelButton());
         })});
         EXPECT_EQ(window.ShowModal(nullptr), 2) << screen.name;
         EXPECT_EQ(faults, std::vector<std::string>{}) << screen.name;
+        EXPECT_FALSE(cut) << screen.name;
+        EXPECT_EQ(text, "Are you sure you want to uninstall " + fittest::LongName() + "?") << screen.name;
     }
 }
 
