@@ -17,6 +17,12 @@ inline YContent Line(const YString& text)
     return YContent::FromText(text, OneLine);
 }
 
+// A line whose text changes while it shows: what its place cannot hold ends with an ellipsis.
+inline YContent ShortenedLine(const YString& text)
+{
+    return YContent::FromText(text, OneLine | YTextLayout::EndEllipsis);
+}
+
 inline YContent Markup(const YString& markup)
 {
     YContent content;

@@ -7,7 +7,9 @@
 
 void YStaticInstallText::SetText(const YString& text)
 {
-    control->SetContent(YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV));
+    // A long path ends with an ellipsis where the line ends.
+    control->SetContent(
+        YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV | YTextLayout::EndEllipsis));
 }
 
 void YProgressBarInstallView::SetProgress(double minimum, double maximum, double value)

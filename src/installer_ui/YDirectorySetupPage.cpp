@@ -29,6 +29,7 @@ namespace I = InstallerTexts;
 
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 constexpr int32_t EditMinimalWidth = 300;
+constexpr int32_t LabelMaximalWidth = 200;
 
 bool IsSet(const YXmlItem& item, const char* name, const char* fallback)
 {
@@ -98,8 +99,10 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
             this, YString::Concat(rowId, YString(T::LabelIdSuffix)),
             YContent::FromText(element->GetRequiredAttribute(YString(I::NameAttribute)), OneLine), true);
         label->SetFont(static_cast<int32_t>(YStdFont::Bold));
-        // The labels' column is as wide as they are; the edit fields take the rest for the paths.
+        // The labels' column is as wide as they are, up to a limit past which a name ends with an
+        // ellipsis; the edit fields take the rest for the paths.
         label->layoutRatioX = 0;
+        label->LimitTextWidth(LabelMaximalWidth);
         auto* edit = new YEdit(this, rowId, YString(), false);
         edit->minimalClientWidth = EditMinimalWidth;
         auto* browse = new YButton(this, YString::Concat(rowId, YString(T::BrowseIdSuffix)),

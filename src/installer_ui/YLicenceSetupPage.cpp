@@ -21,7 +21,7 @@ namespace {
 
 namespace T = InstallerUiTexts;
 
-constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
+constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr int32_t ReadPiece = 64 * 1024;
 
 std::string ReadAll(YStream& stream)
@@ -64,12 +64,13 @@ YLicenceSetupPage::YLicenceSetupPage(YSetupWindow* window, const YString& id, YX
     m_text = new YMultiLineEdit(this, YString(T::LicenceEditId), text, false);
     m_text->SetReadOnly(true);
     SetClientControl(m_text);
-    // The definition's label stands as it is written.
+    // The definition's label stands as it is written, and wraps: what is agreed to is read whole.
     const YString label = licence.HasAttribute(YString(T::AgreeTextAttribute))
                               ? licence.GetCachedAttribute()
                               : YTranslate(YString(T::LicenceAgreement), YString::Empty);
     m_agreement =
-        new YCheckBox(this, YString(T::LicenceAgreeId), YContent::FromText(label, OneLine), YCheckBox::Off);
+        new YCheckBox(this, YString(T::LicenceAgreeId), YContent::FromText(label, Wrapping), YCheckBox::Off);
+    m_agreement->plastic = true;
     m_agreement->OnNotify.Connect(this, &YLicenceSetupPage::OnAgreementChanged);
     (new YLayoutBottom(this))->AddControl(m_agreement);
 }

@@ -205,7 +205,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
 {
     const bool package = Def::IsOn(item, T::PackageAttribute, false);
     const YString name = item.GetRequiredAttribute(YString(I::NameAttribute));
-    m_stepText->SetContent(Markup(Filled(YTranslate(T::InstallingPackageStep), name)));
+    ShowStep(Filled(YTranslate(T::InstallingPackageStep), name));
     YLargeResourceLibrary container;
     try {
         stream.Seek(0, YStream::FromStart);
@@ -213,7 +213,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     } catch (const YException&) {
         Fail(YTranslate(T::NotDownloadedCorrectly));
     }
-    m_fileInfo->SetContent(Line(Filled(YTranslate(T::InstallingFile), name)));
+    ShowFileLine(Filled(YTranslate(T::InstallingFile), name));
     // The total bar counts the items: this one's files fill the share after those done.
     m_totalBarView.itemsDone = m_totalBar->GetPosition();
     // The record gains the package's entries only once they are installed.
@@ -238,7 +238,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
               << m_engine.GetFailedEntry() << failure.GetMessage())
                  .ToString());
     }
-    m_fileInfo->SetContent(Line(YString(T::UpdatingInstallationState)));
+    ShowFileLine(YString(T::UpdatingInstallationState));
     RecordItem(item, package);
     m_totalBar->SetPosition(m_totalBarView.itemsDone + 1);
     // These boxes are the processing thread's own: owned by the window, the GUI thread would walk

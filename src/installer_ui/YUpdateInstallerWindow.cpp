@@ -35,6 +35,7 @@ namespace I = InstallerTexts;
 using updatewindow::Line;
 using updatewindow::Markup;
 using updatewindow::OneLine;
+using updatewindow::ShortenedLine;
 constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr int32_t SettingsMinimalHeight = 200;
 constexpr int32_t ClientMinimalWidth = 400;
@@ -161,14 +162,28 @@ void YUpdateInstallerWindow::BuildProcessing()
     new YLayoutGrid(m_processingPanel, 2);
     m_totalBar = new YProgressBar(m_processingPanel, YString(T::TotalProgressId), 0, 100);
     YAddLabeledControl(m_processingPanel, Line(YTranslate(T::TotalProgress)), m_totalBar);
+    // The file line takes the row's width: its texts change while it shows.
     m_fileInfo =
-        new YStatic(m_processingPanel, YString(T::FileInfoId), Line(YTranslate(T::ProcessingFiles)), false);
+        new YStatic(m_processingPanel, YString(T::FileInfoId), Line(YTranslate(T::ProcessingFiles)), true);
     YAddLabeledControl(m_processingPanel, Line(YString()), m_fileInfo);
     m_fileBar = new YProgressBar(m_processingPanel, YString(T::FileProgressId), 0, 100);
     YAddLabeledControl(m_processingPanel, Line(YTranslate(T::FileProgress)), m_fileBar);
     m_fileInfoView.control = m_fileInfo;
     m_fileBarView.control = m_fileBar;
     m_totalBarView.control = m_totalBar;
+}
+
+void YUpdateInstallerWindow::ShowStep(const YString& markup)
+{
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+    m_stepText->SetContent(Markup(markup));
+    // A longer name takes more lines: the panel places its rows again.
+    m_processingPanel->UpdateLayout();
+}
+
+void YUpdateInstallerWindow::ShowFileLine(const YString& text)
+{
+    m_fileInfo->SetContent(ShortenedLine(text));
 }
 
 void YUpdateInstallerWindow::ReadInstalledTime()

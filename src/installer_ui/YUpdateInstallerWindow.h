@@ -87,6 +87,9 @@ public:
     void Download(const YString& query, YStream& output, YProgressBar* bar, int64_t bodySize);
     // Downloads the item into memory and installs it; true when the installer must exit.
     bool DownloadAndInstall(YXmlItem& item);
+    // The step above the bars, wrapped to its whole height; the file line, shortened with a mark.
+    void ShowStep(const YString& markup);
+    void ShowFileLine(const YString& text);
     // Installs one item from its container stream into the installation's folders and records it
     // in "setup.state"; then its note, its restart notice and its program. True when the installer
     // must exit afterwards. Processing thread.

@@ -377,10 +377,8 @@ void YUpdateInstallerWindow::Download(const YString& query, YStream& output, YPr
 bool YUpdateInstallerWindow::DownloadAndInstall(YXmlItem& item)
 {
     const YString name = item.GetRequiredAttribute(YString(I::NameAttribute));
-    YContent step;
-    step.Edit().SetSTML(Filled(YTranslate(T::InstallingStep), name));
-    m_stepText->SetContent(step);
-    m_fileInfo->SetContent(YContent::FromText(Filled(YTranslate(T::DownloadingFile), name), OneLine));
+    ShowStep(Filled(YTranslate(T::InstallingStep), name));
+    ShowFileLine(Filled(YTranslate(T::DownloadingFile), name));
     const YString updateName =
         YFile::GetFileNameWithoutExtension(item.GetRequiredAttribute(YString(T::FileNameAttribute)));
     // The size is read before anything is asked: a package is never read past it.

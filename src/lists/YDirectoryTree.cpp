@@ -12,6 +12,7 @@
 #include "io/YFileFinder.h"
 #include "io/YFolderIcons.h"
 #include "io/YStdFileStream.h"
+#include "controls/YTextLayout.h"
 #include "lists/ListsTexts.h"
 #include "lists/YMenu.h"
 #include "xml/YXmlItem.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr uint8_t SingleLineText = 0x18;
+// A name longer than the row ends with an ellipsis.
+constexpr uint8_t NameText = SingleLineText | YTextLayout::EndEllipsis;
 
 // Case-insensitive name order.
 struct NoCaseOrder
@@ -184,7 +187,7 @@ YContent YDirectoryTreeDynamic::GetContent(YControl* tree, uint32_t) const
             return directoryTree->GetRootContent();
         }
     }
-    YContent content = YContent::FromText(name, SingleLineText);
+    YContent content = YContent::FromText(name, NameText);
     if (icon.GetWidth() != 0 && icon.GetHeight() != 0) {
         content.Edit().SetImage(const_cast<YBitmap*>(&icon));
     }
@@ -199,7 +202,7 @@ YContent YDirectoryTreeDynamic::GetContent(YControl* tree, uint32_t) const
 YDirectoryTreeControl::YDirectoryTreeControl(YControl* parent, const YString& id, const YString& rootPath,
                                              bool listFiles, bool loadIcons)
     : YTreeControlT<YDirectoryTreeDynamic>(parent, id),
-      m_rootContent(YContent::FromText(rootPath, SingleLineText))
+      m_rootContent(YContent::FromText(rootPath, NameText))
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     SetTreeFlag(ShowRoot, true);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int32_t WholeText = 0x7FFFFFFF;
+// What the window's frame and borders add to the keyboard's width.
+constexpr int32_t FrameAllowance = 16;
 
 YContent IconOnly(YStdIcon icon)
 {
@@ -69,6 +71,7 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         if (YControl* keyboard = m_editor->CreateKeyboard(this)) {
             keyboard->layoutRatioY = 0;
             column->AddControl(keyboard);
+            m_keyboard = dynamic_cast<YKeyboardControl*>(keyboard);
         }
         m_container = new YContainer(this, YString(ListsTexts::ContainerId));
         m_container->layoutRatioY = 0;
@@ -87,6 +90,7 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         m_editor->SetSelection(0, WholeText);
         if (YControl* keyboard = m_editor->CreateKeyboard(this)) {
             (new YLayoutBottom(this))->AddControl(keyboard);
+            m_keyboard = dynamic_cast<YKeyboardControl*>(keyboard);
         }
         m_container = new YContainer(this, YString(ListsTexts::ContainerId));
         m_container->layoutRatioY = 0;
@@ -105,7 +109,26 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         m_cancel->SetModalValue(static_cast<int32_t>(YModalValue::Cancel));
         buttons->AddControl(m_cancel);
     }
+    FitKeyboardToWorkArea(multiLine);
     m_editor->SetFocus();
+}
+
+void YEditTextDialog::FitKeyboardToWorkArea(bool multiLine)
+{
+    if (m_keyboard == nullptr) {
+        return;
+    }
+    // Measured on a copy: a measured control keeps sizes that the window's own layout would add to.
+    const int64_t areaWidth = GetWorkArea(this).GetWidth();
+    auto measured = std::make_unique<YKeyboardControl>(this, YString(), m_editor->GetCharFilter(), multiLine);
+    for (;;) {
+        measured->ApplyDefaultSizes();
+        measured->ComputeMinimalSizes();
+        if (measured->minimalWidth <= areaWidth - FrameAllowance || !measured->LeaveOutSection()) {
+            break;
+        }
+        m_keyboard->LeaveOutSection();
+    }
 }
 
 void YEditTextDialog::OnClosed()

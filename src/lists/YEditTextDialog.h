@@ -16,6 +16,7 @@
 class YButton;
 class YContainer;
 class YEdit;
+class YKeyboardControl;
 class YStatic;
 
 class YEditTextDialog : public YControl, public YValueTextEditor
@@ -43,7 +44,11 @@ public:
     YEvent<YOnStringParams> OnText;
 
 private:
+    // A screen too narrow for the keyboard leaves out the sections it can spare.
+    void FitKeyboardToWorkArea(bool multiLine);
+
     YStatic* m_info = nullptr;
+    YKeyboardControl* m_keyboard = nullptr;
     YButton* m_ok = nullptr;
     YButton* m_cancel = nullptr;
     YContainer* m_container = nullptr;

@@ -195,6 +195,15 @@ void YCheckBox::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHei
     contentWidth += IconSize();
 }
 
+int32_t YCheckBox::ComputePlasticSize(int32_t direction, int32_t extent)
+{
+    const int32_t icon = IconSize();
+    if (direction == 1) {
+        return YControlContent::ComputePlasticSize(direction, extent) + icon;
+    }
+    return YControlContent::ComputePlasticSize(direction, std::max(1, extent - icon));
+}
+
 void YCheckBox::AdjustClientRectangles(YRect& client, YRect& inner)
 {
     const int32_t icon = IconSize();

@@ -45,6 +45,8 @@ public:
 
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32_t& width, int32_t& height) override;
+    // A wrapping label is measured beside the box.
+    int32_t ComputePlasticSize(int32_t direction, int32_t extent) override;
     void AdjustClientRectangles(YRect& client, YRect& inner) override;
     bool OnEvent(YSystemEvent& event) override;
     YStdCursor GetCursorType(int32_t x, int32_t y, YCursor*& cursor) override;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "controls/YControl.h"
+#include "controls/YStatic.h"
+#include "controls/YTextLayout.h"
 #include "core/YString.h"
 #include "windowing/YOffscreenDisplay.h"
 #include "windowing/YWindowSystem.h"
@@ -35,6 +37,17 @@ inline std::string LongName()
     return name;
 }
 
+// A one-line label whose text, set after the layout, is wider than the label and has no ellipsis.
+inline bool IsCutWithoutMark(YControl& control)
+{
+    auto* label = dynamic_cast<YStatic*>(&control);
+    if (label == nullptr)
+        return false;
+    const YContent content = label->GetContent();
+    return !content.IsNull() && (content->textFormat & YTextLayout::EndEllipsis) == 0 &&
+           label->GetSingleLineTextWidth() > label->GetEffectiveWidth();
+}
+
 // A plastic control is whole when it is as high as its width needs.
 inline void CollectCutControls(YControl& control, int32_t windowWidth, int32_t windowHeight,
                                std::vector<std::string>& faults)
@@ -45,12 +58,18 @@ inline void CollectCutControls(YControl& control, int32_t windowWidth, int32_t w
         const std::string id = child->GetId().ToStdUtf8();
         const int32_t width = child->GetEffectiveWidth();
         const int32_t height = child->GetEffectiveHeight();
+        // An empty panel that only holds the window's minimum open is not placed.
+        if (width == 0 && height == 0 && child->GetChildren().empty() &&
+            dynamic_cast<YControlContent*>(child) == nullptr)
+            continue;
         if (child->originX < 0 || child->originY < 0 || child->originX + width > windowWidth ||
             child->originY + height > windowHeight)
             faults.push_back(id + " is cut by the window's edge");
         else if (child->plastic ? height < child->ComputePlasticExtent(0, width)
                                 : width < child->minimalWidth || height < child->minimalHeight)
             faults.push_back(id + " is smaller than its content");
+        else if (IsCutWithoutMark(*child))
+            faults.push_back(id + " is cut without an ellipsis");
         CollectCutControls(*child, windowWidth, windowHeight, faults);
     }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "UpdateTestSupport.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "widgets/YButton.h"
@@ -73,6 +74,37 @@ TEST_F(UpdateProcessingThreads, UpdatesThenCheckedPackagesAreDownloadedInOrderAn
     EXPECT_EQ(window.GetFileBar()->GetMaximum(), static_cast<double>(last.size()));
     EXPECT_EQ(window.GetFileBar()->GetPosition(), static_cast<double>(last.size()));
     EXPECT_EQ(window.GetTotalBar()->GetMaximum(), 4.0);
+}
+
+// The step above the bars wraps a long name to its end and the file line ends it with an ellipsis,
+// on a large and a small screen.
+TEST_F(UpdateProcessingThreads, ALongNameWrapsInTheStepAndIsShortenedWithAMarkInTheFileLine)
+{
+    const std::string name = fittest::LongName();
+    for (const fittest::Screen& screen : fittest::Screens) {
+        ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+        WriteServedState();
+        Pack("name=\"Update\"", "<files enabled=\"1\"/>", {{"readme.txt", "new"}});
+        container = ReadText(payload->Path());
+        server.SetIndex(updatetest::Ok(Index({"<update name=\"" + name + "\" size=\"" +
+                                              std::to_string(container.size()) +
+                                              "\" time=\"2014-01-01 00:00:00\" filename=\"long.ypk\"/>"})));
+        server.SetPackage("long", updatetest::Ok(container));
+        RecordingUpdateWindow window;
+        window.blockOn = name;
+        std::vector<std::string> faults;
+        Process(window, {},
+                {When(
+                     "installing", [&] { return window.InstalledCount() == 1; },
+                     [&] {
+                         display.AdvanceClock(YWindows::InputTimeout);
+                         display.RunUntilIdle();
+                         faults = fittest::Faults(*system, window);
+                         window.Release();
+                     }),
+                 Answer(T::UpdatesInstalled, 0)});
+        EXPECT_EQ(faults, std::vector<std::string>{}) << screen.name;
+    }
 }
 
 TEST_F(UpdateProcessingThreads, AFailedItemEndsTheProcessingWithItsMessage)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
 #include "installer/InstallerTexts.h"
 #include "installer_ui/YDirectorySetupPage.h"
@@ -583,6 +584,34 @@ TEST_F(DirectoryPageTest, TheLabelsTakeTheirWidthAndTheEditFieldsTheRest)
                 RequestClose(&window);
             }}});
     window.ShowModal(nullptr);
+}
+
+// A folder's long name leaves the path field the room: on a small screen the field is twice the
+// labels' column, and the name ends with an ellipsis.
+TEST_F(DirectoryPageTest, ALongFolderNameLeavesThePathFieldTheRoom)
+{
+    ASSERT_TRUE(display.SetMonitors({fittest::Screens[1].monitor}));
+    YSetupWindow window(
+        Pack("name=\"Demo Synth\"",
+             "<files name=\"Presets\" required=\"1\" destination=\"{presets}\"/>"
+             "<directory id=\"presets\" name=\"Presets of the complete factory library with every looped "
+             "wave\" default=\"/opt/Demo Synth/Presets\"/>"),
+        WithoutInstalling());
+    int32_t column = 0;
+    int32_t field = 0;
+    std::vector<std::string> faults;
+    Steps({{"components", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"directories", OnPage("directories"), [&] {
+                YDirectorySetupPage& page = Page(window);
+                const YControl* edit = page.GetRows().front().edit;
+                column = edit->originX - Child(&page, "presetslabel")->originX;
+                field = edit->GetEffectiveWidth();
+                faults = fittest::Faults(*system, window);
+                RequestClose(&window);
+            }}});
+    window.ShowModal(nullptr);
+    EXPECT_GE(field, 2 * column);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 } // namespace

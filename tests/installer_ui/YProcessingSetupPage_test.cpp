@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
 #include "controls/YStatic.h"
 #include "installer/ThreadTestSupport.h"
@@ -407,6 +408,39 @@ TEST_F(ProcessingPageTest, OnceTheFilesAreWrittenTheBarsAreFullAndTheFileLineGoe
     EXPECT_EQ(total, 1.0);
     EXPECT_EQ(file, 1.0);
     EXPECT_EQ(installtest::ReadText(At("apps/Product/readme.txt")), "read me");
+}
+
+// A path longer than the page is wide ends the file's line with an ellipsis on a small screen.
+TEST_F(ProcessingPageTest, ALongPathEndsTheFileLineWithAnEllipsis)
+{
+    ASSERT_TRUE(display.SetMonitors({fittest::Screens[1].monitor}));
+    const std::string folder = At("apps/" + fittest::LongName());
+    gate = std::make_unique<Gate>("sounds.dat", Core());
+    installer.Pack(At("long"),
+                   "<install name=\"Demo Synth\"><directory id=\"destination\" name=\"Program\" path=\"" +
+                       folder +
+                       "\"/><files name=\"Instrument\" enabled=\"1\" destination=\"{destination}\"><file "
+                       "name=\"sounds.dat\" op=\"create\"/></files>"
+                       "<onsuccess><info type=\"success\"/></onsuccess></install>",
+                   {{"sounds.dat", "s"}});
+    YSetupWindow window(installer.Library(), Installing());
+    std::vector<std::string> faults;
+    std::string fileInfo;
+    Steps({{"components", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"held", [&] { return Wizard() != nullptr && gate->IsHolding(); },
+            [&] {
+                display.AdvanceClock(YWindows::InputTimeout);
+                display.RunUntilIdle();
+                faults = fittest::Faults(*system, window);
+                fileInfo = TextOf(processing->GetFileInfo());
+                gate->Release();
+                InstallationEnded();
+            },
+            WorkLimit},
+           {"installed", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(fileInfo, "creating file " + folder + "/sounds.dat (1 of 1)");
 }
 
 TEST_F(ProcessingPageTest, ThePageWhileItInstallsAsTheDefaultStyleDrawsIt)

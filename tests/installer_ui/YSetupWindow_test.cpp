@@ -226,7 +226,8 @@ TEST_F(SetupWindowTest, EveryPageFitsTheScreen)
     const std::string name = fittest::LongName();
     const std::string pagesBody =
         "<leftimage name=\"left.tga\"/><onstart><info type=\"introduction\"/></onstart>"
-        "<licence name=\"licence.txt\"/>"
+        "<licence name=\"licence.txt\" agreetext=\"I have read the whole licence agreement of the Olven "
+        "Sampler Professional Studio Edition and I agree to its terms and conditions.\"/>"
         "<configuration id=\"full\" name=\"Full\">The sampler, its sound banks and the "
         "manual.</configuration>"
         "<configuration id=\"lite\" name=\"Minimal\">The sampler alone.</configuration>"

@@ -158,6 +158,47 @@ TEST_F(DirectoryDialogTest, EveryButtonOfTheDialogIsATabStop)
         EXPECT_EQ(1u, focused.count(id)) << id;
 }
 
+// The prompt for a new folder's name stays on a small screen: its on-screen keyboard leaves out
+// what it can spare, and only there.
+TEST_F(DirectoryDialogTest, TheCreatePromptFitsTheScreen)
+{
+    struct Case
+    {
+        YOffscreenDisplay::Monitor monitor;
+        bool caseChoice;
+    };
+    const Case cases[] = {
+        {{{0, 0, 1279, 1023}, {0, 0, 1279, 983}}, true},
+        {{{0, 0, 799, 599}, {0, 0, 799, 559}}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(display.SetMonitors({c.monitor}));
+        YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
+        dialog.GetTree()->SelectPath(Path(Disk() + "/Audio"), false);
+        YRect shown{};
+        YRect area{};
+        bool letters = false;
+        bool caseChoice = false;
+        Steps({{"create", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::CreateId); }},
+               {"named", Shown<YEditTextDialog>(), [&] {
+                    YEditTextDialog* prompt = Find<YEditTextDialog>();
+                    shown = system->GetRectangle(prompt);
+                    area = YControl::GetWorkArea(prompt);
+                    YControl* keyboard = Child(prompt, "Keyboard");
+                    letters = Child(keyboard, "Letters") != nullptr && Child(keyboard, "Letters")->visible;
+                    caseChoice = Child(keyboard, "SpecKeys1")->visible;
+                    Answer("");
+                }},
+               {"done", Idle(), [&] { Click(dialog.GetButtons().second); }}});
+        dialog.ShowModal(nullptr);
+        const std::string what = std::to_string(area.GetWidth()) + " wide";
+        EXPECT_GE(shown.left, area.left) << what;
+        EXPECT_LE(shown.right, area.right) << what;
+        EXPECT_TRUE(letters) << what;
+        EXPECT_EQ(caseChoice, c.caseChoice) << what;
+    }
+}
+
 TEST_F(DirectoryDialogTest, RenameTakesOneNewNameAndNeverReplacesAFolder)
 {
     struct Case
@@ -633,6 +674,8 @@ TEST_F(DirectoryDialogTest, Picture)
     icon.Fill(YColor::FromRGBA(230, 180, 60));
     icon.SavePNGFile(Path(Disk() + "/.directoryicon"));
     std::ofstream(disk / "Projects/.dirsettings") << "<dirsettings font=\"bold\"/>";
+    // A name longer than its row ends with an ellipsis.
+    fs::create_directories(disk / "Audio/Takes of the night session with the whole band and the choir");
     YDirectoryDialog dialog(YString(), YString("Select installation path"), Path(Disk()), true);
     dialog.GetTree()->SelectPath(Path(Disk() + "/Audio/Takes"), false);
     if (drawingtest::GoldenFreeTypeVersion() != YFontEngine::GetVersionText()) {
