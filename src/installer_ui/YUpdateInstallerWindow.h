@@ -49,6 +49,8 @@ public:
         void Rebuild();
         // Whether the row is checked, read under the window's read lock; false outside the rows.
         bool IsRowChecked(int32_t index);
+        // A taller list shows more rows: the window grows in both directions.
+        void GetAdaptDirections(uint8_t& directions) override { directions = 3; }
 
     private:
         const std::vector<YXmlItem*>& m_offered;

@@ -454,6 +454,56 @@ TEST_F(UpdateExchange, ReturnDoesNotPressTheGreyedDownloadButton)
     EXPECT_EQ(window.GetModalResult(), 1);
 }
 
+// Every edge and the grip resize the window, and the lists take the new height.
+TEST_F(UpdateExchange, TheWindowResizesFromItsEdgesAndTheListsTakeTheHeight)
+{
+    WriteServedState();
+    server.SetIndex(updatetest::Ok(
+        Index({Item("Small", "2015-12-30 00:00:00"), Item("Big", "2015-12-31 23:59:59", "package=\"1\"")})));
+    RecordingUpdateWindow window;
+    Open(window);
+    window.RequestIndex();
+    Settle();
+    const int32_t w = window.GetEffectiveWidth();
+    const int32_t h = window.GetEffectiveHeight();
+    const std::pair<std::string, YPoint> places[] = {{"the grip", {w - 4, h - 4}},
+                                                    {"the left edge", {0, h / 2}},
+                                                    {"the right edge", {w - 1, h / 2}},
+                                                    {"the top edge", {w / 2, 0}},
+                                                    {"the bottom edge", {w / 2, h - 1}}};
+    std::vector<std::pair<std::string, uint8_t>> grabbed;
+    for (const auto& [name, at] : places) {
+        uint8_t edges = 0;
+        window.HitTestBorder(edges, at.x, at.y);
+        grabbed.emplace_back(name, edges);
+    }
+    const std::vector<std::pair<std::string, uint8_t>> expected = {{"the grip", 2 | 8},
+                                                                  {"the left edge", 1},
+                                                                  {"the right edge", 2},
+                                                                  {"the top edge", 4},
+                                                                  {"the bottom edge", 8}};
+    EXPECT_EQ(grabbed, expected);
+
+    // Dragged down by its bottom edge: the edge follows the pointer.
+    const int32_t updatesHeight = window.GetUpdatesList()->GetEffectiveHeight();
+    const int32_t packagesHeight = window.GetPackagesList()->GetEffectiveHeight();
+    const YPoint origin = window.GetScreenPosition();
+    const YPoint edge{origin.x + w / 2, origin.y + h - 1};
+    const YPoint below{edge.x, edge.y + 100};
+    display.MovePointer(edge);
+    display.PressButton(YOffscreenDisplay::Button::Left, edge);
+    Settle();
+    display.MovePointer(below);
+    Settle();
+    display.ReleaseButton(YOffscreenDisplay::Button::Left, below);
+    Settle();
+    EXPECT_EQ(window.GetEffectiveHeight(), h + 99);
+    EXPECT_GT(window.GetUpdatesList()->GetEffectiveHeight(), updatesHeight);
+    EXPECT_GT(window.GetPackagesList()->GetEffectiveHeight(), packagesHeight);
+    EXPECT_EQ(window.GetUpdatesList()->GetEffectiveHeight() + window.GetPackagesList()->GetEffectiveHeight(),
+              updatesHeight + packagesHeight + 99);
+}
+
 TEST_F(UpdateExchange, EveryTabStopShowsThatItHasTheFocus)
 {
     WriteServedState();
