@@ -40,6 +40,8 @@ constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr int32_t SettingsMinimalHeight = 200;
 constexpr int32_t ClientMinimalWidth = 400;
 constexpr int32_t DescriptionMinimalWidth = 600;
+// The summary's three columns side by side, each on its lines.
+constexpr int32_t SummaryMinimalWidth = 536;
 constexpr int32_t FinishPollMilliseconds = 100;
 
 } // namespace
@@ -148,6 +150,8 @@ void YUpdateInstallerWindow::BuildSettings()
     column->AddControl(m_packagesList);
     m_summary = new YStaticMultiLine(m_settingsPanel, YString(T::UpdateInfoId), YString(), 8);
     m_summary->layoutRatioY = 0;
+    m_summary->plastic = true;
+    m_summary->minimalClientWidth = SummaryMinimalWidth;
     column->AddControl(m_summary);
     UpdateSummary();
 }

@@ -1,4 +1,5 @@
 // The update manager's lists of offered updates and packages, and the summary below them.
+#include "controls/YPanel.h"
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
 #include "core/YException.h"
@@ -90,7 +91,10 @@ void YUpdateInstallerWindow::UpdateSummary()
     m_summaryText = summary.ToString();
     YContent content;
     content.Edit().SetSTML(m_summaryText);
+    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     m_summary->SetMultiLineContent(content);
+    // Larger numbers may take another line: the lists give the summary its whole height.
+    m_settingsPanel->UpdateLayout();
 }
 
 void YUpdateInstallerWindow::OnPackageCheckChanged(YOnItemParams<YListBoxItem*>&)

@@ -17,6 +17,8 @@ constexpr uint8_t CheckStateMask = 0x03;
 constexpr uint8_t EnabledBit = 0x04;
 constexpr uint8_t SelectedMark = 0x08;
 constexpr uint8_t HasCheckBox = 0x20;
+// The room between an item's content and the row's sides.
+constexpr int32_t ContentInset = 2;
 
 YRect Intersection(const YRect& a, const YRect& b)
 {
@@ -180,7 +182,8 @@ int32_t YListBoxBase::MeasureItem(int32_t index)
     if (!IsValidIndex(index)) {
         return 0;
     }
-    int32_t width = ClientWidth();
+    // Measured at the width it is drawn in: a wrapping row that is measured wider loses a line.
+    int32_t width = ClientWidth() - 2 * ContentInset;
     if (ShowsCheckBox(index)) {
         width -= CheckBoxSize() + 2 * m_checkBoxMargin;
     }
@@ -716,7 +719,7 @@ void YListBoxBase::DrawItemContent(YDrawer& drawer, const YContent& content, int
 {
     const uint8_t saved = drawer.GetDrawState();
     drawer.SetDrawState(drawState);
-    content->Draw(content, drawer, YRect{left + 2, top, right - 2, bottom});
+    content->Draw(content, drawer, YRect{left + ContentInset, top, right - ContentInset, bottom});
     drawer.SetDrawState(saved);
 }
 
