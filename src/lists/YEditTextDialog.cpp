@@ -1,6 +1,8 @@
 // The text-entry window and the modal prompt over it.
 #include "lists/YEditTextDialog.h"
 
+#include <algorithm>
+
 #include "controls/YLayoutSide.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
@@ -14,8 +16,6 @@
 namespace {
 
 constexpr int32_t WholeText = 0x7FFFFFFF;
-// What the window's frame and borders add to the keyboard's width.
-constexpr int32_t FrameAllowance = 16;
 
 YContent IconOnly(YStdIcon icon)
 {
@@ -71,7 +71,6 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         if (YControl* keyboard = m_editor->CreateKeyboard(this)) {
             keyboard->layoutRatioY = 0;
             column->AddControl(keyboard);
-            m_keyboard = dynamic_cast<YKeyboardControl*>(keyboard);
         }
         m_container = new YContainer(this, YString(ListsTexts::ContainerId));
         m_container->layoutRatioY = 0;
@@ -90,7 +89,6 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         m_editor->SetSelection(0, WholeText);
         if (YControl* keyboard = m_editor->CreateKeyboard(this)) {
             (new YLayoutBottom(this))->AddControl(keyboard);
-            m_keyboard = dynamic_cast<YKeyboardControl*>(keyboard);
         }
         m_container = new YContainer(this, YString(ListsTexts::ContainerId));
         m_container->layoutRatioY = 0;
@@ -109,25 +107,16 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& prompt, const 
         m_cancel->SetModalValue(static_cast<int32_t>(YModalValue::Cancel));
         buttons->AddControl(m_cancel);
     }
-    FitKeyboardToWorkArea(multiLine);
     m_editor->SetFocus();
 }
 
-void YEditTextDialog::FitKeyboardToWorkArea(bool multiLine)
+void YEditTextDialog::ComputeLayoutSize()
 {
-    if (m_keyboard == nullptr) {
-        return;
-    }
-    // Measured on a copy: a measured control keeps sizes that the window's own layout would add to.
-    const int64_t areaWidth = GetWorkArea(this).GetWidth();
-    auto measured = std::make_unique<YKeyboardControl>(this, YString(), m_editor->GetCharFilter(), multiLine);
-    for (;;) {
-        measured->ApplyDefaultSizes();
-        measured->ComputeMinimalSizes();
-        if (measured->minimalWidth <= areaWidth - FrameAllowance || !measured->LeaveOutSection()) {
-            break;
-        }
-        m_keyboard->LeaveOutSection();
+    YControl::ComputeLayoutSize();
+    // On a screen narrower than the keys would like, they take less, down to what they need.
+    const auto areaWidth = static_cast<int32_t>(std::min<int64_t>(GetWorkArea(this).GetWidth(), INT32_MAX));
+    if (width > areaWidth) {
+        ApplySize(areaWidth, height);
     }
 }
 

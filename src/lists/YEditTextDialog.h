@@ -16,7 +16,6 @@
 class YButton;
 class YContainer;
 class YEdit;
-class YKeyboardControl;
 class YStatic;
 
 class YEditTextDialog : public YControl, public YValueTextEditor
@@ -32,6 +31,8 @@ public:
     // A piano at the top of the panel on the key nearest the edit's frequency; a picked key writes
     // its frequency into the edit.
     void AddFrequencyPiano(double lowestHz, double highestHz) override;
+    // No wider than the work area.
+    void ComputeLayoutSize() override;
 
     YStatic* GetInfo() const noexcept { return m_info; }
     YEdit* GetEditor() const noexcept { return m_editor; }
@@ -44,11 +45,7 @@ public:
     YEvent<YOnStringParams> OnText;
 
 private:
-    // A screen too narrow for the keyboard leaves out the sections it can spare.
-    void FitKeyboardToWorkArea(bool multiLine);
-
     YStatic* m_info = nullptr;
-    YKeyboardControl* m_keyboard = nullptr;
     YButton* m_ok = nullptr;
     YButton* m_cancel = nullptr;
     YContainer* m_container = nullptr;

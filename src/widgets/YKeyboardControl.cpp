@@ -131,36 +131,6 @@ YKeyboardControl::YKeyboardControl(YControl* parent, const YString& id, const YC
 
 YKeyboardControl::~YKeyboardControl() = default;
 
-bool YKeyboardControl::LeaveOutSection()
-{
-    YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
-    YControl* lastSpacer = nullptr;
-    YControl* caseKeys = nullptr;
-    YControl* signKeys = nullptr;
-    for (YControl* child : GetChildren()) {
-        const YString id = child->GetId();
-        if (id == YString("SpecKeys1")) {
-            caseKeys = child;
-        } else if (id == YString("SpecChar")) {
-            signKeys = child;
-        } else if (id == YString("spacer") && signKeys == nullptr) {
-            lastSpacer = child;
-        }
-    }
-    if (caseKeys != nullptr && caseKeys->visible) {
-        caseKeys->visible = false;
-        return true;
-    }
-    if (signKeys != nullptr && signKeys->visible) {
-        signKeys->visible = false;
-        if (lastSpacer != nullptr) {
-            lastSpacer->visible = false;
-        }
-        return true;
-    }
-    return false;
-}
-
 YButton* YKeyboardControl::AddSpecialKey(YControl* parent, const char* id, const YContent& content,
                                          int32_t code)
 {

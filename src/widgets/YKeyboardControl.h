@@ -46,10 +46,6 @@ public:
     bool IsAutoCaps() const noexcept { return m_autoCaps != 0; }
     bool IsCapsLock() const noexcept { return m_capsLock != 0; }
 
-    // Leaves out the next section a narrow screen can spare: the case choice (auto caps stays as it
-    // is), then the sign keys; a physical keyboard has both. False when none is left to spare.
-    bool LeaveOutSection();
-
     // A container of keys, one per character, in the last layout of the parent.
     void AddKeyRow(YControl* parent, const char* characters, const YCharFilter::Interface* filter,
                    int32_t leftBorder, int32_t rightBorder);

@@ -158,35 +158,31 @@ TEST_F(DirectoryDialogTest, EveryButtonOfTheDialogIsATabStop)
         EXPECT_EQ(1u, focused.count(id)) << id;
 }
 
-// The prompt for a new folder's name stays on a small screen: its on-screen keyboard leaves out
-// what it can spare, and only there.
+// The prompt for a new folder's name stays on a small screen with every section of its on-screen
+// keyboard: the keys take less room than they would like.
 TEST_F(DirectoryDialogTest, TheCreatePromptFitsTheScreen)
 {
-    struct Case
-    {
-        YOffscreenDisplay::Monitor monitor;
-        bool caseChoice;
-    };
-    const Case cases[] = {
-        {{{0, 0, 1279, 1023}, {0, 0, 1279, 983}}, true},
-        {{{0, 0, 799, 599}, {0, 0, 799, 559}}, false},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(display.SetMonitors({c.monitor}));
+    const YOffscreenDisplay::Monitor screens[] = {{{0, 0, 1279, 1023}, {0, 0, 1279, 983}},
+                                                  {{0, 0, 799, 599}, {0, 0, 799, 559}}};
+    for (const YOffscreenDisplay::Monitor& screen : screens) {
+        ASSERT_TRUE(display.SetMonitors({screen}));
         YDirectoryDialog dialog(YString(), YString("Choose"), Path(Disk()), true);
         dialog.GetTree()->SelectPath(Path(Disk() + "/Audio"), false);
         YRect shown{};
         YRect area{};
-        bool letters = false;
-        bool caseChoice = false;
+        std::vector<std::string> cut;
         Steps({{"create", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::CreateId); }},
                {"named", Shown<YEditTextDialog>(), [&] {
                     YEditTextDialog* prompt = Find<YEditTextDialog>();
                     shown = system->GetRectangle(prompt);
                     area = YControl::GetWorkArea(prompt);
                     YControl* keyboard = Child(prompt, "Keyboard");
-                    letters = Child(keyboard, "Letters") != nullptr && Child(keyboard, "Letters")->visible;
-                    caseChoice = Child(keyboard, "SpecKeys1")->visible;
+                    for (const char* id : {"SpecKeys1", "Letters", "Numbers", "SpecKeys2", "SpecChar"}) {
+                        const YControl* section = Child(keyboard, id);
+                        if (section == nullptr || !section->visible || section->originX < 0 ||
+                            section->originX + section->GetEffectiveWidth() > prompt->GetEffectiveWidth())
+                            cut.push_back(id);
+                    }
                     Answer("");
                 }},
                {"done", Idle(), [&] { Click(dialog.GetButtons().second); }}});
@@ -194,8 +190,7 @@ TEST_F(DirectoryDialogTest, TheCreatePromptFitsTheScreen)
         const std::string what = std::to_string(area.GetWidth()) + " wide";
         EXPECT_GE(shown.left, area.left) << what;
         EXPECT_LE(shown.right, area.right) << what;
-        EXPECT_TRUE(letters) << what;
-        EXPECT_EQ(caseChoice, c.caseChoice) << what;
+        EXPECT_EQ(cut, std::vector<std::string>{}) << what;
     }
 }
 
