@@ -259,8 +259,8 @@ void WidenToFitHeight(YControl& window, int32_t areaWidth, int32_t areaHeight)
 // A top-level window keeps its minimum and its size within the work area, so that a window manager
 // can place it and its buttons stay on screen: the widest single-line labels are shortened while
 // that narrows the window, a window too high grows wider while that makes it lower, then a minimum
-// still too wide or too high is cut to the area (a fixed
-// minimal client size, scaled by the style, may be larger than a small screen).
+// still too wide or too high is cut to the area (a fixed minimal client size, scaled by the style,
+// may be larger than a small screen).
 void FitMinimalSizeToWorkArea(YControl& window)
 {
     const YRect area = YControl::GetWorkArea(&window);

@@ -1,6 +1,8 @@
-// How the update manager's files show and fail with texts: one line of text, STML markup, a
-// pattern filled with one argument, and the failure that carries a message alone.
+// How the update manager's files show and fail with texts: one line of text, STML markup, lines
+// for a markup, a pattern filled with one argument, and the failure that carries a message alone.
 #pragma once
+
+#include <vector>
 
 #include "controls/YContent.h"
 #include "controls/YTextLayout.h"
@@ -28,6 +30,18 @@ inline YContent Markup(const YString& markup)
     YContent content;
     content.Edit().SetSTML(markup);
     return content;
+}
+
+// The texts one a line, for a markup pattern (the files a run could not delete).
+inline YString MarkupLines(const std::vector<YString>& lines)
+{
+    YString joined;
+    for (const YString& line : lines) {
+        if (!joined.IsEmpty())
+            joined.Append("<p>");
+        joined.Append(line);
+    }
+    return joined;
 }
 
 inline YString Filled(const YString& pattern, const YString& argument)

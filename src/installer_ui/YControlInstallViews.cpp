@@ -2,14 +2,13 @@
 #include "installer_ui/YControlInstallViews.h"
 
 #include "controls/YStatic.h"
-#include "controls/YTextLayout.h"
+#include "installer_ui/UpdateWindowTexts.h"
 #include "widgets/YProgressBar.h"
 
 void YStaticInstallText::SetText(const YString& text)
 {
     // A long path ends with an ellipsis where the line ends.
-    control->SetContent(
-        YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV | YTextLayout::EndEllipsis));
+    control->SetContent(updatewindow::ShortenedLine(text));
 }
 
 void YProgressBarInstallView::SetProgress(double minimum, double maximum, double value)

@@ -148,13 +148,8 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     }
     if (!m_thread.leftovers.empty()) {
         // The earlier installation's files that stayed: its record keeps them for the uninstaller.
-        YString lines;
-        for (const YString& path : m_thread.leftovers) {
-            if (!lines.IsEmpty())
-                lines.Append("<p>");
-            lines.Append(path);
-        }
-        YShowInformation(updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers), lines)),
+        YShowInformation(updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers),
+                                                                   updatewindow::MarkupLines(m_thread.leftovers))),
                          this, YString());
     }
     SetVisible(false);

@@ -31,6 +31,7 @@ namespace I = InstallerTexts;
 using updatewindow::Filled;
 using updatewindow::Line;
 using updatewindow::Markup;
+using updatewindow::MarkupLines;
 
 constexpr int32_t Border = 10;
 constexpr int32_t Gap = 10;
@@ -244,17 +245,6 @@ void YUninstallWindow::OnUpdate(YOnClickParams&)
     }
 }
 
-YString YUninstallWindow::LeftoverLines()
-{
-    YString lines;
-    for (const YString& path : m_thread.GetLeftovers()) {
-        if (!lines.IsEmpty())
-            lines.Append("<p>");
-        lines.Append(path);
-    }
-    return lines;
-}
-
 void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
 {
     try {
@@ -270,7 +260,7 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
         if (m_thread.GetErrors() < 1)
             YShowInformation(Line(Translated(T::UninstallationCompleted)), this, YString());
         else
-            YShowInformation(Markup(Filled(Translated(T::UninstallationLeftovers), LeftoverLines())), this,
+            YShowInformation(Markup(Filled(Translated(T::UninstallationLeftovers), MarkupLines(m_thread.GetLeftovers()))), this,
                              YString());
         Close(1);
     } catch (const YException&) {

@@ -98,8 +98,6 @@ private:
     // Sends the note when anything was given and a note host is set; failures are dropped.
     void SendNote(const YString& text);
     void StartRemoval();
-    // The leftovers of the removal, one a line of markup.
-    YString LeftoverLines();
 
     YStatic* m_info = nullptr;
     YProgressBar* m_progress = nullptr;

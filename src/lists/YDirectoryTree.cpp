@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YTranslate.h"
@@ -12,7 +13,6 @@
 #include "io/YFileFinder.h"
 #include "io/YFolderIcons.h"
 #include "io/YStdFileStream.h"
-#include "controls/YTextLayout.h"
 #include "lists/ListsTexts.h"
 #include "lists/YMenu.h"
 #include "xml/YXmlItem.h"

@@ -10,6 +10,7 @@
 #include "controls/YControl.h"
 #include "controls/YStatic.h"
 #include "core/YERWLock.h"
+#include "core/YFileInProgress.h"
 #include "widgets/YButton.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YEdit.h"
@@ -18,7 +19,6 @@
 #include "windowing/YMessage.h"
 #include "windowing/YOffscreenDisplay.h"
 #include "windowing/YStepEngine.h"
-#include "core/YFileInProgress.h"
 #include "windowing/YWindows.h"
 #include "windowing/YX11Keys.h"
 

@@ -270,7 +270,7 @@ void YStepEngine::Watch()
         auto deadline = m_pendingSince + m_guard;
         for (const auto& [thread, script] : m_scripts) {
             if (script.realSince && !script.steps.empty())
-                deadline = std::max(deadline, *script.realSince + std::chrono::milliseconds(script.steps.front().limit));
+                deadline = std::max(deadline, *script.realSince + RealLimitOf(script.steps.front()));
         }
         const bool looking = AnyRealTimeLocked();
         m_changed.wait_until(hold, looking ? std::min(deadline, std::chrono::steady_clock::now() + RealTimeLook)

@@ -48,9 +48,8 @@ public:
     // How often a step that waits in real time looks again.
     static constexpr std::chrono::milliseconds RealTimeLook{2};
 
-    // The guard counts from when steps became pending; a step that waits in real time holds it off
-    // for as long as its own limit.
-    // Install it as the core's idle hook; it must outlive that.
+    // Install it as the core's idle hook; it must outlive that. The guard counts from when steps
+    // became pending; a step that waits in real time holds it off for as long as its own limit.
     explicit YStepEngine(YMessageCore& core, std::chrono::milliseconds guard = DefaultGuard);
     ~YStepEngine() override;
     YStepEngine(const YStepEngine&) = delete;
