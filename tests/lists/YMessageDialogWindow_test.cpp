@@ -468,8 +468,10 @@ TEST_F(MessageBoxTest, TheArrowsAnswerAlikeInABoxThatAHandlerOfAModalWindowOpens
         std::vector<bool> answers;
     } asker(main, tall);
     ask->OnClick.Connect(&asker, &Asker::OnClick);
+    YRect box{};
     Steps({{"shown", [&main] { return main.IsWindowVisible(); }, [&] { Click(ask); }},
            {"the first box", Shown<YMessageDialogWindow>(), [&] {
+                box = Placement(*Find<YMessageDialogWindow>());
                 Key(K::Down);
                 Key(K::Return, u'\r');
             }},
@@ -480,6 +482,9 @@ TEST_F(MessageBoxTest, TheArrowsAnswerAlikeInABoxThatAHandlerOfAModalWindowOpens
             }}});
     main.ShowModal(nullptr);
     EXPECT_EQ(asker.answers, (std::vector<bool>{false, true}));
+    // Sized inside the loop in the loop as anywhere: within the work area.
+    const YRect area = YControl::GetWorkArea(nullptr);
+    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom);
     ask->OnClick.DisconnectTarget(&asker);
 }
 
@@ -677,6 +682,43 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionIsAnsweredWhileTheGuiThreadKeepsPaint
     main.StopTimer();
     EXPECT_FALSE(answer.load()) << "closed by the system: No";
     EXPECT_GE(paintsWhileOpen, 3);
+}
+
+// A question taller than the screen, sized and answered on a worker while the GUI thread paints:
+// the box fits the work area and the arrows move between its answers.
+TEST_F(WorkerQuestionTest, AWorkersTallQuestionFitsTheScreenWhileTheGuiThreadPaints)
+{
+    PaintedWindow main;
+    main.Show(nullptr);
+    main.onTimer = [&] { main.Invalidate(); };
+    main.StartTimer(50);
+    std::string tall;
+    for (int i = 1; i <= 150; ++i)
+        tall += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+
+    const std::thread::id gui = std::this_thread::get_id();
+    std::promise<std::thread::id> started;
+    std::atomic<bool> answer{true};
+    std::thread worker([&] {
+        started.set_value(std::this_thread::get_id());
+        answer = YAskQuestion(Text(tall.c_str()), nullptr, true, YString());
+        Core().PostQuit(gui, 0);
+    });
+    const std::thread::id workerId = started.get_future().get();
+    YRect box{};
+    steps.AddSteps(workerId, "worker",
+                   {{"the worker's box", [&] { return Find<YMessageDialogWindow>() != nullptr; },
+                     [&] {
+                         box = Placement(*Find<YMessageDialogWindow>());
+                         Key(K::Down);
+                         Key(K::Return, u'\r');
+                     }}});
+    guitest::RunLoop(Core());
+    worker.join();
+    main.StopTimer();
+    const YRect area = YControl::GetWorkArea(nullptr);
+    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom);
+    EXPECT_FALSE(answer.load()) << "Down moved to No";
 }
 
 TEST_F(WorkerQuestionTest, AWorkersQuestionThroughTheServiceIsNotOwnedByTheGuiThreadsWindow)
