@@ -221,7 +221,8 @@ void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
     m_removalBase = YString();
 }
 
-void YInstallEngine::List(YXmlItem& state, bool all, std::vector<YString>& files, std::vector<YString>& folders)
+void YInstallEngine::List(YXmlItem& state, bool all, std::vector<YString>& files,
+                          std::vector<YString>& folders)
 {
     YInstallEngine engine;
     engine.m_listing = true;
@@ -473,8 +474,8 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     // A record without the note comes from before it was kept: its folders go as they did.
     if (!m_uninstall)
         return;
-    if (!m_listAll &&
-        (!Def::IsOn(element, T::CreatePathAttribute, true) || !Def::IsOn(element, T::FolderMadeAttribute, true)))
+    if (!m_listAll && (!Def::IsOn(element, T::CreatePathAttribute, true) ||
+                       !Def::IsOn(element, T::FolderMadeAttribute, true)))
         return;
     RemoveEntry(folder, true);
 }

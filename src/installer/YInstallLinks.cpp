@@ -167,7 +167,8 @@ void YInstallLinks::ListLinks(const YString& base, const YXmlItem& element, std:
     }
 }
 
-void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element, const std::vector<YString>* kept) const
+void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
+                                const std::vector<YString>* kept) const
 {
     const auto isKept = [kept](const YString& link) {
         return kept != nullptr && std::find(kept->begin(), kept->end(), link) != kept->end();

@@ -24,10 +24,10 @@
 #include "io/YFile.h"
 #include "io/YFileFinder.h"
 #include "io/YMemoryStream.h"
-#include "io/YStdFileStream.h"
 #include "io/YModule.h"
 #include "io/YRegistryKey.h"
 #include "io/YSfx.h"
+#include "io/YStdFileStream.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -92,7 +92,8 @@ bool IsEmptyFolder(const YString& folder)
 // The installed setup program in the main folder.
 YString SetupPathIn(const YString& mainPath)
 {
-    return YFile::Combine(mainPath, YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
+    return YFile::Combine(mainPath,
+                          YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
 }
 
 } // namespace
@@ -149,8 +150,10 @@ void YInstallThread::Install()
     // The chosen folders that this run made (the processing page made them): a failure takes them back.
     std::vector<YString> chosenMade;
     for (YXmlItem* directory : root.GetSubItems()) {
-        if (Def::IsElement(*directory, I::DirectoryElement) && Def::IsOn(*directory, I::FolderMadeAttribute, false))
-            chosenMade.push_back(YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+        if (Def::IsElement(*directory, I::DirectoryElement) &&
+            Def::IsOn(*directory, I::FolderMadeAttribute, false))
+            chosenMade.push_back(
+                YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
     }
 
     // A run over an earlier one of this installation: the folders its record says it made stay
@@ -201,8 +204,8 @@ void YInstallThread::Install()
     YFileInProgress copying;
     try {
         // What a run that was ended half-way left of the setup program and the state.
-        YAtomicFile::RemoveStaleTemporariesOf(
-            mainPath, {YFile::GetFileNamePart(setupPath).ToStdUtf8(), YFile::GetFileNamePart(statePath).ToStdUtf8()});
+        YAtomicFile::RemoveStaleTemporariesOf(mainPath, {YFile::GetFileNamePart(setupPath).ToStdUtf8(),
+                                                         YFile::GetFileNamePart(statePath).ToStdUtf8()});
         // Before anything is written, the record names all that this run may write besides all
         // that the earlier one holds: whenever the process ends, the installed setup program
         // removes the whole of both, and a new run finds them its own.
@@ -293,7 +296,8 @@ void YInstallThread::NoteDesktopMade(YXmlItem& root)
     bool desktopLinks = false;
     for (const YXmlItem* shortcut : shortcuts)
         desktopLinks = desktopLinks || Def::IsOn(*shortcut, T::DesktopAttribute, false);
-    if (!desktopLinks || (!m_desktopMadeBefore && YFile::Exists(YInstallLinks::GetDesktopFolder(adminRights))))
+    if (!desktopLinks ||
+        (!m_desktopMadeBefore && YFile::Exists(YInstallLinks::GetDesktopFolder(adminRights))))
         return;
     // Recorded before the links make it, so that a run ended at any point leaves it to the uninstaller.
     m_desktopMadeBefore = true;
@@ -336,7 +340,9 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
     kept.push_back(SetupPathIn(mainPath));
     // The earlier run's files go as its uninstaller would take them, from its own main folder.
     YString earlierMain = earlier.GetAttribute(I::MainPathAttribute, YString());
-    earlierMain = earlierMain.IsEmpty() || earlierMain[0] != u'/' ? mainPath : YInstallEngine::NormalizeFolder(earlierMain);
+    earlierMain = earlierMain.IsEmpty() || earlierMain[0] != u'/'
+                      ? mainPath
+                      : YInstallEngine::NormalizeFolder(earlierMain);
     YInstallEngine removal;
     removal.SetKept(kept);
     removal.SetMarkingLeftovers(true);
@@ -350,8 +356,8 @@ void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const
 {
     std::vector<YString> kept;
     YInstallLinks(page->GetMainPath(), nullptr, adminRights).ListLinks(menu, root, kept);
-    const int32_t earlierRights =
-        static_cast<int32_t>(earlier.GetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights)).ToInt64());
+    const int32_t earlierRights = static_cast<int32_t>(
+        earlier.GetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights)).ToInt64());
     try {
         YInstallLinks(YString(), nullptr, earlierRights)
             .RemoveLinks(YInstallLinks::GetMenuFolder(earlierRights), earlier, &kept);

@@ -83,8 +83,9 @@ void YUninstallThread::Uninstall()
 
     Show(window->GetMessageText(), T::RemovingFiles);
     // What a run that was ended left of the setup program and the record it was writing.
-    YAtomicFile::RemoveStaleTemporariesOf(mainPath, {std::string(T::SetupProgramName) + I::ExecutableExtension,
-                                                     YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
+    YAtomicFile::RemoveStaleTemporariesOf(mainPath,
+                                          {std::string(T::SetupProgramName) + I::ExecutableExtension,
+                                           YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
     engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 

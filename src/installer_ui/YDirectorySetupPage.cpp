@@ -62,7 +62,8 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
     }
     // Nothing is installed where its uninstaller would refuse to remove it.
     const YString normal = YInstallEngine::NormalizeFolder(folder);
-    bool removable = !YUninstallThread::RemovalBase(normal, YInstallEngine::NormalizeFolder(mainFolder)).IsEmpty();
+    bool removable =
+        !YUninstallThread::RemovalBase(normal, YInstallEngine::NormalizeFolder(mainFolder)).IsEmpty();
     if (folder == mainFolder) {
         try {
             YUninstallThread::CheckFolder(normal);
@@ -264,9 +265,9 @@ bool YDirectorySetupPage::OnNext()
     for (const Row& row : m_rows) {
         folders.push_back(YFile::NormalizePath(row.edit->GetText()));
         // A row that no component uses cannot be changed here: the installation deals with it.
-        const YString refusal = IsInUse(*row.element)
-                                    ? FolderRefusal(*row.element, row.edit->GetText(), folders.back(), folders.front())
-                                    : YString();
+        const YString refusal = IsInUse(*row.element) ? FolderRefusal(*row.element, row.edit->GetText(),
+                                                                      folders.back(), folders.front())
+                                                      : YString();
         if (!refusal.IsEmpty()) {
             YShowError(YContent::FromText(refusal, OneLine), this, YString());
             row.edit->SetFocus();

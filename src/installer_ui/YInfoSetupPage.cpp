@@ -170,8 +170,9 @@ YInfoSetupPage::YInfoSetupPage(YSetupWindow* window, const YString& id, YXmlItem
     }
     if (updateOffer) {
         YXmlItem* update = window->GetDefinition().GetOrAddSubItem(YString(R::ExecuteUpdateElement));
-        auto* box = new YCheckBox(this, YString(T::UpdateOfferId),
-                                  Markup(YTranslate(YString(T::UpdateOffer), YString::Empty)), YCheckBox::Off);
+        auto* box =
+            new YCheckBox(this, YString(T::UpdateOfferId),
+                          Markup(YTranslate(YString(T::UpdateOffer), YString::Empty)), YCheckBox::Off);
         update->SetIntAttribute(YString(I::EnabledAttribute), box->GetCheckState());
         m_choices.emplace_back(box, update);
     }

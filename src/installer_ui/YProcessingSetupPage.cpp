@@ -148,9 +148,10 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     }
     if (!m_thread.leftovers.empty()) {
         // The earlier installation's files that stayed: its record keeps them for the uninstaller.
-        YShowInformation(updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers),
-                                                                   updatewindow::MarkupLines(m_thread.leftovers))),
-                         this, YString());
+        YShowInformation(
+            updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers),
+                                                      updatewindow::MarkupLines(m_thread.leftovers))),
+            this, YString());
     }
     SetVisible(false);
     nextPage->ShowPage(Forward);

@@ -94,8 +94,8 @@ void YUninstallWindow::BuildForm()
     new YLayoutOccupyBorder(this, Border, Border, Border, Border);
 
     // A long product name wraps the question: it is never cut.
-    auto* question = new YStaticMultiLine(this, YString(T::QuestionId),
-                                          Filled(Translated(T::UninstallQuestionText), m_productName), Wrapping);
+    auto* question = new YStaticMultiLine(
+        this, YString(T::QuestionId), Filled(Translated(T::UninstallQuestionText), m_productName), Wrapping);
     question->SetFont(static_cast<int32_t>(YStdFont::Large1));
     question->plastic = true;
     AddTop(question);
@@ -260,8 +260,9 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams&)
         if (m_thread.GetErrors() < 1)
             YShowInformation(Line(Translated(T::UninstallationCompleted)), this, YString());
         else
-            YShowInformation(Markup(Filled(Translated(T::UninstallationLeftovers), MarkupLines(m_thread.GetLeftovers()))), this,
-                             YString());
+            YShowInformation(
+                Markup(Filled(Translated(T::UninstallationLeftovers), MarkupLines(m_thread.GetLeftovers()))),
+                this, YString());
         Close(1);
     } catch (const YException&) {
         // The removal is over; the box could not be shown.

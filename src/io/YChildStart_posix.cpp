@@ -90,7 +90,8 @@ std::vector<char*> YChildEnvironment(std::initializer_list<const char*> alsoLeft
     std::vector<char*> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         // The message service's script answers this program's questions, not the started one's.
-        bool kept = !Sets(*entry, IoTexts::WalkScriptVariable) && !Sets(*entry, IoTexts::WindowSystemVariable) &&
+        bool kept = !Sets(*entry, IoTexts::WalkScriptVariable) &&
+                    !Sets(*entry, IoTexts::WindowSystemVariable) &&
                     !Sets(*entry, IoTexts::MessageScriptVariable);
         for (const char* variable : alsoLeftOut) {
             kept = kept && !Sets(*entry, variable);

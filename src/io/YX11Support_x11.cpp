@@ -16,13 +16,13 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <poll.h>
 #include <clocale>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -215,7 +215,8 @@ bool ReceiveAll(int connection, char* bytes, size_t size, std::chrono::steady_cl
                 bool& late)
 {
     for (size_t got = 0; got < size;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd watched{connection, POLLIN, 0};
         const int ready = left.count() > 0 ? poll(&watched, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) {

@@ -219,8 +219,7 @@ void YDirectoryTreeControl::OnCreateDirectory(YOnClickParams&)
     }
     YString name;
     if (!YAskForText(Line(YTranslate(ListsTexts::NewDirectoryPrompt)), name, true, this,
-                     YTranslate(ListsTexts::NewDirectoryTitle),
-                     &YCharFilter::All, false)) {
+                     YTranslate(ListsTexts::NewDirectoryTitle), &YCharFilter::All, false)) {
         return;
     }
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
@@ -252,8 +251,7 @@ void YDirectoryTreeControl::OnRenameDirectory(YOnClickParams&)
     const YString oldName = current->name;
     YString name = oldName;
     if (!YAskForText(Line(Formatted(ListsTexts::RenameDirectoryPrompt, oldName)), name, true, this,
-                     YTranslate(ListsTexts::RenameDirectoryTitle),
-                     &YCharFilter::All, false)) {
+                     YTranslate(ListsTexts::RenameDirectoryTitle), &YCharFilter::All, false)) {
         return;
     }
     name.Trim();

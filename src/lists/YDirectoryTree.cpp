@@ -201,8 +201,7 @@ YContent YDirectoryTreeDynamic::GetContent(YControl* tree, uint32_t) const
 
 YDirectoryTreeControl::YDirectoryTreeControl(YControl* parent, const YString& id, const YString& rootPath,
                                              bool listFiles, bool loadIcons)
-    : YTreeControlT<YDirectoryTreeDynamic>(parent, id),
-      m_rootContent(YContent::FromText(rootPath, NameText))
+    : YTreeControlT<YDirectoryTreeDynamic>(parent, id), m_rootContent(YContent::FromText(rootPath, NameText))
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     SetTreeFlag(ShowRoot, true);

@@ -204,7 +204,8 @@ TEST_F(SampleProductWalk, XvfbWalkShowsThePagesAsTheOffscreenWalkAndInstallsTheS
     ASSERT_EQ(rendered.size(), 9u);
 
     // A fresh system for the second installation.
-    for (const std::string& folder : {sandbox.Root(), sandbox.Home(), sandbox.Temp(), sandbox.Home() + "/chosen"}) {
+    for (const std::string& folder :
+         {sandbox.Root(), sandbox.Home(), sandbox.Temp(), sandbox.Home() + "/chosen"}) {
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

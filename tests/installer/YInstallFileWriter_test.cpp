@@ -80,7 +80,8 @@ TEST(YInstallFileWriterTest, AReadOnlyFileSystemIsNamedAsTheReason)
     SystemSandbox sandbox;
     const std::string target = sandbox.Path() + "/file";
     for (const YFile::FaultPoint point : {YFile::FaultPoint::Open, YFile::FaultPoint::Rename}) {
-        YFile::SetFaultHook([point](YFile::FaultPoint at, const YString&) { return at == point ? EROFS : 0; });
+        YFile::SetFaultHook(
+            [point](YFile::FaultPoint at, const YString&) { return at == point ? EROFS : 0; });
         std::string message;
         try {
             YInstallFileWriter writer(Y(target), false);

@@ -820,7 +820,8 @@ TEST_F(YInstallThreadTest, ARunOverAnInstallationKeepsEveryFileItInstallsOrLeave
         WriteText(main + "/banks/bank-2.raw", "edited by the user");
 
         const std::string second = each.Path() + "/" + c.secondFolder;
-        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(second, {false, c.banks}), SecondRunFiles);
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(second, {false, c.banks}),
+                       SecondRunFiles);
         const Outcome outcome = RunFully(installer);
         EXPECT_EQ("", outcome.error);
         EXPECT_EQ(std::vector<std::string>(), outcome.leftovers);
@@ -839,7 +840,7 @@ TEST_F(YInstallThreadTest, AFailedRunOverAnInstallationLeavesItAsItWas)
     {
         const char* name;
         const char* secondFolder;
-        const char* failAt;   // part of the path whose commit or open fails
+        const char* failAt;    // part of the path whose commit or open fails
         bool unreadableRecord; // the earlier record is damaged before the run
     };
     const Case cases[] = {
@@ -871,7 +872,8 @@ TEST_F(YInstallThreadTest, AFailedRunOverAnInstallationLeavesItAsItWas)
         const std::string failAt = c.failAt;
         YFile::SetFaultHook([failAt](YFile::FaultPoint point, const YString& path) {
             const bool at = S(path).find(failAt) != std::string::npos;
-            return at && (point == YFile::FaultPoint::Rename || point == YFile::FaultPoint::Open) ? ENOSPC : 0;
+            return at && (point == YFile::FaultPoint::Rename || point == YFile::FaultPoint::Open) ? ENOSPC
+                                                                                                  : 0;
         });
         EXPECT_NE("", RunFully(installer).error);
         YFile::SetFaultHook(nullptr);
@@ -894,7 +896,8 @@ TEST_F(YInstallThreadTest, WhatARunCannotRemoveOrTakeBackIsNamed)
     // The older build's file sits on a file system that became read-only.
     installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
     YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
-        return point == YFile::FaultPoint::Unlink && S(path).find("/old.txt") != std::string::npos ? EROFS : 0;
+        return point == YFile::FaultPoint::Unlink && S(path).find("/old.txt") != std::string::npos ? EROFS
+                                                                                                   : 0;
     });
     const Outcome outcome = RunFully(installer);
     YFile::SetFaultHook(nullptr);
@@ -918,7 +921,8 @@ TEST_F(YInstallThreadTest, WhatARunCannotRemoveOrTakeBackIsNamed)
     YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
         if (point == YFile::FaultPoint::Rename && S(path).find("/bank-2.raw.") != std::string::npos)
             return ENOSPC;
-        return point == YFile::FaultPoint::Unlink && S(path).find("/bank-1.raw") != std::string::npos ? EIO : 0;
+        return point == YFile::FaultPoint::Unlink && S(path).find("/bank-1.raw") != std::string::npos ? EIO
+                                                                                                      : 0;
     });
     const std::string error = RunFully(installer).error;
     YFile::SetFaultHook(nullptr);
@@ -973,7 +977,8 @@ TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunComple
     const Step seams[] = {
         {"saving the first record", YFile::FaultPoint::Open, "/setup.state.tmp-", 1, true},
         {"copying the setup program", YFile::FaultPoint::Open, "/setup.tmp-", 1, true},
-        {"saving the record once the folders are made", YFile::FaultPoint::Open, "/setup.state.tmp-", 2, true},
+        {"saving the record once the folders are made", YFile::FaultPoint::Open, "/setup.state.tmp-", 2,
+         true},
         {"writing a file", YFile::FaultPoint::Rename, "/deep.txt.", 1, true},
         {"removing a file of the earlier run", YFile::FaultPoint::Unlink, "/legacy.txt", 1, true},
         {"saving the record after the removal", YFile::FaultPoint::Open, "/setup.state.tmp-", 3, true},
@@ -1034,7 +1039,8 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
         main = each.Path() + "/product";
         const std::string extras = each.Home() + "/Documents/Life Extras";
         const std::set<std::string> before = Entries(each.Path());
-        installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, true, false}), LifeFiles);
+        installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, true, false}),
+                       LifeFiles);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1068,7 +1074,8 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
         }
         std::filesystem::remove_all(each.Path() + "/pack");
-        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "no part file, nothing of the run";
+        EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before))
+            << "no part file, nothing of the run";
         EXPECT_FALSE(IsThere(main + "/setup.state"));
     }
 }

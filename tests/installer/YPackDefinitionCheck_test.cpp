@@ -70,29 +70,37 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
     const std::string tail = Tail;
     const Case cases[] = {
         {"a misspelt attribute",
-         head + "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             tail,
          ":4: <files>: the installer does not read the attribute \"destinaton\" here"},
         {"a missing required attribute",
-         head + "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             tail,
          ":4: <files>: Could not find required attribute (destination)."},
         {"a file without its operation",
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notes\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\"/>\n  </files>\n" +
+             tail,
          ":5: <file>: Could not find required attribute (op)."},
         {"an unknown macro",
          "<install name=\"Quill Notes\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"{progamfiles}/Quill Notes\"/>\n" + group + tail,
+         "  <directory id=\"destination\" name=\"Program\" default=\"{progamfiles}/Quill Notes\"/>\n" +
+             group + tail,
          ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}."},
-        {"an unknown element",
-         head + group + "  <shortcuts name=\"Notes\"/>\n" + tail, ":7: <shortcuts>: an element the installer"},
+        {"an unknown element", head + group + "  <shortcuts name=\"Notes\"/>\n" + tail,
+         ":7: <shortcuts>: an element the installer"},
         {"markup inside a description",
          head + group + "  <onstart><info title=\"Hello\">A <b>bold</b> word</info></onstart>\n" + tail,
          ":7: <b>: an element the installer"},
         {"a link without a target", head + group + "  <shortcut name=\"Notes\"/>\n" + tail,
          ":7: <shortcut>: Could not find required attribute (destination)."},
-        {"a document not closed", head + group, ":2: <install>: the document ends before this element is closed"},
+        {"a document not closed", head + group,
+         ":2: <install>: the document ends before this element is closed"},
         {"a second root", head + group + tail + "<install name=\"Other\"/>\n",
          ":8: <install>: a second root element"},
         {"an update without its name",
@@ -102,28 +110,39 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
          head + group + "  <updateinformation name=\"Quill Notes 1.1\"/>\n" + tail,
          ":7: <updateinformation>: Could not find required attribute (time)."},
         {"an unknown configuration id",
-         head + "  <configuration id=\"full\" name=\"Full\"/>\n"
-                "  <files name=\"Program\" destination=\"{destination}\" configurations=\"full,lite\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         head +
+             "  <configuration id=\"full\" name=\"Full\"/>\n"
+             "  <files name=\"Program\" destination=\"{destination}\" configurations=\"full,lite\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             tail,
          ":5: <files>: no \"configuration\" element has the id \"lite\""},
         {"an update time out of range",
-         head + group + "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-99-99 99:99:99\"/>\n" + tail,
+         head + group + "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-99-99 99:99:99\"/>\n" +
+             tail,
          ":7: <updateinformation>: \"2026-99-99 99:99:99\" is not a date and time"},
-        {"a build time that is no time", "<install name=\"Quill Notes\" time=\"garbage\">\n" +
-             std::string("  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n") +
+        {"a build time that is no time",
+         "<install name=\"Quill Notes\" time=\"garbage\">\n" +
+             std::string("  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill "
+                         "Notes\"/>\n") +
              group + tail,
          ":1: <install>: \"garbage\" is not a date and time"},
         {"a destination in a hidden folder of the home folder",
-         head + "  <files name=\"Fonts\" destination=\"{user}/.fonts/Fernleaf\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Fonts\" destination=\"{user}/.fonts/Fernleaf\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             tail,
          ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" is a hidden folder of the home folder"},
         {"a copy into a system folder itself",
-         head + "  <files name=\"Program\" destination=\"{destination}\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n  </files>\n" +
+             tail,
          ":6: <copy>: the folder \"{desktop}\" is a system folder itself"},
         {"a configuration id without configurations",
-         head + "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             tail,
          ":4: <files>: no \"configuration\" element has the id \"none\""},
     };
     for (const Case& c : cases) {

@@ -990,10 +990,10 @@ TEST_F(SetupProgramModes, ADisplayThatTakesTheConnectionAndStaysSilentEndsThePro
     WriteText(folder + "/setup.state", "<install name=\"Demo\"/>");
     const RunResult result = Run(program, {}, sandbox.Path());
     EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode);
-    EXPECT_EQ(result.messages,
-              std::vector<std::string>{Error(std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
-                                             Fill(WindowingTexts::CouldNotOpenDisplay, server.GetDisplay()) + " " +
-                                             Fill(WindowingTexts::DisplaySilent, std::to_string(YX11ProbeSeconds)))});
+    EXPECT_EQ(result.messages, std::vector<std::string>{Error(
+                                   std::string(InstallerUiTexts::UninstallerNeedsDisplay) + " " +
+                                   Fill(WindowingTexts::CouldNotOpenDisplay, server.GetDisplay()) + " " +
+                                   Fill(WindowingTexts::DisplaySilent, std::to_string(YX11ProbeSeconds)))});
 }
 
 TEST_F(SetupProgramModes, ADisplayThatRefusesTheProgramIsAskedOnceAndItsReasonNamed)

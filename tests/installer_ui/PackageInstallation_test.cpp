@@ -455,11 +455,10 @@ TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallati
         WriteText(folder + "/setup", setup);
         if (!fs::is_symlink(folder + "/linked", ec))
             fs::create_directory_symlink(folder, folder + "/linked");
-        ServePackage(
-            "Fix",
-            "<files destination=\"" + c.destination + "\"><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/>" +
-                c.entry + "</files>",
-            {{"p.txt", "hostile"}});
+        ServePackage("Fix",
+                     "<files destination=\"" + c.destination +
+                         "\"><file name=\"ok.txt\" op=\"create\" src=\"p.txt\"/>" + c.entry + "</files>",
+                     {{"p.txt", "hostile"}});
         server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
         boxes.clear();
         RunAll({AnswerStartingWith("")});

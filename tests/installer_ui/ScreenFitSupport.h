@@ -87,8 +87,10 @@ inline void CollectOverlaps(YControl& control, std::vector<std::string>& faults)
         const YControl& a = *placed[i];
         for (size_t j = i + 1; j < placed.size(); ++j) {
             const YControl& b = *placed[j];
-            if (a.originX < b.originX + b.GetEffectiveWidth() && b.originX < a.originX + a.GetEffectiveWidth() &&
-                a.originY < b.originY + b.GetEffectiveHeight() && b.originY < a.originY + a.GetEffectiveHeight())
+            if (a.originX < b.originX + b.GetEffectiveWidth() &&
+                b.originX < a.originX + a.GetEffectiveWidth() &&
+                a.originY < b.originY + b.GetEffectiveHeight() &&
+                b.originY < a.originY + a.GetEffectiveHeight())
                 faults.push_back(a.GetId().ToStdUtf8() + " overlaps " + b.GetId().ToStdUtf8());
         }
     }

@@ -86,9 +86,9 @@ TEST_F(UpdateProcessingThreads, ALongNameWrapsInTheStepAndIsShortenedWithAMarkIn
         WriteServedState();
         Pack("name=\"Update\"", "<files enabled=\"1\"/>", {{"readme.txt", "new"}});
         container = ReadText(payload->Path());
-        server.SetIndex(updatetest::Ok(Index({"<update name=\"" + name + "\" size=\"" +
-                                              std::to_string(container.size()) +
-                                              "\" time=\"2014-01-01 00:00:00\" filename=\"long.ypk\"/>"})));
+        server.SetIndex(
+            updatetest::Ok(Index({"<update name=\"" + name + "\" size=\"" + std::to_string(container.size()) +
+                                  "\" time=\"2014-01-01 00:00:00\" filename=\"long.ypk\"/>"})));
         server.SetPackage("long", updatetest::Ok(container));
         RecordingUpdateWindow window;
         window.blockOn = name;

@@ -75,23 +75,23 @@ TEST_F(UpdateWindowPicture, WrappedNamesAndALongSummaryShowWhole)
         "leads and acoustic pianos.</update>",
     };
     for (int kit = 1; kit <= 12; ++kit)
-        items.push_back("<update name=\"Kit " + std::to_string(kit) + "\" time=\"2026-07-03 12:00:00\" size=\"" +
-                        std::to_string(1234567 * kit) + "\" package=\"1\">Kit number " + std::to_string(kit) +
-                        ".</update>");
+        items.push_back("<update name=\"Kit " + std::to_string(kit) +
+                        "\" time=\"2026-07-03 12:00:00\" size=\"" + std::to_string(1234567 * kit) +
+                        "\" package=\"1\">Kit number " + std::to_string(kit) + ".</update>");
     server.SetIndex(updatetest::Ok(Index(items)));
     RecordingUpdateWindow window;
     YBitmap picture;
     Steps({When(
-               "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
-               [&] {
-                   for (int row = 0; row < 11; ++row)
-                       window.GetPackagesList()->ToggleItemCheck(row, true);
-                   display.AdvanceClock(YWindows::InputTimeout);
-                   display.MovePointer(YPoint{0, 0});
-                   display.RunUntilIdle();
-                   ASSERT_TRUE(system->CaptureWindowImage(&window, picture));
-                   RequestClose(&window);
-               })});
+        "offered", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+        [&] {
+            for (int row = 0; row < 11; ++row)
+                window.GetPackagesList()->ToggleItemCheck(row, true);
+            display.AdvanceClock(YWindows::InputTimeout);
+            display.MovePointer(YPoint{0, 0});
+            display.RunUntilIdle();
+            ASSERT_TRUE(system->CaptureWindowImage(&window, picture));
+            RequestClose(&window);
+        })});
     window.RunListMode();
     drawingtest::ExpectGolden(picture, "installer_ui/update_window_long.png");
 }

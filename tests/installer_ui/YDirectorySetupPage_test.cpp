@@ -347,9 +347,11 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
         {"an empty folder", "", "Please specify a folder for \"Data\"."},
         // It would land beside wherever the installer was started, out of the uninstaller's sight.
         {"a relative folder", "Apps/Product",
-         "The folder \"Apps/Product\" for \"Data\" is not a full path: please give the whole path from \"/\"."},
+         "The folder \"Apps/Product\" for \"Data\" is not a full path: please give the whole path from "
+         "\"/\"."},
         {"the home folder itself", sandbox.Home(),
-         "The folder \"" + sandbox.Home() + "\" for \"Data\" cannot be used: the uninstaller would not remove"},
+         "The folder \"" + sandbox.Home() +
+             "\" for \"Data\" cannot be used: the uninstaller would not remove"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

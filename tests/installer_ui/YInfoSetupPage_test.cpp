@@ -161,8 +161,9 @@ TEST_F(InfoPageTest, ATextTallerThanThePageScrollsToItsLastSentence)
     text += "The last sentence.";
     for (const fittest::Screen& screen : fittest::Screens) {
         ASSERT_TRUE(display.SetMonitors({screen.monitor}));
-        YSetupWindow window(Pack("name=\"Demo\"", "<onstart><info title=\"Hello\">" + text + "</info></onstart>"),
-                            WithoutInstalling());
+        YSetupWindow window(
+            Pack("name=\"Demo\"", "<onstart><info title=\"Hello\">" + text + "</info></onstart>"),
+            WithoutInstalling());
         YInfoSetupPage* page = Page(window, "onstart");
         // The text's bottom below the view's bottom, in screen pixels (0: its end shows).
         const auto hiddenBelow = [&] {
@@ -181,11 +182,15 @@ TEST_F(InfoPageTest, ATextTallerThanThePageScrollsToItsLastSentence)
                     atStart = hiddenBelow();
                     Key(YKeyCodes::End);
                 }},
-               {"End", {}, [&] {
+               {"End",
+                {},
+                [&] {
                     afterEnd = hiddenBelow();
                     Key(YKeyCodes::Home);
                 }},
-               {"Home", {}, [&] {
+               {"Home",
+                {},
+                [&] {
                     afterHome = hiddenBelow();
                     YControl* info = page->GetInformation();
                     const YPoint at = info->GetScreenPosition();

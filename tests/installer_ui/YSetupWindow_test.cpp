@@ -188,10 +188,11 @@ TEST_F(SetupWindowTest, EachPageStartsWithTheFocusOnNextOrItsFirstControl)
 TEST_F(SetupWindowTest, TheWizardResizesFromItsGripAndItsEdges)
 {
     // A licence page: its text grows with the window, which can therefore be resized.
-    YSetupWindow window(Pack("name=\"Demo\"",
-                             "<onstart><info type=\"introduction\"/></onstart><licence name=\"licence.txt\"/>",
-                             {{"licence.txt", "The licence."}}),
-                        WithoutInstalling());
+    YSetupWindow window(
+        Pack("name=\"Demo\"",
+             "<onstart><info type=\"introduction\"/></onstart><licence name=\"licence.txt\"/>",
+             {{"licence.txt", "The licence."}}),
+        WithoutInstalling());
     // Where a person grabs the window: its edges' outermost pixels and the grip, over whatever
     // control reaches there.
     std::vector<std::pair<std::string, uint8_t>> grabbed;
@@ -199,9 +200,9 @@ TEST_F(SetupWindowTest, TheWizardResizesFromItsGripAndItsEdges)
                 const int32_t w = window.GetEffectiveWidth();
                 const int32_t h = window.GetEffectiveHeight();
                 const std::pair<std::string, YPoint> places[] = {{"the grip", {w - 4, h - 4}},
-                                                                {"the right edge", {w - 1, h / 2}},
-                                                                {"the bottom edge", {w / 2, h - 1}},
-                                                                {"the top edge", {w / 2, 0}}};
+                                                                 {"the right edge", {w - 1, h / 2}},
+                                                                 {"the bottom edge", {w / 2, h - 1}},
+                                                                 {"the top edge", {w / 2, 0}}};
                 for (const auto& [name, at] : places) {
                     uint8_t edges = 0;
                     window.HitTestBorder(edges, at.x, at.y);

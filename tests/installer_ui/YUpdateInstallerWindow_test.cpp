@@ -467,10 +467,10 @@ TEST_F(UpdateExchange, TheWindowResizesFromItsEdgesAndTheListsTakeTheHeight)
     const int32_t w = window.GetEffectiveWidth();
     const int32_t h = window.GetEffectiveHeight();
     const std::pair<std::string, YPoint> places[] = {{"the grip", {w - 4, h - 4}},
-                                                    {"the left edge", {0, h / 2}},
-                                                    {"the right edge", {w - 1, h / 2}},
-                                                    {"the top edge", {w / 2, 0}},
-                                                    {"the bottom edge", {w / 2, h - 1}}};
+                                                     {"the left edge", {0, h / 2}},
+                                                     {"the right edge", {w - 1, h / 2}},
+                                                     {"the top edge", {w / 2, 0}},
+                                                     {"the bottom edge", {w / 2, h - 1}}};
     std::vector<std::pair<std::string, uint8_t>> grabbed;
     for (const auto& [name, at] : places) {
         uint8_t edges = 0;
@@ -478,10 +478,10 @@ TEST_F(UpdateExchange, TheWindowResizesFromItsEdgesAndTheListsTakeTheHeight)
         grabbed.emplace_back(name, edges);
     }
     const std::vector<std::pair<std::string, uint8_t>> expected = {{"the grip", 2 | 8},
-                                                                  {"the left edge", 1},
-                                                                  {"the right edge", 2},
-                                                                  {"the top edge", 4},
-                                                                  {"the bottom edge", 8}};
+                                                                   {"the left edge", 1},
+                                                                   {"the right edge", 2},
+                                                                   {"the top edge", 4},
+                                                                   {"the bottom edge", 8}};
     EXPECT_EQ(grabbed, expected);
 
     // Dragged down by its bottom edge: the edge follows the pointer.

@@ -416,9 +416,10 @@ TEST(YDocumentOpener, AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessage
         dup2(quiet, STDOUT_FILENO);
         setenv(HelperRecordVariable, record.c_str(), 1);
         setenv(IoTexts::MessageScriptVariable, (sandbox.Path() + "/answers").c_str(), 1);
-        execl("/proc/self/exe", "io_tests",
-              "--gtest_filter=YDocumentOpener.AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessageScript",
-              static_cast<char*>(nullptr));
+        execl(
+            "/proc/self/exe", "io_tests",
+            "--gtest_filter=YDocumentOpener.AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessageScript",
+            static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

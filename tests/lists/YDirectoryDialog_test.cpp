@@ -23,7 +23,6 @@
 #include "lists/YMessageDialogWindow.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YButton.h"
-#include "windowing/YKeyCodes.h"
 #include "widgets/YEdit.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
@@ -142,7 +141,8 @@ TEST_F(DirectoryDialogTest, EveryButtonOfTheDialogIsATabStop)
 {
     YDirectoryDialog dialog(YString(), YString("Choose"), YString(), true);
     std::set<std::string> focused;
-    std::vector<YStepEngine::Step> steps{{"shown", Shown<YDirectoryDialog>(), [&] { Key(YKeyCodes::Tab, u'\t'); }}};
+    std::vector<YStepEngine::Step> steps{
+        {"shown", Shown<YDirectoryDialog>(), [&] { Key(YKeyCodes::Tab, u'\t'); }}};
     for (int i = 0; i < 30; ++i) {
         steps.push_back({"Tab", {}, [&] {
                              if (YControl* control = dialog.GetFocusedControl())
@@ -153,8 +153,8 @@ TEST_F(DirectoryDialogTest, EveryButtonOfTheDialogIsATabStop)
     steps.push_back({"done", {}, [&] { Click(dialog.GetButtons().second); }});
     Steps(steps);
     dialog.ShowModal(nullptr);
-    for (const char* id : {ListsTexts::CreateId, ListsTexts::RenameId, ListsTexts::DeleteId, ListsTexts::DrivesId,
-                           "0", "1", "2", "3"})
+    for (const char* id : {ListsTexts::CreateId, ListsTexts::RenameId, ListsTexts::DeleteId,
+                           ListsTexts::DrivesId, "0", "1", "2", "3"})
         EXPECT_EQ(1u, focused.count(id)) << id;
 }
 
@@ -172,7 +172,8 @@ TEST_F(DirectoryDialogTest, TheCreatePromptFitsTheScreen)
         YRect area{};
         std::vector<std::string> cut;
         Steps({{"create", Shown<YDirectoryDialog>(), [&] { Command(dialog, ListsTexts::CreateId); }},
-               {"named", Shown<YEditTextDialog>(), [&] {
+               {"named", Shown<YEditTextDialog>(),
+                [&] {
                     YEditTextDialog* prompt = Find<YEditTextDialog>();
                     shown = system->GetRectangle(prompt);
                     area = YControl::GetWorkArea(prompt);
@@ -641,17 +642,21 @@ TEST_F(DirectoryDialogTest, MaximisedTheDialogLaysItselfOutAgainOverTheWholeWork
     int32_t buttonsBottom = 0;
     int32_t treeRight = 0;
     Steps({{"shown", [&dialog] { return dialog.IsWindowVisible(); }, [&] { dialog.Maximize(); }},
-           {"maximised", [&dialog] {
+           {"maximised",
+            [&dialog] {
                 return dialog.IsMaximized() &&
-                       dialog.GetEffectiveWidth() == static_cast<int32_t>(YControl::GetWorkArea(&dialog).GetWidth());
+                       dialog.GetEffectiveWidth() ==
+                           static_cast<int32_t>(YControl::GetWorkArea(&dialog).GetWidth());
             },
             [&] {
                 width = dialog.GetEffectiveWidth();
                 height = dialog.GetEffectiveHeight();
                 YControl* ok = dialog.GetButtons().first;
-                buttonsBottom = ok->GetScreenPosition().y - dialog.GetScreenPosition().y + ok->GetEffectiveHeight();
+                buttonsBottom =
+                    ok->GetScreenPosition().y - dialog.GetScreenPosition().y + ok->GetEffectiveHeight();
                 YControl* tree = dialog.GetTree();
-                treeRight = tree->GetScreenPosition().x - dialog.GetScreenPosition().x + tree->GetEffectiveWidth();
+                treeRight =
+                    tree->GetScreenPosition().x - dialog.GetScreenPosition().x + tree->GetEffectiveWidth();
                 RequestClose(&dialog);
             }}});
     dialog.ShowModal(nullptr);

@@ -470,7 +470,8 @@ TEST_F(MessageBoxTest, TheArrowsAnswerAlikeInABoxThatAHandlerOfAModalWindowOpens
     ask->OnClick.Connect(&asker, &Asker::OnClick);
     YRect box{};
     Steps({{"shown", [&main] { return main.IsWindowVisible(); }, [&] { Click(ask); }},
-           {"the first box", Shown<YMessageDialogWindow>(), [&] {
+           {"the first box", Shown<YMessageDialogWindow>(),
+            [&] {
                 box = Placement(*Find<YMessageDialogWindow>());
                 Key(K::Down);
                 Key(K::Return, u'\r');
@@ -484,7 +485,8 @@ TEST_F(MessageBoxTest, TheArrowsAnswerAlikeInABoxThatAHandlerOfAModalWindowOpens
     EXPECT_EQ(asker.answers, (std::vector<bool>{false, true}));
     // Sized inside the loop in the loop as anywhere: within the work area.
     const YRect area = YControl::GetWorkArea(nullptr);
-    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom);
+    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
+                box.bottom <= area.bottom);
     ask->OnClick.DisconnectTarget(&asker);
 }
 
@@ -717,7 +719,8 @@ TEST_F(WorkerQuestionTest, AWorkersTallQuestionFitsTheScreenWhileTheGuiThreadPai
     worker.join();
     main.StopTimer();
     const YRect area = YControl::GetWorkArea(nullptr);
-    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right && box.bottom <= area.bottom);
+    EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
+                box.bottom <= area.bottom);
     EXPECT_FALSE(answer.load()) << "Down moved to No";
 }
 

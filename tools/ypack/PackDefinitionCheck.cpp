@@ -136,7 +136,8 @@ constexpr int32_t HomeKind = 2;
 bool IsBelowLocal(const YString& rest)
 {
     const YString local(".local");
-    return rest.GetLength() > local.GetLength() && YString::CompareNoCase(rest.Mid(0, local.GetLength()), local) == 0 &&
+    return rest.GetLength() > local.GetLength() &&
+           YString::CompareNoCase(rest.Mid(0, local.GetLength()), local) == 0 &&
            (rest[local.GetLength()] == u'/' || rest[local.GetLength()] == u'\\');
 }
 
