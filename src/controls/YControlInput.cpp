@@ -102,11 +102,19 @@ bool YControl::DispatchEvent(YSystemEvent& event)
         if (current != nullptr && current->PreviewEvent(this, event)) {
             return true;
         }
-        if (PreviewEvent(focusPathChild, event)) {
+        // A worker can move the focus (greying or hiding the focused control) while a key is on its way.
+        YControl* focusTarget = nullptr;
+        {
+            YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
+            if (m_window->m_focusedControl != nullptr) {
+                focusTarget = focusPathChild;
+            }
+        }
+        if (PreviewEvent(focusTarget, event)) {
             return true;
         }
-        if (m_window->m_focusedControl != nullptr && focusPathChild != nullptr) {
-            result = focusPathChild->DispatchEvent(event);
+        if (focusTarget != nullptr) {
+            result = focusTarget->DispatchEvent(event);
         } else {
             result = HandleOwnEvent(event);
         }
