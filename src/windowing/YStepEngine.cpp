@@ -269,8 +269,11 @@ void YStepEngine::Watch()
         }
         auto deadline = m_pendingSince + m_guard;
         for (const auto& [thread, script] : m_scripts) {
+            // A step's own limit holds the guard off; the real-time floor every step has does not,
+            // or a clock that cannot move would keep each script that long.
             if (script.realSince && !script.steps.empty())
-                deadline = std::max(deadline, *script.realSince + RealLimitOf(script.steps.front()));
+                deadline = std::max(deadline,
+                                    *script.realSince + std::chrono::milliseconds(script.steps.front().limit));
         }
         const bool looking = AnyRealTimeLocked();
         m_changed.wait_until(hold, looking ? std::min(deadline, std::chrono::steady_clock::now() + RealTimeLook)
