@@ -96,6 +96,8 @@ constexpr const char* DirectoriesHeader = "Specify installation directories, the
 constexpr const char* BrowseText = "Browse";
 constexpr const char* SelectDirectoryTitle = "Select directory";
 constexpr const char* EmptyDirectory = "Please specify a folder for \"{0}\".";
+// Our own: a stored picture of the wizard that cannot be read ("{0}" its name, "{1}" the reason).
+constexpr const char* PictureUnreadable = "The installer's picture \"{0}\" could not be read. {1}";
 // Our own: a folder that the uninstaller would not remove files from ("{0}" the folder, "{1}" the
 // row's name).
 constexpr const char* RelativeDirectory =

@@ -94,6 +94,17 @@ public:
         YScroller::UpdateGeometry();
     }
 
+    // A new text starts at its top and decides the bar again: a later step's text is set on a page
+    // that is laid out already.
+    void TextChanged()
+    {
+        {
+            YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+            GetVerticalScrollBar()->SetPosition(0, false);
+        }
+        UpdateLayout();
+    }
+
     // Page Up, Page Down, Home, End and the wheel move the text; the arrows stay with the focus.
     bool Scroll(YSystemEvent& event)
     {
@@ -209,6 +220,7 @@ bool YInfoSetupPage::OnNext()
     GetInfoTexts(*info, title, text);
     m_header->SetText(title);
     m_information->SetContent(Markup(text));
+    static_cast<InformationScroller*>(m_scroller)->TextChanged();
     return false;
 }
 

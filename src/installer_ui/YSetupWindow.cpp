@@ -12,6 +12,7 @@
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
@@ -249,8 +250,15 @@ bool YSetupWindow::LoadStoredImage(YXmlItem& root, const char* element, YBitmap&
     if (item == nullptr) {
         return false;
     }
-    std::unique_ptr<YLargeResourceLibraryStream> stream = m_container.OpenEntry(*item);
-    image.LoadTGA(*stream, false);
+    try {
+        std::unique_ptr<YLargeResourceLibraryStream> stream = m_container.OpenEntry(*item);
+        image.LoadTGA(*stream, false);
+    } catch (const YException& failure) {
+        // The reader's reason alone does not say which of the installer's files it was.
+        YFormatter message(YTranslate(YString(T::PictureUnreadable), YString::Empty));
+        message << item->GetAttribute(YString(I::NameAttribute), YString()) << failure.GetMessage();
+        throw YException(YString::Empty, message.ToString(), 0);
+    }
     return true;
 }
 

@@ -180,7 +180,8 @@ public:
     // Whether the program runs as root (effective user id 0): decided once, at first use, so
     // that all shared and per-user choices agree for the whole run.
     static bool IsRunningAsRoot();
-    // Tests: decides again from this user id, or from the process's own when it is negative.
+    // Decides again from this user id, or from the process's own when it is negative: tests, and
+    // the packer, which checks a definition as both kinds of run would install it.
     static void ResetRootDecision(int64_t userId = -1);
 
     // ---- Links and programs -------------------------------------------------------------------

@@ -75,13 +75,20 @@ bool YDialogResponder::ChooseFolder(const YString& caption, YString& folder, con
 {
     YCursorOverrideGuard cursor;
     YDirectoryDialog dialog(identifier, caption, YString(), true);
+    // A folder not there yet opens the dialog at the nearest one that is: Ok without another
+    // choice keeps the folder as it was given.
+    YString opened;
     if (!folder.IsEmpty()) {
         dialog.GetTree()->SelectPath(folder, false);
+        opened = dialog.GetDirectory();
     }
     if (dialog.ShowModal(YMessageService::GetFormOwner().window) != static_cast<int32_t>(YModalValue::Ok)) {
         return false;
     }
-    folder = dialog.GetDirectory();
+    const YString chosen = dialog.GetDirectory();
+    if (opened.IsEmpty() || !(chosen == opened)) {
+        folder = chosen;
+    }
     return true;
 }
 

@@ -131,13 +131,15 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
              "  <files name=\"Fonts\" destination=\"{user}/.fonts/Fernleaf\">\n"
              "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
              tail,
-         ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" is a hidden folder of the home folder"},
+         ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" (\"" + sandbox.Home() +
+             "/.fonts/Fernleaf\" for a user) is one the uninstaller never removes files from"},
         {"a copy into a system folder itself",
          head +
              "  <files name=\"Program\" destination=\"{destination}\">\n"
              "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n  </files>\n" +
              tail,
-         ":6: <copy>: the folder \"{desktop}\" is a system folder itself"},
+         ":6: <copy>: the folder \"{desktop}\" (\"" + sandbox.Home() +
+             "/Desktop\" for a user) is one the uninstaller never removes files from"},
         {"a configuration id without configurations",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
@@ -197,6 +199,84 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
         "  </files>\n" +
         Tail;
     EXPECT_EQ(Pack("dat", configured, said), 0) << said;
+}
+
+// Values the installation does not know, pictures it cannot show, folders it refuses and files
+// that are not there: each refused with its line and element, and its corrected twin packed.
+TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndItsTwinPacked)
+{
+    // A PNG under a TGA name, and a true TGA picture of one pixel (24-bit, top row first).
+    WriteText(At("files/top-png.tga"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga[17] = 0x20;
+    WriteText(At("files/top.tga"), tga + std::string("\x10\x20\x30", 3));
+    struct Case
+    {
+        const char* name;
+        std::string broken;
+        std::string twin;
+        std::string said;
+    };
+    const std::string head = Head;
+    const std::string group = Group;
+    const auto groupInto = [](const std::string& destination) {
+        return "  <files name=\"Extra\" destination=\"" + destination +
+               "\" src=\"program\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    };
+    const std::string refused = " is one the uninstaller never removes files from";
+    const Case cases[] = {
+        {"a misspelt operation",
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notes\" op=\"craete\"/>\n  </files>\n" + Tail,
+         head + group + Tail,
+         ":5: <file>: \"craete\" is not a value of \"op\" that the installer knows: create, update, delete or leave"},
+        {"a misspelt link preset", head + group + "  <shortcut name=\"Remove\" preset=\"uninstal\"/>\n" + Tail,
+         head + group + "  <shortcut name=\"Remove\" preset=\"uninstall\"/>\n" + Tail,
+         ":7: <shortcut>: \"uninstal\" is not a value of \"preset\" that the installer knows: uninstall or update"},
+        {"a flag in words",
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"yes\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + Tail,
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"1\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + Tail,
+         ":4: <files>: \"yes\" is not a value of \"required\" that the installer knows"},
+        {"a PNG under a TGA name", head + "  <topimage name=\"top-png.tga\"/>\n" + group + Tail,
+         head + "  <topimage name=\"top.tga\"/>\n" + group + Tail,
+         ":4: <topimage>: \"top-png.tga\" is no TGA picture that the wizard can show"},
+        {"a folder without a macro", head + group + groupInto("/etc/brightmoor") + Tail,
+         head + group + groupInto("{destination}/brightmoor") + Tail, ":7: <files>: the folder \"/etc/brightmoor\""},
+        {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
+         head + group + groupInto("{user}/x/ssh") + Tail,
+         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"" + sandbox.Home() + "/.ssh\" for a user)" + refused},
+        {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
+         head + group + groupInto("{programfiles}/Quill ssh") + Tail, ":7: <files>: the folder \"{user}/.local/../.ssh\""},
+        {"the folder above a system folder", head + group + groupInto("{programfiles}/..") + Tail,
+         head + group + groupInto("{programfiles}/Quill Tools") + Tail,
+         ":7: <files>: the folder \"{programfiles}/..\" (\"" + sandbox.Home() + "/.local\" for a user)" + refused},
+        {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
+         head + group + groupInto("{userdata}/Quill") + Tail, ":7: <files>: the folder \"{user}/.local/bin\""},
+        {"a file not in the product's folder",
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notse\" op=\"create\"/>\n  </files>\n" + Tail,
+         head + group + Tail,
+         ":5: <file>: \"program/notse\" is not a file in the product's folder \"" + At("files") + "\""},
+        {"an element closed by another's end tag",
+         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                "    <file name=\"notes\" op=\"create\"/>\n" + Tail,
+         head + group + Tail, ":4: <files>: this element is not closed before the end tag </install> on line 6"},
+    };
+    for (const Case& c : cases) {
+        for (const char* verb : {"pack", "dat"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + verb);
+            std::string said;
+            EXPECT_EQ(Pack(verb, c.broken, said), 1);
+            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
+            EXPECT_EQ(Pack(verb, c.twin, said), 0) << said;
+        }
+    }
 }
 
 } // namespace

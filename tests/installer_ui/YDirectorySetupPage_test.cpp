@@ -475,6 +475,32 @@ TEST_F(DirectoryPageTest, BrowseThroughTheFolderDialog)
     EXPECT_TRUE(fallback.GetRequests().empty());
 }
 
+// The dialog opens at the nearest folder that is there; Ok without choosing keeps the row's folder
+// whole, for the program folder and for one below the documents alike.
+TEST_F(DirectoryPageTest, BrowseThenOkWithNothingChosenKeepsTheFolder)
+{
+    MakeFolder("home");
+    for (const std::string relative : {"opt/Olven Sampler", "home/Documents/Olven Sampler Banks", "home"}) {
+        SCOPED_TRACE(relative);
+        YScriptedResponder fallback;
+        YDialogResponder dialogs(fallback);
+        YMessageResponderScope scope(dialogs);
+        YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                                     "<directory id=\"data\" name=\"Data\" default=\"" +
+                                                         At(relative) + "\"/>"),
+                            WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        const YDirectorySetupPage::Row& row = page.GetRows().at(0);
+        Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+               {"on the page", OnPage("directories"), [&] { Click(row.browse); }},
+               {"the dialog", Shown<YDirectoryDialog>(),
+                [&] { Click(Find<YDirectoryDialog>()->GetButtons().first); }},
+               {"closed", [&] { return Find<YDirectoryDialog>() == nullptr; }, [&] { RequestClose(&window); }}});
+        window.ShowModal(nullptr);
+        EXPECT_EQ(S(row.edit->GetText()), At(relative));
+    }
+}
+
 TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
 {
     if (geteuid() != 0)

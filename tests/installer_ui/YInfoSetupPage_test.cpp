@@ -16,7 +16,11 @@
 #include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
+#include "controls/YStatic.h"
 #include "widgets/YCheckBox.h"
+#include "widgets/YScrollBar.h"
+#include "widgets/YScroller.h"
+#include "windowing/YWindowSystem.h"
 #include "windowing/YKeyCodes.h"
 #include "windowing/YMessage.h"
 #include "xml/YXmlItem.h"
@@ -423,6 +427,72 @@ TEST_F(WizardTest, RunAsRootAnAddressWithNobodyToOpenItForIsShownAndTheStepsGoOn
               "http://127.0.0.1/news was not opened because the installer runs with administrator rights.");
     EXPECT_EQ(CurrentId(window), "onstart");
     EXPECT_EQ(Find<YMessageDialogWindow>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A later step's text is set on a page laid out already: from its first moment it has its bar, End
+// moves it, and its last line can be shown, whatever the screen.
+TEST_F(InfoPageTest, ALaterStepsLongTextScrollsFromItsFirstShow)
+{
+    std::string text;
+    for (int sentence = 1; sentence <= 60; ++sentence)
+        text += "This is sentence " + std::to_string(sentence) + " of a long introduction to the product. ";
+    text += "The last sentence.";
+    const fittest::Screen screens[] = {fittest::Screens[1],
+                                       {"1024x768", {{0, 0, 1023, 767}, {0, 0, 1023, 727}}},
+                                       fittest::Screens[0]};
+    const uint8_t teal[3] = {0, 128, 128};
+    const uint8_t plum[3] = {128, 0, 128};
+    for (const fittest::Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+        YSetupWindow window(Pack("name=\"Demo\"",
+                                 "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/><onstart>"
+                                 "<info title=\"Welcome\">Hello.</info><info title=\"Read me\">" +
+                                     text + "</info></onstart>",
+                                 {{"top.tga", wizardtest::Tga(420, 56, teal, plum)},
+                                  {"left.tga", wizardtest::Tga(120, 300, plum, teal)}}),
+                            WithoutInstalling());
+        YInfoSetupPage* page = Page(window, "onstart");
+        struct Seen
+        {
+            bool bar = false;
+            int32_t cut = 0;    // what the text's own height leaves out of it
+            int32_t hidden = 0; // the text's bottom below the view's
+        };
+        const auto look = [&] {
+            auto* info = static_cast<YStaticMultiLine*>(page->GetInformation());
+            auto* scroller = static_cast<YScroller*>(info->GetParent()->GetParent());
+            const int32_t textBottom = info->GetScreenPosition().y + info->GetEffectiveHeight();
+            const int32_t viewBottom = scroller->GetScreenPosition().y + scroller->GetEffectiveHeight();
+            return Seen{scroller->GetVerticalScrollBar()->visible,
+                        info->ComputePlasticExtent(0, info->GetEffectiveWidth()) - info->GetEffectiveHeight(),
+                        textBottom - viewBottom};
+        };
+        Seen first;
+        Seen afterEnd;
+        Steps({{"the first step", [&] { return Wizard() != nullptr && CurrentId(window) == "onstart"; },
+                [&] { Key(YKeyCodes::Return); }},
+               {"the long step",
+                {},
+                [&] {
+                    first = look();
+                    Key(YKeyCodes::End);
+                }},
+               {"End", {}, [&] {
+                    afterEnd = look();
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        EXPECT_TRUE(first.bar) << "the bar shows at once";
+        EXPECT_LE(first.cut, 0) << "the text is not cut short";
+        EXPECT_GT(first.hidden, 0) << "the text is taller than the page";
+        EXPECT_LE(afterEnd.cut, 0);
+        EXPECT_LE(afterEnd.hidden, 0) << "End shows the last line";
+    }
 }
 
 } // namespace

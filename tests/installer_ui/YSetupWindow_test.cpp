@@ -332,7 +332,7 @@ TEST_F(SetupWindowTest, TheHeaderShowsTheTopImageOrElseTheCaption)
     EXPECT_EQ(S(withImages.GetChildren()[1]->GetId()), "leftimage");
 }
 
-TEST_F(SetupWindowTest, ABrokenImageRefusesTheWindowWithTheReadersError)
+TEST_F(SetupWindowTest, ABrokenImageRefusesTheWindowNamingItWithTheReadersError)
 {
     const std::string broken = wizardtest::TruncatedTga();
     YMemoryStream stream;
@@ -344,7 +344,9 @@ TEST_F(SetupWindowTest, ABrokenImageRefusesTheWindowWithTheReadersError)
     for (const char* element : {"topimage", "leftimage"}) {
         YLargeResourceLibrary& container = Pack(
             "name=\"Demo\"", std::string("<") + element + " name=\"broken.tga\"/>", {{"broken.tga", broken}});
-        EXPECT_EQ(Failure([&] { YSetupWindow window(container, WithoutInstalling()); }), expected) << element;
+        EXPECT_EQ(Failure([&] { YSetupWindow window(container, WithoutInstalling()); }),
+                  "The installer's picture \"broken.tga\" could not be read. " + expected)
+            << element;
     }
 }
 

@@ -1,6 +1,8 @@
 // Checking an install definition before it is packed.
 #include "PackDefinitionCheck.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,11 +10,16 @@
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YList.h"
+#include "PackEntries.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallEngine.h"
 #include "installer/YPathMacros.h"
+#include "installer/YUninstallThread.h"
+#include "io/YFile.h"
 #include "io/YStdFileStream.h"
 #include "io/YTextReader.h"
+#include "windowing/YBitmap.h"
 #include "xml/XmlTexts.h"
 #include "xml/YMLParser.h"
 #include "xml/YMarkupReader.h"
@@ -23,17 +30,25 @@ namespace ypack {
 namespace {
 
 constexpr const char* NotClosed = "the document ends before this element is closed";
+constexpr const char* ClosedElsewhere = "this element is not closed before the end tag </{0}> on line ";
 constexpr const char* SecondRoot = "a second root element after the first, which the installer never reads";
 constexpr const char* UnknownElement = "an element the installer does not read here";
 constexpr const char* UnknownAttribute = "the installer does not read the attribute \"{0}\" here";
 constexpr const char* UnknownConfiguration = "no \"configuration\" element has the id \"{0}\"";
 constexpr const char* NotATime =
     "\"{0}\" is not a date and time \"YYYY-MM-DD hh:mm:ss\" of a real day (years 0001 to 9999)";
-constexpr const char* SystemFolderItself =
-    "the folder \"{0}\" is a system folder itself, which the uninstaller never removes files from";
-constexpr const char* HiddenHomeFolder =
-    "the folder \"{0}\" is a hidden folder of the home folder, which the uninstaller never removes files "
-    "from";
+constexpr const char* NotRemovable =
+    "the folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes files from, so the installation "
+    "refuses it: a system folder itself, a folder that holds one, a hidden folder of the home folder, or a "
+    "folder outside the main folder and the system's folders";
+constexpr const char* ForAUser = "for a user";
+constexpr const char* ForAllUsers = "for all users";
+constexpr const char* MainNotRemovable =
+    "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from";
+constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
+constexpr const char* FlagValues = "a number, 0 for off and any other for on";
+constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
+constexpr const char* NotAPicture = "\"{0}\" is no TGA picture that the wizard can show: {1}";
 
 // What the installer reads of one element: its attributes, those it cannot do without, and the
 // elements it reads inside. An open element's content belongs to another reader.
@@ -92,6 +107,57 @@ const std::vector<ElementRule>& Rules()
     return rules;
 }
 
+// Attributes that take one of a closed set of values (none listed: a number read as a flag). Any
+// other value would be taken as off or ignored without a word.
+struct ValueRule
+{
+    const char* element;
+    const char* attribute;
+    std::vector<const char*> values;
+};
+
+const std::vector<ValueRule>& ValueRules()
+{
+    static const std::vector<ValueRule> rules = {
+        {"file", "op", {"create", "update", "delete", "leave"}},
+        {"shortcut", "preset", {"uninstall", "update"}},
+        {"files", "required", {}},
+        {"files", "windows", {}},
+        {"files", "rewritable", {}},
+        {"files", "uninstall", {}},
+        {"files", "createpath", {}},
+        {"files", "ignoresubdirs", {}},
+        {"files", "enabled", {}},
+        {"copy", "required", {}},
+        {"copy", "windows", {}},
+        {"copy", "createpath", {}},
+        {"copy", "ignoresubdirs", {}},
+        {"copy", "enabled", {}},
+        {"shortcut", "desktop", {}},
+        {"configuration", "setup", {}},
+        {"configuration", "x64", {}},
+        {"configuration", "windows", {}},
+        {"directory", "StoreSystemDefaults", {}},
+        {"directory", "windows", {}},
+        {"execute", "wait", {}},
+        {"execute", "enabled", {}},
+        {"executeupdate", "enabled", {}},
+        {"install", "unsignedupdates", {}},
+    };
+    return rules;
+}
+
+bool IsNumber(const YString& text)
+{
+    int32_t at = text.GetLength() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (at >= text.GetLength())
+        return false;
+    for (; at < text.GetLength(); ++at)
+        if (text[at] < u'0' || text[at] > u'9')
+            return false;
+    return true;
+}
+
 bool Same(const YString& name, const char* other)
 {
     return YString::CompareNoCase(name, YString(other)) == 0;
@@ -128,19 +194,6 @@ bool ForOtherSystems(const YString& name)
     return length > 3 && YString::CompareNoCase(name.Mid(length - 3, 3), YString("mac")) == 0;
 }
 
-// The kind of the home folder among the system folders' macros.
-constexpr int32_t HomeKind = 2;
-
-// Below ".local" of the home folder lie the system's folders for a user's programs and data; the
-// installation decides about those with the folders it finds.
-bool IsBelowLocal(const YString& rest)
-{
-    const YString local(".local");
-    return rest.GetLength() > local.GetLength() &&
-           YString::CompareNoCase(rest.Mid(0, local.GetLength()), local) == 0 &&
-           (rest[local.GetLength()] == u'/' || rest[local.GetLength()] == u'\\');
-}
-
 std::string Formatted(const char* text, const YString& argument)
 {
     std::string result(text);
@@ -160,8 +213,15 @@ public:
     bool OnElement(const YString& name, YList<YAttribute, 2>*, bool closing) override
     {
         if (closing) {
-            if (!m_open.empty())
+            if (!m_open.empty()) {
+                // The first element closed by another's end tag is the one left open.
+                if (closedElsewhere.line == 0 && YString::CompareNoCase(name, m_open.back().name) != 0) {
+                    closedElsewhere = m_open.back();
+                    closingName = name;
+                    closingLine = m_reader.GetLineNumber();
+                }
                 m_open.pop_back();
+            }
             return false;
         }
         const int32_t line = m_reader.GetLineNumber();
@@ -184,6 +244,9 @@ public:
     const std::vector<Open>& StillOpen() const noexcept { return m_open; }
 
     std::vector<int32_t> lines; // of the root's elements, in document order
+    Open closedElsewhere{YString(), 0};
+    YString closingName;
+    int32_t closingLine = 0;
     int32_t secondRootLine = 0;
     YString secondRootName;
 
@@ -195,7 +258,10 @@ private:
 class Checker
 {
 public:
-    Checker(const YString& path, const std::vector<int32_t>& lines) : m_path(path), m_lines(lines) {}
+    explicit Checker(const YString& path) : m_path(path) {}
+
+    void SetLines(std::vector<int32_t> lines) { m_lines = std::move(lines); }
+    int32_t FirstLine() const noexcept { return m_lines.empty() ? 1 : m_lines.front(); }
 
     void Problem(int32_t line, const YString& element, const std::string& text)
     {
@@ -239,29 +305,169 @@ public:
     // which only it knows, and a group without a folder goes into the main one.
     void SetUpdate(bool update) noexcept { m_update = update; }
 
-    // A folder that the installed uninstaller would refuse to remove files from: a system folder
-    // itself, or a hidden folder of the home folder.
-    void CheckRemovable(int32_t line, const YXmlItem& item, const YString& path)
+    // The groups' and copies' folders as the installation expands them, for a user and for all
+    // users, with every chosen folder at its default: refused by the rule the installation uses.
+    void CheckDestinations(const YXmlItem& root)
     {
-        if (path.GetLength() < 2 || path[0] != u'{')
+        if (m_update)
+            return; // an update's folders are the installation's, which only it knows
+        const bool asRoot = YFile::IsRunningAsRoot();
+        for (const bool allUsers : {false, true}) {
+            YFile::ResetRootDecision(allUsers ? 0 : 1);
+            CheckDestinationsAs(root, allUsers);
+        }
+        YFile::ResetRootDecision(asRoot ? 0 : 1);
+    }
+
+    void CheckDestinationsAs(const YXmlItem& root, bool allUsers)
+    {
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        YString mainPath;
+        const YXmlItem* mainElement = nullptr;
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (!Same(child->name, InstallerTexts::DirectoryElement))
+                continue;
+            const YString folder = child->GetAttribute(YString("default"), YString());
+            macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), folder);
+            if (mainElement == nullptr) {
+                mainElement = child;
+                mainPath = folder;
+            }
+        }
+        const char* whose = allUsers ? ForAllUsers : ForAUser;
+        if (mainElement != nullptr) {
+            mainPath = Expanded(macros, mainPath);
+            if (!mainPath.IsEmpty()) {
+                try {
+                    YUninstallThread::CheckFolder(mainPath);
+                } catch (const YException&) {
+                    Refused(*mainElement, MainNotRemovable, mainElement->GetAttribute(YString("default"), YString()),
+                            mainPath, whose);
+                    return;
+                }
+            }
+        }
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
+                continue;
+            CheckDestination(macros, *group, mainPath, whose);
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                    CheckDestination(macros, *copy, mainPath, whose);
+        }
+    }
+
+    // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
+    static YString Expanded(const YPathMacros& macros, const YString& path)
+    {
+        try {
+            const YString expanded = macros.ExpandPathMacros(path);
+            if (!YPathMacros::FindMacroLeft(expanded).IsEmpty() || expanded.IsEmpty() || expanded[0] != u'/')
+                return YString();
+            return YInstallEngine::NormalizeFolder(expanded);
+        } catch (const YException&) {
+            return YString();
+        }
+    }
+
+    static bool IsInstalledHere(const YXmlItem& item)
+    {
+        return item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
+    }
+
+    void CheckDestination(const YPathMacros& macros, const YXmlItem& item, const YString& mainPath,
+                          const char* whose)
+    {
+        const YString destination = item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
+        if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
             return;
-        const int32_t close = path.Find(u'}');
-        if (close < 0)
+        const YString folder = Expanded(macros, destination);
+        if (!folder.IsEmpty() && YUninstallThread::RemovalBase(folder, mainPath).IsEmpty())
+            Refused(item, NotRemovable, destination, folder, whose);
+    }
+
+    void Refused(const YXmlItem& item, const char* text, const YString& written, const YString& folder,
+                 const char* whose)
+    {
+        // Said once, for the first way of installing that refuses it.
+        if (!m_refused.insert(&item).second)
             return;
-        const YString macro = path.Mid(1, close - 1);
-        bool system = false;
-        for (const char* name : InstallerTexts::SystemFolderMacros)
-            system = system || YString::CompareNoCase(macro, YString(name)) == 0;
-        if (!system)
-            return; // a chosen folder: the folders page checks what the user gives
-        YString rest = path.Mid(close + 1, path.GetLength() - close - 1);
-        while (!rest.IsEmpty() && (rest[0] == u'/' || rest[0] == u'\\'))
-            rest = rest.Mid(1, rest.GetLength() - 1);
-        if (rest.IsEmpty() || rest == YString("."))
-            Problem(line, item.name, Formatted(SystemFolderItself, path));
-        else if (rest[0] == u'.' && !IsBelowLocal(rest) &&
-                 YString::CompareNoCase(macro, YString(InstallerTexts::SystemFolderMacros[HomeKind])) == 0)
-            Problem(line, item.name, Formatted(HiddenHomeFolder, path));
+        std::string said = Formatted(text, written);
+        const size_t at = said.find("{1}");
+        if (at != std::string::npos)
+            said.replace(at, 3, folder.ToStdUtf8());
+        const size_t whoseAt = said.find("{2}");
+        if (whoseAt != std::string::npos)
+            said.replace(whoseAt, 3, whose);
+        Problem(LineOf(item), item.name, said);
+    }
+
+    // Every stored file is in the product's folder, and every picture is one the wizard shows.
+    void CheckSources(YXmlItem& root, const YString& folder)
+    {
+        for (YXmlItem* element : FindFilesToStore(root)) {
+            const YString relative = EntryPath(*element);
+            if (relative.IsEmpty())
+                continue; // the packing names it
+            YString path;
+            try {
+                path = YFile::SafeJoin(folder, relative, YFile::NameSeparators::SlashOrBackslash);
+            } catch (const YException& error) {
+                Problem(LineOf(*element), element->name, error.GetMessage().ToStdUtf8());
+                continue;
+            }
+            if (!YFile::Exists(path) || YFile::DirectoryExists(path)) {
+                std::string said = Formatted(MissingSource, relative);
+                said.replace(said.find("{1}"), 3, folder.ToStdUtf8());
+                Problem(LineOf(*element), element->name, said);
+                continue;
+            }
+            if (Same(element->name, "topimage") || Same(element->name, "leftimage")) {
+                try {
+                    YStdFileStream picture(path, YStdFileStream::OpenRead);
+                    YBitmap bitmap;
+                    bitmap.LoadTGA(picture, false);
+                } catch (const YException& error) {
+                    std::string said = Formatted(NotAPicture, relative);
+                    said.replace(said.find("{1}"), 3, error.GetMessage().ToStdUtf8());
+                    Problem(LineOf(*element), element->name, said);
+                }
+            }
+        }
+    }
+
+    int32_t LineOf(const YXmlItem& item) const
+    {
+        const auto found = m_lineOf.find(&item);
+        return found != m_lineOf.end() ? found->second : 0;
+    }
+
+    // A value that the installer reads from a closed set, or as a number.
+    void CheckValues(int32_t line, const YXmlItem& item)
+    {
+        for (const ValueRule& rule : ValueRules()) {
+            if (!Same(item.name, rule.element) || !Has(item, rule.attribute))
+                continue;
+            const YString value = item.GetAttribute(YString(rule.attribute), YString());
+            std::string known;
+            bool listed = false;
+            for (size_t i = 0; i < rule.values.size(); ++i) {
+                listed = listed || Same(value, rule.values[i]);
+                known += i == 0 ? "" : (i + 1 == rule.values.size() ? " or " : ", ");
+                known += rule.values[i];
+            }
+            if (rule.values.empty()) {
+                listed = IsNumber(value);
+                known = FlagValues;
+            }
+            if (!listed) {
+                std::string said = Formatted(UnknownValue, value);
+                said.replace(said.find("{1}"), 3, rule.attribute);
+                said.replace(said.find("{2}"), 3, known);
+                Problem(line, item.name, said);
+            }
+        }
     }
 
     void CheckPath(int32_t line, const YXmlItem& item, const YString& path)
@@ -286,6 +492,8 @@ public:
     {
         const int32_t line = m_index < m_lines.size() ? m_lines[m_index] : 0;
         ++m_index;
+        m_lineOf[&item] = line;
+        CheckValues(line, item);
         if (!rule.open) {
             for (const YAttribute* attribute : item.GetAttributes())
                 if (!Listed(attribute->name, rule.attributes) && !ForOtherSystems(attribute->name))
@@ -314,10 +522,6 @@ public:
             if (!YInstallDefinition::IsBuildTime(time))
                 Problem(line, item.name, Formatted(NotATime, time));
         }
-        if (!m_update && (Same(item.name, "files") || Same(item.name, "copy")) && Has(item, "destination"))
-            CheckRemovable(line, item, item.GetAttribute(YString("destination"), YString()));
-        if (Same(item.name, "directory") && Has(item, "default"))
-            CheckRemovable(line, item, item.GetAttribute(YString("default"), YString()));
         if (!m_update && Has(item, "configurations"))
             CheckConfigurations(line, item);
         for (const YXmlItem* child : item.GetSubItems()) {
@@ -345,16 +549,21 @@ public:
 
 private:
     YString m_path;
-    const std::vector<int32_t>& m_lines;
+    std::vector<int32_t> m_lines;
     size_t m_index = 0;
     YPathMacros m_macros;
     YList<YString> m_configurations;
     bool m_update = false;
+    std::map<const YXmlItem*, int32_t> m_lineOf;
+    std::set<const YXmlItem*> m_refused;
 };
 
 } // namespace
 
-void CheckDefinition(const YXmlItem& definition, const YString& path)
+namespace {
+
+// The lines of the document's elements, and what is wrong with its form, as the checker's problems.
+std::vector<int32_t> CheckForm(const YString& path, const YString& rootName, Checker& checker)
 {
     YStdFileStream file(path, YStdFileStream::OpenRead);
     // A document in UTF-16 begins with its byte-order mark, as the installer's reader takes it.
@@ -367,21 +576,35 @@ void CheckDefinition(const YXmlItem& definition, const YString& path)
         text.SetCodec(YEncoding::GetUTF16Codec());
     YMarkupReader markup(text);
     LineParser lines(markup);
-    Checker checker(path, lines.lines);
+    bool failed = false;
     try {
         lines.Parse(markup);
     } catch (const YException& error) {
-        checker.Problem(markup.GetLineNumber(), definition.name, error.GetMessage().ToStdUtf8());
+        failed = true;
+        checker.Problem(markup.GetLineNumber(), lines.StillOpen().empty() ? rootName : lines.StillOpen().back().name,
+                        error.GetMessage().ToStdUtf8());
     }
-    if (!lines.StillOpen().empty()) {
+    if (lines.closedElsewhere.line != 0) {
+        checker.Problem(lines.closedElsewhere.line, lines.closedElsewhere.name,
+                        Formatted(ClosedElsewhere, lines.closingName) + std::to_string(lines.closingLine));
+    } else if (!failed && !lines.StillOpen().empty()) {
         const LineParser::Open& innermost = lines.StillOpen().back();
         checker.Problem(innermost.line, innermost.name, NotClosed);
     }
     if (lines.secondRootLine != 0)
         checker.Problem(lines.secondRootLine, lines.secondRootName, SecondRoot);
+    return lines.lines;
+}
+
+} // namespace
+
+void CheckDefinition(YXmlItem& definition, const YString& path, const YString& folder)
+{
+    Checker checker(path);
+    checker.SetLines(CheckForm(path, definition.name, checker));
     const ElementRule* root = RuleOf(definition.name);
     if (root == nullptr || !Same(definition.name, InstallerTexts::InstallElement)) {
-        checker.Problem(lines.lines.empty() ? 1 : lines.lines.front(), definition.name, UnknownElement);
+        checker.Problem(checker.FirstLine(), definition.name, UnknownElement);
     } else {
         checker.CollectMacros(definition);
         checker.CollectConfigurations(definition);
@@ -397,9 +620,25 @@ void CheckDefinition(const YXmlItem& definition, const YString& path)
         }
         checker.SetUpdate(update);
         checker.Check(definition, *root);
+        checker.CheckDestinations(definition);
+        checker.CheckSources(definition, folder);
     }
     if (!checker.problems.empty())
         throw std::runtime_error("the definition cannot be installed:\n" + checker.problems);
+}
+
+void RefuseUnreadableDefinition(const YString& path, const std::string& reason)
+{
+    Checker checker(path);
+    try {
+        checker.SetLines(CheckForm(path, YString(InstallerTexts::InstallElement), checker));
+    } catch (const YException&) {
+        // A file that cannot be opened has no line to name.
+        checker.problems.clear();
+    }
+    if (checker.problems.empty())
+        throw std::runtime_error("cannot read the definition \"" + path.ToStdUtf8() + "\": " + reason);
+    throw std::runtime_error("cannot read the definition:\n" + checker.problems);
 }
 
 } // namespace ypack

@@ -81,17 +81,19 @@ void Copy(YStream& source, YStream& target)
     }
 }
 
-void LoadDefinition(YXmlItem& definition, const YString& path, bool checked)
+void LoadDefinition(YXmlItem& definition, const YString& path, const YString& folder, bool checked)
 {
     try {
         definition.LoadFromFile(path);
     } catch (const YException& error) {
+        if (checked)
+            ypack::RefuseUnreadableDefinition(path, error.GetMessage().ToStdUtf8());
         throw std::runtime_error("cannot read the definition \"" + path.ToStdUtf8() +
                                  "\": " + error.GetMessage().ToStdUtf8());
     }
     // Refused here, not on the user's machine.
     if (checked)
-        ypack::CheckDefinition(definition, path);
+        ypack::CheckDefinition(definition, path, folder);
 }
 
 // The output file as a whole, replaced only when it is complete.
@@ -150,9 +152,9 @@ struct KeyChoice
     bool unchecked = false; // the definition is packed without the installer's checks
 };
 
-void LoadDefinition(YXmlItem& definition, const YString& path, const KeyChoice& key)
+void LoadDefinition(YXmlItem& definition, const YString& path, const YString& folder, const KeyChoice& key)
 {
-    LoadDefinition(definition, path, !key.unchecked);
+    LoadDefinition(definition, path, folder, !key.unchecked);
     if (!key.none)
         ypack::PutKeyIntoDefinition(definition,
                                     ypack::PublisherKey(key.path.IsEmpty() ? ypack::DefaultKeyPath() : key.path));
@@ -162,7 +164,7 @@ int Pack(const YString& programPath, const YString& definitionPath, const YStrin
          const YString& output, const KeyChoice& key)
 {
     YXmlItem definition;
-    LoadDefinition(definition, definitionPath, key);
+    LoadDefinition(definition, definitionPath, folder, key);
     return WriteProgramWithPayload(programPath, output, [&](YStream& target) {
         return ypack::WriteContainer(definition, folder, target);
     });
@@ -186,7 +188,7 @@ int Download(const YString& programPath, const YString& descriptionPath, const Y
 int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder, const KeyChoice& key)
 {
     YXmlItem definition;
-    LoadDefinition(definition, definitionPath, key);
+    LoadDefinition(definition, definitionPath, folder, key);
     ypack::CreateFolder(outputFolder);
     const YString datPath = YFile::Combine(outputFolder, "setup.dat");
     YMD5Stream digest(0);
