@@ -230,43 +230,62 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
     const std::string refused = " is one the uninstaller never removes files from";
     const Case cases[] = {
         {"a misspelt operation",
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notes\" op=\"craete\"/>\n  </files>\n" + Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"craete\"/>\n  </files>\n" +
+             Tail,
          head + group + Tail,
-         ":5: <file>: \"craete\" is not a value of \"op\" that the installer knows: create, update, delete or leave"},
-        {"a misspelt link preset", head + group + "  <shortcut name=\"Remove\" preset=\"uninstal\"/>\n" + Tail,
+         ":5: <file>: \"craete\" is not a value of \"op\" that the installer knows: create, update, delete "
+         "or leave"},
+        {"a misspelt link preset",
+         head + group + "  <shortcut name=\"Remove\" preset=\"uninstal\"/>\n" + Tail,
          head + group + "  <shortcut name=\"Remove\" preset=\"uninstall\"/>\n" + Tail,
-         ":7: <shortcut>: \"uninstal\" is not a value of \"preset\" that the installer knows: uninstall or update"},
+         ":7: <shortcut>: \"uninstal\" is not a value of \"preset\" that the installer knows: uninstall or "
+         "update"},
         {"a flag in words",
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"yes\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + Tail,
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"1\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"yes\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"1\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             Tail,
          ":4: <files>: \"yes\" is not a value of \"required\" that the installer knows"},
         {"a PNG under a TGA name", head + "  <topimage name=\"top-png.tga\"/>\n" + group + Tail,
          head + "  <topimage name=\"top.tga\"/>\n" + group + Tail,
          ":4: <topimage>: \"top-png.tga\" is no TGA picture that the wizard can show"},
         {"a folder without a macro", head + group + groupInto("/etc/brightmoor") + Tail,
-         head + group + groupInto("{destination}/brightmoor") + Tail, ":7: <files>: the folder \"/etc/brightmoor\""},
+         head + group + groupInto("{destination}/brightmoor") + Tail,
+         ":7: <files>: the folder \"/etc/brightmoor\""},
         {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
          head + group + groupInto("{user}/x/ssh") + Tail,
-         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"" + sandbox.Home() + "/.ssh\" for a user)" + refused},
+         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"" + sandbox.Home() + "/.ssh\" for a user)" +
+             refused},
         {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
-         head + group + groupInto("{programfiles}/Quill ssh") + Tail, ":7: <files>: the folder \"{user}/.local/../.ssh\""},
+         head + group + groupInto("{programfiles}/Quill ssh") + Tail,
+         ":7: <files>: the folder \"{user}/.local/../.ssh\""},
         {"the folder above a system folder", head + group + groupInto("{programfiles}/..") + Tail,
          head + group + groupInto("{programfiles}/Quill Tools") + Tail,
-         ":7: <files>: the folder \"{programfiles}/..\" (\"" + sandbox.Home() + "/.local\" for a user)" + refused},
+         ":7: <files>: the folder \"{programfiles}/..\" (\"" + sandbox.Home() + "/.local\" for a user)" +
+             refused},
         {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
-         head + group + groupInto("{userdata}/Quill") + Tail, ":7: <files>: the folder \"{user}/.local/bin\""},
+         head + group + groupInto("{userdata}/Quill") + Tail,
+         ":7: <files>: the folder \"{user}/.local/bin\""},
         {"a file not in the product's folder",
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notse\" op=\"create\"/>\n  </files>\n" + Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notse\" op=\"create\"/>\n  </files>\n" +
+             Tail,
          head + group + Tail,
          ":5: <file>: \"program/notse\" is not a file in the product's folder \"" + At("files") + "\""},
         {"an element closed by another's end tag",
-         head + "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                "    <file name=\"notes\" op=\"create\"/>\n" + Tail,
-         head + group + Tail, ":4: <files>: this element is not closed before the end tag </install> on line 6"},
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n" +
+             Tail,
+         head + group + Tail,
+         ":4: <files>: this element is not closed before the end tag </install> on line 6"},
     };
     for (const Case& c : cases) {
         for (const char* verb : {"pack", "dat"}) {

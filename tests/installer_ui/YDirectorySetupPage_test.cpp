@@ -485,17 +485,19 @@ TEST_F(DirectoryPageTest, BrowseThenOkWithNothingChosenKeepsTheFolder)
         YScriptedResponder fallback;
         YDialogResponder dialogs(fallback);
         YMessageResponderScope scope(dialogs);
-        YSetupWindow window(Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
-                                                     "<directory id=\"data\" name=\"Data\" default=\"" +
-                                                         At(relative) + "\"/>"),
-                            WithoutInstalling());
+        YSetupWindow window(
+            Pack("name=\"Product\"", "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                     "<directory id=\"data\" name=\"Data\" default=\"" +
+                                         At(relative) + "\"/>"),
+            WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         const YDirectorySetupPage::Row& row = page.GetRows().at(0);
         Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
                {"on the page", OnPage("directories"), [&] { Click(row.browse); }},
                {"the dialog", Shown<YDirectoryDialog>(),
                 [&] { Click(Find<YDirectoryDialog>()->GetButtons().first); }},
-               {"closed", [&] { return Find<YDirectoryDialog>() == nullptr; }, [&] { RequestClose(&window); }}});
+               {"closed", [&] { return Find<YDirectoryDialog>() == nullptr; },
+                [&] { RequestClose(&window); }}});
         window.ShowModal(nullptr);
         EXPECT_EQ(S(row.edit->GetText()), At(relative));
     }

@@ -12,17 +12,17 @@
 #include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
 #include "controls/YContent.h"
+#include "controls/YStatic.h"
 #include "installer_ui/YInfoSetupPage.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
-#include "controls/YStatic.h"
 #include "widgets/YCheckBox.h"
 #include "widgets/YScrollBar.h"
 #include "widgets/YScroller.h"
-#include "windowing/YWindowSystem.h"
 #include "windowing/YKeyCodes.h"
 #include "windowing/YMessage.h"
+#include "windowing/YWindowSystem.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -441,9 +441,8 @@ TEST_F(InfoPageTest, ALaterStepsLongTextScrollsFromItsFirstShow)
     for (int sentence = 1; sentence <= 60; ++sentence)
         text += "This is sentence " + std::to_string(sentence) + " of a long introduction to the product. ";
     text += "The last sentence.";
-    const fittest::Screen screens[] = {fittest::Screens[1],
-                                       {"1024x768", {{0, 0, 1023, 767}, {0, 0, 1023, 727}}},
-                                       fittest::Screens[0]};
+    const fittest::Screen screens[] = {
+        fittest::Screens[1], {"1024x768", {{0, 0, 1023, 767}, {0, 0, 1023, 727}}}, fittest::Screens[0]};
     const uint8_t teal[3] = {0, 128, 128};
     const uint8_t plum[3] = {128, 0, 128};
     for (const fittest::Screen& screen : screens) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "PackEntries.h"
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YList.h"
-#include "PackEntries.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
@@ -342,8 +342,8 @@ public:
                 try {
                     YUninstallThread::CheckFolder(mainPath);
                 } catch (const YException&) {
-                    Refused(*mainElement, MainNotRemovable, mainElement->GetAttribute(YString("default"), YString()),
-                            mainPath, whose);
+                    Refused(*mainElement, MainNotRemovable,
+                            mainElement->GetAttribute(YString("default"), YString()), mainPath, whose);
                     return;
                 }
             }
@@ -379,7 +379,8 @@ public:
     void CheckDestination(const YPathMacros& macros, const YXmlItem& item, const YString& mainPath,
                           const char* whose)
     {
-        const YString destination = item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
+        const YString destination =
+            item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
         if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
             return;
         const YString folder = Expanded(macros, destination);
@@ -581,7 +582,8 @@ std::vector<int32_t> CheckForm(const YString& path, const YString& rootName, Che
         lines.Parse(markup);
     } catch (const YException& error) {
         failed = true;
-        checker.Problem(markup.GetLineNumber(), lines.StillOpen().empty() ? rootName : lines.StillOpen().back().name,
+        checker.Problem(markup.GetLineNumber(),
+                        lines.StillOpen().empty() ? rootName : lines.StillOpen().back().name,
                         error.GetMessage().ToStdUtf8());
     }
     if (lines.closedElsewhere.line != 0) {
