@@ -7,6 +7,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YUninstallThread.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "xml/YXmlItem.h"
 
@@ -36,7 +37,11 @@ YString YInstallDefinition::GetStatePath(const YString& folder)
 
 void YInstallDefinition::SaveState(const YXmlItem& root, const YString& folder)
 {
-    root.SaveToFile(GetStatePath(folder), false, InstallerTexts::StateEncoding);
+    YAtomicFile file(GetStatePath(folder));
+    // An earlier record that others could write does not hand its mode on.
+    file.KeepFromOtherWriters();
+    root.SaveToStream(file.GetStream(), false, InstallerTexts::StateEncoding);
+    file.Commit();
 }
 
 void YInstallDefinition::LoadState(const YString& folder, YXmlItem& root)

@@ -318,6 +318,12 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         // Another product's record in the same folder is not this installation's.
         if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
             return nullptr;
+        // A record copied or moved with its folder, or edited, names another folder's files: it
+        // counts only where the main folder it names is this one, and as its uninstaller takes it.
+        if (!NamesFolder(*earlier, mainPath))
+            return nullptr;
+        YUninstallThread::CheckFolder(
+            YInstallEngine::NormalizeFolder(earlier->GetRequiredAttribute(I::MainPathAttribute)));
         std::vector<YString> files;
         YInstallEngine::ListRecord(*earlier, files, folders);
     } catch (const YException&) {
@@ -326,6 +332,15 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         return nullptr;
     }
     return earlier;
+}
+
+bool YInstallThread::NamesFolder(const YXmlItem& record, const YString& folder)
+{
+    const YString recorded = record.GetAttribute(I::MainPathAttribute, YString());
+    if (recorded.IsEmpty() || recorded[0] != u'/')
+        return false;
+    // The same folder by device and inode, whatever spelling either path uses.
+    return YFile::IsSameFile(YInstallEngine::NormalizeFolder(recorded), folder);
 }
 
 void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath)

@@ -57,6 +57,8 @@ private:
     // files and folders that its uninstallation would take.
     static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
                                                        std::vector<YString>& folders);
+    // Whether the record's main folder is the folder (by device and inode).
+    static bool NamesFolder(const YXmlItem& record, const YString& folder);
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);

@@ -12,6 +12,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallerWindows.h"
+#include "installer/YUninstallThread.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
@@ -79,8 +80,14 @@ bool YUninstallWindow::LoadInstallationState()
     try {
         // Run as root, a state that others may change counts as missing: it names what is deleted.
         YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
-    } catch (const YException&) {
-        YShowError(Line(Translated(T::UninstallStateNotFound)), nullptr, YString());
+    } catch (const YException& failure) {
+        // A record refused because others could have changed it says so: "not found" would send
+        // the user looking for a file that is there.
+        const YString folder = YFile::GetCurrentDirectory();
+        const bool untrusted = YFile::Exists(YInstallDefinition::GetStatePath(folder)) &&
+                               !YUninstallThread::IsTrustedState(folder);
+        YShowError(Line(untrusted ? failure.GetMessage() : Translated(T::UninstallStateNotFound)), nullptr,
+                   YString());
         m_outcome = YRunOutcome::Failed;
         return false;
     }

@@ -29,6 +29,9 @@ public:
     // Gives the new file mode 0755 before it takes the target's place, so that a program never
     // appears without the right to run. Fails as creating the target would (code 257).
     void MakeExecutable();
+    // Only the owner may write the new file, whatever the target allowed: a record that names what
+    // is deleted. Fails as creating the target would (code 257).
+    void KeepFromOtherWriters();
     // When the new content reaches the disk: before the rename (the file and its folder are
     // synced), or later, with the whole file system, by SyncFileSystemOf. A writer of many
     // files defers, as one sync per file would dominate its time; a crash before that sync may

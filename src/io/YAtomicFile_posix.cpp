@@ -193,6 +193,14 @@ void YAtomicFile::MakeExecutable()
         Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
 }
 
+void YAtomicFile::KeepFromOtherWriters()
+{
+    struct stat status;
+    if (m_descriptor < 0 || fstat(m_descriptor, &status) != 0 ||
+        fchmod(m_descriptor, status.st_mode & 0755) != 0)
+        Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
+}
+
 void YAtomicFile::Commit(Sync sync)
 {
     if (m_descriptor < 0)

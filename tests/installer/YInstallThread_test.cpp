@@ -834,6 +834,88 @@ TEST_F(YInstallThreadTest, ARunOverAnInstallationKeepsEveryFileItInstallsOrLeave
     }
 }
 
+// A record counts as the earlier installation only in the folder it names: a copy of the folder,
+// or a record edited to name other folders, gets nothing removed through it.
+TEST_F(YInstallThreadTest, ARecordThatNamesAnotherFolderRemovesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mainpath; // the record's edited main folder, "" the copy's own
+    };
+    const Case cases[] = {
+        {"a copy of the folder", ""},
+        {"a record edited to name the home folder", "HOME"},
+        {"a record edited to name the root", "/"},
+        {"a record edited to name a hidden folder", "HOME/.ssh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        const std::string home = each.Home();
+        const std::string original = each.Path() + "/opt/product";
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(original, {true, ""}), SecondRunFiles);
+        ASSERT_EQ("", RunFully(installer).error);
+        const std::string copy = each.Path() + "/opt/product copy";
+        fs::copy(original, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        const std::vector<std::string> owns = {home + "/.ssh/id_rsa", home + "/Documents/thesis.txt",
+                                               home + "/Music/song.mp3"};
+        for (const std::string& file : owns)
+            WriteText(file, "the user's");
+        if (*c.mainpath != 0) {
+            std::string mainpath = c.mainpath;
+            if (mainpath.rfind("HOME", 0) == 0)
+                mainpath.replace(0, 4, home);
+            YXmlItem state;
+            YInstallDefinition::LoadState(Y(copy), state);
+            state.SetAttribute(I::MainPathAttribute, Y(mainpath));
+            for (const std::string& file : owns) {
+                auto* group = new YXmlItem(Y("files"));
+                group->SetAttribute(I::NameAttribute, Y("Main"));
+                group->SetAttribute(I::EnabledAttribute, Y("1"));
+                group->SetAttribute(I::CurrentPathAttribute, Y(fs::path(file).parent_path().string()));
+                auto* entry = new YXmlItem(Y("file"));
+                entry->SetAttribute(I::NameAttribute, Y(fs::path(file).filename().string()));
+                entry->SetAttribute(I::OpAttribute, Y("create"));
+                group->AddSubItem(entry);
+                state.AddSubItem(group);
+            }
+            YInstallDefinition::SaveState(state, Y(copy));
+        }
+
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(copy, {false, ""}), SecondRunFiles);
+        const Outcome outcome = RunFully(installer);
+        EXPECT_EQ("", outcome.error);
+        for (const char* file :
+             {"setup", "setup.state", "program", "doc/readme.txt", "old.txt", "banks/bank-1.raw"})
+            EXPECT_TRUE(IsThere(original + "/" + file)) << "the original's " << file;
+        for (const char* file : {"setup", "program", "doc/readme.txt", "banks/bank-1.raw"})
+            EXPECT_TRUE(IsThere(copy + "/" + file)) << "the copy's " << file;
+        for (const std::string& file : owns)
+            EXPECT_EQ("the user's", ReadText(file)) << file;
+    }
+}
+
+// A record that others could write is not handed on: the new one is the owner's alone, and run as
+// root its uninstaller accepts it.
+TEST_F(YInstallThreadTest, ARunOverAWorldWritableRecordWritesASafeOne)
+{
+    const std::string main = sandbox.Path() + "/opt/product";
+    installer.Pack(sandbox.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+    ASSERT_EQ("", RunFully(installer).error);
+    fs::permissions(main + "/setup.state", fs::perms(0666));
+    installer.Pack(sandbox.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
+    ASSERT_EQ("", RunFully(installer).error);
+    const fs::perms mode = fs::status(main + "/setup.state").permissions();
+    EXPECT_EQ(fs::perms::none, mode & (fs::perms::group_write | fs::perms::others_write));
+    EXPECT_NE(fs::perms::none, mode & fs::perms::owner_write);
+    if (geteuid() == 0) {
+        YFile::ResetRootDecision(0);
+        EXPECT_TRUE(YUninstallThread::IsTrustedState(Y(main)));
+        YFile::ResetRootDecision();
+    }
+}
+
 TEST_F(YInstallThreadTest, AFailedRunOverAnInstallationLeavesItAsItWas)
 {
     struct Case

@@ -1,6 +1,8 @@
 // The uninstaller's window on an installation made by the install thread in a sandbox: the form and
 // its notice, the note that a fake form on 127.0.0.1 records, the removal with its closing box, the
 // switch to the update manager, and the states it cannot use.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -307,6 +309,24 @@ TEST_F(UninstallForm, TheDefaultBuildNamesNoNoteHost)
 #endif
     EXPECT_STREQ(YSettings::NoteHost, "");
     EXPECT_EQ(S(YGetNoteHost()), "");
+}
+
+// Run as root, a record that others could write is refused for what it is, not as missing.
+TEST_F(UninstallForm, AsRootARecordOthersCouldWriteIsRefusedForThatReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root refuses a record for its mode";
+    Install();
+    fs::permissions(Main() + "/setup.state", fs::perms(0666));
+    YFile::ResetRootDecision(0);
+    const std::string reason = "The installation state in \"" + Main() + "\" may be changed by other users.";
+    Steps({Answer(reason, 0)});
+    YUninstallWindow window;
+    EXPECT_EQ(window.ShowModal(nullptr), 1);
+    EXPECT_FALSE(window.IsStateLoaded());
+    EXPECT_EQ(boxes, std::vector<std::string>{reason});
+    EXPECT_TRUE(Installed());
+    YFile::ResetRootDecision();
 }
 
 TEST_F(UninstallForm, WithoutStateTheBoxSaysSoAndNoFormShows)
