@@ -45,6 +45,24 @@ void RefuseControlChars(const YString& text)
             (YFormatter(YTranslate(YString(IoTexts::UnsafeName), YString::Empty)) << text).ToString(), 0);
 }
 
+// The file a link of that name is written to (a web address's is written whole, with no temporary).
+std::string LinkFileName(const YString& name)
+{
+    return name.ToStdUtf8() + ".desktop";
+}
+
+// The menu and the desktop are shared with other programs: an ended run's temporaries are swept
+// only for the links that this element writes in the folder.
+void SweepLinkTemporaries(const YString& folder, const YXmlItem& element)
+{
+    std::vector<std::string> names;
+    for (const YXmlItem* child : element.GetSubItems()) {
+        if (Def::IsElement(*child, T::ShortcutElement) && !Def::IsOn(*child, T::DesktopAttribute, false))
+            names.push_back(LinkFileName(child->GetAttribute(InstallerTexts::NameAttribute, YString())));
+    }
+    YAtomicFile::RemoveStaleTemporariesOf(folder, names);
+}
+
 } // namespace
 
 YInstallLinks::YInstallLinks(const YString& mainPath, const YPathMacros* macros, int32_t adminRights)
@@ -70,7 +88,7 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
 void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element) const
 {
     // Links that an ended run was writing would keep the folder from being removed.
-    YAtomicFile::RemoveStaleTemporaries(base);
+    SweepLinkTemporaries(base, element);
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
             CreateLink(base, *child);
@@ -125,7 +143,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
             // The last of its links to go takes the folder with it.
             m_desktopMadeBefore = true;
         } else if (desktop) {
-            YAtomicFile::RemoveStaleTemporaries(folder);
+            YAtomicFile::RemoveStaleTemporariesOf(folder, {LinkFileName(name)});
             if (m_desktopMadeBefore)
                 shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         }
@@ -173,15 +191,15 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
     const auto isKept = [kept](const YString& link) {
         return kept != nullptr && std::find(kept->begin(), kept->end(), link) != kept->end();
     };
-    YAtomicFile::RemoveStaleTemporaries(base);
+    SweepLinkTemporaries(base, element);
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutElement))
             continue;
         try {
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
-            if (desktop)
-                YAtomicFile::RemoveStaleTemporaries(GetDesktopFolder(m_adminRights));
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
+            if (desktop)
+                YAtomicFile::RemoveStaleTemporariesOf(GetDesktopFolder(m_adminRights), {LinkFileName(name)});
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
             if (isKept(YFile::SafeJoin(folder, name)))
                 continue;

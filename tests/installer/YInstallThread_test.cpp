@@ -442,6 +442,31 @@ TEST_F(YInstallThreadTest, ARunAfterKilledOnesSweepsWhatTheyWereWriting)
     EXPECT_EQ(std::vector<std::string>(), Temporaries(sandbox.Home()));
 }
 
+// The menu and the desktop are shared: another program's temporaries there stay through an
+// installation and its removal, whoever wrote them and whether or not that writer still runs.
+TEST_F(YInstallThreadTest, AnotherProgramsTemporariesInTheMenuAndOnTheDesktopStay)
+{
+    Pack();
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string ended = ".tmp-" + std::to_string(dead) + "-1";
+    const std::vector<std::string> foreign = {Menu() + "/other-app.desktop" + ended,
+                                              sandbox.Home() + "/Desktop/other-app.desktop" + ended};
+    for (const std::string& file : foreign)
+        WriteText(file, "another program's");
+    ASSERT_EQ("", InstallOwn());
+    ASSERT_EQ("", InstallOwn());
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    for (const std::string& file : foreign)
+        EXPECT_EQ("another program's", ReadText(file)) << file;
+}
+
 // Everything below the folder, links not followed.
 std::set<std::string> Entries(const std::string& folder)
 {
