@@ -64,9 +64,9 @@ constexpr const char* StateFolderRefused =
 // An installation state that someone other than the administrator may have changed.
 constexpr const char* StateNotTrusted =
     "The installation state \"{0}\" may have been changed by another user.";
-// An installation state whose main folder holds no installation state ("{0}" the folder).
+// An installation state that names another folder, which is there, as its main folder ("{0}").
 constexpr const char* StateMainFolderElsewhere =
-    "The installation state names the main folder \"{0}\", which holds no installation state: it is "
+    "The installation state names the main folder \"{0}\", which is not the folder it lies in: it is "
     "not this installation's folder.";
 
 } // namespace ThreadTexts

@@ -177,13 +177,7 @@ void YInstallThread::Install()
         CheckRemovable(root, mainPath);
     } catch (...) {
         // Refused before anything was written: the chosen folders that this run made go again.
-        for (auto folder = chosenMade.rbegin(); folder != chosenMade.rend(); ++folder) {
-            try {
-                YFile::RemoveDirectory(*folder);
-            } catch (const YException&) {
-                // Not empty: it stays.
-            }
-        }
+        RemoveEmptyFolders(chosenMade);
         throw;
     }
     root.SetAttribute(I::MainPathAttribute, mainPath);
@@ -229,6 +223,9 @@ void YInstallThread::Install()
         // A record that could not be read stays this run's, which names the earlier files too.
         if (left.empty() && (!stateThere || stateRead))
             PutBackRecord(statePath, stateThere, stateBefore);
+        // The main folder held the setup program and the record until now: the chosen folders this
+        // run made go once they are empty.
+        RemoveEmptyFolders(chosenMade);
         m_notTakenBack = left;
         throw;
     }
@@ -262,6 +259,18 @@ void YInstallThread::Install()
         // A failed run takes back the entry and the links it made; the state stays with the files.
         RemoveEntryAndLinks(root, keyName, hadEntry, menu);
         throw;
+    }
+}
+
+void YInstallThread::RemoveEmptyFolders(const std::vector<YString>& folders)
+{
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        try {
+            if (YFile::DirectoryExists(*folder))
+                YFile::RemoveDirectory(*folder);
+        } catch (const YException&) {
+            // Not empty: it stays.
+        }
     }
 }
 

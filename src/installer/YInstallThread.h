@@ -57,6 +57,8 @@ private:
     // files and folders that its uninstallation would take.
     static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
                                                        std::vector<YString>& folders);
+    // Removes each folder that is empty, the last first.
+    static void RemoveEmptyFolders(const std::vector<YString>& folders);
     // Whether the record's main folder is the folder (by device and inode).
     static bool NamesFolder(const YXmlItem& record, const YString& folder);
     // Removes what the earlier record holds and this run neither installed nor left in place, as the

@@ -45,7 +45,8 @@ public:
     virtual ~YUninstallWindowFields() = default;
     // The loaded "setup.state".
     virtual YXmlItem& GetState() = 0;
-    // The main installation folder (the state's "mainpath").
+    // The main installation folder: the folder the state was loaded from (its "mainpath" may spell
+    // it otherwise, or spell a folder that has gone).
     virtual YString GetMainPath() = 0;
     // The text control for progress messages and the progress bar; either may be null.
     virtual YInstallTextView* GetMessageText() = 0;

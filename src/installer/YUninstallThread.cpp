@@ -64,16 +64,26 @@ int32_t YUninstallThread::Run()
 void YUninstallThread::Uninstall()
 {
     YXmlItem& state = window->GetState();
+    // The installation is the folder that the record lies in, whatever spelling the record keeps.
     const YString mainPath = Absolute(window->GetMainPath());
+    YString removalMain = mainPath;
     try {
-        if (!IsTrustedState(mainPath)) {
-            // A main folder without a state of its own is not this installation's: nobody changed it.
-            if (!YFile::Exists(Def::GetStatePath(mainPath)))
-                Refuse(T::StateMainFolderElsewhere, mainPath);
+        if (!IsTrustedState(mainPath))
             Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
-        }
         CheckFolder(mainPath);
-        CheckFolder(Absolute(state.GetRequiredAttribute(I::MainPathAttribute)));
+        const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
+        CheckFolder(recorded);
+        if (YFile::IsSameFile(recorded, mainPath)) {
+            // The record's own spelling reaches the same folder: its paths are taken as they are.
+            removalMain = recorded;
+        } else if (YFile::Exists(recorded) || YFile::IsSymbolicLink(recorded)) {
+            // Another folder that is there: a copy of the record, or one edited to name it.
+            Refuse(T::StateMainFolderElsewhere, recorded);
+        } else {
+            // The spelling went (a link removed, the folder moved): the record's paths in the main
+            // folder are taken in the folder it lies in.
+            Rebase(state, recorded, mainPath);
+        }
     } catch (const YException& refused) {
         // Nothing is removed: the window says why rather than calling the removal complete.
         m_refusal = refused.GetMessage();
@@ -86,7 +96,7 @@ void YUninstallThread::Uninstall()
     YAtomicFile::RemoveStaleTemporariesOf(mainPath,
                                           {std::string(T::SetupProgramName) + I::ExecutableExtension,
                                            YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
-    engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
+    engine.SetRemovalCheck([removalMain](const YString& folder) { return RemovalBase(folder, removalMain); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
     try {
@@ -109,6 +119,21 @@ void YUninstallThread::Uninstall()
 
     YFile::Delete(Def::GetStatePath(mainPath));
     Show(window->GetMessageText(), T::Done);
+}
+
+void YUninstallThread::Rebase(YXmlItem& element, const YString& from, const YString& to)
+{
+    const YString current(I::CurrentPathAttribute);
+    if (element.HasAttribute(current)) {
+        const YString path = Absolute(element.GetAttribute(current, YString()));
+        if (path == from)
+            element.SetAttribute(current, to);
+        else if (YInstallEngine::IsAtOrBelow(path, from))
+            element.SetAttribute(current, YString::Concat(to, path.Mid(from.GetLength(),
+                                                                       path.GetLength() - from.GetLength())));
+    }
+    for (YXmlItem* child : element.GetSubItems())
+        Rebase(*child, from, to);
 }
 
 void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)

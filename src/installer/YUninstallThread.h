@@ -62,6 +62,8 @@ public:
 
 private:
     void Uninstall();
+    // Every "currentpath" at or below the normalised folder from is moved to the folder to.
+    static void Rebase(YXmlItem& element, const YString& from, const YString& to);
     // The normalised locations of the system folders that this system has.
     static YList<YString> SystemLocations();
     // The path normalised when it is absolute, else as it is.

@@ -64,7 +64,9 @@ YUninstallWindow::YUninstallWindow()
     BuildForm();
     minimalClientWidth = WindowMinimalWidth;
     closeOnEscape = false;
-    m_mainPath = m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+    m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+    // The installation is the folder its record was read from, whatever spelling the record keeps.
+    m_mainPath = YFile::GetCurrentDirectory();
 }
 
 YUninstallWindow::~YUninstallWindow()

@@ -113,7 +113,7 @@ public:
     explicit FakeUninstallWindow(const std::string& folder)
     {
         YInstallDefinition::LoadState(Y(folder), state);
-        mainPath = state.GetRequiredAttribute(InstallerTexts::MainPathAttribute);
+        mainPath = Y(folder);
     }
     YXmlItem& GetState() override { return state; }
     YString GetMainPath() override { return mainPath; }

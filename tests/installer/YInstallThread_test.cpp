@@ -640,7 +640,8 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
         std::filesystem::remove_all(each.Path() + "/pack");
         if (!c.earlier) {
             EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "nothing of the run stays";
-            EXPECT_FALSE(IsThere(main + "/setup.state"));
+            EXPECT_FALSE(IsThere(main)) << "nor the main folder it made";
+            EXPECT_FALSE(IsThere(extras)) << "nor the chosen folder it made";
             continue;
         }
         std::set<std::string> earlier;

@@ -413,6 +413,36 @@ TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCl
     EXPECT_FALSE(HasEntry());
 }
 
+// The installation is the folder its record lies in: a spelling of it that went (a link removed,
+// the folder moved) still removes it whole.
+TEST_F(YUninstallThreadTest, TheRecordsSpellingOfTheFolderMayHaveGone)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the folder moved" : "the link removed");
+        Install(1000);
+        std::string folder = main;
+        if (moved) {
+            folder = sandbox->Path() + "/moved product";
+            fs::rename(main, folder);
+        } else {
+            // Installed again through a link to its folder, which is then removed.
+            const std::string link = sandbox->Path() + "/optlink";
+            fs::create_directory_symlink(sandbox->Path(), link);
+            std::string again = Fill(Definition);
+            Replace(again, main, link + "/product");
+            installer.Pack(sandbox->Path() + "/pack", again, Files);
+            ASSERT_EQ("", RunInstaller(1000));
+            ASSERT_NE(std::string::npos, ReadText(main + "/setup.state").find(link));
+            fs::remove(link);
+        }
+        FakeUninstallWindow window(folder);
+        EXPECT_EQ(0, Uninstall(window));
+        EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(folder));
+        EXPECT_FALSE(IsThere(Menu() + "/Demo"));
+        EXPECT_FALSE(HasEntry());
+    }
+}
+
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
 {
     // Each refusal says what is wrong with the state and names what is there.
@@ -435,7 +465,6 @@ TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
          [&](FakeUninstallWindow& window) {
              fs::create_directories(other());
              window.state.SetAttribute(I::MainPathAttribute, Y(other()));
-             window.mainPath = Y(other());
          },
          [&] { return filled(T::StateMainFolderElsewhere, other()); }},
     };

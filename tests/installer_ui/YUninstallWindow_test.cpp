@@ -579,7 +579,7 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
     }
 }
 
-TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderHoldsNoStateIsRefusedForThat)
+TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderIsAnotherIsRefusedForThat)
 {
     YFile::ResetRootDecision(0);
     const std::string elsewhere = sandbox.Path() + "/elsewhere";
@@ -596,7 +596,7 @@ TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderHoldsNoStateIsRefus
     // The box names the folder the state points to, and no state file that is not there.
     const std::string refusal =
         "The installation state names the main folder \"" + elsewhere +
-        "\", which holds no installation state: it is not this installation's folder.";
+        "\", which is not the folder it lies in: it is not this installation's folder.";
     YUninstallWindow window;
     UninstallAndAnswer(window, refusal);
     EXPECT_EQ(boxes, std::vector<std::string>{refusal});
