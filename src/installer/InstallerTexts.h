@@ -101,6 +101,9 @@ constexpr const char* AdminRightsAttribute = "adminrights";
 // Written by the installation: on "files", "copy" and "dir", 1 when it made the folder and 0 when
 // the folder was there before; on a desktop "shortcut", 1 when it made the desktop folder.
 constexpr const char* FolderMadeAttribute = "foldermade";
+// Written by the installation on "files" and "copy": how many folders above the group's folder it
+// made on the way (absent: none). An uninstaller removes them with the folder while they are empty.
+constexpr const char* MadeAboveAttribute = "madeabove";
 // Written by a run over an earlier installation on the groups and links of the earlier record that
 // it still has to remove (or could not remove): 1. An uninstaller removes them as any other.
 constexpr const char* EarlierAttribute = "earlier";

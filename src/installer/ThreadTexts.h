@@ -24,6 +24,12 @@ constexpr const char* FolderNotRemovable =
     "is a system folder, holds one, is a hidden folder of the home folder or lies outside the system's "
     "folders. Nothing was installed.";
 
+// Our own: another run (an installer, the uninstaller or the update manager) holds the
+// installation's main folder ("{0}").
+constexpr const char* InstallationBusy =
+    "Another run of the setup program is changing the installation in \"{0}\". Nothing was changed: "
+    "try again once it has ended.";
+
 // Our own: after a failed installation's message, the files it wrote that could not be deleted
 // again ("{0}" their paths, each on a line of its own).
 constexpr const char* NotTakenBack = "These files that the installation wrote could not be deleted:{0}";

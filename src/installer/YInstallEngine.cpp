@@ -164,8 +164,15 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
         if (Def::IsElement(*group, T::FilesElement))
             CountGroup(*group);
     }
+    // The record names the folders this run makes before any of them is made.
     if (!m_uninstall && m_beforeWriting)
         m_beforeWriting();
+    if (!m_uninstall) {
+        for (YXmlItem* group : root.GetSubItems()) {
+            if (Def::IsElement(*group, T::FilesElement))
+                MakeTargetFolders(*group);
+        }
+    }
     ShowStatus(T::CopyingFiles);
     if (!m_uninstall && m_library != nullptr) {
         std::vector<YXmlItem*> plan;
@@ -294,11 +301,13 @@ std::vector<YString> YInstallEngine::TakeBack(const std::vector<YString>& chosen
 {
     std::vector<YString> left;
     for (auto file = m_created.rbegin(); file != m_created.rend(); ++file) {
+        Identity now;
+        if (!Identify(file->first, now) || now < file->second || file->second < now)
+            continue; // gone, or another writer's file by now
         try {
-            if (YFile::Exists(*file))
-                YFile::Delete(*file);
+            YFile::Delete(file->first);
         } catch (const YException&) {
-            left.push_back(*file);
+            left.push_back(file->first);
         }
     }
     std::vector<YString> folders(m_madeFolders.rbegin(), m_madeFolders.rend());
@@ -370,7 +379,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
     }
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
         if (!m_uninstall && Def::IsOn(group, T::CreatePathAttribute, true))
-            MakeTargetFolder(group);
+            NoteTargetFolder(group);
         m_totalEntries += entries;
         m_totalBytes += bytes;
     }
@@ -378,7 +387,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
         if (!m_uninstall && Def::IsOn(*copy, T::CreatePathAttribute, true))
-            MakeTargetFolder(*copy);
+            NoteTargetFolder(*copy);
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;
             m_totalBytes += bytes;
@@ -443,13 +452,39 @@ void YInstallEngine::BeginTarget(const YString& folder)
     m_base = NormalizeFolder(folder);
 }
 
-void YInstallEngine::MakeTargetFolder(YXmlItem& element)
+void YInstallEngine::NoteTargetFolder(YXmlItem& element)
 {
     const YString folder = NormalizeFolder(element.GetRequiredAttribute(T::CurrentPathAttribute));
-    // The installation may have made a chosen folder already, and noted that.
+    // The installation may have noted a chosen folder already.
     if (!Def::IsOn(element, T::FolderMadeAttribute, false))
         NoteFolderMade(element, folder);
-    MakeFolder(folder);
+    // The folders above it that this run makes on the way, or an earlier run of this installation
+    // made, go with it.
+    int64_t above = 0;
+    for (YString at = YFile::GetDirectoryPart(folder);;) {
+        Identity identity;
+        const bool there = YFile::Exists(at) || YFile::IsSymbolicLink(at);
+        if (there && !(Identify(at, identity) && m_foldersMadeBefore.count(identity) != 0))
+            break;
+        ++above;
+        const YString next = YFile::GetDirectoryPart(at);
+        if (next == at)
+            break;
+        at = next;
+    }
+    if (above > 0 && Def::GetNumber(element, T::MadeAboveAttribute, 0) < above)
+        element.SetAttribute(T::MadeAboveAttribute, YString::FromInt64(above));
+}
+
+void YInstallEngine::MakeTargetFolders(YXmlItem& group)
+{
+    if (Def::IsOn(group, T::EnabledAttribute, false) && Def::IsOn(group, T::CreatePathAttribute, true))
+        MakeFolder(NormalizeFolder(group.GetRequiredAttribute(T::CurrentPathAttribute)));
+    for (YXmlItem* copy : group.GetSubItems()) {
+        if (Def::IsElement(*copy, T::CopyElement) && Def::IsOn(*copy, T::EnabledAttribute, false) &&
+            Def::IsOn(*copy, T::CreatePathAttribute, true))
+            MakeFolder(NormalizeFolder(copy->GetRequiredAttribute(T::CurrentPathAttribute)));
+    }
 }
 
 void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
@@ -478,6 +513,18 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
                        !Def::IsOn(element, T::FolderMadeAttribute, true)))
         return;
     RemoveEntry(folder, true);
+    // The folders made above it go too while they are empty, never the removal's base or above.
+    YString at = NormalizeFolder(folder);
+    for (int64_t above = Def::GetNumber(element, T::MadeAboveAttribute, 0); above > 0; --above) {
+        if (!m_listing && YFile::Exists(at))
+            return;
+        const YString next = YFile::GetDirectoryPart(at);
+        if (next == at ||
+            (!m_removalBase.IsEmpty() && (next == m_removalBase || !IsAtOrBelow(next, m_removalBase))))
+            return;
+        at = next;
+        RemoveEntry(at, true);
+    }
 }
 
 bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
@@ -681,8 +728,9 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file, bool crea
         m_stagedSteps.push_back({target, std::move(output), false});
     } else {
         output->Commit();
-        if (created)
-            m_created.push_back(target);
+        Identity written;
+        if (created && Identify(target, written))
+            m_created.emplace_back(target, written);
     }
     ++m_doneEntries;
 }

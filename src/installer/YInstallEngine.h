@@ -56,6 +56,9 @@ public:
     // exist, belong to root or be the system's own. Throws a message naming the folder. Does
     // nothing for a user, who installs into its own folders.
     static void CheckTargetFolder(const YString& folder);
+    // The platform part of CheckTargetFolder, for an absolute normalised folder: every folder and
+    // link on the way belongs to the administrator (or the user the program runs as).
+    static bool IsAdministratorsFolder(const YString& folder);
 
     // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
     // text when it is not absolute); gives the folder that the removal walks down from, without
@@ -151,8 +154,11 @@ private:
     void BeginTarget(const YString& folder);
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
     bool MayRemoveFrom(const YString& folder);
-    // Makes the group's or copy's folder and notes in the element whether it made it.
-    void MakeTargetFolder(YXmlItem& element);
+    // Notes in the group's or copy's element whether this run makes its folder, and how many of
+    // the folders above it, before the record is saved.
+    void NoteTargetFolder(YXmlItem& element);
+    // Makes the folders of the group and its copies, once the record names them.
+    void MakeTargetFolders(YXmlItem& group);
     void NoteFolderMade(YXmlItem& element, const YString& folder);
     // Removes the folder when empty, unless the record says it was there before the installation.
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
@@ -181,8 +187,6 @@ private:
     // Refuses a target whose folders below the group's folder include a symbolic link.
     void CheckNoLinkAbove(const YString& target) const;
     bool IsUserDataFolder(const YString& folder) const;
-    // The platform part of CheckTargetFolder, for an absolute normalised folder.
-    static bool IsAdministratorsFolder(const YString& folder);
 
     YLargeResourceLibrary* m_library = nullptr;
     std::vector<uint8_t> m_buffer;
@@ -232,8 +236,9 @@ private:
     bool m_listing = false;
     std::vector<YString> m_listedFiles;
     std::vector<YString> m_listedFolders;
-    // The files that an installation created, for TakeBack.
-    std::vector<YString> m_created;
+    // The files that an installation created, for TakeBack, each with what it was when written:
+    // another run may have put its own file there since.
+    std::vector<std::pair<YString, Identity>> m_created;
     std::vector<YString> m_protectedFiles;
     std::set<Identity> m_protectedIdentities;
     int32_t m_readAheadWorkers = -1;

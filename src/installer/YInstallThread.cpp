@@ -22,7 +22,7 @@
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
-#include "io/YFileFinder.h"
+#include "io/YFileLock.h"
 #include "io/YMemoryStream.h"
 #include "io/YModule.h"
 #include "io/YRegistryKey.h"
@@ -71,22 +71,6 @@ YString WithBackslashes(const YString& path)
     YString result(path);
     result.ReplaceChar(u'/', YString("\\"));
     return result;
-}
-
-// A real folder (not a link) with nothing in it but what a writer that has ended left.
-bool IsEmptyFolder(const YString& folder)
-{
-    if (YFile::IsSymbolicLink(folder) || !YFile::DirectoryExists(folder))
-        return false;
-    size_t entries = 0;
-    try {
-        YFileFinder finder(folder, true, true, nullptr);
-        for (YFileFinder::Entry entry; finder.Next(entry);)
-            ++entries;
-    } catch (const YException&) {
-        return false;
-    }
-    return entries == YAtomicFile::FindStaleTemporaries(folder).size();
 }
 
 // The installed setup program in the main folder.
@@ -146,14 +130,27 @@ void YInstallThread::Install()
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
+    // One run at a time in an installation: a second start into the same folder changes nothing.
+    YFolderLock oneRun;
+    if (!oneRun.TryLock(mainPath)) {
+        YFormatter formatter(YTranslate(YString(T::InstallationBusy), YString::Empty));
+        formatter << mainPath;
+        throw YException(YString::Empty, formatter.ToString(), 0);
+    }
 
     // The chosen folders that this run made (the processing page made them): a failure takes them back.
+    // The folders above them that it makes on the way come first, so that they go last.
     std::vector<YString> chosenMade;
     for (YXmlItem* directory : root.GetSubItems()) {
-        if (Def::IsElement(*directory, I::DirectoryElement) &&
-            Def::IsOn(*directory, I::FolderMadeAttribute, false))
-            chosenMade.push_back(
-                YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+        if (!Def::IsElement(*directory, I::DirectoryElement) ||
+            !Def::IsOn(*directory, I::FolderMadeAttribute, false))
+            continue;
+        const YString folder =
+            YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
+        std::vector<YString> chain{folder};
+        for (int64_t above = Def::GetNumber(*directory, I::MadeAboveAttribute, 0); above > 0; --above)
+            chain.push_back(YFile::GetDirectoryPart(chain.back()));
+        chosenMade.insert(chosenMade.end(), chain.rbegin(), chain.rend());
     }
 
     // A run over an earlier one of this installation: the folders its record says it made stay
@@ -204,6 +201,12 @@ void YInstallThread::Install()
         // that the earlier one holds: whenever the process ends, the installed setup program
         // removes the whole of both, and a new run finds them its own.
         SaveRecord(root, earlier.get(), Carry::Everything);
+        // The chosen folders besides the main one, now that the record names those this run makes.
+        for (const YXmlItem* directory : root.GetSubItems()) {
+            if (Def::IsElement(*directory, I::DirectoryElement))
+                YFile::CreatePath(
+                    YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+        }
         if (!setupThere)
             CopySetupProgram(mainPath, window);
         // Again once the groups' folders are made, with whether they were there before.
@@ -473,16 +476,23 @@ void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
     const YPathMacros& macros = window.GetPathMacros();
     // The chosen folders that this installation made before the groups are counted.
     std::vector<YString> made;
+    std::vector<int64_t> madeAbove;
     for (YXmlItem* directory : root.GetSubItems()) {
-        if (Def::IsElement(*directory, I::DirectoryElement) && Def::IsOn(*directory, I::FolderMadeAttribute, false))
+        if (Def::IsElement(*directory, I::DirectoryElement) &&
+            Def::IsOn(*directory, I::FolderMadeAttribute, false)) {
             made.push_back(YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+            madeAbove.push_back(Def::GetNumber(*directory, I::MadeAboveAttribute, 0));
+        }
     }
     auto set = [&](YXmlItem& element) {
         SetCurrentPath(element, macros);
         const YString folder = element.GetAttribute(I::CurrentPathAttribute, YString());
-        for (const YString& path : made) {
-            if (path == folder)
-                element.SetAttribute(I::FolderMadeAttribute, YString("1"));
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!(made[i] == folder))
+                continue;
+            element.SetAttribute(I::FolderMadeAttribute, YString("1"));
+            if (madeAbove[i] > 0)
+                element.SetAttribute(I::MadeAboveAttribute, YString::FromInt64(madeAbove[i]));
         }
     };
     for (YXmlItem* group : root.GetSubItems()) {
@@ -597,11 +607,22 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     for (size_t i = 0; i < directories.size(); ++i) {
         window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
                                             paths[i]);
-        // The uninstaller removes only the folders that the installation made. One that holds
-        // nothing may be one that a run ended before its record made: it is taken as made too.
-        if (!YFile::Exists(paths[i]) || IsEmptyFolder(paths[i]))
+        // The uninstaller removes only the folders that the installation made: one that is there,
+        // empty or not, was there before. The record names the ones this run makes, with those it
+        // makes above them, before they are made; only the main folder, which holds the record,
+        // is made now, the others by the install thread once its record is saved.
+        if (!YFile::Exists(paths[i])) {
             directories[i]->SetAttribute(I::FolderMadeAttribute, YString("1"));
-        YFile::CreatePath(paths[i]);
+            int64_t above = 0;
+            for (YString at = YFile::GetDirectoryPart(paths[i]);
+                 !YFile::Exists(at) && !YFile::IsSymbolicLink(at) && !(YFile::GetDirectoryPart(at) == at);
+                 at = YFile::GetDirectoryPart(at))
+                ++above;
+            if (above > 0)
+                directories[i]->SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
+        }
     }
+    if (!paths.empty())
+        YFile::CreatePath(paths.front());
     return paths.empty() ? YString() : paths.front();
 }

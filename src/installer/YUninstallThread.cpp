@@ -13,6 +13,7 @@
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
+#include "io/YFileLock.h"
 #include "io/YRegistryKey.h"
 #include "xml/YXmlItem.h"
 
@@ -66,22 +67,24 @@ void YUninstallThread::Uninstall()
     YXmlItem& state = window->GetState();
     // The installation is the folder that the record lies in, whatever spelling the record keeps.
     const YString mainPath = Absolute(window->GetMainPath());
-    YString removalMain = mainPath;
+    // Held to the end of the removal: an installation or update under way is not removed under it.
+    YFolderLock oneRun;
     try {
         if (!IsTrustedState(mainPath))
             Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
         CheckFolder(mainPath);
+        if (!oneRun.TryLock(mainPath))
+            Refuse(T::InstallationBusy, mainPath);
         const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
         CheckFolder(recorded);
-        if (YFile::IsSameFile(recorded, mainPath)) {
-            // The record's own spelling reaches the same folder: its paths are taken as they are.
-            removalMain = recorded;
-        } else if (YFile::Exists(recorded) || YFile::IsSymbolicLink(recorded)) {
+        if (!(recorded == mainPath)) {
             // Another folder that is there: a copy of the record, or one edited to name it.
-            Refuse(T::StateMainFolderElsewhere, recorded);
-        } else {
-            // The spelling went (a link removed, the folder moved): the record's paths in the main
-            // folder are taken in the folder it lies in.
+            if (!YFile::IsSameFile(recorded, mainPath) &&
+                (YFile::Exists(recorded) || YFile::IsSymbolicLink(recorded)))
+                Refuse(T::StateMainFolderElsewhere, recorded);
+            // Another spelling of this folder (through a link), or one that went (a link removed, the
+            // folder moved): the record's paths in the main folder are taken in the folder it lies
+            // in, and no link on the recorded way is followed.
             Rebase(state, recorded, mainPath);
         }
     } catch (const YException& refused) {
@@ -96,7 +99,7 @@ void YUninstallThread::Uninstall()
     YAtomicFile::RemoveStaleTemporariesOf(mainPath,
                                           {std::string(T::SetupProgramName) + I::ExecutableExtension,
                                            YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
-    engine.SetRemovalCheck([removalMain](const YString& folder) { return RemovalBase(folder, removalMain); });
+    engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
     try {
@@ -226,5 +229,15 @@ bool YUninstallThread::IsTrustedState(const YString& folder)
 {
     if (!YFile::IsRunningAsRoot())
         return true;
-    return IsOwnedAndProtected(folder) && IsOwnedAndProtected(Def::GetStatePath(folder));
+    // A main folder reached through a link counts when only the administrator could have laid the
+    // way to it; then the folder it leads to is the one checked.
+    YString real = folder;
+    if (YFile::IsSymbolicLink(folder)) {
+        if (!YInstallEngine::IsAdministratorsFolder(YInstallEngine::NormalizeFolder(folder)))
+            return false;
+        real = RealFolder(folder);
+        if (real.IsEmpty())
+            return false;
+    }
+    return IsOwnedAndProtected(real) && IsOwnedAndProtected(Def::GetStatePath(real));
 }

@@ -53,6 +53,8 @@ public:
     // The platform part of IsTrustedState: one file or folder belongs to the user the program
     // runs as and nobody else may write it.
     static bool IsOwnedAndProtected(const YString& path);
+    // The folder with every link on its way followed; empty when it cannot be reached.
+    static YString RealFolder(const YString& path);
 
     // Set by the window before it starts the thread.
     YUninstallWindowFields* window = nullptr;

@@ -1,6 +1,8 @@
 // Owner and mode of the installation state, for removals run as root.
 #include "installer/YUninstallThread.h"
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,4 +14,12 @@ bool YUninstallThread::IsOwnedAndProtected(const YString& path)
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
         return false;
     return status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+YString YUninstallThread::RealFolder(const YString& path)
+{
+    char real[PATH_MAX];
+    if (realpath(path.ToStdUtf8().c_str(), real) == nullptr)
+        return YString();
+    return YString::FromUtf8(real);
 }

@@ -14,10 +14,12 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "io/YFile.h"
+#include "io/YFileLock.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
 #include "widgets/YLabeledControls.h"
@@ -290,7 +292,15 @@ bool YUpdateInstallerWindow::IsUpdateUsable(YXmlItem& item)
 
 int32_t YUpdateInstallerWindow::ProcessAll()
 {
+    // Held to the end: an installation or removal under way is not updated under it.
+    YFolderLock oneRun;
     try {
+        // The installation is the folder its record was read from.
+        const YString folder = YFile::GetCurrentDirectory();
+        if (!oneRun.TryLock(folder))
+            updatewindow::Fail(
+                (YFormatter(YTranslate(YString(ThreadTexts::InstallationBusy), YString::Empty)) << folder)
+                    .ToString());
         if (!IsListMode()) {
             // The one item.
             m_totalBar->SetRange(0, 1, 0);

@@ -30,3 +30,21 @@ private:
     int m_descriptor;
     std::string m_removedPath; // empty: the lock file stays
 };
+
+// An exclusive advisory lock on a folder itself, held for the lifetime of the object: one run at a
+// time changes what the folder holds. No lock file is left beside what the folder keeps.
+class YFolderLock
+{
+public:
+    YFolderLock() = default;
+    ~YFolderLock();
+    YFolderLock(const YFolderLock&) = delete;
+    YFolderLock& operator=(const YFolderLock&) = delete;
+
+    // Takes the lock without waiting: false when another holder has it. A folder that cannot be
+    // opened throws "File "{0}" could not be created. ..." (code 257), as a lock file would.
+    bool TryLock(const YString& folder);
+
+private:
+    int m_descriptor = -1;
+};

@@ -68,3 +68,31 @@ YFileLock::~YFileLock()
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
 }
+
+YFolderLock::~YFolderLock()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+bool YFolderLock::TryLock(const YString& folder)
+{
+    if (m_descriptor >= 0)
+        return true;
+    const int descriptor = open(folder.ToStdUtf8().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int result = descriptor < 0 ? -1 : 0;
+    while (result == 0 && (result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
+        result = 0;
+    if (result == 0) {
+        m_descriptor = descriptor;
+        return true;
+    }
+    const bool held = descriptor >= 0 && errno == EWOULDBLOCK;
+    if (descriptor >= 0)
+        close(descriptor);
+    if (held)
+        return false;
+    YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
+    formatter << folder;
+    throw YException(YString::Empty, formatter.ToString(), 257);
+}

@@ -467,6 +467,75 @@ TEST_F(YInstallThreadTest, AnotherProgramsTemporariesInTheMenuAndOnTheDesktopSta
         EXPECT_EQ("another program's", ReadText(file)) << file;
 }
 
+// One run at a time in an installation: while a first run copies (in another process, held at a
+// seam), a second installation and the uninstaller change nothing and say why, and the first one
+// then completes with every file it records.
+TEST_F(YInstallThreadTest, ASecondRunWhileOneCopiesChangesNothing)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    Pack();
+    ASSERT_EQ("", InstallOwn());
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(0, pipe(paused));
+    ASSERT_EQ(0, pipe(resume));
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const std::string seam = main + "/bin/tool.";
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::Rename && S(path).rfind(seam, 0) == 0) {
+                char byte = 1;
+                (void)!write(paused[1], &byte, 1);
+                (void)!read(resume[0], &byte, 1);
+            }
+            return 0;
+        });
+        _exit(InstallOwn().empty() ? 0 : 3);
+    }
+    char byte = 0;
+    ASSERT_EQ(1, read(paused[0], &byte, 1)) << "the first run reached the seam";
+    const std::string state = ReadText(main + "/setup.state");
+
+    const std::string busy =
+        "Another run of the setup program is changing the installation in \"" + main + "\"";
+    const std::string second = InstallOwn();
+    EXPECT_EQ(0u, second.find(busy)) << second;
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_EQ(0u, S(removal.GetRefusal()).find(busy)) << S(removal.GetRefusal());
+    EXPECT_EQ(state, ReadText(main + "/setup.state")) << "the second runs left the record alone";
+
+    ASSERT_EQ(1, write(resume[1], &byte, 1));
+    int status = 0;
+    ASSERT_EQ(first, waitpid(first, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const char* file : {"setup", "setup.state", "readme.txt", "bin/tool", "copy/readme.txt"})
+        EXPECT_TRUE(IsThere(main + "/" + file)) << file;
+    for (int descriptor : {paused[0], paused[1], resume[0], resume[1]})
+        close(descriptor);
+}
+
+// A failed run takes back a file it wrote only while that file is still its own.
+TEST_F(YInstallThreadTest, ATakeBackLeavesAFileThatIsNoLongerItsOwn)
+{
+    Pack();
+    YFile::SetFaultHook([this](YFile::FaultPoint point, const YString& path) {
+        if (point != YFile::FaultPoint::Rename || S(path).find("/bin/tool.") == std::string::npos)
+            return 0;
+        // Another writer replaces the file the run wrote first.
+        WriteText(main + "/readme.new", "another writer's");
+        fs::rename(main + "/readme.new", main + "/readme.txt");
+        return ENOSPC;
+    });
+    EXPECT_NE("", InstallOwn());
+    YFile::SetFaultHook(nullptr);
+    EXPECT_EQ("another writer's", ReadText(main + "/readme.txt"));
+}
+
 // Everything below the folder, links not followed.
 std::set<std::string> Entries(const std::string& folder)
 {
@@ -621,6 +690,7 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
         main = each.Path() + "/product";
         const std::string extras = each.Home() + "/Documents/Life Extras";
         const std::set<std::string> before = Entries(each.Path());
+        const bool documentsThere = IsThere(each.Home() + "/Documents");
         if (c.earlier) {
             // The earlier run chose fewer components: the failing one writes into new folders too.
             installer.Pack(each.Path() + "/pack", LifeDefinitionFor(main, extras, {true, false, false}),
@@ -642,6 +712,7 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
             EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "nothing of the run stays";
             EXPECT_FALSE(IsThere(main)) << "nor the main folder it made";
             EXPECT_FALSE(IsThere(extras)) << "nor the chosen folder it made";
+            EXPECT_EQ(documentsThere, IsThere(each.Home() + "/Documents")) << "nor the folder above it";
             continue;
         }
         std::set<std::string> earlier;
@@ -651,6 +722,65 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
         }
         EXPECT_EQ(earlier, Entries(each.Path())) << "the earlier installation stays as it was";
         ExpectUninstallLeavesNothing(each, main, before);
+    }
+}
+
+// The uninstaller removes the folders the installation made, at any level, and none that were
+// there before it, empty or not: a chosen folder of the user's, a folder a group installs into.
+TEST_F(YInstallThreadTest, FoldersThatWereThereStayAndEveryFolderItMadeGoes)
+{
+    const char* const definition = R"(<install name="Atlas">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <directory id="banks" name="Banks" path="BANKS"/>
+  <files name="Main" required="1" enabled="1" destination="{destination}/regions/europe">
+    <file name="readme.txt" op="create"/>
+  </files>
+  <files name="Banks" enabled="1" destination="{banks}">
+    <file name="one.wav" op="create"/>
+  </files>
+  <files name="Templates" enabled="1" destination="TEMPLATES">
+    <file name="two.wav" op="create"/>
+  </files>
+  <files name="Deep" enabled="1" destination="{user}/Atlas data/maps/tiles">
+    <file name="tile.raw" op="create"/>
+  </files>
+</install>)";
+    struct Case
+    {
+        const char* name;
+        bool killed; // a first run was killed after it wrote its first file
+    };
+    for (const Case& c : {Case{"one run", false}, Case{"after a killed run", true}}) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/opt/atlas";
+        const std::string music = each.Home() + "/Music";
+        const std::string templates = each.Home() + "/Templates";
+        fs::create_directories(music);
+        fs::create_directories(templates);
+        std::string text = definition;
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"MAIN", main}, {"BANKS", music}, {"TEMPLATES", templates}})
+            text.replace(text.find(mark), mark.size(), value);
+        installer.Pack(each.Path() + "/pack", text,
+                       {{"readme.txt", "r"}, {"one.wav", "1"}, {"two.wav", "2"}, {"tile.raw", "t"}});
+        if (c.killed && ForkedChildMayStartThreads) {
+            ASSERT_TRUE(
+                InstallKilledAt(Step{"the first file", YFile::FaultPoint::Rename, "/readme.txt.", 1, false}));
+            ASSERT_TRUE(IsThere(main + "/setup.state"));
+        }
+        ASSERT_EQ("", RunInstallation(installer, 0));
+        ASSERT_TRUE(IsThere(main + "/regions/europe/readme.txt"));
+        FakeUninstallWindow uninstaller(main);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        RunToFinish(removal);
+        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_TRUE(fs::is_directory(music)) << "an empty folder of the user's chosen for the banks";
+        EXPECT_TRUE(fs::is_directory(templates)) << "an empty folder a group installs into";
+        EXPECT_FALSE(IsThere(music + "/one.wav"));
+        EXPECT_FALSE(IsThere(main + "/regions")) << "a folder made two levels down";
+        EXPECT_FALSE(IsThere(each.Home() + "/Atlas data")) << "folders made above a group's folder";
     }
 }
 

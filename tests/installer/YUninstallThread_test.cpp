@@ -443,6 +443,38 @@ TEST_F(YUninstallThreadTest, TheRecordsSpellingOfTheFolderMayHaveGone)
     }
 }
 
+// Run as root, a main folder that is itself a link the administrator made: a reinstall through it
+// takes the earlier record as its own, and the uninstaller, run from the folder, removes it all.
+TEST_F(YUninstallThreadTest, RunAsRootAMainFolderThatIsTheAdministratorsLinkIsReinstalledAndRemoved)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root installs for all users";
+    sandbox.reset();
+    sandbox = std::make_unique<SystemSandbox>(0);
+    main = sandbox->Path() + "/product";
+    const std::string real = sandbox->Path() + "/data/atlas";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, main);
+    installer.Pack(sandbox->Path() + "/pack", Fill(Definition), Files);
+    ASSERT_EQ("", RunInstaller(0));
+    ASSERT_TRUE(IsThere(real + "/copy/readme.txt"));
+    // A newer build without the copy: the earlier record's copy goes.
+    std::string newer = Fill(Definition);
+    Replace(newer, "<copy enabled=\"1\"", "<copy enabled=\"0\"");
+    installer.Pack(sandbox->Path() + "/pack", newer, Files);
+    ASSERT_EQ("", RunInstaller(0));
+    EXPECT_FALSE(IsThere(real + "/copy")) << "the reinstall took the earlier record as its own";
+
+    FakeUninstallWindow window(real);
+    YUninstallThread thread;
+    thread.window = &window;
+    RunToFinish(thread);
+    EXPECT_EQ("", S(thread.GetRefusal()));
+    EXPECT_EQ(0, thread.GetErrors());
+    EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(real));
+    EXPECT_TRUE(fs::is_symlink(main)) << "the administrator's link stays";
+}
+
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
 {
     // Each refusal says what is wrong with the state and names what is there.

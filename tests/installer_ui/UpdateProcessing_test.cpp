@@ -10,6 +10,8 @@
 #include "ScreenFitSupport.h"
 #include "UpdateTestSupport.h"
 #include "installer_ui/InstallerUiTexts.h"
+#include "io/YFile.h"
+#include "io/YFileLock.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
 #include "windowing/YStepEngine.h"
@@ -136,6 +138,23 @@ TEST_F(UpdateProcessingThreads, AFailedItemEndsTheProcessingWithItsMessage)
         EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(window.GetModalResult(), 1) << c.name;
     }
+}
+
+// While another run holds the installation, the update manager installs nothing and says why.
+TEST_F(UpdateProcessingThreads, AnotherRunInTheInstallationEndsTheProcessingBeforeAnyItem)
+{
+    ServeOffers();
+    YFolderLock otherRun;
+    const YString folder = YFile::GetCurrentDirectory();
+    ASSERT_TRUE(otherRun.TryLock(folder));
+    const std::string message = "Another run of the setup program is changing the installation in \"" +
+                                updatetest::S(folder) +
+                                "\". Nothing was changed: try again once it has ended.";
+    RecordingUpdateWindow window;
+    Process(window, {0, 1}, {Answer(message, 0)});
+    EXPECT_TRUE(window.GetInstalled().empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{message});
+    EXPECT_EQ(window.GetModalResult(), 1);
 }
 
 TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessing)
