@@ -104,6 +104,11 @@ constexpr const char* FolderMadeAttribute = "foldermade";
 // Written by the installation on "files" and "copy": how many folders above the group's folder it
 // made on the way (absent: none). An uninstaller removes them with the folder while they are empty.
 constexpr const char* MadeAboveAttribute = "madeabove";
+// Written by the update manager on the "file" entries that an optional package added: the
+// package's name. A full installer that does not install the file itself keeps it, recorded.
+constexpr const char* PackageEntryAttribute = "package";
+// The record's element of a package that the update manager installed.
+constexpr const char* PackageElement = "package";
 // Written by a run over an earlier installation on the groups and links of the earlier record that
 // it still has to remove (or could not remove): 1. An uninstaller removes them as any other.
 constexpr const char* EarlierAttribute = "earlier";
@@ -114,11 +119,18 @@ constexpr const char* OpUpdate = "update";
 constexpr const char* OpDelete = "delete";
 constexpr const char* OpLeave = "leave";
 
+// The folders the user chose, remembered in the user data folder (the folders page writes it).
+constexpr const char* DefaultPathsFile = "DefaultPaths.xml";
+
 // The installation state file, in the main installation folder, and its encoding.
 constexpr const char* StateFileName = "setup.state";
 // Our own: run as root, a state that others than root may change is not used ("{0}" its folder).
 constexpr const char* UntrustedState = "The installation state in \"{0}\" may be changed by other users.";
 constexpr const char* StateEncoding = "utf-8";
+// Our own: a state file cut short ("{0}" its path): it names only part of what is installed.
+constexpr const char* StateIncomplete =
+    "The installation state \"{0}\" is incomplete: it ends before its last element, so it does not name "
+    "everything that was installed. Nothing was removed or changed.";
 
 // Preset installation: the part of a path that marks a preset file, the backup suffix, the old
 // preset file names that move and the standard data folders that move with them.

@@ -30,6 +30,20 @@ constexpr const char* InstallationBusy =
     "Another run of the setup program is changing the installation in \"{0}\". Nothing was changed: "
     "try again once it has ended.";
 
+// Our own: a plain user's run on an installation made for all users ("{0}" its main folder).
+constexpr const char* AdministratorsInstallation =
+    "The installation in \"{0}\" was made for all users by the administrator, so only the administrator "
+    "can change it: run this program as root (for example with sudo). Nothing was changed.";
+
+// Our own: a step after the files were in place failed ("{0}" the step, "{1}" what it said).
+constexpr const char* StepFailed = "The files are installed and recorded, but {0} failed: {1}\n\nThe "
+                                   "uninstaller removes what was installed.";
+constexpr const char* SavingStateStep = "saving the installation state";
+constexpr const char* WritingEntryStep = "writing the uninstall entry";
+constexpr const char* CreatingLinksStep = "creating the menu and desktop links";
+// Our own: links that could not be made ("{0}" their paths, each on a line of its own).
+constexpr const char* LinksNotMade = "These links could not be made:{0}";
+
 // Our own: after a failed installation's message, the files it wrote that could not be deleted
 // again ("{0}" their paths, each on a line of its own).
 constexpr const char* NotTakenBack = "These files that the installation wrote could not be deleted:{0}";

@@ -1,6 +1,10 @@
 // The install definition's value rules and the installation state file.
 #include "installer/YInstallDefinition.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
@@ -9,6 +13,7 @@
 #include "installer/YUninstallThread.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
+#include "io/YStdFileStream.h"
 #include "xml/YXmlItem.h"
 
 int64_t YInstallDefinition::GetNumber(const YXmlItem& item, const char* name, int64_t defaultValue)
@@ -47,6 +52,65 @@ void YInstallDefinition::SaveState(const YXmlItem& root, const YString& folder)
 void YInstallDefinition::LoadState(const YString& folder, YXmlItem& root)
 {
     root.LoadFromFile(GetStatePath(folder));
+    if (!IsStateWhole(folder)) {
+        YFormatter message(YTranslate(YString(InstallerTexts::StateIncomplete), YString::Empty));
+        message << GetStatePath(folder);
+        throw YException(YString::Empty, message.ToString(), 0);
+    }
+}
+
+namespace {
+
+// Whether the document holds one element start alone (declarations and comments aside).
+bool IsOnlyElement(YStream& file)
+{
+    file.Seek(0, YStream::FromStart);
+    int starts = 0;
+    bool open = false;
+    uint8_t buffer[4096];
+    for (int32_t got; (got = file.Read(buffer, sizeof buffer)) > 0;) {
+        for (int32_t i = 0; i < got; ++i) {
+            if (open && buffer[i] != '?' && buffer[i] != '!')
+                ++starts;
+            open = buffer[i] == '<';
+        }
+    }
+    return starts == 1;
+}
+
+} // namespace
+
+bool YInstallDefinition::IsStateWhole(const YString& folder)
+{
+    // The reader takes a document that ends inside its elements; the writer always ends with the
+    // root's end tag.
+    constexpr int64_t Tail = 64;
+    try {
+        YStdFileStream file(GetStatePath(folder), YStdFileStream::OpenRead);
+        const int64_t size = file.GetSizeAtOpen();
+        if (size > Tail)
+            file.Seek(size - Tail, YStream::FromStart);
+        std::string end(static_cast<size_t>(std::min(size, Tail)), '\0');
+        const int32_t got = file.Read(end.data(), static_cast<int32_t>(end.size()));
+        end.resize(static_cast<size_t>(std::max(got, 0)));
+        while (!end.empty() && std::isspace(static_cast<unsigned char>(end.back())))
+            end.pop_back();
+        // A root without content closes itself: then it is the document's only element.
+        if (end.size() >= 2 && end.compare(end.size() - 2, 2, "/>") == 0)
+            return IsOnlyElement(file);
+        const std::string closing = std::string("</") + InstallerTexts::InstallElement + ">";
+        if (end.size() < closing.size())
+            return false;
+        for (size_t i = 0; i < closing.size(); ++i) {
+            const char got = static_cast<char>(
+                std::tolower(static_cast<unsigned char>(end[end.size() - closing.size() + i])));
+            if (got != closing[i])
+                return false;
+        }
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
 }
 
 void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
@@ -93,4 +157,22 @@ bool YInstallDefinition::IsBuildTime(const YString& text)
         return true;
     const int32_t digits = text.GetLength() - Whole - 1;
     return text[Whole] == u'.' && digits >= 1 && digits <= 6 && DigitsAt(text, Whole + 1, digits, 0, 999999);
+}
+
+bool YInstallDefinition::IsStateBegun(const YString& folder)
+{
+    try {
+        YStdFileStream file(GetStatePath(folder), YStdFileStream::OpenRead);
+        uint8_t first = 0;
+        // A byte-order mark may come first.
+        for (int i = 0; i < 4 && file.Read(&first, 1) == 1; ++i) {
+            if (first == '<')
+                return true;
+            if (first != 0xEF && first != 0xBB && first != 0xBF && first != 0xFF && first != 0xFE)
+                return false;
+        }
+    } catch (const YException&) {
+        // Unreadable: not begun.
+    }
+    return false;
 }

@@ -29,8 +29,14 @@ public:
     // Saves the whole tree as "setup.state" in the folder (indented, "utf-8"), replacing an
     // earlier state only once the new one is complete.
     static void SaveState(const YXmlItem& root, const YString& folder);
-    // Replaces the tree with the state saved in the folder; throws what reading the file throws.
+    // Replaces the tree with the state saved in the folder; throws what reading the file throws,
+    // and StateIncomplete for a file that ends before its root element does (cut short).
     static void LoadState(const YString& folder, YXmlItem& root);
+    // Whether the state file ends with its root element's end: a state cut short names only part
+    // of what is installed.
+    static bool IsStateWhole(const YString& folder);
+    // Whether the state file begins as a document does ("<"): one cut short, not one that never was.
+    static bool IsStateBegun(const YString& folder);
     // The same for the update manager and the uninstaller: run as root, a state or folder that
     // others than root may write is refused (UntrustedState) before it is read.
     static void LoadTrustedState(const YString& folder, YXmlItem& root);

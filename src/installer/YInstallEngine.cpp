@@ -588,6 +588,9 @@ void YInstallEngine::ProcessEntries(const YString& folder, YXmlItem& item, bool 
                 throw;
             ++m_errors;
             m_leftovers.push_back(name);
+            // Not entered: all of it stays, and stays recorded.
+            if (m_markLeftovers)
+                MarkLeft(*child);
             continue;
         }
         if (!m_listing && IsUserDataFolder(folder))
@@ -904,4 +907,36 @@ void YInstallEngine::ShowBytes()
         m_totalBar->SetProgress(0, static_cast<double>(m_totalBytes), static_cast<double>(m_doneBytes));
     if (m_fileBar != nullptr)
         m_fileBar->SetProgress(0, static_cast<double>(m_fileBytes), static_cast<double>(m_fileDoneBytes));
+}
+
+bool YInstallEngine::KeepLeftEntries(YXmlItem& item)
+{
+    bool any = false;
+    std::vector<YXmlItem*> doomed;
+    for (YXmlItem* child : item.GetSubItems()) {
+        if (Def::IsElement(*child, T::FileElement)) {
+            if (Def::IsOn(*child, LeftAttribute, false)) {
+                child->RemoveAttribute(YString(LeftAttribute));
+                any = true;
+            } else {
+                doomed.push_back(child);
+            }
+        } else if (Def::IsElement(*child, T::DirElement)) {
+            if (KeepLeftEntries(*child))
+                any = true;
+            else
+                doomed.push_back(child);
+        }
+    }
+    for (YXmlItem* child : doomed)
+        child->Delete();
+    return any;
+}
+
+void YInstallEngine::MarkLeft(YXmlItem& entry)
+{
+    if (Def::IsElement(entry, T::FileElement))
+        entry.SetAttribute(YString(LeftAttribute), YString("1"));
+    for (YXmlItem* child : entry.GetSubItems())
+        MarkLeft(*child);
 }

@@ -99,6 +99,11 @@ public:
     // LeftAttribute, so that a record of what stays can be cut from it.
     void SetMarkingLeftovers(bool marking) noexcept { m_markLeftovers = marking; }
     static constexpr const char* LeftAttribute = "left";
+    // Keeps the entries of the group or folder marked as left behind, without the mark; false when
+    // none is.
+    static bool KeepLeftEntries(YXmlItem& item);
+    // Marks the file, or every file in the folder entry, as left behind.
+    static void MarkLeft(YXmlItem& entry);
     // Called once the folders of the groups are made, before the first file is written.
     void SetBeforeWriting(std::function<void()> call) { m_beforeWriting = std::move(call); }
     // After a failed installation (not a staged one): deletes the files that it created (those

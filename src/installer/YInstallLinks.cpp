@@ -85,13 +85,13 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
     return YFile::GetSystemPath(adminRights != 0 ? CommonDesktop : UserDesktop);
 }
 
-void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element) const
+void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade) const
 {
     // Links that an ended run was writing would keep the folder from being removed.
     SweepLinkTemporaries(base, element);
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
-            CreateLink(base, *child);
+            CreateLink(base, *child, notMade);
     }
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
@@ -99,11 +99,11 @@ void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element) const
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
         YFile::CreatePath(folder);
-        CreateLinks(folder, *child);
+        CreateLinks(folder, *child, notMade);
     }
 }
 
-void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
+void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade) const
 {
     YString target;
     YString arguments;
@@ -149,7 +149,13 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut) const
         }
         YFile::CreateLink(target, link, arguments, description);
     } catch (const YException&) {
-        // One link that cannot be made does not end the installation.
+        // One link that cannot be made does not stop the others; it is named, not taken for made.
+        if (notMade != nullptr) {
+            const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
+            const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
+            notMade->push_back(
+                YFile::Combine(folder, shortcut.GetAttribute(InstallerTexts::NameAttribute, YString())));
+        }
     } catch (...) {
         YReportUnexpectedException(YString(T::LinksPlace));
     }
@@ -186,7 +192,7 @@ void YInstallLinks::ListLinks(const YString& base, const YXmlItem& element, std:
 }
 
 void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
-                                const std::vector<YString>* kept) const
+                                const std::vector<YString>* kept, std::vector<YString>* stayed) const
 {
     const auto isKept = [kept](const YString& link) {
         return kept != nullptr && std::find(kept->begin(), kept->end(), link) != kept->end();
@@ -203,10 +209,17 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
             if (isKept(YFile::SafeJoin(folder, name)))
                 continue;
+            const YString link = YFile::SafeJoin(folder, name);
             try {
-                YFile::DeleteLink(YFile::SafeJoin(folder, name));
+                YFile::DeleteLink(link);
             } catch (const YException&) {
                 // Gone already (another record of the same link took it): its folder may still go.
+            }
+            // A link file still there could not be removed: it is named, not taken for done.
+            for (const char* extension : {".desktop", ".url"}) {
+                const YString file = YString::Concat(link, YString(extension));
+                if (stayed != nullptr && (YFile::Exists(file) || YFile::IsSymbolicLink(file)))
+                    stayed->push_back(file);
             }
             // Only a desktop folder that the installation made goes, and only when it is empty.
             if (desktop && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
@@ -220,7 +233,7 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
             continue;
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
-        RemoveLinks(folder, *child, kept);
+        RemoveLinks(folder, *child, kept, stayed);
         try {
             YFile::RemoveDirectory(folder);
         } catch (const YException&) {

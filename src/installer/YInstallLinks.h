@@ -21,14 +21,16 @@ public:
     // Creates the element's links, then, recursively, its link folders below the base. A missing
     // required attribute or a folder that cannot be made ends it with YException; the failure of
     // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
-    // not. A desktop folder that is missing is made, and its link records that.
-    void CreateLinks(const YString& base, YXmlItem& element) const;
+    // not: the link's file is added to notMade, when given. A desktop folder that is missing is
+    // made, and its link records that.
+    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade = nullptr) const;
     // Removes what CreateLinks made for the element, the desktop folder only when it made it.
     // Links and folders that cannot be removed stay; a link folder without "name" ends it with
     // YException.
     // Links whose path (as ListLinks gives it) is among the kept ones stay, with their folders.
-    void RemoveLinks(const YString& base, const YXmlItem& element,
-                     const std::vector<YString>* kept = nullptr) const;
+    // The files of links that could not be removed are added to stayed, when given.
+    void RemoveLinks(const YString& base, const YXmlItem& element, const std::vector<YString>* kept = nullptr,
+                     std::vector<YString>* stayed = nullptr) const;
     // The paths of the links that CreateLinks would make for the element below the base (before
     // the link's own extension), made or not.
     void ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links) const;
@@ -45,7 +47,7 @@ public:
     static bool IsDesktopMade(const YXmlItem& root);
 
 private:
-    void CreateLink(const YString& base, YXmlItem& shortcut) const;
+    void CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade) const;
 
     YString m_mainPath;
     const YPathMacros* m_macros;

@@ -241,27 +241,47 @@ void YInstallThread::Install()
     // The files are done: the line of the last one goes.
     if (YInstallTextView* info = page->GetFileInfoText())
         info->SetText(YString());
-    SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
-
-    const YString keyName = UninstallKeyName(root);
-    const bool hadEntry = HasUninstallEntry(keyName);
-    YString menu;
+    // From here the files are in place: a step that fails keeps what they need (the entry and the
+    // links made), records it, and says which step it was.
+    const char* step = T::SavingStateStep;
     try {
-        WriteUninstallEntry(root, keyName, setupPath);
+        SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
+        step = T::WritingEntryStep;
+        WriteUninstallEntry(root, UninstallKeyName(root), setupPath);
+        step = T::CreatingLinksStep;
         if (YInstallTextView* status = page->GetStatusText())
             status->SetText(YString(T::CreatingShortcuts));
-        menu = YInstallLinks::GetMenuFolder(adminRights);
+        const YString menu = YInstallLinks::GetMenuFolder(adminRights);
         // A fresh account may not have its menu folder yet.
         YFile::CreatePath(menu);
-        CreateLinks(menu, root);
+        std::vector<YString> notMade;
+        CreateLinks(menu, root, notMade);
         if (earlier != nullptr)
             RemoveDroppedLinks(*earlier, root, menu);
         // Again with what the links noted, such as a desktop folder they made.
-        SaveRecord(root, earlier.get(), Carry::Leftovers);
-    } catch (...) {
-        // A failed run takes back the entry and the links it made; the state stays with the files.
-        RemoveEntryAndLinks(root, keyName, hadEntry, menu);
-        throw;
+        step = T::SavingStateStep;
+        SaveRecord(root, earlier.get(), notMade.empty() ? Carry::Leftovers : Carry::LeftoversAndLinks);
+        if (!notMade.empty()) {
+            step = T::CreatingLinksStep;
+            YString names;
+            for (const YString& link : notMade) {
+                names.Append("\n");
+                names.Append(link);
+            }
+            YFormatter formatter(YTranslate(YString(T::LinksNotMade), YString::Empty));
+            formatter << names;
+            throw YException(YString::Empty, formatter.ToString(), 0);
+        }
+    } catch (const YException& failure) {
+        // The record names this run's links and those of the earlier run, made or not.
+        try {
+            SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
+        } catch (const YException&) {
+            // The record of the copy names all of them already.
+        }
+        YFormatter formatter(YTranslate(YString(T::StepFailed), YString::Empty));
+        formatter << YTranslate(YString(step), YString::Empty) << failure.GetMessage();
+        throw YException(YString::Empty, formatter.ToString(), 0);
     }
 }
 
@@ -365,6 +385,11 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
     kept.push_back(mainPath);
     kept.push_back(Def::GetStatePath(mainPath));
     kept.push_back(SetupPathIn(mainPath));
+    // The files an optional package added stay, recorded, whether or not this build installs them.
+    for (YXmlItem* group : earlier.GetSubItems()) {
+        if (Def::IsElement(*group, I::FilesElement))
+            KeepPackageEntries(*group, group->GetAttribute(I::CurrentPathAttribute, YString()), kept);
+    }
     // The earlier run's files go as its uninstaller would take them, from its own main folder.
     YString earlierMain = earlier.GetAttribute(I::MainPathAttribute, YString());
     earlierMain = earlierMain.IsEmpty() || earlierMain[0] != u'/'
@@ -377,6 +402,23 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
         [earlierMain](const YString& folder) { return YUninstallThread::RemovalBase(folder, earlierMain); });
     removal.ProcessFiles(earlier, nullptr, nullptr, page->GetFileInfoText(), nullptr, nullptr, true);
     leftovers = removal.GetLeftovers();
+}
+
+void YInstallThread::KeepPackageEntries(YXmlItem& item, const YString& folder, std::vector<YString>& kept)
+{
+    if (folder.IsEmpty() || folder[0] != u'/')
+        return;
+    for (YXmlItem* child : item.GetSubItems()) {
+        const YString name = child->GetAttribute(I::NameAttribute, YString());
+        if (Def::IsElement(*child, I::DirElement)) {
+            KeepPackageEntries(*child, YFile::Combine(folder, name), kept);
+        } else if (Def::IsElement(*child, I::FileElement) &&
+                   child->HasAttribute(YString(I::PackageEntryAttribute))) {
+            kept.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(folder, name)));
+            // Carried into the new record as what stays of the earlier one.
+            child->SetAttribute(YString(YInstallEngine::LeftAttribute), YString("1"));
+        }
+    }
 }
 
 void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu)
@@ -406,41 +448,24 @@ void YInstallThread::SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry c
         const bool group = Def::IsElement(*item, I::FilesElement);
         const bool link =
             Def::IsElement(*item, T::ShortcutElement) || Def::IsElement(*item, T::ShortcutDirectoryElement);
+        // The packages the update manager installed stay recorded, so that it does not offer them again.
+        if (Def::IsElement(*item, I::PackageElement)) {
+            auto copy = std::make_unique<YXmlItem>();
+            *copy = *item;
+            record.AddSubItem(copy.release());
+            continue;
+        }
         if (!(group || (link && carry != Carry::Leftovers)))
             continue;
         auto copy = std::make_unique<YXmlItem>();
         *copy = *item;
         // After the removal a group carries only the entries that stayed, or nothing.
-        if (group && carry != Carry::Everything && !KeepLeftEntries(*copy))
+        if (group && carry != Carry::Everything && !YInstallEngine::KeepLeftEntries(*copy))
             continue;
         copy->SetAttribute(YString(I::EarlierAttribute), YString("1"));
         record.AddSubItem(copy.release());
     }
     Def::SaveState(record, mainPath);
-}
-
-bool YInstallThread::KeepLeftEntries(YXmlItem& item)
-{
-    bool any = false;
-    std::vector<YXmlItem*> doomed;
-    for (YXmlItem* child : item.GetSubItems()) {
-        if (Def::IsElement(*child, I::FileElement)) {
-            if (Def::IsOn(*child, YInstallEngine::LeftAttribute, false)) {
-                child->RemoveAttribute(YString(YInstallEngine::LeftAttribute));
-                any = true;
-            } else {
-                doomed.push_back(child);
-            }
-        } else if (Def::IsElement(*child, I::DirElement)) {
-            if (KeepLeftEntries(*child))
-                any = true;
-            else
-                doomed.push_back(child);
-        }
-    }
-    for (YXmlItem* child : doomed)
-        child->Delete();
-    return any;
 }
 
 void YInstallThread::PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content)
@@ -544,26 +569,6 @@ bool YInstallThread::HasUninstallEntry(const YString& keyName)
     }
 }
 
-void YInstallThread::RemoveEntryAndLinks(const YXmlItem& root, const YString& keyName, bool hadEntry,
-                                         const YString& menu)
-{
-    try {
-        if (!menu.IsEmpty())
-            YInstallLinks(YString(), nullptr, adminRights).RemoveLinks(menu, root);
-    } catch (const YException&) {
-        // A link tree the creation could not walk either made no links below it.
-    }
-    if (hadEntry || !HasUninstallEntry(keyName))
-        return;
-    try {
-        YRegistryKey uninstall;
-        uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
-        YRegistryKey::Delete(uninstall.GetHandle(), keyName);
-    } catch (const YException&) {
-        // The store refuses the change that failed already; the uninstaller tries again.
-    }
-}
-
 void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& keyName,
                                          const YString& setupPath)
 {
@@ -583,11 +588,11 @@ void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& ke
     product.SetNumber(YString(T::NoRepairValue), 1);
 }
 
-void YInstallThread::CreateLinks(const YString& base, YXmlItem& element)
+void YInstallThread::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade)
 {
     YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
     links.SetDesktopMadeBefore(m_desktopMadeBefore);
-    links.CreateLinks(base, element);
+    links.CreateLinks(base, element, &notMade);
 }
 
 YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)

@@ -26,8 +26,9 @@ public:
     // finish event follows as after success.
     int32_t Run() override;
 
-    // The links of the element below the base folder, for the page's main path and macros.
-    void CreateLinks(const YString& base, YXmlItem& element);
+    // The links of the element below the base folder, for the page's main path and macros; the
+    // files of those that could not be made are added to notMade.
+    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade);
 
     // The processing page's preparation: a path macro per "directory" of the definition from its
     // "path", and its folder created. The result is the first one's path, the main path.
@@ -59,6 +60,9 @@ private:
                                                        std::vector<YString>& folders);
     // Removes each folder that is empty, the last first.
     static void RemoveEmptyFolders(const std::vector<YString>& folders);
+    // Adds the paths of the files an optional package added below the folder to kept, and marks
+    // them as left behind, so that they are carried into the new record.
+    static void KeepPackageEntries(YXmlItem& item, const YString& folder, std::vector<YString>& kept);
     // Whether the record's main folder is the folder (by device and inode).
     static bool NamesFolder(const YXmlItem& record, const YString& folder);
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
@@ -80,8 +84,6 @@ private:
         Leftovers
     };
     void SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry carry);
-    // Keeps the entries of the group or folder marked as left behind; false when none is.
-    static bool KeepLeftEntries(YXmlItem& item);
     // Writes the record back as it was before the run, or deletes it when there was none.
     static void PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content);
     static bool ReadWhole(const YString& path, YMemoryStream& content);
@@ -90,10 +92,6 @@ private:
     // Writes the running program without its payload as the installed setup program.
     YString CopySetupProgram(const YString& mainPath, YSetupWindowFields& window);
     static void WriteUninstallEntry(const YXmlItem& root, const YString& keyName, const YString& setupPath);
-    // After a failure: the links of the definition below the menu folder (none when it is empty)
-    // and the entry, unless it was there before this run.
-    void RemoveEntryAndLinks(const YXmlItem& root, const YString& keyName, bool hadEntry,
-                             const YString& menu);
 
     YString m_programPath;
     // The files that a failed run created and could not delete again.

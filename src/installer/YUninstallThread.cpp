@@ -1,6 +1,8 @@
 // The uninstall thread: files, links, the uninstall entry and the state, in that order.
 #include "installer/YUninstallThread.h"
 
+#include <algorithm>
+
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -73,6 +75,10 @@ void YUninstallThread::Uninstall()
         if (!IsTrustedState(mainPath))
             Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
         CheckFolder(mainPath);
+        // A plain user could remove none of it: said before anything is tried.
+        if (state.GetAttribute(I::AdminRightsAttribute, YString("0")).ToInt64() != 0 &&
+            !YFile::IsRunningAsRoot())
+            Refuse(T::AdministratorsInstallation, mainPath);
         if (!oneRun.TryLock(mainPath))
             Refuse(T::InstallationBusy, mainPath);
         const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
@@ -100,8 +106,10 @@ void YUninstallThread::Uninstall()
                                           {std::string(T::SetupProgramName) + I::ExecutableExtension,
                                            YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
     engine.SetRemovalCheck([mainPath](const YString& folder) { return RemovalBase(folder, mainPath); });
+    engine.SetMarkingLeftovers(true);
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
+    m_linksLeft.clear();
     try {
         RemoveLinks(YInstallLinks::GetMenuFolder(adminRights), state);
     } catch (const YException&) {
@@ -111,13 +119,39 @@ void YUninstallThread::Uninstall()
             ++m_failures;
         }
     }
+    m_failures += static_cast<int32_t>(m_linksLeft.size());
+
+    // What stayed stays recorded, with the entry that finds it: the uninstaller run again
+    // finishes the work.
+    if (GetErrors() > 0 && KeepWhatStayed(state)) {
+        Def::SaveState(state, mainPath);
+        return;
+    }
 
     // An installation that ended before its entry was written has none to delete.
     const YString keyName = YInstallThread::UninstallKeyName(state);
     if (YInstallThread::HasUninstallEntry(keyName)) {
         YRegistryKey uninstall;
         uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+        {
+            // What an ended writer left of the entry's values would keep its key from going.
+            YRegistryKey product;
+            product.Open(uninstall.GetHandle(), keyName);
+            YAtomicFile::RemoveStaleTemporariesOf(YRegistryKey::GetKeyFolder(product.GetHandle()),
+                                                  {YRegistryKey::ValuesFileName});
+        }
         YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+    }
+    // What ended writers left beside the files that stay: the store's list of entries and the
+    // remembered folders.
+    try {
+        YRegistryKey uninstall;
+        uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+        YAtomicFile::RemoveStaleTemporariesOf(YRegistryKey::GetKeyFolder(uninstall.GetHandle()),
+                                              {YRegistryKey::ValuesFileName});
+        YAtomicFile::RemoveStaleTemporariesOf(YFile::GetSystemPath(UserDataFolder), {I::DefaultPathsFile});
+    } catch (const YException&) {
+        // No store or no data folder: nothing was left there.
     }
 
     YFile::Delete(Def::GetStatePath(mainPath));
@@ -142,7 +176,35 @@ void YUninstallThread::Rebase(YXmlItem& element, const YString& from, const YStr
 void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)
 {
     YInstallLinks links(YString(), nullptr, adminRights);
-    links.RemoveLinks(base, element);
+    links.RemoveLinks(base, element, nullptr, &m_linksLeft);
+}
+
+std::vector<YString> YUninstallThread::GetLeftovers() const
+{
+    std::vector<YString> left = engine.GetLeftovers();
+    left.insert(left.end(), m_linksLeft.begin(), m_linksLeft.end());
+    return left;
+}
+
+bool YUninstallThread::KeepWhatStayed(YXmlItem& state) const
+{
+    bool any = !m_linksLeft.empty();
+    std::vector<YXmlItem*> gone;
+    for (YXmlItem* item : state.GetSubItems()) {
+        if (Def::IsElement(*item, I::FilesElement)) {
+            // A group whose folder the removal refused was never the installation's to remove.
+            if (YInstallEngine::KeepLeftEntries(*item))
+                any = true;
+            else
+                gone.push_back(item);
+        } else if (m_linksLeft.empty() && (Def::IsElement(*item, T::ShortcutElement) ||
+                                           Def::IsElement(*item, T::ShortcutDirectoryElement))) {
+            gone.push_back(item);
+        }
+    }
+    for (YXmlItem* item : gone)
+        item->Delete();
+    return any;
 }
 
 void YUninstallThread::CheckFolder(const YString& path)

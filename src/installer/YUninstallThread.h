@@ -29,9 +29,9 @@ public:
     // What could not be removed: the engine's failed removals, a link tree that could not be
     // removed and a removal that ended early. Read after the finish event.
     int32_t GetErrors() const noexcept { return engine.GetErrors() + m_failures; }
-    // The installation's files that stayed, and folders not removed from. Read after the finish
-    // event.
-    const std::vector<YString>& GetLeftovers() const noexcept { return engine.GetLeftovers(); }
+    // The installation's files and links that stayed, and folders not removed from. Read after the
+    // finish event.
+    std::vector<YString> GetLeftovers() const;
     // Why the removal refused the state before it removed anything (an untrusted state or a folder
     // it does not remove from); empty when it did not. Read after the finish event.
     const YString& GetRefusal() const noexcept { return m_refusal; }
@@ -73,7 +73,14 @@ private:
 
     static constexpr int32_t SystemFolderKinds = 16;
     static constexpr int32_t HomeFolder = 2;
+    static constexpr int32_t UserDataFolder = 1;
+
+    // Cuts the state down to what stayed: the groups' entries that could not be removed, and the
+    // links while one of them stayed. False when nothing of the installation stayed.
+    bool KeepWhatStayed(YXmlItem& state) const;
 
     int32_t m_failures = 0;
     YString m_refusal;
+    // The files of links that could not be removed.
+    std::vector<YString> m_linksLeft;
 };

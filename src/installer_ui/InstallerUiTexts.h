@@ -2,6 +2,8 @@
 // definition's elements and attributes that they read. Shared by code and tests.
 #pragma once
 
+#include "installer/InstallerTexts.h"
+
 namespace InstallerUiTexts {
 
 // The setup wizard. Texts a user sees pass through YTranslate with an empty context, except the
@@ -109,7 +111,7 @@ constexpr const char* UnremovableDirectory =
 constexpr const char* LabelIdSuffix = "label";
 constexpr const char* BrowseIdSuffix = "browse";
 constexpr const char* InfoIdSuffix = "info";
-constexpr const char* DefaultPathsFile = "DefaultPaths.xml";
+constexpr const char* DefaultPathsFile = InstallerTexts::DefaultPathsFile;
 constexpr const char* DefaultPathsElement = "DefaultPaths";
 constexpr const char* PathElement = "Path";
 constexpr const char* DestinationId = "destination";
@@ -283,7 +285,8 @@ constexpr const char* InstallationLeftovers =
 // "{0}" the files that stayed, one a line.
 constexpr const char* UninstallationLeftovers =
     "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may delete "
-    "them manually, but they are completely harmless.<p><p>{0}";
+    "them manually, but they are completely harmless.<p><p>{0}<p><p>They stay recorded: the uninstaller, run "
+    "again, removes them once they can be deleted.";
 // The note: its subject before the product name, and the text between the reasons and the comments.
 constexpr const char* NoteSubjectPrefix = "UNINSTALLATION - ";
 constexpr const char* NoteSeparator = "\n\n";

@@ -172,7 +172,8 @@ void CollectFiles(YXmlItem& item, const YString& prefix, FileEntries& files)
 // The package's entries into the installed ones: a file that the installation has at the same path
 // takes the package's entry, a folder of the same name takes the package's attributes and its
 // entries merged, everything else is added.
-void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& prefix, FileEntries& files)
+void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& prefix, FileEntries& files,
+                  const YString& package)
 {
     for (const YXmlItem* entry : offered.GetSubItems()) {
         const YString path = YString::Concat(prefix, EntryName(*entry));
@@ -184,7 +185,10 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
                     old->Delete();
                 files.erase(found);
             }
-            AddCopy(installed, *entry);
+            YXmlItem* added = AddCopy(installed, *entry);
+            // An optional package's files are the user's choice: a newer full installer keeps them.
+            if (!package.IsEmpty() && Def::IsElement(*added, I::FileElement))
+                added->SetAttribute(YString(I::PackageEntryAttribute), package);
             continue;
         }
         YXmlItem* folder = nullptr;
@@ -195,7 +199,7 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
         if (folder == nullptr)
             folder = installed.AddSubItem(new YXmlItem(entry->name));
         TakeAttributes(*folder, *entry);
-        MergeEntries(*folder, *entry, YString::Concat(path, YString("/")), files);
+        MergeEntries(*folder, *entry, YString::Concat(path, YString("/")), files, package);
     }
 }
 
@@ -222,7 +226,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     bool writing = false;
     try {
         YXmlItem merged(m_state.name);
-        MergeGroups(container.GetIndexRoot(), merged);
+        MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
@@ -256,7 +260,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     return restart;
 }
 
-void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged)
+void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package)
 {
     const YPathMacros macros = InstallationMacros(m_state);
     for (YXmlItem* offered : FileGroups(packageRoot)) {
@@ -294,7 +298,7 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         // The record keeps what the installation wrote before.
         FileEntries files;
         CollectFiles(*installed, YString(), files);
-        MergeEntries(*installed, *offered, YString(), files);
+        MergeEntries(*installed, *offered, YString(), files, package);
     }
 }
 

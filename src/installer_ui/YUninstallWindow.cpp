@@ -8,6 +8,7 @@
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
@@ -86,10 +87,16 @@ bool YUninstallWindow::LoadInstallationState()
         // A record refused because others could have changed it says so: "not found" would send
         // the user looking for a file that is there.
         const YString folder = YFile::GetCurrentDirectory();
-        const bool untrusted = YFile::Exists(YInstallDefinition::GetStatePath(folder)) &&
-                               !YUninstallThread::IsTrustedState(folder);
-        YShowError(Line(untrusted ? failure.GetMessage() : Translated(T::UninstallStateNotFound)), nullptr,
-                   YString());
+        // So is one cut short, which reads as a document but names only part of the installation.
+        const YString path = YInstallDefinition::GetStatePath(folder);
+        const bool cutShort = YFile::Exists(path) && !YInstallDefinition::IsStateWhole(folder) &&
+                              YInstallDefinition::IsStateBegun(folder);
+        YString said = Translated(T::UninstallStateNotFound);
+        if (YFile::Exists(path) && !YUninstallThread::IsTrustedState(folder))
+            said = failure.GetMessage();
+        else if (cutShort)
+            said = (YFormatter(YTranslate(YString(I::StateIncomplete), YString::Empty)) << path).ToString();
+        YShowError(Line(said), nullptr, YString());
         m_outcome = YRunOutcome::Failed;
         return false;
     }

@@ -297,6 +297,13 @@ int32_t YUpdateInstallerWindow::ProcessAll()
     try {
         // The installation is the folder its record was read from.
         const YString folder = YFile::GetCurrentDirectory();
+        // A plain user could write none of it: said before anything is downloaded or written.
+        if (m_state.GetAttribute(YString(I::AdminRightsAttribute), YString("0")).ToInt64() != 0 &&
+            !YFile::IsRunningAsRoot())
+            updatewindow::Fail(
+                (YFormatter(YTranslate(YString(ThreadTexts::AdministratorsInstallation), YString::Empty))
+                 << folder)
+                    .ToString());
         if (!oneRun.TryLock(folder))
             updatewindow::Fail(
                 (YFormatter(YTranslate(YString(ThreadTexts::InstallationBusy), YString::Empty)) << folder)

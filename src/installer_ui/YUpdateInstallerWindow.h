@@ -170,7 +170,8 @@ private:
     // "destination" with the installation's folders, else the main folder), or added to the state
     // as a new group in a folder of the installation; the records keep their files and gain the
     // package's. The merged root gets, for the engine, those groups with the package's entries alone.
-    void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged);
+    // The entries an optional package adds carry its name (empty: an update's, which carry none).
+    void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package);
     // The files that a package may not replace or delete: the installation's setup program and
     // its record ("setup updatesetup" replaces the program).
     std::vector<YString> OwnFiles() const;

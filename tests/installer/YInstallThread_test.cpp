@@ -85,7 +85,7 @@ struct Step
     YFile::FaultPoint point;
     const char* path; // part of the path
     int occurrence;   // the how-manieth such call
-    bool ends;        // a failure there ends the installation (one link that cannot be made does not)
+    bool ends;        // a failure there ends the installation
 };
 
 const Step StepsAfterTheFiles[] = {
@@ -94,8 +94,8 @@ const Step StepsAfterTheFiles[] = {
     {"bringing the state to disk", YFile::FaultPoint::Sync, "/setup.state.tmp-", 1, true},
     {"creating the uninstall entry", YFile::FaultPoint::Open, "/demokey/values.xml.tmp-", 1, true},
     {"writing the entry's values", YFile::FaultPoint::Sync, "/demokey/values.xml.tmp-", 4, true},
-    {"creating the first link", YFile::FaultPoint::Open, ".desktop.tmp-", 1, false},
-    {"creating a later link", YFile::FaultPoint::Sync, ".desktop.tmp-", 4, false},
+    {"creating the first link", YFile::FaultPoint::Open, ".desktop.tmp-", 1, true},
+    {"creating a later link", YFile::FaultPoint::Sync, ".desktop.tmp-", 4, true},
 };
 
 // Calls the function at the step's call, and answers the error number it gives there.
@@ -380,11 +380,6 @@ TEST_F(YInstallThreadTest, AnInstallationStoppedAfterItsFilesLeavesOnlyWhatItsUn
             }
             const bool entry = YInstallThread::HasUninstallEntry(Y("DemoKey"));
             const bool state = IsThere(main + "/setup.state");
-            if (!killed && step.ends) {
-                EXPECT_FALSE(entry) << "the failed run takes its entry back";
-                EXPECT_TRUE(LinkFiles(menu).empty());
-                EXPECT_TRUE(LinkFiles(desktop).empty());
-            }
             if (!state) {
                 EXPECT_FALSE(entry) << "an entry names an uninstaller that has its state";
                 EXPECT_TRUE(LinkFiles(menu).empty());
@@ -1069,6 +1064,57 @@ TEST_F(YInstallThreadTest, ARunOverAWorldWritableRecordWritesASafeOne)
         YFile::ResetRootDecision(0);
         EXPECT_TRUE(YUninstallThread::IsTrustedState(Y(main)));
         YFile::ResetRootDecision();
+    }
+}
+
+// A step that fails once the files are in place (the entry, a link) keeps what the installed
+// files need, records it, and says which step failed; the uninstaller then removes all of it.
+TEST_F(YInstallThreadTest, AFailureAfterTheFilesKeepsTheirLinksAndSaysWhichStep)
+{
+    struct Case
+    {
+        const char* name;
+        YFile::FaultPoint point;
+        const char* path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the entry", YFile::FaultPoint::Open, "/second product/values.xml.tmp-",
+         "but writing the uninstall entry failed"},
+        {"a link", YFile::FaultPoint::Open, "/Read me.desktop.tmp-",
+         "but creating the menu and desktop links failed: These links could not be made:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        fs::create_directories(each.Home() + "/Desktop");
+        const std::string main = each.Path() + "/opt/product";
+        const std::string menu = each.Home() + "/.local/share/applications";
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+        ASSERT_EQ("", RunFully(installer).error);
+        ASSERT_TRUE(IsThere(menu + "/Second/Read me.desktop"));
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
+        const std::string path = c.path;
+        const YFile::FaultPoint point = c.point;
+        YFile::SetFaultHook([path, point](YFile::FaultPoint at, const YString& file) {
+            return at == point && S(file).find(path) != std::string::npos ? EIO : 0;
+        });
+        const Outcome outcome = RunFully(installer);
+        YFile::SetFaultHook(nullptr);
+        EXPECT_NE(std::string::npos, outcome.error.find(c.said)) << outcome.error;
+        EXPECT_TRUE(IsThere(main + "/program"));
+        EXPECT_FALSE(IsThere(main + "/old.txt")) << "the older build's file went before";
+        EXPECT_TRUE(IsThere(menu + "/Second/Read me.desktop")) << "the installed files keep their link";
+        EXPECT_TRUE(YInstallThread::HasUninstallEntry(Y("Second Product"))) << "and their entry";
+        FakeUninstallWindow uninstaller(main);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        RunToFinish(removal);
+        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_FALSE(IsThere(main + "/setup.state"));
+        EXPECT_FALSE(IsThere(menu + "/Second"));
+        EXPECT_FALSE(IsThere(menu + "/Changes.desktop"));
+        EXPECT_FALSE(YInstallThread::HasUninstallEntry(Y("Second Product")));
     }
 }
 

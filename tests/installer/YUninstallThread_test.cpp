@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ThreadTestSupport.h"
@@ -381,7 +384,9 @@ TEST_F(YUninstallThreadTest, LinkInsideTheMainFolderIsNotFollowed)
         FakeUninstallWindow window(main);
         EXPECT_GE(Uninstall(window), 1) << "what lies through the link counts as not removed";
         EXPECT_EQ(there, Tree(outside));
-        EXPECT_FALSE(IsThere(main + "/setup.state")) << "the removal went on";
+        // The removal went on, and what it did not remove stays recorded for a later run.
+        EXPECT_TRUE(IsThere(main + "/setup.state"));
+        EXPECT_TRUE(HasEntry());
     }
 }
 
@@ -473,6 +478,99 @@ TEST_F(YUninstallThreadTest, RunAsRootAMainFolderThatIsTheAdministratorsLinkIsRe
     EXPECT_EQ(0, thread.GetErrors());
     EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(real));
     EXPECT_TRUE(fs::is_symlink(main)) << "the administrator's link stays";
+}
+
+// What could not be removed, a file or a link, stays named in the record with the entry that
+// finds it, and the uninstaller run again finishes the work.
+TEST_F(YUninstallThreadTest, WhatStaysStaysRecordedAndASecondRunFinishes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string held; // the end of the path whose removal fails
+    };
+    for (const Case& c : {Case{"a file", "/readme.txt"}, Case{"a menu link", "/Read me.desktop"}}) {
+        SCOPED_TRACE(c.name);
+        Install(1000);
+        const std::string held = c.held;
+        YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) {
+            const std::string text = S(path);
+            return point == YFile::FaultPoint::Unlink && text.size() >= held.size() &&
+                           text.compare(text.size() - held.size(), held.size(), held) == 0
+                       ? EIO
+                       : 0;
+        });
+        FakeUninstallWindow first(main);
+        YUninstallThread removal;
+        removal.window = &first;
+        RunToFinish(removal);
+        YFile::SetFaultHook(nullptr);
+        EXPECT_GE(removal.GetErrors(), 1);
+        const std::vector<YString> left = removal.GetLeftovers();
+        ASSERT_FALSE(left.empty());
+        for (const YString& path : left)
+            EXPECT_NE(std::string::npos, S(path).find(held)) << "only what stayed is named";
+        ASSERT_TRUE(IsThere(main + "/setup.state")) << "the record of what stayed";
+        const std::string record = ReadText(main + "/setup.state");
+        EXPECT_NE(std::string::npos, record.find(c.held == "/readme.txt" ? "readme.txt" : "Read me"));
+        EXPECT_EQ(std::string::npos, record.find("\"tool\"")) << "what went is no longer named";
+        EXPECT_TRUE(HasEntry()) << "the entry finds the record";
+
+        FakeUninstallWindow second(main);
+        EXPECT_EQ(0, Uninstall(second));
+        EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
+        EXPECT_FALSE(IsThere(Menu() + "/Demo"));
+        EXPECT_FALSE(HasEntry());
+    }
+}
+
+// A plain user's uninstaller on an installation made for all users removes nothing and says why,
+// instead of trying every file and calling the removal complete.
+TEST_F(YUninstallThreadTest, APlainUserOnAnAdministratorsInstallationChangesNothingAndSaysWhy)
+{
+    Install(0);
+    YFile::ResetRootDecision(1000);
+    FakeUninstallWindow window(main);
+    YUninstallThread thread;
+    thread.window = &window;
+    RunToFinish(thread);
+    YFile::ResetRootDecision(0);
+    YFormatter formatter{YString(T::AdministratorsInstallation)};
+    formatter << Y(main);
+    EXPECT_EQ(S(formatter.ToString()), S(thread.GetRefusal()));
+    EXPECT_TRUE(IsThere(main + "/readme.txt"));
+    EXPECT_TRUE(IsThere(main + "/setup.state"));
+    EXPECT_TRUE(HasEntry());
+}
+
+// Ended writers' temporaries beside the store's entries and the remembered folders go with the
+// removal; the entry's own would have kept its key.
+TEST_F(YUninstallThreadTest, DeadTemporariesBesideTheEntryAndTheRememberedFoldersAreSwept)
+{
+    Install(1000);
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string ended = ".tmp-" + std::to_string(dead) + "-1";
+    YRegistryKey uninstall;
+    uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+    YRegistryKey product;
+    product.Open(uninstall.GetHandle(), Y("Demo Product"));
+    const std::vector<std::string> temporaries = {
+        S(YRegistryKey::GetKeyFolder(uninstall.GetHandle())) + "/values.xml" + ended,
+        S(YRegistryKey::GetKeyFolder(product.GetHandle())) + "/values.xml" + ended,
+        S(YFile::GetSystemPath(1)) + "/DefaultPaths.xml" + ended};
+    product.Close();
+    uninstall.Close();
+    for (const std::string& file : temporaries)
+        WriteText(file, "half written");
+    FakeUninstallWindow window(main);
+    EXPECT_EQ(0, Uninstall(window));
+    EXPECT_FALSE(HasEntry());
+    for (const std::string& file : temporaries)
+        EXPECT_FALSE(IsThere(file)) << file;
 }
 
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)

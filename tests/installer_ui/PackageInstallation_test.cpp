@@ -22,6 +22,8 @@
 #include "UpdateTestSupport.h"
 #include "core/YSettings.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTestSupport.h"
+#include "installer/YInstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "io/YStdFileStream.h"
@@ -201,6 +203,45 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
     // The state is written without indentation.
     EXPECT_EQ(ReadText(folder + "/setup.state").find('\t'), std::string::npos);
     EXPECT_EQ(result, 1);
+}
+
+// A package the user added through the update manager stays, recorded, when a newer full
+// installer of the product that does not provide it is installed over the installation.
+TEST_F(PackageInstallationThreads, APackageTheUserAddedSurvivesANewerFullInstaller)
+{
+    Install("<directory id=\"destination\" name=\"Folder\" path=\"" + folder +
+            "\"/><files name=\"Main\" enabled=\"1\" destination=\"{destination}\" currentpath=\"" + folder +
+            "\"><file name=\"program\" op=\"create\"/></files>");
+    installtest::WriteText(folder + "/program", "old program");
+    ServePackage(
+        "Night style",
+        "<files destination=\"{destination}/styles\"><file name=\"night.style\" op=\"create\"/></files>",
+        {{"night.style", "night"}});
+    server.SetIndex(
+        updatetest::Ok(Index({SizedItem("Night style", "2014-03-01 00:00:00", "package=\"1\"")})));
+    RunAll({Answer(T::UpdatesInstalled, 0)}, {0});
+    ASSERT_EQ(ReadText(folder + "/styles/night.style"), "night");
+
+    threadtest::PackedInstaller full;
+    full.Pack(
+        sandbox.Path() + "/full",
+        "<install name=\"Demo\"><directory id=\"destination\" name=\"Folder\" path=\"" + folder +
+            "\"/><files name=\"Main\" enabled=\"1\" destination=\"{destination}\"><file name=\"program\" "
+            "op=\"create\"/></files></install>",
+        {{"program", "new program"}});
+    threadtest::FakeSetupWindow setup(full.Library(), 0);
+    threadtest::FakeProcessingPage page(setup);
+    page.mainPath = YInstallThread::PrepareDirectories(setup);
+    YInstallThread thread;
+    thread.page = &page;
+    thread.SetProgramPath(Y(full.Path()));
+    threadtest::RunToFinish(thread);
+    ASSERT_EQ(S(thread.errorText), "");
+    EXPECT_EQ(ReadText(folder + "/program"), "new program");
+    EXPECT_EQ(ReadText(folder + "/styles/night.style"), "night") << "the package the user added stays";
+    const std::string record = ReadText(folder + "/setup.state");
+    EXPECT_NE(record.find("night.style"), std::string::npos) << "recorded, for the uninstaller";
+    EXPECT_NE(record.find("<package"), std::string::npos) << "and recorded as installed";
 }
 
 TEST_F(PackageInstallationThreads, AnItemThatAsksForARestartSaysSoAndEndsTheProcessing)

@@ -329,6 +329,33 @@ TEST_F(UninstallForm, AsRootARecordOthersCouldWriteIsRefusedForThatReason)
     YFile::ResetRootDecision();
 }
 
+// A record cut short in its file list would have the rest stay named by nothing: it is refused
+// with a box that names it, and nothing is removed.
+TEST_F(UninstallForm, ARecordCutShortIsRefusedAndNothingIsRemoved)
+{
+    Install();
+    const std::string path = Main() + "/setup.state";
+    const std::string whole = installtest::ReadText(path);
+    // Cut at the end of an entry, and inside one.
+    const size_t entry = whole.find("/>", whole.find("readme.txt"));
+    ASSERT_NE(std::string::npos, entry);
+    for (const size_t cut : {entry + 2, whole.find("readme.txt") + 4}) {
+        installtest::WriteText(path, whole.substr(0, cut));
+        const std::string reason =
+            "The installation state \"" + path +
+            "\" is incomplete: it ends before its last element, so it does not name everything "
+            "that was installed. Nothing was removed or changed.";
+        boxes.clear();
+        Steps({Answer(reason, 0)});
+        YUninstallWindow window;
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+        EXPECT_FALSE(window.IsStateLoaded());
+        EXPECT_EQ(boxes, std::vector<std::string>{reason});
+        installtest::WriteText(path, whole);
+        EXPECT_TRUE(Installed());
+    }
+}
+
 TEST_F(UninstallForm, WithoutStateTheBoxSaysSoAndNoFormShows)
 {
     struct Case
@@ -537,7 +564,8 @@ TEST_F(UninstallWindowThreads, TheClosingBoxNamesTheLeftovers)
         YFile::SetFaultHook(nullptr);
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
         EXPECT_EQ(installtest::IsThere(stays), c.fault) << c.name;
-        EXPECT_FALSE(installtest::IsThere(Main() + "/setup.state")) << c.name;
+        EXPECT_EQ(installtest::IsThere(Main() + "/setup.state"), c.fault)
+            << c.name << ": what stays stays recorded";
         EXPECT_EQ(filled, 1.0) << c.name << ": the bar is full";
         EXPECT_FALSE(window.GetUninstallButton()->IsEnabled()) << c.name;
     }
