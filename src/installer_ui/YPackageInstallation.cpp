@@ -3,11 +3,13 @@
 // installation), the install engine writes its files there, the installation's record keeps
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "controls/YStatic.h"
+#include "core/YFileInProgress.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
@@ -19,8 +21,10 @@
 #include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
+#include "io/YStdFileStream.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YProgressBar.h"
 
@@ -203,6 +207,27 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
     }
 }
 
+// The file's bytes, to put back as they were.
+std::string ReadFile(const YString& path)
+{
+    YStdFileStream file(path, YStdFileStream::OpenRead);
+    std::string bytes(static_cast<size_t>(file.GetSizeAtOpen()), '\0');
+    const int32_t got = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max(got, 0)));
+    return bytes;
+}
+
+void PutBackFile(const YString& path, const std::string& bytes) noexcept
+{
+    try {
+        YAtomicFile file(path);
+        file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        file.Commit();
+    } catch (...) {
+        // The saved record names more than is installed: the uninstaller removes what is there.
+    }
+}
+
 } // namespace
 
 bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
@@ -220,22 +245,37 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     ShowFileLine(Filled(YTranslate(T::InstallingFile), name));
     // The total bar counts the items: this one's files fill the share after those done.
     m_totalBarView.itemsDone = m_totalBar->GetPosition();
-    // The record gains the package's entries only once they are installed.
+    // The record as it was, for a package that changes nothing.
     YXmlItem recorded;
     recorded = m_state;
     bool writing = false;
+    YString statePath;
+    std::string stateBefore;
     try {
+        // An end of the process (a signal, a failed walk, a lost display) waits until the writing
+        // has stopped and taken back what it wrote.
+        YFileInProgress copying;
         YXmlItem merged(m_state.name);
         MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
+        // Before anything is written, the record names all that the package may write: whenever
+        // the process ends, the installed uninstaller removes it.
+        writing = true;
+        statePath = Def::GetStatePath(YFile::GetCurrentDirectory());
+        stateBefore = ReadFile(statePath);
+        SaveState();
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
         m_engine.SetProtectedFiles(OwnFiles());
-        writing = true;
         m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView,
                               false);
     } catch (const YException& failure) {
-        m_state = recorded;
+        // Files put in place stay named by the record that names them; else it is as it was.
+        if (!writing || m_engine.ChangedNothing()) {
+            m_state = recorded;
+            if (writing)
+                PutBackFile(statePath, stateBefore);
+        }
         if (!writing || !m_engine.ChangedNothing() || m_engine.GetFailedEntry().IsEmpty())
             throw;
         Fail((YFormatter(YTranslate(T::UpdateEntryFailed))
@@ -315,6 +355,11 @@ std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
     return files;
 }
 
+void YUpdateInstallerWindow::SaveState()
+{
+    m_state.SaveToFile(Def::GetStatePath(YFile::GetCurrentDirectory()), true, YString(I::StateEncoding));
+}
+
 void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)
 {
     if (package) {
@@ -324,7 +369,7 @@ void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)
     } else {
         m_state.SetAttribute(YString(T::TimeAttribute), item.GetRequiredAttribute(YString(T::TimeAttribute)));
     }
-    m_state.SaveToFile(Def::GetStatePath(YFile::GetCurrentDirectory()), true, YString(I::StateEncoding));
+    SaveState();
 }
 
 void YUpdateInstallerWindow::RunProgram(const YString& relative, bool wait)

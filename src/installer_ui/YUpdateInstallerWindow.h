@@ -177,6 +177,8 @@ private:
     std::vector<YString> OwnFiles() const;
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);
+    // Saves the record in the folder it was read from.
+    void SaveState();
     // Starts the program below the main folder, made executable first.
     void RunProgram(const YString& relative, bool wait);
 

@@ -652,21 +652,45 @@ TEST_F(PackageInstallationThreads, AFailureBetweenTwoItemsLeavesTheStateAsAfterT
     ServePackage("Beta", ProgramGroup("<file name=\"b.txt\" op=\"create\"/>"), {{"b.txt", "beta"}});
     server.SetIndex(updatetest::Ok(
         Index({SizedItem("Alpha", "2014-01-01 00:00:00"), SizedItem("Beta", "2014-02-01 00:00:00")})));
-    // The second save of the state cannot write its new file.
+    // The second item's first save of the state (the record of what it may write, before it
+    // writes) cannot write its new file: each item saves the state before and after its files.
     int saves = 0;
     const std::string temporary = folder + "/setup.state.";
     YFile::SetFaultHook([&saves, temporary](YFile::FaultPoint point, const YString& path) {
         if (point != YFile::FaultPoint::Open || S(path).rfind(temporary, 0) != 0)
             return 0;
-        return ++saves == 2 ? EIO : 0;
+        return ++saves == 3 ? EIO : 0;
     });
     RunAll({AnswerStartingWith("")});
     YFile::SetFaultHook(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0], T::UpdatesInstalled);
     EXPECT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
+    EXPECT_FALSE(fs::exists(folder + "/program/b.txt"));
     EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 3);
+}
+
+// An update records what it may write before it writes: files it put in place before a failure
+// (or before the process ended) stay named by the record, so the uninstaller removes them.
+TEST_F(PackageInstallationThreads, FilesPutInPlaceBeforeAFailureStayRecorded)
+{
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    ServePackage("Alpha",
+                 ProgramGroup("<file name=\"a.txt\" op=\"create\"/><file name=\"b.txt\" op=\"create\"/>"),
+                 {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00")})));
+    // The second file cannot take its place once the first has taken its own.
+    const std::string second = folder + "/program/b.txt.";
+    YFile::SetFaultHook([second](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Rename && S(path).rfind(second, 0) == 0 ? EIO : 0;
+    });
+    RunAll({AnswerStartingWith("")});
+    YFile::SetFaultHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0], T::UpdatesInstalled);
+    ASSERT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
+    EXPECT_NE(Records().front().find("a.txt"), std::string::npos) << "the file in place is recorded";
 }
 
 TEST_F(PackageInstallationThreads, TheTotalBarCountsTheItemsAndEndsAtTheirNumber)
