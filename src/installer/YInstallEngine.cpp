@@ -460,11 +460,20 @@ void YInstallEngine::NoteTargetFolder(YXmlItem& element)
         NoteFolderMade(element, folder);
     // The folders above it that this run makes on the way, or an earlier run of this installation
     // made, go with it.
+    const int64_t above = CountFoldersMadeAbove(folder, [this](const YString& at) {
+        Identity identity;
+        return Identify(at, identity) && m_foldersMadeBefore.count(identity) != 0;
+    });
+    if (above > 0 && Def::GetNumber(element, T::MadeAboveAttribute, 0) < above)
+        element.SetAttribute(T::MadeAboveAttribute, YString::FromInt64(above));
+}
+
+int64_t YInstallEngine::CountFoldersMadeAbove(const YString& folder,
+                                              const std::function<bool(const YString&)>& madeEarlier)
+{
     int64_t above = 0;
     for (YString at = YFile::GetDirectoryPart(folder);;) {
-        Identity identity;
-        const bool there = YFile::Exists(at) || YFile::IsSymbolicLink(at);
-        if (there && !(Identify(at, identity) && m_foldersMadeBefore.count(identity) != 0))
+        if ((YFile::Exists(at) || YFile::IsSymbolicLink(at)) && !(madeEarlier && madeEarlier(at)))
             break;
         ++above;
         const YString next = YFile::GetDirectoryPart(at);
@@ -472,8 +481,7 @@ void YInstallEngine::NoteTargetFolder(YXmlItem& element)
             break;
         at = next;
     }
-    if (above > 0 && Def::GetNumber(element, T::MadeAboveAttribute, 0) < above)
-        element.SetAttribute(T::MadeAboveAttribute, YString::FromInt64(above));
+    return above;
 }
 
 void YInstallEngine::MakeTargetFolders(YXmlItem& group)

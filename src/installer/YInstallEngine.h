@@ -59,6 +59,10 @@ public:
     // The platform part of CheckTargetFolder, for an absolute normalised folder: every folder and
     // link on the way belongs to the administrator (or the user the program runs as).
     static bool IsAdministratorsFolder(const YString& folder);
+    // How many folders above the folder are missing (or made by an earlier run, as the check
+    // says), up to the first that is there: those a run makes on the way to it.
+    static int64_t CountFoldersMadeAbove(const YString& folder,
+                                         const std::function<bool(const YString&)>& madeEarlier = {});
 
     // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
     // text when it is not absolute); gives the folder that the removal walks down from, without

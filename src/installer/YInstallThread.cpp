@@ -618,11 +618,7 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
         // is made now, the others by the install thread once its record is saved.
         if (!YFile::Exists(paths[i])) {
             directories[i]->SetAttribute(I::FolderMadeAttribute, YString("1"));
-            int64_t above = 0;
-            for (YString at = YFile::GetDirectoryPart(paths[i]);
-                 !YFile::Exists(at) && !YFile::IsSymbolicLink(at) && !(YFile::GetDirectoryPart(at) == at);
-                 at = YFile::GetDirectoryPart(at))
-                ++above;
+            const int64_t above = YInstallEngine::CountFoldersMadeAbove(paths[i]);
             if (above > 0)
                 directories[i]->SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
         }

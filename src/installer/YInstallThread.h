@@ -26,6 +26,11 @@ public:
     // finish event follows as after success.
     int32_t Run() override;
 
+    // Writes a record back as it was before a run (never throws), or deletes it when there was none.
+    static void PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content);
+    // The file's bytes; false when it cannot be read.
+    static bool ReadWhole(const YString& path, YMemoryStream& content);
+
     // The links of the element below the base folder, for the page's main path and macros; the
     // files of those that could not be made are added to notMade.
     void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade);
@@ -84,9 +89,6 @@ private:
         Leftovers
     };
     void SaveRecord(const YXmlItem& root, YXmlItem* earlier, Carry carry);
-    // Writes the record back as it was before the run, or deletes it when there was none.
-    static void PutBackRecord(const YString& statePath, bool wasThere, YMemoryStream& content);
-    static bool ReadWhole(const YString& path, YMemoryStream& content);
     // Expands "destination" into "currentpath" for the enabled groups and copies.
     static void SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window);
     // Writes the running program without its payload as the installed setup program.

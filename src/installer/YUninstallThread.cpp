@@ -163,9 +163,7 @@ void YUninstallThread::Rebase(YXmlItem& element, const YString& from, const YStr
     const YString current(I::CurrentPathAttribute);
     if (element.HasAttribute(current)) {
         const YString path = Absolute(element.GetAttribute(current, YString()));
-        if (path == from)
-            element.SetAttribute(current, to);
-        else if (YInstallEngine::IsAtOrBelow(path, from))
+        if (YInstallEngine::IsAtOrBelow(path, from))
             element.SetAttribute(current, YString::Concat(to, path.Mid(from.GetLength(),
                                                                        path.GetLength() - from.GetLength())));
     }

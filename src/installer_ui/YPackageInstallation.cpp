@@ -3,7 +3,6 @@
 // installation), the install engine writes its files there, the installation's record keeps
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,15 +15,15 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallThread.h"
 #include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
-#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
-#include "io/YStdFileStream.h"
+#include "io/YMemoryStream.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YProgressBar.h"
 
@@ -207,27 +206,6 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
     }
 }
 
-// The file's bytes, to put back as they were.
-std::string ReadFile(const YString& path)
-{
-    YStdFileStream file(path, YStdFileStream::OpenRead);
-    std::string bytes(static_cast<size_t>(file.GetSizeAtOpen()), '\0');
-    const int32_t got = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::max(got, 0)));
-    return bytes;
-}
-
-void PutBackFile(const YString& path, const std::string& bytes) noexcept
-{
-    try {
-        YAtomicFile file(path);
-        file.GetStream().Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-        file.Commit();
-    } catch (...) {
-        // The saved record names more than is installed: the uninstaller removes what is there.
-    }
-}
-
 } // namespace
 
 bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
@@ -250,7 +228,8 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     recorded = m_state;
     bool writing = false;
     YString statePath;
-    std::string stateBefore;
+    YMemoryStream stateBefore;
+    bool stateRead = false;
     try {
         // An end of the process (a signal, a failed walk, a lost display) waits until the writing
         // has stopped and taken back what it wrote.
@@ -261,7 +240,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // the process ends, the installed uninstaller removes it.
         writing = true;
         statePath = Def::GetStatePath(YFile::GetCurrentDirectory());
-        stateBefore = ReadFile(statePath);
+        stateRead = YInstallThread::ReadWhole(statePath, stateBefore);
         SaveState();
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
@@ -273,8 +252,9 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // Files put in place stay named by the record that names them; else it is as it was.
         if (!writing || m_engine.ChangedNothing()) {
             m_state = recorded;
-            if (writing)
-                PutBackFile(statePath, stateBefore);
+            // A record that could not be read stays the package's, which names the earlier files too.
+            if (writing && stateRead)
+                YInstallThread::PutBackRecord(statePath, true, stateBefore);
         }
         if (!writing || !m_engine.ChangedNothing() || m_engine.GetFailedEntry().IsEmpty())
             throw;
