@@ -119,6 +119,10 @@ void YUninstallThread::Uninstall()
             ++m_failures;
         }
     }
+    // A link that an earlier build's record names too is one file, named once.
+    std::sort(m_linksLeft.begin(), m_linksLeft.end(),
+              [](const YString& a, const YString& b) { return YString::Compare(a, b) < 0; });
+    m_linksLeft.erase(std::unique(m_linksLeft.begin(), m_linksLeft.end()), m_linksLeft.end());
     m_failures += static_cast<int32_t>(m_linksLeft.size());
 
     // What stayed stays recorded, with the entry that finds it: the uninstaller run again
