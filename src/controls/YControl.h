@@ -538,6 +538,8 @@ public:
     bool shownAsWindow = false;
     bool nativeWindowOpen = false;
     bool closeOnEscape = true;
+    // A modal run ends without a result once the process has begun to end: nobody is left to answer.
+    bool closeOnProcessEnd = false;
     bool resizableX = true;
     bool resizableY = true;
 

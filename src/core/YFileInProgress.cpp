@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -26,6 +27,27 @@ Files& TheFiles()
 
 thread_local int t_ownInProgress = 0;
 std::atomic<bool> g_ending{false};
+
+// The wakes to call when the end begins; a wake's end waits for its call under way.
+struct Wakes
+{
+    std::mutex mutex;
+    std::set<const std::function<void()>*> calls;
+};
+
+Wakes& TheWakes()
+{
+    static Wakes* wakes = new Wakes;
+    return *wakes;
+}
+
+void CallTheWakes()
+{
+    Wakes& wakes = TheWakes();
+    std::lock_guard<std::mutex> hold(wakes.mutex);
+    for (const std::function<void()>* call : wakes.calls)
+        (*call)();
+}
 
 } // namespace
 
@@ -54,6 +76,9 @@ void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
     std::unique_lock<std::mutex> hold(files.mutex);
     files.ending = true;
     g_ending = true;
+    hold.unlock();
+    CallTheWakes();
+    hold.lock();
     files.changed.wait_for(hold, bound, [&] { return files.inProgress == t_ownInProgress; });
     std::fflush(stderr);
     // The lock stays held: no file starts before the end.
@@ -74,7 +99,40 @@ void YFileInProgress::EndProcessBySignal(int signal, std::chrono::milliseconds b
     std::_Exit(128 + signal);
 }
 
+void YFileInProgress::StayWhileEnding()
+{
+    if (!g_ending.load())
+        return;
+    // The ending thread holds this lock until the process ends.
+    Files& files = TheFiles();
+    std::unique_lock<std::mutex> hold(files.mutex);
+    for (;;)
+        files.changed.wait(hold);
+}
+
+bool YFileInProgress::IsHeldByThisThread() noexcept
+{
+    return t_ownInProgress > 0;
+}
+
 bool YFileInProgress::IsEnding() noexcept
 {
     return g_ending.load();
+}
+
+YFileInProgress::Wake::Wake(std::function<void()> call) : m_call(std::move(call))
+{
+    Wakes& wakes = TheWakes();
+    std::lock_guard<std::mutex> hold(wakes.mutex);
+    wakes.calls.insert(&m_call);
+    // Made after the ending thread called the others: nobody else will call this one.
+    if (g_ending.load())
+        m_call();
+}
+
+YFileInProgress::Wake::~Wake()
+{
+    Wakes& wakes = TheWakes();
+    std::lock_guard<std::mutex> hold(wakes.mutex);
+    wakes.calls.erase(&m_call);
 }

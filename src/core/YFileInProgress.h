@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 class YFileInProgress
 {
@@ -23,11 +24,31 @@ public:
     [[noreturn]] static void EndProcess(int code, std::chrono::milliseconds bound);
     // Whether an end is waiting: work that holds a YFileInProgress stops at its next step.
     static bool IsEnding() noexcept;
+    // Blocks for ever once an end has begun: the thread that ends the process gives its code, and
+    // the program's own return must not end it first, with work still being taken back.
+    static void StayWhileEnding();
+    // Whether the calling thread holds a YFileInProgress: an end it asked for could not wait for it.
+    static bool IsHeldByThisThread() noexcept;
     // From now on SIGTERM, SIGINT and SIGHUP (those not ignored when the program started) end the
     // process as EndProcess does, then by the signal itself, so that the caller sees it.
     static void EndOnSignals();
     // EndProcess, ending by the signal's default action instead of an exit code.
     [[noreturn]] static void EndProcessBySignal(int signal, std::chrono::milliseconds bound);
+
+    // While it lives, its call is made once the end has begun (at once, when it has begun already):
+    // a thread that waits for what nobody will give any more (an answer to a box) is woken to give
+    // up. The call runs on the ending thread and must not wait.
+    class Wake
+    {
+    public:
+        explicit Wake(std::function<void()> call);
+        ~Wake();
+        Wake(const Wake&) = delete;
+        Wake& operator=(const Wake&) = delete;
+
+    private:
+        std::function<void()> m_call;
+    };
 
 private:
     // Takes the lock for good once no other thread has work in progress or the bound passed.

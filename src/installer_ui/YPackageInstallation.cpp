@@ -241,7 +241,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         writing = true;
         statePath = Def::GetStatePath(YFile::GetCurrentDirectory());
         stateRead = YInstallThread::ReadWhole(statePath, stateBefore);
-        SaveState();
+        SaveRecord();
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
@@ -335,7 +335,7 @@ std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
     return files;
 }
 
-void YUpdateInstallerWindow::SaveState()
+void YUpdateInstallerWindow::SaveRecord()
 {
     m_state.SaveToFile(Def::GetStatePath(YFile::GetCurrentDirectory()), true, YString(I::StateEncoding));
 }
@@ -349,7 +349,7 @@ void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)
     } else {
         m_state.SetAttribute(YString(T::TimeAttribute), item.GetRequiredAttribute(YString(T::TimeAttribute)));
     }
-    SaveState();
+    SaveRecord();
 }
 
 void YUpdateInstallerWindow::RunProgram(const YString& relative, bool wait)

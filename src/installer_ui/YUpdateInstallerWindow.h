@@ -178,7 +178,7 @@ private:
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);
     // Saves the record in the folder it was read from.
-    void SaveState();
+    void SaveRecord();
     // Starts the program below the main folder, made executable first.
     void RunProgram(const YString& relative, bool wait);
 

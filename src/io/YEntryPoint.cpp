@@ -62,6 +62,7 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory)
             FillArguments(*module, argc, argv);
             module->Initialize();
             const int32_t result = module->Run();
+            YFileInProgress::StayWhileEnding();
             YReleaseModuleInstance();
             return result;
         } catch (const YException& failure) {

@@ -163,6 +163,9 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& title
     autoDetectMinimalSize = false;
     layoutSizesDone = false;
     closeOnDeactivation = false;
+    // A box that waits while the process ends gives its "no" answer: work it was asked for (an
+    // installation's copy) stops and takes back instead of waiting for the end's bound.
+    closeOnProcessEnd = true;
     // Placed by the box itself, over its owner.
     moveToScreenCenter = false;
 

@@ -85,10 +85,8 @@ bool YStepEngine::HasPendingLocked() const
 void YStepEngine::AbortLocked(std::vector<std::string> failures)
 {
     for (std::string& failure : failures) {
-        m_failures.push_back(std::move(failure));
-        if (m_onFailure) {
-            m_onFailure(m_failures.back());
-        }
+        m_failures.push_back(failure);
+        m_unreported.push_back(std::move(failure));
     }
     m_aborted = true;
     for (auto& [thread, script] : m_scripts) {
@@ -140,7 +138,30 @@ void YStepEngine::WakeOthersLocked(std::thread::id thread)
     }
 }
 
+void YStepEngine::ReportFailures()
+{
+    std::vector<std::string> failures;
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        failures.swap(m_unreported);
+        handler = m_onFailure;
+    }
+    if (handler) {
+        for (const std::string& failure : failures) {
+            handler(failure);
+        }
+    }
+}
+
 bool YStepEngine::OnIdle(std::thread::id thread)
+{
+    const bool result = IdleStep(thread);
+    ReportFailures();
+    return result;
+}
+
+bool YStepEngine::IdleStep(std::thread::id thread)
 {
     Step step;
     uint32_t started = 0;
@@ -299,5 +320,8 @@ void YStepEngine::Watch()
             }
         }
         AbortLocked(std::move(failures));
+        hold.unlock();
+        ReportFailures();
+        hold.lock();
     }
 }

@@ -61,8 +61,9 @@ public:
     bool IsDone() const;
     // One text per failed step or guard, in order.
     std::vector<std::string> GetFailures() const;
-    // Called with each failure as it is recorded, under the engine's lock (it must not call the
-    // engine); a program driven by a script ends there.
+    // Called with each failure once it is recorded and every loop has been asked to end, outside
+    // the engine's lock, on the thread that found it; a program driven by a script ends there,
+    // while its other threads still take their messages.
     void SetFailureHandler(std::function<void(const std::string&)> handler);
     // Messages with this number for this window taken from any queue so far.
     int64_t GetRetrievedCount(YWindowHandle window, uint32_t id) const;
@@ -87,6 +88,9 @@ private:
     // Records the failures and ends every loop of every thread on the core: the steps left can no
     // longer run, and a thread that waits for another's steps would wait for ever.
     void AbortLocked(std::vector<std::string> failures);
+    // Hands the failures recorded since to the failure handler; called without the lock.
+    void ReportFailures();
+    bool IdleStep(std::thread::id thread);
     void QuitLocked(std::thread::id thread);
     // Gives the clock back when the script's step waited in real time.
     void StopRealTimeLocked(std::thread::id thread, Script& script);
@@ -105,6 +109,8 @@ private:
     // A step failed: the loops of every thread end as they become idle, nested ones included.
     bool m_aborted = false;
     std::function<void(const std::string&)> m_onFailure;
+    // Recorded, not yet handed to the failure handler.
+    std::vector<std::string> m_unreported;
     std::map<std::pair<YWindowHandle, uint32_t>, int64_t> m_retrieved;
 
     std::condition_variable m_changed;

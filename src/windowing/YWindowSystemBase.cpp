@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "controls/YControl.h"
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "core/YTranslate.h"
 #include "windowing/WindowingTexts.h"
 #include "windowing/YAlphaMask.h"
@@ -236,6 +238,11 @@ int32_t YWindowSystemBase::RunModalLoop(YControl* window)
             }
         }
     } earlier{m_core, m_core.TakeQuitMessage()};
+    std::optional<YFileInProgress::Wake> ending;
+    if (window->closeOnProcessEnd) {
+        const YWindowHandle handle = GetNativeHandle(window);
+        ending.emplace([this, handle] { m_core.PostMessage(handle, WM_Y_WAKEUP, 0, 0); });
+    }
     return RunModalLoopUntilItEnds(window);
 }
 
@@ -247,7 +254,7 @@ int32_t YWindowSystemBase::RunModalLoopUntilItEnds(YControl* window)
     }
     for (;;) {
         // A result set meanwhile ends the loop before the message just fetched is dispatched.
-        if (window->GetModalResult() != 0) {
+        if (window->GetModalResult() != 0 || (window->closeOnProcessEnd && YFileInProgress::IsEnding())) {
             return 1;
         }
         // A close by the system, or an end without a result, ends the loop. A result's wake-up found with no

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InstallerTestSupport.h"
@@ -220,10 +222,13 @@ protected:
 
     // A copy of the setup program with the container of the definition as its payload, packed
     // unchecked so that the program meets what it refuses.
-    std::string PackProgram(const std::string& path, const std::string& definition)
+    std::string PackProgram(const std::string& path, const std::string& definition,
+                            const std::vector<std::pair<std::string, std::string>>& files = {
+                                {"readme.txt", "hello"}})
     {
         const std::string work = Folder("packprogram");
-        WriteText(work + "/src/readme.txt", "hello");
+        for (const auto& [name, content] : files)
+            WriteText(work + "/src/" + name, content);
         WriteText(work + "/definition.xml", definition);
         const std::string command = Quote(YpackPath) + " pack --unsigned --unchecked --program " + Quote(SetupProgram()) +
                                     " " + Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
@@ -1283,6 +1288,55 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         EXPECT_EQ(fs::exists(installation + "/program/readme.txt"), c.installed) << c.name;
         // The setup program becomes the running one without its payload.
         EXPECT_EQ(SameBytes(installation + "/setup", SetupProgram()), c.installed) << c.name;
+    }
+}
+
+TEST_F(SetupProgramModes, AnEndWhileTheCopyAsksToTryAgainAnswersNoAndTakesBack)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string installation =
+        (geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt") + "/Demo";
+    // The second file's temporary name is too long for the file system, for root too: the copy
+    // asks whether to try it again, and waits.
+    const std::string unwritable(250, 'n');
+    const std::string program =
+        PackProgram(Folder("download") + "/setup",
+                    "<install name=\"Demo\"><directory id=\"destination\" name=\"Program folder\" "
+                    "default=\"{programfiles}/Demo\"/><files enabled=\"1\" destination=\"{destination}\" "
+                    "currentpath=\"x\"><file name=\"first.txt\" op=\"create\"/><file name=\"" +
+                        unwritable + "\" op=\"create\"/></files></install>",
+                    {{"first.txt", "first"}, {unwritable, "second"}});
+    const std::string asked = "wait \"Question\" 3600000";
+    const std::vector<std::string> toTheCopy = {"wait \"YSetupWindow/components\"",
+                                                "advance 100",
+                                                "click \"YSetupWindow/Next\"",
+                                                "wait \"YSetupWindow/directories\"",
+                                                "advance 100",
+                                                "click \"YSetupWindow/Next\"",
+                                                asked};
+    struct Case
+    {
+        const char* name;
+        const char* failingStep;
+    };
+    const Case cases[] = {
+        {"a walk that fails on the question's thread", "expect \"Question/Button1\" hidden"},
+        {"a walk that fails on the wizard's thread", "expect \"YSetupWindow/Next\" enabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(installation);
+        ProgramRun run;
+        run.program = program;
+        run.folder = sandbox.Path();
+        // Ended by the end's own bound, the run would still be asking after it.
+        run.limit = std::chrono::seconds(50);
+        const WalkResult walk = RunWalk(sandbox, run, Joined(toTheCopy, {c.failingStep}));
+        EXPECT_EQ(walk.run.exitCode, YUIScript::StepFailedCode) << walk.run.errors;
+        // The question seen, then the failing step.
+        ASSERT_EQ(walk.transcript.size(), toTheCopy.size() + 2) << walk.run.errors;
+        EXPECT_EQ(walk.transcript.back().rfind("failed: step \"line 8: ", 0), 0u) << walk.run.errors;
+        EXPECT_FALSE(fs::exists(installation)) << "the first file, the record and the folder are taken back";
     }
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
@@ -15,11 +18,14 @@
 #include "controls/YTextLayout.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "io/YMessageService.h"
 #include "lists/ListsTexts.h"
 #include "lists/YDialogResponder.h"
 #include "lists/YMessageDialogWindow.h"
 #include "styles/YTexturedStyle.h"
+#include "support/ProgramRun.h"
+#include "support/SystemSandbox.h"
 #include "support/WindowSystemTestSupport.h"
 #include "widgets/YButton.h"
 #include "widgets/YScrollBar.h"
@@ -684,6 +690,41 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionIsAnsweredWhileTheGuiThreadKeepsPaint
     main.StopTimer();
     EXPECT_FALSE(answer.load()) << "closed by the system: No";
     EXPECT_GE(paintsWhileOpen, 3);
+}
+
+// A signal while a worker that holds work asks: its box answers No at once, so that the work can
+// stop and take back before the end, instead of the end waiting its bound for an answer.
+TEST_F(WorkerQuestionTest, ASignalWhileAWorkerAsksAnswersNoAndTheWorkEndsFirst)
+{
+    constexpr const char* AnswerVariable = "YTEST_SIGNALLED_ANSWER";
+    if (const char* answerFile = std::getenv(AnswerVariable)) {
+        // The run in a process of its own, which the signal ends.
+        YFileInProgress::EndOnSignals();
+        std::promise<std::thread::id> started;
+        std::thread worker([&] {
+            const YFileInProgress working;
+            started.set_value(std::this_thread::get_id());
+            const bool yes = YAskQuestion(Text("Could not write. Try again?"), nullptr, true, YString());
+            std::ofstream(answerFile) << (yes ? "yes" : "no");
+        });
+        steps.AddSteps(started.get_future().get(), "worker",
+                       {{"the worker's box", [&] { return Find<YMessageDialogWindow>() != nullptr; },
+                         [] { raise(SIGTERM); }}});
+        guitest::RunLoop(Core());
+        worker.join();
+        return;
+    }
+    SystemSandbox own;
+    const std::string answer = own.Path() + "/answer";
+    programtest::ProgramRun run;
+    run.program = "/proc/self/exe";
+    run.arguments = {"--gtest_filter=WorkerQuestionTest.ASignalWhileAWorkerAsksAnswersNoAndTheWorkEndsFirst"};
+    run.environment = {std::string(AnswerVariable) + "=" + answer};
+    // The end's own bound is 60 s: a box that waited for it would still be open then.
+    run.limit = std::chrono::seconds(50);
+    const programtest::ProgramResult result = programtest::RunProgram(own, run);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(programtest::ReadWhole(answer), "no") << result.output << result.errors;
 }
 
 // A question taller than the screen, sized and answered on a worker while the GUI thread paints:
