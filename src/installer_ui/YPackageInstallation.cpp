@@ -4,6 +4,7 @@
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "installer_ui/UpdateWindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YMemoryStream.h"
@@ -230,10 +232,11 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     YString statePath;
     YMemoryStream stateBefore;
     bool stateRead = false;
+    // An end of the process (a signal, a failed walk, a lost display) waits until the writing has
+    // stopped, taken back what it wrote and put the record back, or recorded the item.
+    std::optional<YFileInProgress> copying;
+    copying.emplace();
     try {
-        // An end of the process (a signal, a failed walk, a lost display) waits until the writing
-        // has stopped and taken back what it wrote.
-        YFileInProgress copying;
         YXmlItem merged(m_state.name);
         MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
         // Before anything is written, the record names all that the package may write: whenever
@@ -264,6 +267,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     }
     ShowFileLine(YString(T::UpdatingInstallationState));
     RecordItem(item, package);
+    copying.reset();
     m_totalBar->SetPosition(m_totalBarView.itemsDone + 1);
     // These boxes are the processing thread's own: owned by the window, the GUI thread would walk
     // them while this thread destroys them.
@@ -337,7 +341,11 @@ std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
 
 void YUpdateInstallerWindow::SaveRecord()
 {
-    m_state.SaveToFile(Def::GetStatePath(YFile::GetCurrentDirectory()), true, YString(I::StateEncoding));
+    const YString path = Def::GetStatePath(YFile::GetCurrentDirectory());
+    // What an update ended half-way through its save left beside the record.
+    YAtomicFile::RemoveStaleTemporariesOf(YFile::GetDirectoryPart(path),
+                                          {YFile::GetFileNamePart(path).ToStdUtf8()});
+    m_state.SaveToFile(path, true, YString(I::StateEncoding));
 }
 
 void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)

@@ -5,6 +5,7 @@
 // their size.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,12 +21,14 @@
 #include <vector>
 
 #include "UpdateTestSupport.h"
+#include "core/YFileInProgress.h"
 #include "core/YSettings.h"
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer/YInstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
+#include "io/YMessageService.h"
 #include "io/YStdFileStream.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
@@ -691,6 +694,53 @@ TEST_F(PackageInstallationThreads, FilesPutInPlaceBeforeAFailureStayRecorded)
     EXPECT_NE(boxes[0], T::UpdatesInstalled);
     ASSERT_EQ(ReadText(folder + "/program/a.txt"), "alpha");
     EXPECT_NE(Records().front().find("a.txt"), std::string::npos) << "the file in place is recorded";
+}
+
+// An end of the process waits for the record as well as the files: put back after an update that
+// changed nothing, naming the item after one that landed. What an update ended in the middle of a
+// save left beside the record is swept.
+TEST_F(PackageInstallationThreads, AnEndWaitsForTheRecordAndDeadSavesBesideItAreSwept)
+{
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    ServePackage("Alpha",
+                 ProgramGroup("<file name=\"a.txt\" op=\"create\"/><file name=\"b.txt\" op=\"create\"/>"),
+                 {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00")})));
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string deadSave = folder + "/setup.state.tmp-" + std::to_string(dead) + "-1";
+    const std::string save = folder + "/setup.state.tmp-";
+    const std::string second = folder + "/program/b.txt";
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "b.txt cannot be written" : "both written");
+        WriteText(deadSave, "<install name=");
+        std::vector<bool> heldAtSaves;
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+            if (point != YFile::FaultPoint::Open)
+                return 0;
+            if (S(path).rfind(save, 0) == 0)
+                heldAtSaves.push_back(YFileInProgress::IsHeldByThisThread());
+            return failing && S(path).rfind(second, 0) == 0 ? EIO : 0;
+        });
+        // No to trying b.txt again.
+        YScriptedResponder answers;
+        YMessageResponderScope answering(answers);
+        answers.QueueAnswer(YAnswerNo);
+        RunAll({AnswerStartingWith("")});
+        YFile::SetFaultHook(nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0] == T::UpdatesInstalled, !failing) << boxes[0];
+        EXPECT_EQ(answers.GetRequests().size(), failing ? 1u : 0u);
+        boxes.clear();
+        EXPECT_EQ(fs::exists(folder + "/program/a.txt"), !failing);
+        if (failing)
+            EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore);
+        // The save before the files, then the one that puts it back or names the item.
+        EXPECT_EQ(heldAtSaves, std::vector<bool>(2, true));
+        EXPECT_FALSE(fs::exists(deadSave));
+    }
 }
 
 TEST_F(PackageInstallationThreads, TheTotalBarCountsTheItemsAndEndsAtTheirNumber)
