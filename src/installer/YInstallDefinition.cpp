@@ -176,3 +176,9 @@ bool YInstallDefinition::IsStateBegun(const YString& folder)
     }
     return false;
 }
+
+bool YInstallDefinition::NeedsAdministrator(const YXmlItem& state)
+{
+    return state.GetAttribute(YString(InstallerTexts::AdminRightsAttribute), YString("0")).ToInt64() != 0 &&
+           !YFile::IsRunningAsRoot();
+}

@@ -37,6 +37,9 @@ public:
     static bool IsStateWhole(const YString& folder);
     // Whether the state file begins as a document does ("<"): one cut short, not one that never was.
     static bool IsStateBegun(const YString& folder);
+    // Whether the state is of an installation made for all users by the administrator and this
+    // run is not the administrator's: it could change none of it.
+    static bool NeedsAdministrator(const YXmlItem& state);
     // The same for the update manager and the uninstaller: run as root, a state or folder that
     // others than root may write is refused (UntrustedState) before it is read.
     static void LoadTrustedState(const YString& folder, YXmlItem& root);

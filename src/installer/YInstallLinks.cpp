@@ -204,12 +204,12 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
         try {
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
-            if (desktop)
-                YAtomicFile::RemoveStaleTemporariesOf(GetDesktopFolder(m_adminRights), {LinkFileName(name)});
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
-            if (isKept(YFile::SafeJoin(folder, name)))
-                continue;
+            if (desktop)
+                YAtomicFile::RemoveStaleTemporariesOf(folder, {LinkFileName(name)});
             const YString link = YFile::SafeJoin(folder, name);
+            if (isKept(link))
+                continue;
             try {
                 YFile::DeleteLink(link);
             } catch (const YException&) {

@@ -45,6 +45,19 @@ YString Unexpected(const char* what)
     return text;
 }
 
+// The translated text with the paths in its "{0}", each on a line of its own.
+YString WithPaths(const char* text, const std::vector<YString>& paths)
+{
+    YString lines;
+    for (const YString& path : paths) {
+        lines.Append("\n");
+        lines.Append(path);
+    }
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << lines;
+    return formatter.ToString();
+}
+
 void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
 {
     const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
@@ -108,15 +121,8 @@ int32_t YInstallThread::Run()
         errorText = Unexpected("");
     }
     if (!errorText.IsEmpty() && !m_notTakenBack.empty()) {
-        YString names;
-        for (const YString& path : m_notTakenBack) {
-            names.Append("\n");
-            names.Append(path);
-        }
-        YFormatter formatter(YTranslate(YString(T::NotTakenBack), YString::Empty));
-        formatter << names;
         errorText.Append("\n\n");
-        errorText.Append(formatter.ToString());
+        errorText.Append(WithPaths(T::NotTakenBack, m_notTakenBack));
     }
     return 0;
 }
@@ -258,20 +264,12 @@ void YInstallThread::Install()
         CreateLinks(menu, root, notMade);
         if (earlier != nullptr)
             RemoveDroppedLinks(*earlier, root, menu);
+        // Links not made end the run: the record below names them all.
+        if (!notMade.empty())
+            throw YException(YString::Empty, WithPaths(T::LinksNotMade, notMade), 0);
         // Again with what the links noted, such as a desktop folder they made.
         step = T::SavingStateStep;
-        SaveRecord(root, earlier.get(), notMade.empty() ? Carry::Leftovers : Carry::LeftoversAndLinks);
-        if (!notMade.empty()) {
-            step = T::CreatingLinksStep;
-            YString names;
-            for (const YString& link : notMade) {
-                names.Append("\n");
-                names.Append(link);
-            }
-            YFormatter formatter(YTranslate(YString(T::LinksNotMade), YString::Empty));
-            formatter << names;
-            throw YException(YString::Empty, formatter.ToString(), 0);
-        }
+        SaveRecord(root, earlier.get(), Carry::Leftovers);
     } catch (const YException& failure) {
         // The record names this run's links and those of the earlier run, made or not.
         try {

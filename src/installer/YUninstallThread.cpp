@@ -76,8 +76,7 @@ void YUninstallThread::Uninstall()
             Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
         CheckFolder(mainPath);
         // A plain user could remove none of it: said before anything is tried.
-        if (state.GetAttribute(I::AdminRightsAttribute, YString("0")).ToInt64() != 0 &&
-            !YFile::IsRunningAsRoot())
+        if (Def::NeedsAdministrator(state))
             Refuse(T::AdministratorsInstallation, mainPath);
         if (!oneRun.TryLock(mainPath))
             Refuse(T::InstallationBusy, mainPath);

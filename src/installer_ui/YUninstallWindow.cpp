@@ -84,18 +84,19 @@ bool YUninstallWindow::LoadInstallationState()
         // Run as root, a state that others may change counts as missing: it names what is deleted.
         YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
     } catch (const YException& failure) {
-        // A record refused because others could have changed it says so: "not found" would send
-        // the user looking for a file that is there.
+        // A record that is there says why it was refused: "not found" would send the user looking
+        // for a file that is there. One that others could have changed, and one cut short (which
+        // reads as a document but names only part of the installation), say so.
         const YString folder = YFile::GetCurrentDirectory();
-        // So is one cut short, which reads as a document but names only part of the installation.
         const YString path = YInstallDefinition::GetStatePath(folder);
-        const bool cutShort = YFile::Exists(path) && !YInstallDefinition::IsStateWhole(folder) &&
-                              YInstallDefinition::IsStateBegun(folder);
         YString said = Translated(T::UninstallStateNotFound);
-        if (YFile::Exists(path) && !YUninstallThread::IsTrustedState(folder))
-            said = failure.GetMessage();
-        else if (cutShort)
-            said = (YFormatter(YTranslate(YString(I::StateIncomplete), YString::Empty)) << path).ToString();
+        if (YFile::Exists(path)) {
+            if (!YUninstallThread::IsTrustedState(folder))
+                said = failure.GetMessage();
+            else if (!YInstallDefinition::IsStateWhole(folder) && YInstallDefinition::IsStateBegun(folder))
+                said =
+                    (YFormatter(YTranslate(YString(I::StateIncomplete), YString::Empty)) << path).ToString();
+        }
         YShowError(Line(said), nullptr, YString());
         m_outcome = YRunOutcome::Failed;
         return false;

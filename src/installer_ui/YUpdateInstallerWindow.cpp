@@ -298,8 +298,7 @@ int32_t YUpdateInstallerWindow::ProcessAll()
         // The installation is the folder its record was read from.
         const YString folder = YFile::GetCurrentDirectory();
         // A plain user could write none of it: said before anything is downloaded or written.
-        if (m_state.GetAttribute(YString(I::AdminRightsAttribute), YString("0")).ToInt64() != 0 &&
-            !YFile::IsRunningAsRoot())
+        if (YInstallDefinition::NeedsAdministrator(m_state))
             updatewindow::Fail(
                 (YFormatter(YTranslate(YString(ThreadTexts::AdministratorsInstallation), YString::Empty))
                  << folder)

@@ -10,6 +10,7 @@
 #include "PackEntries.h"
 #include "core/YEncoding.h"
 #include "core/YException.h"
+#include "core/YFormatter.h"
 #include "core/YList.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
@@ -194,13 +195,27 @@ bool ForOtherSystems(const YString& name)
     return length > 3 && YString::CompareNoCase(name.Mid(length - 3, 3), YString("mac")) == 0;
 }
 
-std::string Formatted(const char* text, const YString& argument)
+YString Text(const YString& text)
 {
-    std::string result(text);
-    const size_t at = result.find("{0}");
-    if (at != std::string::npos)
-        result.replace(at, 3, argument.ToStdUtf8());
-    return result;
+    return text;
+}
+
+YString Text(const std::string& text)
+{
+    return YString::FromUtf8(text);
+}
+
+YString Text(const char* text)
+{
+    return YString::FromUtf8(text);
+}
+
+// The text with "{0}", "{1}", ... filled with the arguments in order.
+template <class... Arguments> std::string Formatted(const char* text, const Arguments&... arguments)
+{
+    YFormatter formatter{YString::FromUtf8(text)};
+    (formatter << ... << Text(arguments));
+    return formatter.ToString().ToStdUtf8();
 }
 
 // The tokenizer of the installer's reader, noting the line of each element in document order and
@@ -394,14 +409,7 @@ public:
         // Said once, for the first way of installing that refuses it.
         if (!m_refused.insert(&item).second)
             return;
-        std::string said = Formatted(text, written);
-        const size_t at = said.find("{1}");
-        if (at != std::string::npos)
-            said.replace(at, 3, folder.ToStdUtf8());
-        const size_t whoseAt = said.find("{2}");
-        if (whoseAt != std::string::npos)
-            said.replace(whoseAt, 3, whose);
-        Problem(LineOf(item), item.name, said);
+        Problem(LineOf(item), item.name, Formatted(text, written, folder, whose));
     }
 
     // Every stored file is in the product's folder, and every picture is one the wizard shows.
@@ -419,9 +427,7 @@ public:
                 continue;
             }
             if (!YFile::Exists(path) || YFile::DirectoryExists(path)) {
-                std::string said = Formatted(MissingSource, relative);
-                said.replace(said.find("{1}"), 3, folder.ToStdUtf8());
-                Problem(LineOf(*element), element->name, said);
+                Problem(LineOf(*element), element->name, Formatted(MissingSource, relative, folder));
                 continue;
             }
             if (Same(element->name, "topimage") || Same(element->name, "leftimage")) {
@@ -430,9 +436,8 @@ public:
                     YBitmap bitmap;
                     bitmap.LoadTGA(picture, false);
                 } catch (const YException& error) {
-                    std::string said = Formatted(NotAPicture, relative);
-                    said.replace(said.find("{1}"), 3, error.GetMessage().ToStdUtf8());
-                    Problem(LineOf(*element), element->name, said);
+                    Problem(LineOf(*element), element->name,
+                            Formatted(NotAPicture, relative, error.GetMessage()));
                 }
             }
         }
@@ -462,12 +467,8 @@ public:
                 listed = IsNumber(value);
                 known = FlagValues;
             }
-            if (!listed) {
-                std::string said = Formatted(UnknownValue, value);
-                said.replace(said.find("{1}"), 3, rule.attribute);
-                said.replace(said.find("{2}"), 3, known);
-                Problem(line, item.name, said);
-            }
+            if (!listed)
+                Problem(line, item.name, Formatted(UnknownValue, value, rule.attribute, known));
         }
     }
 
