@@ -697,34 +697,81 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionIsAnsweredWhileTheGuiThreadKeepsPaint
 TEST_F(WorkerQuestionTest, ASignalWhileAWorkerAsksAnswersNoAndTheWorkEndsFirst)
 {
     constexpr const char* AnswerVariable = "YTEST_SIGNALLED_ANSWER";
+    constexpr const char* NestedVariable = "YTEST_SIGNALLED_NESTED";
     if (const char* answerFile = std::getenv(AnswerVariable)) {
-        // The run in a process of its own, which the signal ends.
+        // The run in a process of its own, which the signal ends, while the GUI thread paints.
         YFileInProgress::EndOnSignals();
+        PaintedWindow main;
+        main.Show(nullptr);
+        main.onTimer = [&] { main.Invalidate(); };
+        main.StartTimer(50);
+        const bool nested = std::getenv(NestedVariable) != nullptr;
+        std::atomic<YButton*> askButton{nullptr};
         std::promise<std::thread::id> started;
         std::thread worker([&] {
             const YFileInProgress working;
             started.set_value(std::this_thread::get_id());
-            const bool yes = YAskQuestion(Text("Could not write. Try again?"), nullptr, true, YString());
+            const auto ask = [] {
+                return YAskQuestion(Text("Could not write. Try again?"), nullptr, true, YString());
+            };
+            bool yes = true;
+            if (!nested) {
+                yes = ask();
+            } else {
+                // Asked from a click handler that a window's own loop dispatched: a loop in a loop.
+                guitest::TestWindow asking("Asking");
+                auto* button = new YButton(&asking, "ask", YContent::FromText(YString("Ask"), 0x18));
+                asking.SetClientControl(button);
+                struct Asker : YEventTarget
+                {
+                    Asker(YControl& window, std::function<bool()> ask) : window(window), ask(std::move(ask))
+                    {
+                    }
+                    void OnClick(YOnClickParams&)
+                    {
+                        yes = ask();
+                        window.Close(1);
+                    }
+                    YControl& window;
+                    std::function<bool()> ask;
+                    bool yes = true;
+                } asker(asking, ask);
+                button->OnClick.Connect(&asker, &Asker::OnClick);
+                askButton = button;
+                asking.ShowModal(nullptr);
+                button->OnClick.DisconnectTarget(&asker);
+                yes = asker.yes;
+            }
             std::ofstream(answerFile) << (yes ? "yes" : "no");
         });
-        steps.AddSteps(started.get_future().get(), "worker",
-                       {{"the worker's box", [&] { return Find<YMessageDialogWindow>() != nullptr; },
-                         [] { raise(SIGTERM); }}});
+        std::vector<YStepEngine::Step> toTheQuestion;
+        if (nested)
+            toTheQuestion.push_back({"the asking window", [&] { return askButton.load() != nullptr; },
+                                     [&] { Click(askButton.load()); }});
+        toTheQuestion.push_back({"the worker's box", [&] { return Find<YMessageDialogWindow>() != nullptr; },
+                                 [] { raise(SIGTERM); }});
+        steps.AddSteps(started.get_future().get(), "worker", std::move(toTheQuestion));
         guitest::RunLoop(Core());
         worker.join();
         return;
     }
-    SystemSandbox own;
-    const std::string answer = own.Path() + "/answer";
-    programtest::ProgramRun run;
-    run.program = "/proc/self/exe";
-    run.arguments = {"--gtest_filter=WorkerQuestionTest.ASignalWhileAWorkerAsksAnswersNoAndTheWorkEndsFirst"};
-    run.environment = {std::string(AnswerVariable) + "=" + answer};
-    // The end's own bound is 60 s: a box that waited for it would still be open then.
-    run.limit = std::chrono::seconds(50);
-    const programtest::ProgramResult result = programtest::RunProgram(own, run);
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(programtest::ReadWhole(answer), "no") << result.output << result.errors;
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "asked from a handler in a window's loop" : "asked by the worker");
+        SystemSandbox own;
+        const std::string answer = own.Path() + "/answer";
+        programtest::ProgramRun run;
+        run.program = "/proc/self/exe";
+        run.arguments = {
+            "--gtest_filter=WorkerQuestionTest.ASignalWhileAWorkerAsksAnswersNoAndTheWorkEndsFirst"};
+        run.environment = {std::string(AnswerVariable) + "=" + answer};
+        if (nested)
+            run.environment.push_back(std::string(NestedVariable) + "=1");
+        // The end's own bound is 60 s: a box that waited for it would still be open then.
+        run.limit = std::chrono::seconds(50);
+        const programtest::ProgramResult result = programtest::RunProgram(own, run);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(programtest::ReadWhole(answer), "no") << result.output << result.errors;
+    }
 }
 
 // A question taller than the screen, sized and answered on a worker while the GUI thread paints:
