@@ -124,6 +124,8 @@ constexpr const char* DefaultPathsFile = "DefaultPaths.xml";
 
 // The installation state file, in the main installation folder, and its encoding.
 constexpr const char* StateFileName = "setup.state";
+// Our own: the lock file in the main folder that one run at a time holds; gone when let go.
+constexpr const char* LockFileName = "setup.lock";
 // Our own: run as root, a state that others than root may change is not used ("{0}" its folder).
 constexpr const char* UntrustedState = "The installation state in \"{0}\" may be changed by other users.";
 constexpr const char* StateEncoding = "utf-8";

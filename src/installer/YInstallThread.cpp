@@ -16,13 +16,13 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallLinks.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
 #include "installer/YSetupPages.h"
 #include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
-#include "io/YFileLock.h"
 #include "io/YMemoryStream.h"
 #include "io/YModule.h"
 #include "io/YRegistryKey.h"
@@ -86,6 +86,13 @@ YString WithBackslashes(const YString& path)
     return result;
 }
 
+[[noreturn]] void Refuse(const char* text, const YString& path)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}
+
 // The installed setup program in the main folder.
 YString SetupPathIn(const YString& mainPath)
 {
@@ -136,13 +143,10 @@ void YInstallThread::Install()
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
-    // One run at a time in an installation: a second start into the same folder changes nothing.
-    YFolderLock oneRun;
-    if (!oneRun.TryLock(mainPath)) {
-        YFormatter formatter(YTranslate(YString(T::InstallationBusy), YString::Empty));
-        formatter << mainPath;
-        throw YException(YString::Empty, formatter.ToString(), 0);
-    }
+    // One run at a time in an installation, held from before its record is read: a second start
+    // into the same folder changes nothing.
+    YInstallationHold hold;
+    hold.Lock(mainPath);
 
     // The chosen folders that this run made (the processing page made them): a failure takes them back.
     // The folders above them that it makes on the way come first, so that they go last.
@@ -159,27 +163,29 @@ void YInstallThread::Install()
         chosenMade.insert(chosenMade.end(), chain.rbegin(), chain.rend());
     }
 
-    // A run over an earlier one of this installation: the folders its record says it made stay
-    // recorded as made, by whatever spelling this run reaches them.
     std::vector<YString> earlierFolders;
-    std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, mainPath, earlierFolders);
-    for (YXmlItem* directory : root.GetSubItems()) {
-        if (!Def::IsElement(*directory, I::DirectoryElement))
-            continue;
-        const YString path =
-            YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
-        for (const YString& folder : earlierFolders) {
-            if (folder == path || YFile::IsSameFile(folder, path))
-                directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
-        }
-    }
-    m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
-    NoteDesktopMade(root);
+    std::unique_ptr<YXmlItem> earlier;
     try {
+        // A run over an earlier one of this installation: the folders its record says it made stay
+        // recorded as made, by whatever spelling this run reaches them.
+        earlier = LoadEarlierRecord(root, hold, earlierFolders);
+        for (YXmlItem* directory : root.GetSubItems()) {
+            if (!Def::IsElement(*directory, I::DirectoryElement))
+                continue;
+            const YString path =
+                YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
+            for (const YString& folder : earlierFolders) {
+                if (folder == path || YFile::IsSameFile(folder, path))
+                    directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
+            }
+        }
+        m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
+        NoteDesktopMade(root);
         SetCurrentPaths(root, window);
         CheckRemovable(root, mainPath);
     } catch (...) {
         // Refused before anything was written: the chosen folders that this run made go again.
+        hold.Release();
         RemoveEmptyFolders(chosenMade);
         throw;
     }
@@ -232,8 +238,9 @@ void YInstallThread::Install()
         // A record that could not be read stays this run's, which names the earlier files too.
         if (left.empty() && (!stateThere || stateRead))
             PutBackRecord(statePath, stateThere, stateBefore);
-        // The main folder held the setup program and the record until now: the chosen folders this
-        // run made go once they are empty.
+        // The main folder held the setup program, the record and the lock until now: the chosen
+        // folders this run made go once they are empty.
+        hold.Release();
         RemoveEmptyFolders(chosenMade);
         m_notTakenBack = left;
         throw;
@@ -337,23 +344,46 @@ void YInstallThread::NoteDesktopMade(YXmlItem& root)
     }
 }
 
-std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
+std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root,
+                                                            const YInstallationHold& hold,
                                                             std::vector<YString>& folders)
 {
-    if (!YFile::Exists(Def::GetStatePath(mainPath)))
+    const YString& mainPath = hold.GetFolder();
+    const YString statePath = Def::GetStatePath(mainPath);
+    // What the installed uninstaller would refuse is refused before anything is written.
+    if (!YUninstallThread::IsTrustedFolder(mainPath))
+        Refuse(T::StateNotTrusted, statePath);
+    if (!YFile::Exists(statePath)) {
+        hold.CheckHeld();
         return nullptr;
+    }
     auto earlier = std::make_unique<YXmlItem>();
     try {
         Def::LoadTrustedState(mainPath, *earlier);
-        // Another product's record in the same folder is not this installation's.
-        if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
-            return nullptr;
-        // A record copied or moved with its folder, or edited, names another folder's files: it
-        // counts only where the main folder it names is this one, and as its uninstaller takes it.
-        if (!NamesFolder(*earlier, mainPath))
-            return nullptr;
-        YUninstallThread::CheckFolder(
-            YInstallEngine::NormalizeFolder(earlier->GetRequiredAttribute(I::MainPathAttribute)));
+    } catch (const YException& failure) {
+        hold.CheckHeld();
+        if (!YUninstallThread::IsTrustedState(mainPath))
+            Refuse(T::StateNotTrusted, statePath);
+        // A record cut short names only part of the installation: what it does not name would stay
+        // unrecorded.
+        if (!Def::IsStateWhole(mainPath) && Def::IsStateBegun(mainPath))
+            throw;
+        // One that is no record at all names nothing to keep.
+        return nullptr;
+    }
+    if (Def::NeedsAdministrator(*earlier))
+        Refuse(T::AdministratorsInstallation, mainPath);
+    hold.CheckHeld();
+    // Another product's record in the same folder is not this installation's.
+    if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
+        return nullptr;
+    // A record copied with its folder, or edited, names another folder's files: it counts only where
+    // the main folder it names is this one, or a spelling of it that went, and as its uninstaller
+    // takes it.
+    if (!YInstallationHold::IsRecordOf(*earlier, mainPath))
+        return nullptr;
+    try {
+        YInstallationHold::CheckRecordFolder(*earlier, mainPath, YInstallationHold::Use::Removal);
         std::vector<YString> files;
         YInstallEngine::ListRecord(*earlier, files, folders);
     } catch (const YException&) {
@@ -362,15 +392,6 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         return nullptr;
     }
     return earlier;
-}
-
-bool YInstallThread::NamesFolder(const YXmlItem& record, const YString& folder)
-{
-    const YString recorded = record.GetAttribute(I::MainPathAttribute, YString());
-    if (recorded.IsEmpty() || recorded[0] != u'/')
-        return false;
-    // The same folder by device and inode, whatever spelling either path uses.
-    return YFile::IsSameFile(YInstallEngine::NormalizeFolder(recorded), folder);
 }
 
 void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath)

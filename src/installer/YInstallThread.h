@@ -10,6 +10,7 @@
 #include "core/YString.h"
 #include "core/YThread.h"
 
+class YInstallationHold;
 class YMemoryStream;
 class YProcessingPageFields;
 class YSetupWindowFields;
@@ -59,17 +60,17 @@ public:
 
 private:
     void Install();
-    // The record in the main folder of an earlier run of this installation, or null; with the
-    // files and folders that its uninstallation would take.
-    static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YString& mainPath,
+    // The record in the held main folder of an earlier run of this installation, or null; with the
+    // folders that its uninstallation would take. Throws, before anything is written, what the
+    // installed uninstaller would refuse (a folder or record others may change, a record cut short,
+    // an administrator's installation run as a plain user) and a hold that was not had.
+    static std::unique_ptr<YXmlItem> LoadEarlierRecord(const YXmlItem& root, const YInstallationHold& hold,
                                                        std::vector<YString>& folders);
     // Removes each folder that is empty, the last first.
     static void RemoveEmptyFolders(const std::vector<YString>& folders);
     // Adds the paths of the files an optional package added below the folder to kept, and marks
     // them as left behind, so that they are carried into the new record.
     static void KeepPackageEntries(YXmlItem& item, const YString& folder, std::vector<YString>& kept);
-    // Whether the record's main folder is the folder (by device and inode).
-    static bool NamesFolder(const YXmlItem& record, const YString& folder);
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);

@@ -51,4 +51,7 @@ public:
     // The text control for progress messages and the progress bar; either may be null.
     virtual YInstallTextView* GetMessageText() = 0;
     virtual YInstallProgressBar* GetProgressBar() = 0;
+    // Whether the window holds the installation (from before it read the state); else the removal
+    // takes the hold itself.
+    virtual bool HoldsInstallation() { return false; }
 };

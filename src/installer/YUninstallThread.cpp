@@ -11,11 +11,11 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallLinks.h"
 #include "installer/YInstallThread.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YSetupPages.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
-#include "io/YFileLock.h"
 #include "io/YRegistryKey.h"
 #include "xml/YXmlItem.h"
 
@@ -68,30 +68,24 @@ void YUninstallThread::Uninstall()
 {
     YXmlItem& state = window->GetState();
     // The installation is the folder that the record lies in, whatever spelling the record keeps.
+    // The window holds it from before it read the record: no other run changes it meanwhile.
     const YString mainPath = Absolute(window->GetMainPath());
-    // Held to the end of the removal: an installation or update under way is not removed under it.
-    YFolderLock oneRun;
+    // Held to the end of the removal, by the window or else here.
+    YInstallationHold hold;
     try {
-        if (!IsTrustedState(mainPath))
-            Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
-        CheckFolder(mainPath);
         // A plain user could remove none of it: said before anything is tried.
         if (Def::NeedsAdministrator(state))
             Refuse(T::AdministratorsInstallation, mainPath);
-        if (!oneRun.TryLock(mainPath))
-            Refuse(T::InstallationBusy, mainPath);
-        const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
-        CheckFolder(recorded);
-        if (!(recorded == mainPath)) {
-            // Another folder that is there: a copy of the record, or one edited to name it.
-            if (!YFile::IsSameFile(recorded, mainPath) &&
-                (YFile::Exists(recorded) || YFile::IsSymbolicLink(recorded)))
-                Refuse(T::StateMainFolderElsewhere, recorded);
-            // Another spelling of this folder (through a link), or one that went (a link removed, the
-            // folder moved): the record's paths in the main folder are taken in the folder it lies
-            // in, and no link on the recorded way is followed.
-            Rebase(state, recorded, mainPath);
+        if (!window->HoldsInstallation()) {
+            hold.Lock(mainPath);
+            hold.CheckHeld();
         }
+        YInstallationHold::CheckRecordFolder(state, mainPath, YInstallationHold::Use::Removal);
+        // Another spelling of this folder (through a link): the record's paths in the main folder are
+        // taken in the folder it lies in, and no link on the recorded way is followed.
+        const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
+        if (!(recorded == mainPath))
+            YInstallationHold::Rebase(state, recorded, mainPath);
     } catch (const YException& refused) {
         // Nothing is removed: the window says why rather than calling the removal complete.
         m_refusal = refused.GetMessage();
@@ -159,19 +153,6 @@ void YUninstallThread::Uninstall()
 
     YFile::Delete(Def::GetStatePath(mainPath));
     Show(window->GetMessageText(), T::Done);
-}
-
-void YUninstallThread::Rebase(YXmlItem& element, const YString& from, const YString& to)
-{
-    const YString current(I::CurrentPathAttribute);
-    if (element.HasAttribute(current)) {
-        const YString path = Absolute(element.GetAttribute(current, YString()));
-        if (YInstallEngine::IsAtOrBelow(path, from))
-            element.SetAttribute(current, YString::Concat(to, path.Mid(from.GetLength(),
-                                                                       path.GetLength() - from.GetLength())));
-    }
-    for (YXmlItem* child : element.GetSubItems())
-        Rebase(*child, from, to);
 }
 
 void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)
@@ -292,15 +273,26 @@ bool YUninstallThread::IsTrustedState(const YString& folder)
 {
     if (!YFile::IsRunningAsRoot())
         return true;
+    const YString real = TrustedFolder(folder);
+    return !real.IsEmpty() && IsOwnedAndProtected(Def::GetStatePath(real));
+}
+
+bool YUninstallThread::IsTrustedFolder(const YString& folder)
+{
+    return !YFile::IsRunningAsRoot() || !TrustedFolder(folder).IsEmpty();
+}
+
+YString YUninstallThread::TrustedFolder(const YString& folder)
+{
     // A main folder reached through a link counts when only the administrator could have laid the
     // way to it; then the folder it leads to is the one checked.
     YString real = folder;
     if (YFile::IsSymbolicLink(folder)) {
         if (!YInstallEngine::IsAdministratorsFolder(YInstallEngine::NormalizeFolder(folder)))
-            return false;
+            return YString();
         real = RealFolder(folder);
         if (real.IsEmpty())
-            return false;
+            return YString();
     }
-    return IsOwnedAndProtected(real) && IsOwnedAndProtected(Def::GetStatePath(real));
+    return IsOwnedAndProtected(real) ? real : YString();
 }

@@ -50,6 +50,8 @@ public:
     // When running as root: the state's folder and "setup.state" belong to the user the program
     // runs as and nobody else may write them. Always true otherwise.
     static bool IsTrustedState(const YString& folder);
+    // The folder part of IsTrustedState: what the installer checks before the record is there.
+    static bool IsTrustedFolder(const YString& folder);
     // The platform part of IsTrustedState: one file or folder belongs to the user the program
     // runs as and nobody else may write it.
     static bool IsOwnedAndProtected(const YString& path);
@@ -64,12 +66,13 @@ public:
 
 private:
     void Uninstall();
-    // Every "currentpath" at or below the normalised folder from is moved to the folder to.
-    static void Rebase(YXmlItem& element, const YString& from, const YString& to);
     // The normalised locations of the system folders that this system has.
     static YList<YString> SystemLocations();
     // The path normalised when it is absolute, else as it is.
     static YString Absolute(const YString& path);
+    // Run as root: the folder that the main folder is (through an administrator's link), when it
+    // belongs to root and nobody else may write it; else empty.
+    static YString TrustedFolder(const YString& folder);
 
     static constexpr int32_t SystemFolderKinds = 16;
     static constexpr int32_t HomeFolder = 2;

@@ -242,7 +242,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // Before anything is written, the record names all that the package may write: whenever
         // the process ends, the installed uninstaller removes it.
         writing = true;
-        statePath = Def::GetStatePath(YFile::GetCurrentDirectory());
+        statePath = Def::GetStatePath(m_mainPath);
         stateRead = YInstallThread::ReadWhole(statePath, stateBefore);
         SaveRecord();
         // Every file is written beside its target before the first is replaced: a damaged or
@@ -328,24 +328,21 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
 
 std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
 {
-    // Its setup program and record, in the main folder and where the record is saved.
+    // Its setup program, its record and its lock, in the main folder.
     std::vector<YString> files;
-    for (const YString& folder : {m_mainPath, YFile::GetCurrentDirectory()}) {
-        for (const YString& name :
-             {YString::Concat(YString(ThreadTexts::SetupProgramName), YString(I::ExecutableExtension)),
-              YString(I::StateFileName)})
-            files.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(folder, name)));
-    }
+    for (const YString& name :
+         {YString::Concat(YString(ThreadTexts::SetupProgramName), YString(I::ExecutableExtension)),
+          YString(I::StateFileName), YString(I::LockFileName)})
+        files.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(m_mainPath, name)));
     return files;
 }
 
 void YUpdateInstallerWindow::SaveRecord()
 {
-    const YString path = Def::GetStatePath(YFile::GetCurrentDirectory());
+    const YString path = Def::GetStatePath(m_mainPath);
     // What an update ended half-way through its save left beside the record.
-    YAtomicFile::RemoveStaleTemporariesOf(YFile::GetDirectoryPart(path),
-                                          {YFile::GetFileNamePart(path).ToStdUtf8()});
-    m_state.SaveToFile(path, true, YString(I::StateEncoding));
+    YAtomicFile::RemoveStaleTemporariesOf(m_mainPath, {YFile::GetFileNamePart(path).ToStdUtf8()});
+    Def::SaveState(m_state, m_mainPath);
 }
 
 void YUpdateInstallerWindow::RecordItem(YXmlItem& item, bool package)

@@ -12,6 +12,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YUninstallThread.h"
 #include "installer_ui/UpdateWindowTexts.h"
@@ -53,10 +54,15 @@ YString Translated(const char* text)
 YUninstallWindow::YUninstallWindow()
     : YWindow(nullptr, YString(T::UninstallWindowId), Translated(T::UninstallWindowCaption), 1)
 {
+    // Held from before the record is read until the window goes: the record shown is the one removed.
+    m_hold.Lock(YFile::GetCurrentDirectory());
     if (!LoadInstallationState())
         return;
-    autoSaveState = false;
     m_productName = m_state.GetRequiredAttribute(YString(I::NameAttribute));
+    m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+    if (!CheckInstallation())
+        return;
+    autoSaveState = false;
     const YString title = YString::Concat(m_productName, Translated(T::UninstallHeaderSuffix));
     // The desktop and the task bar name the window as its header does.
     YWindowSystem::SetApplicationClass(m_productName);
@@ -65,9 +71,8 @@ YUninstallWindow::YUninstallWindow()
     BuildForm();
     minimalClientWidth = WindowMinimalWidth;
     closeOnEscape = false;
-    m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
     // The installation is the folder its record was read from, whatever spelling the record keeps.
-    m_mainPath = YFile::GetCurrentDirectory();
+    m_mainPath = m_hold.GetFolder();
 }
 
 YUninstallWindow::~YUninstallWindow()
@@ -103,6 +108,21 @@ bool YUninstallWindow::LoadInstallationState()
     }
     m_stateLoaded = true;
     return true;
+}
+
+bool YUninstallWindow::CheckInstallation()
+{
+    try {
+        // Refused before the first page: a plain user on an administrator's installation, another
+        // run changing it, a record that is not this folder's.
+        m_hold.CheckRecord(m_state, YInstallationHold::Use::Removal);
+        return true;
+    } catch (const YException& refused) {
+        YShowError(Line(refused.GetMessage()), nullptr, YString());
+    }
+    m_stateLoaded = false;
+    m_outcome = YRunOutcome::Failed;
+    return false;
 }
 
 void YUninstallWindow::BuildForm()
@@ -248,8 +268,10 @@ void YUninstallWindow::StartRemoval()
 void YUninstallWindow::OnUpdate(YOnClickParams&)
 {
     Close(1);
-    // The uninstaller is gone before the update manager shows.
+    // The uninstaller is gone before the update manager shows, and the update manager holds the
+    // installation in its place.
     DestroyNativeWindow();
+    m_hold.Release();
     try {
         m_outcome = YRunUpdateInstaller();
     } catch (const YException& failure) {

@@ -9,6 +9,7 @@
 
 #include "controls/YWindow.h"
 #include "core/YString.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YSetupPages.h"
 #include "installer/YUninstallThread.h"
@@ -79,6 +80,7 @@ private:
         YString GetMainPath() override { return m_window.m_mainPath; }
         YInstallTextView* GetMessageText() override { return &text; }
         YInstallProgressBar* GetProgressBar() override { return &bar; }
+        bool HoldsInstallation() override { return m_window.m_hold.IsHeld(); }
 
         YStaticInstallText text;
         YProgressBarInstallView bar;
@@ -90,6 +92,8 @@ private:
     // False, after the box, when "setup.state" cannot be read (or, run as root, may be changed by
     // others).
     bool LoadInstallationState();
+    // False, after the box, when this run may not change the installation.
+    bool CheckInstallation();
     void BuildForm();
     void BuildButtons();
     void AddGap();
@@ -112,6 +116,8 @@ private:
     YXmlItem m_state;
     bool m_stateLoaded = false;
     YRunOutcome m_outcome = YRunOutcome::Left;
+    // The installation, held while the window is there; it goes after the removal has ended.
+    YInstallationHold m_hold;
     Fields m_fields{*this};
     // Last: it is stopped and joined before the members it uses go. It takes part in the windows'
     // loops, so that an offscreen clock stands still while it works.

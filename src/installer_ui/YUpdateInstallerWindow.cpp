@@ -19,7 +19,6 @@
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/UpdateWindowTexts.h"
 #include "io/YFile.h"
-#include "io/YFileLock.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
 #include "widgets/YLabeledControls.h"
@@ -94,12 +93,20 @@ YUpdateInstallerWindow::~YUpdateInstallerWindow() = default;
 
 void YUpdateInstallerWindow::LoadInstallationState()
 {
+    // Held from before the record is read until the window goes: the updates go into the
+    // installation that was read, and no other run changes it meanwhile.
+    m_hold.Lock(YFile::GetCurrentDirectory());
     try {
-        YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
-        m_mainPath = m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
+        YInstallDefinition::LoadTrustedState(m_hold.GetFolder(), m_state);
+        m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
     } catch (const YException&) {
         throw YException(YString::Empty, YTranslate(T::StateNotFound), 0);
     }
+    // Refused before the first page: a plain user on an administrator's installation, another run
+    // changing it, a record that is not this folder's. The installation is the folder its record
+    // lies in, whatever the record spells.
+    m_hold.CheckRecord(m_state, YInstallationHold::Use::Change);
+    m_mainPath = m_hold.GetFolder();
 }
 
 void YUpdateInstallerWindow::BuildButtons()
@@ -292,21 +299,7 @@ bool YUpdateInstallerWindow::IsUpdateUsable(YXmlItem& item)
 
 int32_t YUpdateInstallerWindow::ProcessAll()
 {
-    // Held to the end: an installation or removal under way is not updated under it.
-    YFolderLock oneRun;
     try {
-        // The installation is the folder its record was read from.
-        const YString folder = YFile::GetCurrentDirectory();
-        // A plain user could write none of it: said before anything is downloaded or written.
-        if (YInstallDefinition::NeedsAdministrator(m_state))
-            updatewindow::Fail(
-                (YFormatter(YTranslate(YString(ThreadTexts::AdministratorsInstallation), YString::Empty))
-                 << folder)
-                    .ToString());
-        if (!oneRun.TryLock(folder))
-            updatewindow::Fail(
-                (YFormatter(YTranslate(YString(ThreadTexts::InstallationBusy), YString::Empty)) << folder)
-                    .ToString());
         if (!IsListMode()) {
             // The one item.
             m_totalBar->SetRange(0, 1, 0);

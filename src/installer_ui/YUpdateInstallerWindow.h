@@ -18,6 +18,7 @@
 #include "core/YString.h"
 #include "core/YThread.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer_ui/YControlInstallViews.h"
 #include "installer_ui/YWindowLoopThread.h"
@@ -194,6 +195,8 @@ private:
     YProgressBar* m_fileBar = nullptr;
     ListBoxType* m_updatesList = nullptr;
     ListBoxType* m_packagesList = nullptr;
+    // The installation, held from before its record is read until the window goes.
+    YInstallationHold m_hold;
     YString m_mainPath;
     YXmlItem m_state;
     YDateTime m_installedTime;

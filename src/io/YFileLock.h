@@ -31,8 +31,10 @@ private:
     std::string m_removedPath; // empty: the lock file stays
 };
 
-// An exclusive advisory lock on a folder itself, held for the lifetime of the object: one run at a
-// time changes what the folder holds. No lock file is left beside what the folder keeps.
+// An exclusive lock on what a folder holds, held for the lifetime of the object: one run at a time
+// changes it. The lock is a file in the folder that only the folder's writers can create and only
+// its owner can open (mode 0600), so a reader of the folder cannot hold its writers off; it is
+// removed when let go, so nothing stays beside what the folder keeps.
 class YFolderLock
 {
 public:
@@ -41,10 +43,15 @@ public:
     YFolderLock(const YFolderLock&) = delete;
     YFolderLock& operator=(const YFolderLock&) = delete;
 
-    // Takes the lock without waiting: false when another holder has it. A folder that cannot be
-    // opened throws "File "{0}" could not be created. ..." (code 257), as a lock file would.
-    bool TryLock(const YString& folder);
+    // Takes the lock through the lock file of that name in the folder, without waiting: false when
+    // another holder has it. A lock file that cannot be opened or created (a folder the user may not
+    // write, a lock file of another user) throws "File "{0}" could not be created. ..." (code 257).
+    bool TryLock(const YString& folder, const YString& name);
+    // Removes the lock file and lets go; nothing when not held.
+    void Release();
+    bool IsHeld() const noexcept { return m_descriptor >= 0; }
 
 private:
     int m_descriptor = -1;
+    std::string m_path;
 };

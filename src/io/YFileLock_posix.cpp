@@ -12,6 +12,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 
 namespace {
 
@@ -71,28 +72,59 @@ YFileLock::~YFileLock()
 
 YFolderLock::~YFolderLock()
 {
-    if (m_descriptor >= 0)
-        close(m_descriptor);
+    Release();
 }
 
-bool YFolderLock::TryLock(const YString& folder)
+void YFolderLock::Release()
+{
+    if (m_descriptor < 0)
+        return;
+    // Removed while still held: the next holder finds it gone or locks a new one.
+    unlink(m_path.c_str());
+    close(m_descriptor);
+    m_descriptor = -1;
+}
+
+bool YFolderLock::TryLock(const YString& folder, const YString& name)
 {
     if (m_descriptor >= 0)
         return true;
-    const int descriptor = open(folder.ToStdUtf8().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int result = descriptor < 0 ? -1 : 0;
-    while (result == 0 && (result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
-        result = 0;
-    if (result == 0) {
-        m_descriptor = descriptor;
-        return true;
-    }
-    const bool held = descriptor >= 0 && errno == EWOULDBLOCK;
-    if (descriptor >= 0)
+    const std::string path = YFile::Combine(folder, name).ToStdUtf8();
+    const auto refuse = [&folder, &name]() {
+        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
+        formatter << YFile::Combine(folder, name);
+        throw YException(YString::Empty, formatter.ToString(), 257);
+    };
+    for (;;) {
+        // Opened for writing and never through a link: a reader of the folder cannot take it.
+        const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            refuse();
+        struct stat held
+        {
+        };
+        // A lock file that another user could open would let that user hold the lock.
+        if (fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid() ||
+            (held.st_mode & 077) != 0) {
+            close(descriptor);
+            refuse();
+        }
+        int result = 0;
+        while ((result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            close(descriptor);
+            if (busy)
+                return false;
+            refuse();
+        }
+        // The holder before removed it as it let go: the lock now is the new file's.
+        if (StillNamed(descriptor, path)) {
+            m_descriptor = descriptor;
+            m_path = path;
+            return true;
+        }
         close(descriptor);
-    if (held)
-        return false;
-    YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
-    formatter << folder;
-    throw YException(YString::Empty, formatter.ToString(), 257);
+    }
 }

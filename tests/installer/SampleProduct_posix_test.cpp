@@ -737,4 +737,87 @@ TEST_F(InstallationLife, TheDocumentedUpdateExampleUpdatesTheInstalledSample)
         << ReadText(statePath);
 }
 
+// A person copies the installed folder and updates the copy, then moves the folder, updates it,
+// installs the same build again into it and removes it: every run works on the folder its record
+// lies in, and the removal leaves only what README names.
+TEST_F(InstallationLife, ACopiedOrMovedFolderIsChangedOnlyWhereItsRecordLies)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    const bool root = geteuid() == 0;
+    const std::string main = Chosen("Program");
+    const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home()};
+    const std::map<std::string, std::string> untouched = Snapshot(system);
+    WalkResult walk = RunWalk(sandbox, SampleRun(), sampletest::Script(root, main, banks));
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+
+    updatetest::FakeUpdateServer server;
+    PointUpdatesAt(main, server);
+    ServeIndex(server, Offer(server, "Fix 1", "fix1",
+                             PackItem("fix1",
+                                      "<install name=\"Fix 1\"><files><file name=\"x.txt\" op=\"create\"/>"
+                                      "</files></install>",
+                                      {{"x.txt", "fixed"}}),
+                             "time=\"2026-03-01 12:00:00\""));
+
+    // The copy's record names the original, which is there: refused before the server is asked.
+    const std::string copy = Chosen("Copy");
+    ASSERT_EQ(std::system(("cp -a " + Quote(main) + " " + Quote(copy)).c_str()), 0);
+    const std::vector<std::string> closeTheBox = {
+        "wait \"Error\"",
+        "expect \"Error/Info\" text \"The installation state names the main folder \\\"" + main +
+            "\\\", which is not the folder it lies in: it is not this installation's folder.\"",
+        "advance 100", "click \"Error/Button1\""};
+    walk = RunWalk(sandbox, UpdateManagerRun(copy), closeTheBox);
+    EXPECT_EQ(walk.run.exitCode, 1) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), closeTheBox.size()) << walk.run.errors;
+    EXPECT_FALSE(IsThere(main + "/x.txt"));
+    EXPECT_FALSE(IsThere(copy + "/x.txt"));
+    EXPECT_TRUE(server.Targets().empty());
+    fs::remove_all(copy);
+
+    // Moved: the update goes where the record lies, and the folder it named is not made again.
+    const std::string moved = Chosen("Moved");
+    fs::rename(main, moved);
+    walk = RunWalk(sandbox, UpdateManagerRun(moved), UpdateWalk());
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(ReadText(moved + "/x.txt"), "fixed");
+    EXPECT_FALSE(IsThere(main));
+    EXPECT_NE(ReadText(moved + "/setup.state").find("mainpath=\"" + moved + "\""), std::string::npos);
+
+    // The same build again into the moved folder takes its record as this installation's.
+    walk = RunWalk(sandbox, SampleRun(), sampletest::Script(root, moved, banks));
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    sampletest::ExpectInstalled(root, moved, banks);
+
+    ProgramRun uninstaller = UpdateManagerRun(moved);
+    uninstaller.arguments = {};
+    const std::vector<std::string> removing = {
+        "wait \"uninstaller\"",         "advance 100", "click \"uninstaller/Uninstall\"",
+        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    walk = RunWalk(sandbox, uninstaller, removing);
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+
+    // What stays: the running program in its folder, the remembered folders, the system's store and
+    // menu folder, and the folders above them.
+    const std::string registry = sandbox.Root() + "/var/lib/yregistry";
+    const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
+    const std::string menu = S(YInstallLinks::GetMenuFolder(root ? 1 : 0));
+    const std::string kept[] = {moved, banks, remembered, menu, registry};
+    std::vector<std::string> added;
+    for (const std::string& change : Changed(untouched, Snapshot(system))) {
+        const std::string path = change.substr(2);
+        EXPECT_EQ(change[0], '+') << change;
+        const bool above = std::any_of(std::begin(kept), std::end(kept), [&](const std::string& folder) {
+            return folder.rfind(path + "/", 0) == 0;
+        });
+        if (!above && path.rfind(registry, 0) != 0 && path != menu)
+            added.push_back(path);
+    }
+    std::vector<std::string> documented = {moved, moved + "/setup", remembered};
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(added, documented);
+}
+
 } // namespace

@@ -1294,11 +1294,13 @@ TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunComple
                     ASSERT_EQ("", InstallOwn());
                 std::filesystem::remove_all(each.Path() + "/pack");
                 if (!IsThere(main + "/setup.state")) {
-                    // Ended before its first record: nothing but the empty chosen folders and the
-                    // temporary of the record, which the next run removes.
+                    // Ended before its first record: nothing but the empty chosen folders, the
+                    // temporary of the record and the lock, which the next run removes.
                     EXPECT_FALSE(over);
                     for (const std::string& name : Tree(main))
-                        EXPECT_NE(std::string::npos, name.find("setup.state.tmp-")) << name;
+                        EXPECT_TRUE(name.find("setup.state.tmp-") != std::string::npos ||
+                                    name == "setup.lock")
+                            << name;
                     continue;
                 }
                 ExpectUninstallLeavesNothing(each, main, before);

@@ -203,8 +203,11 @@ TEST_F(PackageInstallationThreads, TwoUpdatesAndACheckedPackageLandInTheChosenFo
     EXPECT_EQ(Attribute(*package, "time"), "2014-03-01 00:00:00");
     EXPECT_EQ(Attribute(*package, "execute"), "program/tool.sh");
     EXPECT_EQ(S(package->text), "The tool.");
-    // The state is written without indentation.
-    EXPECT_EQ(ReadText(folder + "/setup.state").find('\t'), std::string::npos);
+    // The record is written as the installer writes it, for its owner alone.
+    EXPECT_NE(ReadText(folder + "/setup.state").find("\n\t<files"), std::string::npos);
+    EXPECT_EQ(fs::status(folder + "/setup.state").permissions() &
+                  (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
     EXPECT_EQ(result, 1);
 }
 

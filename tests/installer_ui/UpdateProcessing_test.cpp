@@ -140,21 +140,28 @@ TEST_F(UpdateProcessingThreads, AFailedItemEndsTheProcessingWithItsMessage)
     }
 }
 
-// While another run holds the installation, the update manager installs nothing and says why.
-TEST_F(UpdateProcessingThreads, AnotherRunInTheInstallationEndsTheProcessingBeforeAnyItem)
+// While another run holds the installation, the update manager says so before its first page.
+TEST_F(UpdateProcessingThreads, AnotherRunInTheInstallationIsToldBeforeTheFirstPage)
 {
     ServeOffers();
     YFolderLock otherRun;
     const YString folder = YFile::GetCurrentDirectory();
-    ASSERT_TRUE(otherRun.TryLock(folder));
+    ASSERT_TRUE(otherRun.TryLock(folder, YString("setup.lock")));
     const std::string message = "Another run of the setup program is changing the installation in \"" +
                                 updatetest::S(folder) +
                                 "\". Nothing was changed: try again once it has ended.";
+    std::string refusal;
+    try {
+        RecordingUpdateWindow window;
+    } catch (const YException& refused) {
+        refusal = updatetest::S(refused.GetMessage());
+    }
+    EXPECT_EQ(refusal, message);
+    EXPECT_TRUE(server.Targets().empty()) << "not even the index was asked for";
+    // Once the other run has ended, the update manager opens.
+    otherRun.Release();
     RecordingUpdateWindow window;
-    Process(window, {0, 1}, {Answer(message, 0)});
-    EXPECT_TRUE(window.GetInstalled().empty());
-    EXPECT_EQ(boxes, std::vector<std::string>{message});
-    EXPECT_EQ(window.GetModalResult(), 1);
+    EXPECT_TRUE(window.GetProcessButton() != nullptr);
 }
 
 TEST_F(UpdateProcessingThreads, AnItemThatAsksTheInstallerToExitEndsTheProcessing)

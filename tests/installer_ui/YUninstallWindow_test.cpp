@@ -25,6 +25,7 @@
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YUninstallWindow.h"
 #include "io/YFile.h"
+#include "io/YFileLock.h"
 #include "io/YSocket.h"
 #include "io/YSubmitWebFormNote.h"
 #include "support/DrawingTestSupport.h"
@@ -205,6 +206,29 @@ protected:
                Answer(box, 0)});
         EXPECT_EQ(window.ShowModal(nullptr), 1) << box;
         return position;
+    }
+
+    // Installs the product again over the installation with the install thread; its error.
+    std::string InstallAgain()
+    {
+        threadtest::FakeSetupWindow setup(installer.Library(), 0);
+        threadtest::FakeProcessingPage page(setup);
+        page.mainPath = YInstallThread::PrepareDirectories(setup);
+        YInstallThread thread;
+        thread.page = &page;
+        thread.SetProgramPath(Y(installer.Path()));
+        threadtest::RunToFinish(thread);
+        return S(thread.errorText);
+    }
+
+    // Opens the window on a state it refuses: the box comes before the form, which never shows.
+    void ExpectRefusedBeforeTheForm(const std::string& box)
+    {
+        Steps({Answer(box, 0)});
+        YUninstallWindow window;
+        EXPECT_EQ(window.ShowModal(nullptr), 1) << box;
+        EXPECT_FALSE(window.IsStateLoaded()) << box;
+        EXPECT_EQ(window.GetOutcome(), YRunOutcome::Failed) << box;
     }
 
     threadtest::PackedInstaller installer;
@@ -597,10 +621,8 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
         installtest::WriteText(folder + "/program/readme.txt", "read me");
         const std::string refusal = "The installation state names the folder \"" + c.mainPath +
                                     "\", which the uninstaller does not remove from.";
-        YUninstallWindow window;
-        const double position = UninstallAndAnswer(window, refusal);
+        ExpectRefusedBeforeTheForm(refusal);
         EXPECT_EQ(boxes, std::vector<std::string>{refusal}) << c.name << ": not called complete";
-        EXPECT_EQ(position, 0.0) << c.name << ": the bar stays empty";
         EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me") << c.name;
         EXPECT_EQ(installtest::ReadText(folder + "/setup.state"), state) << c.name;
         EXPECT_EQ(installtest::ReadText(home + "/setup.state"), state) << c.name;
@@ -625,13 +647,61 @@ TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderIsAnotherIsRefusedF
     const std::string refusal =
         "The installation state names the main folder \"" + elsewhere +
         "\", which is not the folder it lies in: it is not this installation's folder.";
-    YUninstallWindow window;
-    UninstallAndAnswer(window, refusal);
+    ExpectRefusedBeforeTheForm(refusal);
     EXPECT_EQ(boxes, std::vector<std::string>{refusal});
     EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me");
     EXPECT_EQ(installtest::ReadText(folder + "/setup.state"), state);
     EXPECT_TRUE(fs::is_empty(elsewhere));
     YFile::ResetRootDecision(1000);
+}
+
+// The open window holds the installation from before it read the record: a run started meanwhile
+// changes nothing, and the removal takes what the record it showed names.
+TEST_F(UninstallWindowThreads, WhileTheWindowIsOpenAnotherRunChangesNothing)
+{
+    Install();
+    const std::string busy = "Another run of the setup program is changing the installation in \"" + Main() +
+                             "\". Nothing was changed: try again once it has ended.";
+    std::string second;
+    {
+        YUninstallWindow window;
+        Steps({OnForm([&](YUninstallWindow& shown) {
+                   second = InstallAgain();
+                   Click(shown.GetUninstallButton());
+               }),
+               Answer(T::UninstallationCompleted, 0)});
+        EXPECT_EQ(window.ShowModal(nullptr), 1);
+    }
+    EXPECT_EQ(second, busy);
+    EXPECT_TRUE(Removed());
+    EXPECT_FALSE(installtest::IsThere(Main() + "/setup.lock")) << "the lock goes with the window";
+}
+
+// Another run holding the installation, and a plain user on an administrator's installation, are
+// told before the form: nothing is chosen for nothing.
+TEST_F(UninstallWindowThreads, ABusyOrAnAdministratorsInstallationIsRefusedBeforeTheForm)
+{
+    Install();
+    {
+        YFolderLock otherRun;
+        ASSERT_TRUE(otherRun.TryLock(Y(Main()), Y("setup.lock")));
+        boxes.clear();
+        ExpectRefusedBeforeTheForm("Another run of the setup program is changing the installation in \"" +
+                                   Main() + "\". Nothing was changed: try again once it has ended.");
+    }
+    const std::string record = installtest::ReadText(Main() + "/setup.state");
+    std::string administrators = record;
+    const size_t rights = administrators.find("adminrights=\"0\"");
+    ASSERT_NE(rights, std::string::npos);
+    administrators.replace(rights, 15, "adminrights=\"1\"");
+    installtest::WriteText(Main() + "/setup.state", administrators);
+    ExpectRefusedBeforeTheForm("The installation in \"" + Main() +
+                               "\" was made for all users by the administrator, so only the administrator "
+                               "can change it: run this program as root (for example with sudo). Nothing "
+                               "was changed.");
+    installtest::WriteText(Main() + "/setup.state", record);
+    EXPECT_TRUE(Installed());
+    EXPECT_FALSE(installtest::IsThere(Main() + "/setup.lock"));
 }
 
 } // namespace

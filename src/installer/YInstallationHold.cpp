@@ -1,0 +1,117 @@
+// The installation's lock and the checks of its record, shared by every run mode.
+#include "installer/YInstallationHold.h"
+
+#include "core/YException.h"
+#include "core/YFormatter.h"
+#include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallEngine.h"
+#include "installer/YUninstallThread.h"
+#include "io/YFile.h"
+#include "xml/YXmlItem.h"
+
+namespace {
+
+using Def = YInstallDefinition;
+namespace I = InstallerTexts;
+namespace T = ThreadTexts;
+
+[[noreturn]] void Refuse(const char* text, const YString& path)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), 0);
+}
+
+// The path normalised when it is absolute, else as it is (and refused by the folder check).
+YString Absolute(const YString& path)
+{
+    if (path.IsEmpty() || path[0] != u'/')
+        return path;
+    return YInstallEngine::NormalizeFolder(path);
+}
+
+// Moves the attribute's path from the folder to the other when it lies at or below it.
+void RebaseAttribute(YXmlItem& element, const char* name, const YString& from, const YString& to)
+{
+    const YString attribute(name);
+    if (!element.HasAttribute(attribute))
+        return;
+    const YString path = Absolute(element.GetAttribute(attribute, YString()));
+    if (YInstallEngine::IsAtOrBelow(path, from))
+        element.SetAttribute(
+            attribute, YString::Concat(to, path.Mid(from.GetLength(), path.GetLength() - from.GetLength())));
+}
+
+} // namespace
+
+void YInstallationHold::Lock(const YString& folder)
+{
+    m_folder = Absolute(folder);
+    m_lockFailure = YString();
+    try {
+        m_lock.TryLock(m_folder, YString(I::LockFileName));
+    } catch (const YException& failure) {
+        m_lockFailure = failure.GetMessage();
+    }
+}
+
+void YInstallationHold::CheckRecord(YXmlItem& record, Use use) const
+{
+    // A plain user could change none of it, and could not take its lock either.
+    if (Def::NeedsAdministrator(record))
+        Refuse(T::AdministratorsInstallation, m_folder);
+    CheckHeld();
+    CheckRecordFolder(record, m_folder, use);
+}
+
+void YInstallationHold::CheckHeld() const
+{
+    if (!m_lockFailure.IsEmpty())
+        throw YException(YString::Empty, m_lockFailure, 0);
+    if (!m_lock.IsHeld())
+        Refuse(T::InstallationBusy, m_folder);
+}
+
+void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folder, Use use)
+{
+    const YString mainPath = Absolute(folder);
+    if (!YUninstallThread::IsTrustedState(mainPath))
+        Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
+    const YString recorded = Absolute(record.GetRequiredAttribute(I::MainPathAttribute));
+    if (use == Use::Removal) {
+        YUninstallThread::CheckFolder(mainPath);
+        YUninstallThread::CheckFolder(recorded);
+    }
+    if (recorded == mainPath)
+        return;
+    // Another folder that is there: a copy of the record, or one edited to name it.
+    if (!IsRecordOf(record, mainPath))
+        Refuse(T::StateMainFolderElsewhere, recorded);
+    // A spelling that went (a link removed, the folder moved): the record is this folder's now.
+    if (!YFile::IsSameFile(recorded, mainPath)) {
+        Rebase(record, recorded, mainPath);
+        record.SetAttribute(YString(I::MainPathAttribute), mainPath);
+    }
+}
+
+void YInstallationHold::Rebase(YXmlItem& element, const YString& from, const YString& to)
+{
+    RebaseAttribute(element, I::CurrentPathAttribute, from, to);
+    if (Def::IsElement(element, I::DirectoryElement))
+        RebaseAttribute(element, I::PathAttribute, from, to);
+    for (YXmlItem* child : element.GetSubItems())
+        Rebase(*child, from, to);
+}
+
+bool YInstallationHold::IsRecordOf(const YXmlItem& record, const YString& folder)
+{
+    const YString recorded = record.GetAttribute(I::MainPathAttribute, YString());
+    if (recorded.IsEmpty() || recorded[0] != u'/')
+        return false;
+    const YString normalized = YInstallEngine::NormalizeFolder(recorded);
+    return YFile::IsSameFile(normalized, folder) ||
+           (!YFile::Exists(normalized) && !YFile::IsSymbolicLink(normalized));
+}

@@ -1,0 +1,51 @@
+// How every run mode takes its installation: the folder its record lies in, held by one run at a
+// time from before the record is read until the run's last write, so that no run acts on a record
+// that another run has changed meanwhile.
+#pragma once
+
+#include "core/YString.h"
+#include "io/YFileLock.h"
+
+class YXmlItem;
+
+class YInstallationHold
+{
+public:
+    // Takes the installation's lock in its main folder without waiting. Whether it was had is told
+    // by CheckRecord (the reason it was not needs the record).
+    void Lock(const YString& folder);
+    // Lets go of the installation; nothing when it is not held.
+    void Release() { m_lock.Release(); }
+    bool IsHeld() const noexcept { return m_lock.IsHeld(); }
+    const YString& GetFolder() const noexcept { return m_folder; }
+
+    // Throws, with its reason, when the lock was not had: another run holds it, or it could not be
+    // taken.
+    void CheckHeld() const;
+    // For a record read from the locked folder: throws, with its reason, when this run may not
+    // change the installation (made for all users and run as a plain user, held by another run, a
+    // lock that could not be taken, and whatever CheckRecordFolder refuses).
+    // A removal also refuses a main folder that it would not remove from.
+    enum class Use
+    {
+        Change,
+        Removal
+    };
+    void CheckRecord(YXmlItem& record, Use use) const;
+    // Throws, with its reason, for a record in the folder that others may change, (for a removal) a
+    // folder that no installation can have, or a record naming another folder that is there (a copy, or one
+    // edited); a record naming a spelling that went (a link removed, the folder moved) is taken in
+    // the folder it lies in: its paths there, its main folder among them, are rebased. A spelling of
+    // the folder that is there (a link) stays as it is.
+    static void CheckRecordFolder(YXmlItem& record, const YString& folder, Use use);
+    // Every path of the element and its children at or below the folder from (its groups' and
+    // copies' folders, its directories) is moved to the folder to.
+    static void Rebase(YXmlItem& element, const YString& from, const YString& to);
+    // Whether the record names the folder, by whatever spelling, or a spelling of it that went.
+    static bool IsRecordOf(const YXmlItem& record, const YString& folder);
+
+private:
+    YFolderLock m_lock;
+    YString m_folder;
+    YString m_lockFailure;
+};

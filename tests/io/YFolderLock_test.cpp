@@ -1,0 +1,108 @@
+// The lock of what a folder holds: one holder at a time, in one process or several, a lock file
+// that only its owner can open and that goes when let go, and no lock for a user who may only read
+// the folder.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "StreamTestSupport.h"
+#include "core/YException.h"
+#include "io/YFile.h"
+#include "io/YFileLock.h"
+
+namespace {
+
+using namespace streamtest;
+
+const YString LockName("setup.lock");
+
+YString FolderOf(const TempFolder& folder)
+{
+    return YString::FromUtf8(std::filesystem::path(folder.Path("x")).parent_path().string());
+}
+
+TEST(YFolderLock, OneHolderAtATimeAndNothingStaysOnceLetGo)
+{
+    TempFolder folder;
+    const YString path = FolderOf(folder);
+    {
+        YFolderLock first;
+        ASSERT_TRUE(first.TryLock(path, LockName));
+        struct stat held
+        {
+        };
+        ASSERT_EQ(stat(folder.Path("setup.lock").c_str(), &held), 0);
+        EXPECT_EQ(held.st_mode & 0777, 0600u);
+        YFolderLock second;
+        EXPECT_FALSE(second.TryLock(path, LockName));
+        EXPECT_FALSE(second.IsHeld());
+        // Another process alike.
+        const pid_t child = fork();
+        if (child == 0) {
+            YFolderLock other;
+            _exit(other.TryLock(path, LockName) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process had the lock";
+        first.Release();
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("setup.lock")));
+        EXPECT_TRUE(second.TryLock(path, LockName));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("setup.lock")));
+}
+
+// A lock file that others could open would let them hold the lock: one planted so is refused.
+TEST(YFolderLock, ALockFileOthersMayOpenIsRefused)
+{
+    TempFolder folder;
+    WriteFile(folder.Path("setup.lock"), BytesOf(""));
+    chmod(folder.Path("setup.lock").c_str(), 0644);
+    YFolderLock lock;
+    EXPECT_THROW(lock.TryLock(FolderOf(folder), LockName), YException);
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+// A user who may read the folder and not write it cannot hold its writer off.
+TEST(YFolderLock, AUserWhoMayOnlyReadTheFolderCannotTakeIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as another user";
+    // Below /tmp, which every user may pass through.
+    char pattern[] = "/tmp/yfolderlock-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string made = pattern;
+    chmod(made.c_str(), 0755);
+    const YString path = YString::FromUtf8(made);
+    for (const bool lockFileThere : {false, true}) {
+        YFolderLock owner;
+        if (lockFileThere)
+            ASSERT_TRUE(owner.TryLock(path, LockName));
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            try {
+                YFolderLock other;
+                _exit(other.TryLock(path, LockName) ? 1 : 2);
+            } catch (const YException&) {
+                _exit(0);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "with the lock file there: " << lockFileThere;
+        owner.Release();
+        YFolderLock again;
+        EXPECT_TRUE(again.TryLock(path, LockName)) << "with the lock file there: " << lockFileThere;
+    }
+    std::filesystem::remove_all(made);
+}
+
+} // namespace
