@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallEngine.h"
 #include "installer/YUninstallThread.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
@@ -33,6 +35,34 @@ bool YInstallDefinition::IsOn(const YXmlItem& item, const char* name, bool defau
 bool YInstallDefinition::IsElement(const YXmlItem& item, const char* name)
 {
     return YString::CompareNoCase(item.name, YString(name)) == 0;
+}
+
+namespace {
+
+void RemoveNotesBelow(YXmlItem& item)
+{
+    for (const char* note : {InstallerTexts::FolderMadeAttribute, InstallerTexts::MadeAboveAttribute,
+                             YInstallEngine::LeftAttribute, InstallerTexts::EarlierAttribute})
+        item.RemoveAttribute(YString(note));
+    if (YInstallDefinition::IsElement(item, InstallerTexts::FileElement) ||
+        YInstallDefinition::IsElement(item, InstallerTexts::DirElement))
+        item.RemoveAttribute(YString(InstallerTexts::PackageEntryAttribute));
+    for (YXmlItem* child : item.GetSubItems())
+        RemoveNotesBelow(*child);
+}
+
+} // namespace
+
+void YInstallDefinition::RemoveRunNotes(YXmlItem& root)
+{
+    std::vector<YXmlItem*> packages;
+    for (YXmlItem* child : root.GetSubItems()) {
+        if (IsElement(*child, InstallerTexts::PackageElement))
+            packages.push_back(child);
+    }
+    for (YXmlItem* package : packages)
+        package->Delete();
+    RemoveNotesBelow(root);
 }
 
 YString YInstallDefinition::GetStatePath(const YString& folder)

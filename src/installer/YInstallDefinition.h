@@ -24,6 +24,11 @@ public:
     // year from 1 to 9999: what an installation may record as its time and compare others with.
     static bool IsBuildTime(const YString& text);
 
+    // Takes from a product's definition what only a run writes into its record (the folders it
+    // made, what stayed, a package's files and packages, an earlier run's groups and links): a
+    // definition never decides what the uninstaller removes.
+    static void RemoveRunNotes(YXmlItem& root);
+
     // "setup.state" in the folder.
     static YString GetStatePath(const YString& folder);
     // Saves the whole tree as "setup.state" in the folder (indented, "utf-8"), replacing an

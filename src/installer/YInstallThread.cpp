@@ -360,15 +360,17 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
     auto earlier = std::make_unique<YXmlItem>();
     try {
         Def::LoadTrustedState(mainPath, *earlier);
-    } catch (const YException& failure) {
+    } catch (const YException&) {
         hold.CheckHeld();
-        if (!YUninstallThread::IsTrustedState(mainPath))
-            Refuse(T::StateNotTrusted, statePath);
         // A record cut short names only part of the installation: what it does not name would stay
-        // unrecorded.
-        if (!Def::IsStateWhole(mainPath) && Def::IsStateBegun(mainPath))
-            throw;
-        // One that is no record at all names nothing to keep.
+        // unrecorded. One that others could write, or that is no record at all, names nothing to
+        // keep: this run's record replaces it, for its owner alone.
+        if (YUninstallThread::IsTrustedState(mainPath) && !Def::IsStateWhole(mainPath) &&
+            Def::IsStateBegun(mainPath)) {
+            YFormatter formatter(YTranslate(YString(I::StateIncomplete), YString::Empty));
+            formatter << statePath;
+            throw YException(YString::Empty, formatter.ToString(), 0);
+        }
         return nullptr;
     }
     if (Def::NeedsAdministrator(*earlier))

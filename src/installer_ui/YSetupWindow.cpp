@@ -16,6 +16,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YInstallDefinition.h"
 #include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YComponentSetupPage.h"
@@ -56,6 +57,8 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& container, PageFactory factory
     : YControl(nullptr, YString(T::WindowId)), m_container(container), m_factory(std::move(factory))
 {
     YXmlItem& root = GetDefinition();
+    // What a record notes comes from the runs alone, never from the product's definition.
+    YInstallDefinition::RemoveRunNotes(root);
     RemoveEarlierProducts(root);
     m_macros.CreatePathMacros();
     // Run as root the installation is made for all users, else for the user alone.

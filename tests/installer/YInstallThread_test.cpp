@@ -1047,6 +1047,73 @@ TEST_F(YInstallThreadTest, ARecordThatNamesAnotherFolderRemovesNothing)
     }
 }
 
+// What the installed uninstaller would refuse, a run over the installation refuses first, with the
+// same reason, before it writes anything: a record cut short, an administrator's installation run
+// as a plain user, a main folder that others may write (as root).
+TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& main)> change;
+        bool asRoot;
+        std::string reason; // "MAIN" stands for the main folder
+    };
+    const std::string cut =
+        "The installation state \"MAIN/setup.state\" is incomplete: it ends before its last "
+        "element, so it does not name everything that was installed. Nothing was removed "
+        "or changed.";
+    const Case cases[] = {
+        {"a record cut short",
+         [](const std::string& main) {
+             const std::string whole = ReadText(main + "/setup.state");
+             WriteText(main + "/setup.state", whole.substr(0, whole.find("old.txt")));
+         },
+         false, cut},
+        {"an administrator's installation run as a plain user",
+         [](const std::string& main) {
+             std::string record = ReadText(main + "/setup.state");
+             record.replace(record.find("adminrights=\"0\""), 15, "adminrights=\"1\"");
+             WriteText(main + "/setup.state", record);
+         },
+         false,
+         "The installation in \"MAIN\" was made for all users by the administrator, so only the "
+         "administrator "
+         "can change it: run this program as root (for example with sudo). Nothing was changed."},
+        {"a main folder others may write, as root",
+         [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true,
+         "The installation state \"MAIN/setup.state\" may have been changed by another user."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        const std::string main = each.Path() + "/opt/product";
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {true, ""}), SecondRunFiles);
+        ASSERT_EQ("", RunFully(installer).error);
+        c.change(main);
+        std::string reason = c.reason;
+        reason.replace(reason.find("MAIN"), 4, main);
+        const std::string record = ReadText(main + "/setup.state");
+        const std::set<std::string> before = Entries(each.Path());
+        installer.Pack(each.Path() + "/pack", SecondRunDefinitionFor(main, {false, ""}), SecondRunFiles);
+        if (c.asRoot)
+            YFile::ResetRootDecision(0);
+        const Outcome outcome = RunFully(installer);
+        YFile::ResetRootDecision();
+        EXPECT_EQ(reason, outcome.error);
+        EXPECT_EQ(record, ReadText(main + "/setup.state"));
+        EXPECT_TRUE(IsThere(main + "/old.txt")) << "nothing of the earlier build went";
+        std::set<std::string> after = Entries(each.Path());
+        for (auto path = after.begin(); path != after.end();)
+            path = path->rfind(each.Path() + "/pack", 0) == 0 ? after.erase(path) : std::next(path);
+        for (auto path = before.begin(); path != before.end(); ++path)
+            if (path->rfind(each.Path() + "/pack", 0) != 0)
+                EXPECT_EQ(1u, after.count(*path)) << *path;
+        for (const std::string& path : after)
+            EXPECT_EQ(1u, before.count(path)) << path << ": written by the refused run";
+    }
+}
+
 // A record that others could write is not handed on: the new one is the owner's alone, and run as
 // root its uninstaller accepts it.
 TEST_F(YInstallThreadTest, ARunOverAWorldWritableRecordWritesASafeOne)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,41 @@ TEST_F(SetupWindowTest, EveryPageFitsTheScreen)
             EXPECT_EQ(faults, std::vector<std::string>{}) << what;
         }
     }
+}
+
+// Notes that only a run writes into its record are never taken from a product's definition: they
+// decide which folders and files the uninstaller and a failed run remove.
+TEST_F(SetupWindowTest, TheRecordsOwnNotesAreTakenFromTheDefinition)
+{
+    YLargeResourceLibrary& container = Pack(
+        "name=\"Demo\"",
+        "<directory id=\"destination\" default=\"{userdocuments}/Demo\" foldermade=\"1\" madeabove=\"2\"/>"
+        "<files destination=\"{destination}\" enabled=\"1\" foldermade=\"1\" madeabove=\"1\" earlier=\"1\">"
+        "<dir name=\"d\" foldermade=\"1\" package=\"P\"><file name=\"a.txt\" left=\"1\" package=\"P\"/></dir>"
+        "<copy destination=\"{destination}/c\" foldermade=\"1\" madeabove=\"1\"/></files>"
+        "<shortcut name=\"S\" destination=\"{destination}/a.txt\" desktop=\"1\" foldermade=\"1\" "
+        "earlier=\"1\"/>"
+        "<package name=\"P\" time=\"2014-01-01 00:00:00\"/>",
+        {{"d/a.txt", "a"}});
+    YSetupWindow window(container, Recording());
+    const YXmlItem& root = window.GetDefinition();
+    std::vector<std::string> found;
+    std::function<void(const YXmlItem&)> walk = [&](const YXmlItem& item) {
+        if (S(item.name) == "package")
+            found.push_back("a package element");
+        for (const char* note : {"foldermade", "madeabove", "left", "earlier"})
+            if (!item.GetAttribute(note, YString()).IsEmpty())
+                found.push_back(S(item.name) + " " + note);
+        if ((S(item.name) == "file" || S(item.name) == "dir") &&
+            !item.GetAttribute("package", YString()).IsEmpty())
+            found.push_back(S(item.name) + " package");
+        for (const YXmlItem* child : item.GetSubItems())
+            walk(*child);
+    };
+    walk(root);
+    EXPECT_EQ(found, std::vector<std::string>{});
+    // What the author may write stays.
+    EXPECT_EQ(S(root.GetSubItem(1)->GetAttribute(Y("destination"), YString())), "{destination}");
 }
 
 TEST_F(SetupWindowTest, ARootWithoutNameRefusesTheWindow)
