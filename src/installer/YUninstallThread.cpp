@@ -53,6 +53,7 @@ int32_t YUninstallThread::Run()
 {
     m_failures = 0;
     m_refusal = YString();
+    m_othersLeft.clear();
     try {
         Uninstall();
     } catch (const YException&) {
@@ -128,16 +129,24 @@ void YUninstallThread::Uninstall()
     // An installation that ended before its entry was written has none to delete.
     const YString keyName = YInstallThread::UninstallKeyName(state);
     if (YInstallThread::HasUninstallEntry(keyName)) {
-        YRegistryKey uninstall;
-        uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
-        {
-            // What an ended writer left of the entry's values would keep its key from going.
-            YRegistryKey product;
-            product.Open(uninstall.GetHandle(), keyName);
-            YAtomicFile::RemoveStaleTemporariesOf(YRegistryKey::GetKeyFolder(product.GetHandle()),
-                                                  {YRegistryKey::ValuesFileName});
+        YString entryFolder;
+        try {
+            YRegistryKey uninstall;
+            uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
+            {
+                // What an ended writer left of the entry's values would keep its key from going.
+                YRegistryKey product;
+                product.Open(uninstall.GetHandle(), keyName);
+                entryFolder = YRegistryKey::GetKeyFolder(product.GetHandle());
+                YAtomicFile::RemoveStaleTemporariesOf(entryFolder, {YRegistryKey::ValuesFileName});
+            }
+            YRegistryKey::Delete(uninstall.GetHandle(), keyName);
+        } catch (const YException&) {
+            // The entry stays named, and with it the record it finds: run again, the uninstaller
+            // finishes.
+            m_othersLeft.push_back(entryFolder.IsEmpty() ? keyName : entryFolder);
+            return;
         }
-        YRegistryKey::Delete(uninstall.GetHandle(), keyName);
     }
     // What ended writers left beside the files that stay: the store's list of entries and the
     // remembered folders.
@@ -151,7 +160,12 @@ void YUninstallThread::Uninstall()
         // No store or no data folder: nothing was left there.
     }
 
-    YFile::Delete(Def::GetStatePath(mainPath));
+    try {
+        YFile::Delete(Def::GetStatePath(mainPath));
+    } catch (const YException&) {
+        m_othersLeft.push_back(Def::GetStatePath(mainPath));
+        return;
+    }
     Show(window->GetMessageText(), T::Done);
 }
 
@@ -165,6 +179,7 @@ std::vector<YString> YUninstallThread::GetLeftovers() const
 {
     std::vector<YString> left = engine.GetLeftovers();
     left.insert(left.end(), m_linksLeft.begin(), m_linksLeft.end());
+    left.insert(left.end(), m_othersLeft.begin(), m_othersLeft.end());
     return left;
 }
 

@@ -28,9 +28,12 @@ public:
 
     // What could not be removed: the engine's failed removals, a link tree that could not be
     // removed and a removal that ended early. Read after the finish event.
-    int32_t GetErrors() const noexcept { return engine.GetErrors() + m_failures; }
-    // The installation's files and links that stayed, and folders not removed from. Read after the
-    // finish event.
+    int32_t GetErrors() const noexcept
+    {
+        return engine.GetErrors() + m_failures + static_cast<int32_t>(m_othersLeft.size());
+    }
+    // The installation's files and links that stayed, folders not removed from, and the uninstall
+    // entry or the record when it stayed. Read after the finish event.
     std::vector<YString> GetLeftovers() const;
     // Why the removal refused the state before it removed anything (an untrusted state or a folder
     // it does not remove from); empty when it did not. Read after the finish event.
@@ -86,4 +89,6 @@ private:
     YString m_refusal;
     // The files of links that could not be removed.
     std::vector<YString> m_linksLeft;
+    // The uninstall entry's folder or the record, when it could not be removed.
+    std::vector<YString> m_othersLeft;
 };

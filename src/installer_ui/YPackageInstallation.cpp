@@ -208,6 +208,27 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
     }
 }
 
+// Refuses, before the record names them, entries aimed at the installation's own files (by any
+// spelling): a record naming its own setup program or itself as a file of the installation would
+// have its uninstaller delete them.
+void RefuseOwnFiles(YXmlItem& merged, const std::vector<YString>& own)
+{
+    std::vector<YString> files;
+    std::vector<YString> folders;
+    YInstallEngine::ListTargets(merged, files, folders);
+    for (const YString& file : files) {
+        const YString path = YInstallEngine::NormalizeFolder(file);
+        for (const YString& protectedFile : own) {
+            if (path == protectedFile || YFile::IsSameFile(path, protectedFile))
+                Fail((YFormatter(YTranslate(T::UpdateEntryFailed))
+                      << file
+                      << (YFormatter(YTranslate(YString(I::ProtectedFile), YString::Empty)) << file)
+                             .ToString())
+                         .ToString());
+        }
+    }
+}
+
 } // namespace
 
 bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
@@ -239,6 +260,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     try {
         YXmlItem merged(m_state.name);
         MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
+        RefuseOwnFiles(merged, OwnFiles());
         // Before anything is written, the record names all that the package may write: whenever
         // the process ends, the installed uninstaller removes it.
         writing = true;

@@ -524,6 +524,52 @@ TEST_F(YUninstallThreadTest, WhatStaysStaysRecordedAndASecondRunFinishes)
     }
 }
 
+// An uninstall entry or a record that cannot be removed is named in what stayed, never an empty
+// list; the entry stays with its record, and the uninstaller run again finishes.
+TEST_F(YUninstallThreadTest, AnEntryOrARecordThatStaysIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string held;  // the end of the path whose removal fails
+        std::string named; // "ENTRY" for the entry's folder
+        bool entryStays;
+    };
+    for (const Case& c : {Case{"the uninstall entry", "/demo product/values.xml", "ENTRY", true},
+                          Case{"the record", "/product/setup.state", "MAIN/setup.state", false}}) {
+        SCOPED_TRACE(c.name);
+        Install(1000);
+        const std::string held = c.held;
+        std::string named = c.named == "ENTRY" ? "" : Fill(c.named);
+        YFile::SetFaultHook([held, &named](YFile::FaultPoint point, const YString& path) {
+            const std::string text = S(path);
+            const bool hit = point == YFile::FaultPoint::Unlink && text.size() >= held.size() &&
+                             text.compare(text.size() - held.size(), held.size(), held) == 0;
+            if (hit && named.empty())
+                named = fs::path(text).parent_path().string();
+            return hit ? EIO : 0;
+        });
+        FakeUninstallWindow first(main);
+        YUninstallThread removal;
+        removal.window = &first;
+        RunToFinish(removal);
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(1, removal.GetErrors());
+        std::vector<std::string> left;
+        for (const YString& path : removal.GetLeftovers())
+            left.push_back(S(path));
+        EXPECT_EQ(std::vector<std::string>{named}, left);
+        EXPECT_EQ(c.entryStays, HasEntry());
+        EXPECT_TRUE(IsThere(main + "/setup.state"));
+        EXPECT_FALSE(IsThere(main + "/readme.txt"));
+
+        FakeUninstallWindow second(main);
+        EXPECT_EQ(0, Uninstall(second));
+        EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
+        EXPECT_FALSE(HasEntry());
+    }
+}
+
 // A plain user's uninstaller on an installation made for all users removes nothing and says why,
 // instead of trying every file and calling the removal complete.
 TEST_F(YUninstallThreadTest, APlainUserOnAnAdministratorsInstallationChangesNothingAndSaysWhy)

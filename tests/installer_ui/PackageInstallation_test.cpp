@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -508,7 +509,17 @@ TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallati
                      {{"p.txt", "hostile"}});
         server.SetIndex(updatetest::Ok(Index({SizedItem("Fix", "2014-01-01 00:00:00")})));
         boxes.clear();
+        // Refused before the record is saved: a run ended before it puts the record back leaves no
+        // record that names the installation's own files as the package's.
+        std::atomic<int> recordSaves{0};
+        YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::Rename && S(path).rfind(folder + "/setup.state", 0) == 0)
+                ++recordSaves;
+            return 0;
+        });
         RunAll({AnswerStartingWith("")});
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(recordSaves.load(), 0);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("The update's file \"" + c.target + "\" could not be installed: ", 0), 0u)
             << boxes[0];
