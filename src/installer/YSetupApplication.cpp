@@ -13,6 +13,8 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YMessageDownloaderView.h"
 #include "installer/YProgressDownloaderView.h"
@@ -33,6 +35,7 @@
 #include "windowing/YWindowSystem.h"
 #include "windowing/YWindowSystemOffscreen.h"
 #include "windowing/YWindows.h"
+#include "xml/YXmlItem.h"
 
 namespace T = RunModeTexts;
 
@@ -67,6 +70,22 @@ bool HasMessageScript()
 {
     const char* script = std::getenv(IoTexts::MessageScriptVariable);
     return script != nullptr && *script != 0;
+}
+
+// Holds the installation whose record lies in the folder, as the uninstaller takes it, for a write
+// of its setup program; false, after the message, when this run may not change it.
+bool HoldInstallation(YInstallationHold& hold, const YString& folder)
+{
+    hold.Lock(folder);
+    try {
+        YXmlItem state;
+        YInstallDefinition::LoadTrustedState(hold.GetFolder(), state);
+        hold.CheckRecord(state, YInstallationHold::Use::Change);
+        return true;
+    } catch (const YException& refused) {
+        YMessageService::ShowError(refused.GetMessage());
+        return false;
+    }
 }
 
 } // namespace
@@ -320,6 +339,9 @@ bool YSetupApplication::ReplaceOwnSetupProgram()
     const YString target =
         YFile::Combine(ProgramFolder(), YString::Concat(YString(T::SetupProgramName),
                                                         YString(InstallerTexts::ExecutableExtension)));
+    YInstallationHold hold;
+    if (!HoldInstallation(hold, ProgramFolder()))
+        return false;
     YString reason;
     // Bounded: a setup program that stays in the way is reported instead of waited for forever.
     for (int32_t attempt = 1; attempt <= ReplaceAttempts; ++attempt) {

@@ -6,6 +6,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YSetupApplication.h"
 #include "io/YFile.h"
@@ -68,6 +69,10 @@ bool YSetupApplication::ReplaceInstalledSetup(const YString& installation)
         YFile::Combine(installation, YString::Concat(YString(T::SetupProgramName),
                                                      YString(InstallerTexts::ExecutableExtension)));
     try {
+        // Held again for this last write: the installation is the one the update went into.
+        YInstallationHold hold;
+        hold.Lock(installation);
+        hold.CheckHeld();
         std::unique_ptr<YStream> executable = payloadStream->OpenExecutablePart();
         ReplaceSetupProgram(*executable, target);
         return true;

@@ -20,10 +20,12 @@
 #include "core/YFormatter.h"
 #include "installer/DownloaderTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YSetupApplication.h"
 #include "installer/YWindowSystemChoice.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
+#include "io/YFileLock.h"
 #include "io/YMD5Stream.h"
 #include "io/YSfx.h"
 #include "support/FakeUpdateServer.h"
@@ -553,7 +555,7 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
     int number = 0;
     for (const Case& c : cases) {
         const std::string folder = Folder("installed" + std::to_string(++number));
-        WriteText(folder + "/setup.state", "<state/>");
+        WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder + "\"/>");
         WriteText(folder + "/setup", "old setup program");
         const std::string program = CopySetup(folder + "/" + c.programName);
         const RunResult result = Run(program, c.arguments, sandbox.Path());
@@ -567,6 +569,42 @@ TEST_F(SetupProgramModes, InstalledCopyReplacesTheSetupProgramBesideIt)
                           fs::perms::others_read | fs::perms::others_exec)
                 << c.name;
         }
+    }
+}
+
+// The setup program is replaced only in the installation whose record lies beside it, and only
+// while no other run changes it: a copied folder and a held one keep theirs and say why.
+TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenNoOtherRunHoldsIt)
+{
+    const std::string original = Folder("original");
+    WriteText(original + "/setup.state", "<install name=\"Demo\" mainpath=\"" + original + "\"/>");
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        bool held;
+        std::string message;
+    };
+    const std::string copy = Folder("copy");
+    const Case cases[] = {
+        {"a copy of another installation's folder", "<install name=\"Demo\" mainpath=\"" + original + "\"/>",
+         false,
+         "The installation state names the main folder \"" + original +
+             "\", which is not the folder it lies in: it is not this installation's folder."},
+        {"an installation another run holds", "<install name=\"Demo\" mainpath=\"" + copy + "\"/>", true,
+         Fill(ThreadTexts::InstallationBusy, copy)},
+    };
+    for (const Case& c : cases) {
+        WriteText(copy + "/setup.state", c.record);
+        WriteText(copy + "/setup", "old setup program");
+        const std::string program = CopySetup(copy + "/updatesetup");
+        YFolderLock otherRun;
+        if (c.held)
+            ASSERT_TRUE(otherRun.TryLock(Y(copy), Y("setup.lock")));
+        const RunResult result = Run(program, {}, sandbox.Path());
+        EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode) << c.name;
+        EXPECT_EQ(result.messages, std::vector<std::string>{Error(c.message)}) << c.name;
+        EXPECT_EQ(ReadText(copy + "/setup"), "old setup program") << c.name;
     }
 }
 
