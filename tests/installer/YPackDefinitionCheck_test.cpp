@@ -131,15 +131,15 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
              "  <files name=\"Fonts\" destination=\"{user}/.fonts/Fernleaf\">\n"
              "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
              tail,
-         ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" (\"" + sandbox.Home() +
-             "/.fonts/Fernleaf\" for a user) is one the uninstaller never removes files from"},
+         ":4: <files>: the folder \"{user}/.fonts/Fernleaf\" (\"/home/user/.fonts/Fernleaf\" for a user)"
+         " is one the uninstaller never removes files from"},
         {"a copy into a system folder itself",
          head +
              "  <files name=\"Program\" destination=\"{destination}\">\n"
              "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n  </files>\n" +
              tail,
-         ":6: <copy>: the folder \"{desktop}\" (\"" + sandbox.Home() +
-             "/Desktop\" for a user) is one the uninstaller never removes files from"},
+         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user)"
+         " is one the uninstaller never removes files from"},
         {"a configuration id without configurations",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" configurations=\"none\">\n"
@@ -203,6 +203,41 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
 
 // Values the installation does not know, pictures it cannot show, folders it refuses and files
 // that are not there: each refused with its line and element, and its corrected twin packed.
+// The folder rule gives the same answer wherever the packer runs: with its home folder inside its
+// temporary folder, as in many build jobs, or elsewhere. An empty link preset, which the installer
+// reads as none, packs.
+TEST_F(YPackDefinitionCheckTest, TheFolderRuleDoesNotDependOnThePackersOwnFolders)
+{
+    const std::string hidden =
+        std::string(Head) + Group +
+        "  <files name=\"Keys\" destination=\"{user}/.ssh\" src=\"program\">\n"
+        "    <file name=\"notes\" op=\"create\"/>\n  </files>\n"
+        "  <files name=\"Fonts\" destination=\"{user}/.fonts/quill\" src=\"program\">\n"
+        "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+        Tail;
+    const std::string temporary = sandbox.Path() + "/jobtmp";
+    fs::create_directories(temporary + "/home");
+    for (const bool homeInTemporary : {false, true}) {
+        SCOPED_TRACE(homeInTemporary ? "the home folder inside the temporary folder" : "apart");
+        if (homeInTemporary) {
+            sandbox.Set("TMPDIR", temporary);
+            sandbox.Set("HOME", temporary + "/home");
+        }
+        std::string said;
+        EXPECT_EQ(Pack("pack", hidden, said), 1);
+        EXPECT_NE(said.find(":7: <files>: the folder \"{user}/.ssh\""), std::string::npos) << said;
+        EXPECT_NE(said.find(":10: <files>: the folder \"{user}/.fonts/quill\""), std::string::npos) << said;
+        EXPECT_EQ(Pack("pack",
+                       std::string(Head) + Group +
+                           "  <shortcut name=\"Plain\" preset=\"\" "
+                           "destination=\"{destination}/notes\"/>\n" +
+                           Tail,
+                       said),
+                  0)
+            << said;
+    }
+}
+
 TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndItsTwinPacked)
 {
     // A PNG under a TGA name, and a true TGA picture of one pixel (24-bit, top row first).
@@ -260,18 +295,39 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
          ":7: <files>: the folder \"/etc/brightmoor\""},
         {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
          head + group + groupInto("{user}/x/ssh") + Tail,
-         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"" + sandbox.Home() + "/.ssh\" for a user)" +
-             refused},
+         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"/home/user/.ssh\" for a user)" + refused},
         {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
          head + group + groupInto("{programfiles}/Quill ssh") + Tail,
          ":7: <files>: the folder \"{user}/.local/../.ssh\""},
         {"the folder above a system folder", head + group + groupInto("{programfiles}/..") + Tail,
          head + group + groupInto("{programfiles}/Quill Tools") + Tail,
-         ":7: <files>: the folder \"{programfiles}/..\" (\"" + sandbox.Home() + "/.local\" for a user)" +
-             refused},
+         ":7: <files>: the folder \"{programfiles}/..\" (\"/home/user/.local\" for a user)" + refused},
         {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
          head + group + groupInto("{userdata}/Quill") + Tail,
          ":7: <files>: the folder \"{user}/.local/bin\""},
+        {"a chosen folder beginning with ~",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"~/Quill Notes\"/>\n" +
+             group + Tail,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{user}/Quill Notes\"/>\n" +
+             group + Tail,
+         ":3: <directory>: the folder \"~/Quill Notes\" is not a full path"},
+        {"an update address with a scheme",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
+         "updateaddress=\"http://127.0.0.1:18808/quill\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
+             group + Tail,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
+         "updateaddress=\"127.0.0.1:18808/quill\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
+             group + Tail,
+         ":2: <install>: the update address \"http://127.0.0.1:18808/quill\" names a scheme"},
+        {"a chosen folder the folders page refuses",
+         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}\"/>\n" + group + Tail,
+         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\"/>\n" +
+             group + Tail,
+         ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused},
         {"a file not in the product's folder",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"

@@ -1,10 +1,13 @@
 // Checking an install definition before it is packed.
 #include "PackDefinitionCheck.h"
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PackEntries.h"
@@ -46,6 +49,12 @@ constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from";
+constexpr const char* NotAFullPath =
+    "the folder \"{0}\" is not a full path: the installation would take it below the folder the installer "
+    "is started from (write {1} for the home folder: \"~\" is no folder here)";
+constexpr const char* AddressWithScheme =
+    "the update address \"{0}\" names a scheme: write it as \"host[:port]/path\", the updates are asked "
+    "for over HTTP";
 constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
 constexpr const char* FlagValues = "a number, 0 for off and any other for on";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
@@ -115,13 +124,15 @@ struct ValueRule
     const char* element;
     const char* attribute;
     std::vector<const char*> values;
+    // An empty value reads as the attribute's absence.
+    bool emptyIsAbsent = false;
 };
 
 const std::vector<ValueRule>& ValueRules()
 {
     static const std::vector<ValueRule> rules = {
         {"file", "op", {"create", "update", "delete", "leave"}},
-        {"shortcut", "preset", {"uninstall", "update"}},
+        {"shortcut", "preset", {"uninstall", "update"}, true},
         {"files", "required", {}},
         {"files", "windows", {}},
         {"files", "rewritable", {}},
@@ -326,6 +337,9 @@ public:
     {
         if (m_update)
             return; // an update's folders are the installation's, which only it knows
+        // The system's folders as on a computer the product is installed on, whatever the packer's
+        // own home and temporary folder are: the answer is the definition's alone.
+        const InstalledEnvironment environment;
         const bool asRoot = YFile::IsRunningAsRoot();
         for (const bool allUsers : {false, true}) {
             YFile::ResetRootDecision(allUsers ? 0 : 1);
@@ -333,6 +347,48 @@ public:
         }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
+
+    // Sets the variables that place the system's folders as a user's session has them, and puts
+    // the packer's own back when it goes.
+    class InstalledEnvironment
+    {
+    public:
+        InstalledEnvironment()
+        {
+            for (const auto& [name, value] : Installed()) {
+                const char* own = std::getenv(name);
+                m_own.emplace_back(name, own != nullptr ? std::optional<std::string>(own) : std::nullopt);
+                if (value != nullptr)
+                    setenv(name, value, 1);
+                else
+                    unsetenv(name);
+            }
+        }
+        ~InstalledEnvironment()
+        {
+            for (const auto& [name, value] : m_own) {
+                if (value)
+                    setenv(name, value->c_str(), 1);
+                else
+                    unsetenv(name);
+            }
+        }
+        InstalledEnvironment(const InstalledEnvironment&) = delete;
+        InstalledEnvironment& operator=(const InstalledEnvironment&) = delete;
+
+    private:
+        static const std::vector<std::pair<const char*, const char*>>& Installed()
+        {
+            static const std::vector<std::pair<const char*, const char*>> variables = {
+                {"HOME", "/home/user"},
+                {"XDG_CONFIG_HOME", "/home/user/.config"},
+                {"XDG_DATA_HOME", "/home/user/.local/share"},
+                {"TMPDIR", nullptr},
+                {"YSYSTEM_ROOT", nullptr}};
+            return variables;
+        }
+        std::vector<std::pair<const char*, std::optional<std::string>>> m_own;
+    };
 
     void CheckDestinationsAs(const YXmlItem& root, bool allUsers)
     {
@@ -362,6 +418,17 @@ public:
                     return;
                 }
             }
+        }
+        // The folders page refuses a default of the other folders that the uninstaller would not
+        // remove from: every user would meet its error first.
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (!Same(child->name, InstallerTexts::DirectoryElement) || child == mainElement ||
+                mainPath.IsEmpty())
+                continue;
+            const YString written = child->GetAttribute(YString("default"), YString());
+            const YString folder = Expanded(macros, written);
+            if (!folder.IsEmpty() && YUninstallThread::RemovalBase(folder, mainPath).IsEmpty())
+                Refused(*child, NotRemovable, written, folder, whose);
         }
         for (const YXmlItem* group : root.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
@@ -456,6 +523,8 @@ public:
             if (!Same(item.name, rule.element) || !Has(item, rule.attribute))
                 continue;
             const YString value = item.GetAttribute(YString(rule.attribute), YString());
+            if (value.IsEmpty() && rule.emptyIsAbsent)
+                continue;
             std::string known;
             bool listed = false;
             for (size_t i = 0; i < rule.values.size(); ++i) {
@@ -490,6 +559,15 @@ public:
         }
     }
 
+    void CheckFullPath(int32_t line, const YXmlItem& item, const YString& path)
+    {
+        YString trimmed(path);
+        trimmed.Trim();
+        // Every path macro stands for a full path, so the first character tells.
+        if (!trimmed.IsEmpty() && trimmed[0] != u'/' && trimmed[0] != u'{')
+            Problem(line, item.name, Formatted(NotAFullPath, path, YString("{user}")));
+    }
+
     void Check(const YXmlItem& item, const ElementRule& rule)
     {
         const int32_t line = m_index < m_lines.size() ? m_lines[m_index] : 0;
@@ -517,6 +595,16 @@ public:
         }
         if (Same(item.name, "default"))
             CheckPath(line, item, item.text);
+        // A chosen folder's default must be a full path once its macros are expanded.
+        if (!m_update && Same(item.name, "directory") && Has(item, "default"))
+            CheckFullPath(line, item, item.GetAttribute(YString("default"), YString()));
+        if (!m_update && Same(item.name, "default"))
+            CheckFullPath(line, item, item.text);
+        if (Same(item.name, InstallerTexts::InstallElement) && Has(item, "updateaddress")) {
+            const YString address = item.GetAttribute(YString("updateaddress"), YString());
+            if (address.FindNoCase(YString("://")) >= 0)
+                Problem(line, item.name, Formatted(AddressWithScheme, address));
+        }
         // A time that is no date and time would compare as any other: every update offered, or none.
         if ((Same(item.name, InstallerTexts::InstallElement) || Same(item.name, "updateinformation")) &&
             Has(item, "time")) {
