@@ -205,9 +205,17 @@ std::vector<YString> YInstallEngine::ChosenFoldersMade(YXmlItem& root)
         if (!Def::IsElement(*directory, T::DirectoryElement) ||
             !Def::IsOn(*directory, T::FolderMadeAttribute, false))
             continue;
-        const YString folder = NormalizeFolder(directory->GetAttribute(T::PathAttribute, YString()));
-        if (!folder.IsEmpty() && folder[0] == u'/')
+        YString folder = NormalizeFolder(directory->GetAttribute(T::PathAttribute, YString()));
+        if (folder.IsEmpty() || folder[0] != u'/')
+            continue;
+        folders.push_back(folder);
+        // The folders made on the way to it go with it, once empty.
+        for (int64_t above = Def::GetNumber(*directory, T::MadeAboveAttribute, 0); above > 0; --above) {
+            folder = YFile::GetDirectoryPart(folder);
+            if (folder.GetLength() <= 1)
+                break;
             folders.push_back(folder);
+        }
     }
     // A folder inside another one goes first.
     std::stable_sort(folders.begin(), folders.end(),

@@ -85,13 +85,14 @@ YString YInstallLinks::GetDesktopFolder(int32_t adminRights)
     return YFile::GetSystemPath(adminRights != 0 ? CommonDesktop : UserDesktop);
 }
 
-void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade) const
+void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade,
+                                std::vector<YString>* made) const
 {
     // Links that an ended run was writing would keep the folder from being removed.
     SweepLinkTemporaries(base, element);
     for (YXmlItem* child : element.GetSubItems()) {
         if (Def::IsElement(*child, T::ShortcutElement))
-            CreateLink(base, *child, notMade);
+            CreateLink(base, *child, notMade, made);
     }
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
@@ -99,11 +100,12 @@ void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element, std::vec
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
         YFile::CreatePath(folder);
-        CreateLinks(folder, *child, notMade);
+        CreateLinks(folder, *child, notMade, made);
     }
 }
 
-void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade) const
+void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade,
+                               std::vector<YString>* made) const
 {
     YString target;
     YString arguments;
@@ -148,6 +150,8 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
                 shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         }
         YFile::CreateLink(target, link, arguments, description);
+        if (made != nullptr)
+            made->push_back(link);
     } catch (const YException&) {
         // One link that cannot be made does not stop the others; it is named, not taken for made.
         if (notMade != nullptr) {
@@ -234,6 +238,10 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
         RemoveLinks(folder, *child, kept, stayed);
+        // A folder that was there before the installation stays, empty or not. Earlier records do
+        // not say: their folders count as made.
+        if (!Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, true))
+            continue;
         try {
             YFile::RemoveDirectory(folder);
         } catch (const YException&) {

@@ -22,9 +22,12 @@ public:
     // required attribute or a folder that cannot be made ends it with YException; the failure of
     // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
     // not: the link's file is added to notMade, when given. A desktop folder that is missing is
-    // made, and its link records that.
-    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade = nullptr) const;
-    // Removes what CreateLinks made for the element, the desktop folder only when it made it.
+    // made, and its link records that. The paths of the links made (as ListLinks gives them) are
+    // added to made, when given: a link whose target this run did not install is not made.
+    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade = nullptr,
+                     std::vector<YString>* made = nullptr) const;
+    // Removes what CreateLinks made for the element, the desktop folder only when it made it, and a
+    // link folder unless its "foldermade" says it was there before.
     // Links and folders that cannot be removed stay; a link folder without "name" ends it with
     // YException.
     // Links whose path (as ListLinks gives it) is among the kept ones stay, with their folders.
@@ -47,7 +50,8 @@ public:
     static bool IsDesktopMade(const YXmlItem& root);
 
 private:
-    void CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade) const;
+    void CreateLink(const YString& base, YXmlItem& shortcut, std::vector<YString>* notMade,
+                    std::vector<YString>* made) const;
 
     YString m_mainPath;
     const YPathMacros* m_macros;

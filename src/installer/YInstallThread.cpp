@@ -178,9 +178,25 @@ void YInstallThread::Install()
                 if (folder == path || YFile::IsSameFile(folder, path))
                     directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
             }
+            // And the folders the earlier run made above it.
+            if (earlier == nullptr)
+                continue;
+            for (const YXmlItem* before : earlier->GetSubItems()) {
+                if (!Def::IsElement(*before, I::DirectoryElement) ||
+                    !Def::IsOn(*before, I::FolderMadeAttribute, false) ||
+                    Def::GetNumber(*before, I::MadeAboveAttribute, 0) <=
+                        Def::GetNumber(*directory, I::MadeAboveAttribute, 0))
+                    continue;
+                const YString folder =
+                    YInstallEngine::NormalizeFolder(before->GetAttribute(I::PathAttribute, YString()));
+                if (folder == path || YFile::IsSameFile(folder, path))
+                    directory->SetAttribute(I::MadeAboveAttribute,
+                                            before->GetAttribute(I::MadeAboveAttribute, YString()));
+            }
         }
         m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
         NoteDesktopMade(root);
+        NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
         SetCurrentPaths(root, window);
         CheckRemovable(root, mainPath);
     } catch (...) {
@@ -268,9 +284,14 @@ void YInstallThread::Install()
         // A fresh account may not have its menu folder yet.
         YFile::CreatePath(menu);
         std::vector<YString> notMade;
-        CreateLinks(menu, root, notMade);
-        if (earlier != nullptr)
-            RemoveDroppedLinks(*earlier, root, menu);
+        std::vector<YString> made;
+        CreateLinks(menu, root, notMade, made);
+        // The earlier run's links that this run did not make again go: a link to a component no
+        // longer chosen would point at nothing.
+        if (earlier != nullptr) {
+            made.insert(made.end(), notMade.begin(), notMade.end());
+            RemoveDroppedLinks(*earlier, made);
+        }
         // Links not made end the run: the record below names them all.
         if (!notMade.empty())
             throw YException(YString::Empty, WithPaths(T::LinksNotMade, notMade), 0);
@@ -442,10 +463,8 @@ void YInstallThread::KeepPackageEntries(YXmlItem& item, const YString& folder, s
     }
 }
 
-void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu)
+void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, const std::vector<YString>& kept)
 {
-    std::vector<YString> kept;
-    YInstallLinks(page->GetMainPath(), nullptr, adminRights).ListLinks(menu, root, kept);
     const int32_t earlierRights = static_cast<int32_t>(
         earlier.GetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights)).ToInt64());
     try {
@@ -453,6 +472,34 @@ void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const
             .RemoveLinks(YInstallLinks::GetMenuFolder(earlierRights), earlier, &kept);
     } catch (const YException&) {
         // A link tree the removal cannot walk was not made by the earlier run either.
+    }
+}
+
+void YInstallThread::NoteMenuFoldersMade(YXmlItem& element, const YXmlItem* earlier, const YString& base)
+{
+    for (YXmlItem* child : element.GetSubItems()) {
+        if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
+            continue;
+        const YString name = child->GetAttribute(I::NameAttribute, YString());
+        const YXmlItem* before = nullptr;
+        if (earlier != nullptr) {
+            for (const YXmlItem* item : earlier->GetSubItems()) {
+                if (Def::IsElement(*item, T::ShortcutDirectoryElement) &&
+                    item->GetAttribute(I::NameAttribute, YString()) == name)
+                    before = item;
+            }
+        }
+        YString folder;
+        try {
+            folder = YFile::SafeJoin(base, name);
+        } catch (const YException&) {
+            continue; // the links refuse it
+        }
+        // Made by this run, or by an earlier one of this installation (whose record may not say).
+        const bool made =
+            !YFile::Exists(folder) || (before != nullptr && Def::IsOn(*before, I::FolderMadeAttribute, true));
+        child->SetAttribute(I::FolderMadeAttribute, YString(made ? "1" : "0"));
+        NoteMenuFoldersMade(*child, before, folder);
     }
 }
 
@@ -609,11 +656,12 @@ void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& ke
     product.SetNumber(YString(T::NoRepairValue), 1);
 }
 
-void YInstallThread::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade)
+void YInstallThread::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade,
+                                 std::vector<YString>& made)
 {
     YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
     links.SetDesktopMadeBefore(m_desktopMadeBefore);
-    links.CreateLinks(base, element, &notMade);
+    links.CreateLinks(base, element, &notMade, &made);
 }
 
 YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)

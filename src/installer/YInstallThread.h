@@ -33,8 +33,9 @@ public:
     static bool ReadWhole(const YString& path, YMemoryStream& content);
 
     // The links of the element below the base folder, for the page's main path and macros; the
-    // files of those that could not be made are added to notMade.
-    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade);
+    // files of those that could not be made are added to notMade, those made to made.
+    void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade,
+                     std::vector<YString>& made);
 
     // The processing page's preparation: a path macro per "directory" of the definition from its
     // "path", and its folder created. The result is the first one's path, the main path.
@@ -79,8 +80,13 @@ private:
     // Notes on the desktop links that the installation made the desktop folder: an earlier run
     // did, or the folder is missing and the links will make it.
     void NoteDesktopMade(YXmlItem& root);
-    // Removes the earlier record's links that this run did not make again.
-    void RemoveDroppedLinks(YXmlItem& earlier, YXmlItem& root, const YString& menu);
+    // Removes the earlier record's links that this run did not make again (kept: those it made or
+    // tried to make).
+    void RemoveDroppedLinks(YXmlItem& earlier, const std::vector<YString>& kept);
+    // Notes on each link folder below the base whether the installation made it ("foldermade" 1)
+    // or found it there (0), before the record that names it is saved: a folder that was there
+    // stays when the installation goes.
+    static void NoteMenuFoldersMade(YXmlItem& element, const YXmlItem* earlier, const YString& base);
     // What of the earlier record the saved one carries besides this run's: all its groups and
     // links; the file entries it could not remove and its links; those entries alone.
     enum class Carry

@@ -779,6 +779,71 @@ TEST_F(YInstallThreadTest, FoldersThatWereThereStayAndEveryFolderItMadeGoes)
     }
 }
 
+// Folders made above a chosen folder and a chosen folder no chosen component uses go with the
+// uninstall; a menu folder that was there before stays, empty; a link to a component that a run
+// over the installation no longer installs goes with its files.
+TEST_F(YInstallThreadTest, EveryFolderAndLinkItMadeGoesAndWhatWasThereStays)
+{
+    const char* const definition = R"(<install name="Atlas">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <directory id="extras" name="Extras" path="EXTRAS"/>
+  <files name="Main" required="1" enabled="1" destination="{destination}">
+    <file name="readme.txt" op="create"/>
+  </files>
+  <files name="Docs" enabled="DOCS" destination="{destination}/doc">
+    <file name="manual.txt" op="create"/>
+  </files>
+  <files name="Extras" enabled="0" destination="{extras}">
+    <file name="one.wav" op="create"/>
+  </files>
+  <shortcutdirectory name="Atlas">
+    <shortcut name="Read me" destination="{destination}/readme.txt"/>
+    <shortcut name="Manual" destination="{destination}/doc/manual.txt"/>
+  </shortcutdirectory>
+  <shortcutdirectory name="Shared">
+    <shortcut name="Atlas" destination="{destination}/readme.txt"/>
+  </shortcutdirectory>
+</install>)";
+    SystemSandbox each;
+    main = each.Path() + "/opt/atlas";
+    const std::string documents = each.Home() + "/Documents";
+    const std::string extras = documents + "/A/B/C";
+    const std::string menu = each.Home() + "/.local/share/applications";
+    fs::create_directories(documents);
+    fs::create_directories(menu + "/Shared");
+    const auto pack = [&](bool docs) {
+        std::string text = definition;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MAIN", main},
+                                          {"EXTRAS", extras},
+                                          {"DOCS", docs ? "1" : "0"}})
+            text.replace(text.find(mark), mark.size(), value);
+        installer.Pack(each.Path() + "/pack", text,
+                       {{"readme.txt", "r"}, {"manual.txt", "m"}, {"one.wav", "1"}});
+    };
+    pack(true);
+    ASSERT_EQ("", RunInstallation(installer, 0));
+    ASSERT_TRUE(IsThere(menu + "/Atlas/Manual.desktop"));
+    ASSERT_TRUE(fs::is_directory(extras));
+
+    // Again without the documentation: its files and its link go.
+    pack(false);
+    ASSERT_EQ("", RunInstallation(installer, 0));
+    EXPECT_FALSE(IsThere(main + "/doc"));
+    EXPECT_FALSE(IsThere(menu + "/Atlas/Manual.desktop")) << "a link to nothing";
+    EXPECT_TRUE(IsThere(menu + "/Atlas/Read me.desktop"));
+
+    FakeUninstallWindow uninstaller(main);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    RunToFinish(removal);
+    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_FALSE(IsThere(documents + "/A")) << "the folders made above the chosen one";
+    EXPECT_TRUE(fs::is_directory(documents));
+    EXPECT_FALSE(IsThere(menu + "/Atlas"));
+    EXPECT_TRUE(fs::is_directory(menu + "/Shared")) << "a menu folder that was there before";
+    EXPECT_TRUE(fs::is_empty(menu + "/Shared"));
+}
+
 TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
 {
     if (geteuid() != 0)

@@ -611,7 +611,7 @@ TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenN
 TEST_F(SetupProgramModes, AFileSizeLimitEndsTheCopyWithAMessageThatNamesTheLimit)
 {
     const std::string folder = Folder("limited");
-    WriteText(folder + "/setup.state", "<state/>");
+    WriteText(folder + "/setup.state", "<install name=\"Demo\" mainpath=\"" + folder + "\"/>");
     WriteText(folder + "/setup", "old setup program");
     const std::string program = CopySetup(folder + "/updatesetup");
     // Far below the program's size, far above what the run writes besides.

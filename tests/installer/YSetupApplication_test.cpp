@@ -382,7 +382,8 @@ TEST_F(UpdateSetup, SetupProgramThatCannotBeReplacedIsReportedAndStaysWhole)
 TEST_F(SetupApplication, ReplacingTheSetupProgramGivesUpAfterBoundedAttempts)
 {
     const std::string folder = Folder("installed");
-    WriteText(folder + "/" + InstallerTexts::StateFileName, "<state/>");
+    WriteText(folder + "/" + InstallerTexts::StateFileName,
+              "<install name=\"Demo\" mainpath=\"" + folder + "\"/>");
     WriteText(folder + "/updatesetup", "the new setup program's image");
     WriteText(folder + "/setup/inside", "kept");
     YSetupApplication app;
