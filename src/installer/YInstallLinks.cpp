@@ -177,17 +177,21 @@ bool YInstallLinks::IsDesktopMade(const YXmlItem& root)
     return false;
 }
 
-void YInstallLinks::ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links) const
+void YInstallLinks::ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links,
+                              const char* preset) const
 {
     for (YXmlItem* child : element.GetSubItems()) {
         try {
             if (Def::IsElement(*child, T::ShortcutElement)) {
+                if (preset != nullptr &&
+                    !child->GetAttribute(T::PresetAttribute, YString::Empty).EqualsNoCase(YString(preset)))
+                    continue;
                 const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
                 links.push_back(YFile::SafeJoin(desktop ? GetDesktopFolder(m_adminRights) : base,
                                                 child->GetRequiredAttribute(InstallerTexts::NameAttribute)));
             } else if (Def::IsElement(*child, T::ShortcutDirectoryElement)) {
                 ListLinks(YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute)),
-                          *child, links);
+                          *child, links, preset);
             }
         } catch (const YException&) {
             // A link that cannot be named is not made either.

@@ -35,8 +35,9 @@ public:
     void RemoveLinks(const YString& base, const YXmlItem& element, const std::vector<YString>* kept = nullptr,
                      std::vector<YString>* stayed = nullptr) const;
     // The paths of the links that CreateLinks would make for the element below the base (before
-    // the link's own extension), made or not.
-    void ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links) const;
+    // the link's own extension), made or not; with a preset, only the links of that preset.
+    void ListLinks(const YString& base, const YXmlItem& element, std::vector<YString>& links,
+                   const char* preset = nullptr) const;
 
     // The system folders of links, by the all-users flag: the base of the link tree (the
     // programs menu), the second base tried when removing (the start menu), and the desktop.

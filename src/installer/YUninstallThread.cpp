@@ -104,15 +104,30 @@ void YUninstallThread::Uninstall()
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
     m_linksLeft.clear();
-    try {
-        RemoveLinks(YInstallLinks::GetMenuFolder(adminRights), state);
-    } catch (const YException&) {
-        try {
-            RemoveLinks(YInstallLinks::GetStartMenuFolder(adminRights), state);
-        } catch (const YException&) {
-            ++m_failures;
+    m_uninstallLinkKept = false;
+    const auto removeLinks = [this, &state](const std::vector<YString>* kept) {
+        for (const YString& base :
+             {YInstallLinks::GetMenuFolder(adminRights), YInstallLinks::GetStartMenuFolder(adminRights)}) {
+            try {
+                YInstallLinks(YString(), nullptr, adminRights).RemoveLinks(base, state, kept, &m_linksLeft);
+                return true;
+            } catch (const YException&) {
+                // The second base is tried.
+            }
         }
-    }
+        return false;
+    };
+    // The link that starts the uninstaller goes last: while anything of the installation stays
+    // recorded, the uninstaller, run again from it, finishes the work.
+    std::vector<YString> uninstallLinks;
+    YInstallLinks(YString(), nullptr, adminRights)
+        .ListLinks(YInstallLinks::GetMenuFolder(adminRights), state, uninstallLinks, T::UninstallPreset);
+    if (!removeLinks(&uninstallLinks))
+        ++m_failures;
+    else if (GetErrors() == 0 && m_linksLeft.empty())
+        removeLinks(nullptr);
+    else
+        m_uninstallLinkKept = !uninstallLinks.empty();
     // A link that an earlier build's record names too is one file, named once.
     std::sort(m_linksLeft.begin(), m_linksLeft.end(),
               [](const YString& a, const YString& b) { return YString::Compare(a, b) < 0; });
@@ -194,8 +209,9 @@ bool YUninstallThread::KeepWhatStayed(YXmlItem& state) const
                 any = true;
             else
                 gone.push_back(item);
-        } else if (m_linksLeft.empty() && (Def::IsElement(*item, T::ShortcutElement) ||
-                                           Def::IsElement(*item, T::ShortcutDirectoryElement))) {
+        } else if (m_linksLeft.empty() && !m_uninstallLinkKept &&
+                   (Def::IsElement(*item, T::ShortcutElement) ||
+                    Def::IsElement(*item, T::ShortcutDirectoryElement))) {
             gone.push_back(item);
         }
     }

@@ -91,4 +91,6 @@ private:
     std::vector<YString> m_linksLeft;
     // The uninstall entry's folder or the record, when it could not be removed.
     std::vector<YString> m_othersLeft;
+    // The link that starts the uninstaller stayed with what stayed of the installation.
+    bool m_uninstallLinkKept = false;
 };

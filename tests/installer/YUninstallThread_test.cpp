@@ -524,6 +524,41 @@ TEST_F(YUninstallThreadTest, WhatStaysStaysRecordedAndASecondRunFinishes)
     }
 }
 
+// While anything of the installation stays recorded, the menu's link that starts the uninstaller
+// stays with it, so that the person can run it again; the last run removes it.
+TEST_F(YUninstallThreadTest, TheUninstallersOwnLinkStaysWhileTheRecordDoes)
+{
+    std::string definition = Definition;
+    definition.replace(definition.find("  </shortcutdirectory>"), 0,
+                       "    <shortcut name=\"Uninstall\" preset=\"uninstall\"/>\n");
+    Install(1000, definition);
+    const std::string uninstallLink = Menu() + "/Demo/Uninstall.desktop";
+    ASSERT_TRUE(IsThere(uninstallLink));
+    YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        const std::string text = S(path);
+        return point == YFile::FaultPoint::Unlink && text.size() >= 11 &&
+                       text.compare(text.size() - 11, 11, "/readme.txt") == 0
+                   ? EIO
+                   : 0;
+    });
+    FakeUninstallWindow first(main);
+    YUninstallThread removal;
+    removal.window = &first;
+    RunToFinish(removal);
+    YFile::SetFaultHook(nullptr);
+    EXPECT_GE(removal.GetErrors(), 1);
+    for (const YString& path : removal.GetLeftovers())
+        EXPECT_NE(std::string::npos, S(path).find("/readme.txt")) << "the kept link is no leftover";
+    EXPECT_TRUE(IsThere(uninstallLink));
+    EXPECT_FALSE(IsThere(Menu() + "/Demo/Read me.desktop"));
+    EXPECT_NE(std::string::npos, ReadText(main + "/setup.state").find("preset=\"uninstall\""));
+
+    FakeUninstallWindow second(main);
+    EXPECT_EQ(0, Uninstall(second));
+    EXPECT_FALSE(IsThere(Menu() + "/Demo"));
+    EXPECT_FALSE(IsThere(main + "/setup.state"));
+}
+
 // An uninstall entry or a record that cannot be removed is named in what stayed, never an empty
 // list; the entry stays with its record, and the uninstaller run again finishes.
 TEST_F(YUninstallThreadTest, AnEntryOrARecordThatStaysIsNamed)
