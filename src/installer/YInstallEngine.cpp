@@ -707,9 +707,9 @@ void YInstallEngine::WriteEntry(const YString& target, YXmlItem& file, bool crea
         try {
             output =
                 std::make_unique<YInstallFileWriter>(target, Def::IsOn(file, T::ExecutableAttribute, false));
-        } catch (const YException&) {
+        } catch (const YException& failure) {
             // No: the open's own failure ends the installation.
-            if (!AskRewrite(target))
+            if (!AskRewrite(target, failure.GetMessage()))
                 throw;
         }
     }
@@ -827,12 +827,15 @@ void YInstallEngine::StopWhenEnding() const
         Throw(Message(ThreadTexts::InstallationEnded));
 }
 
-bool YInstallEngine::AskRewrite(const YString& target)
+bool YInstallEngine::AskRewrite(const YString& target, const YString& reason)
 {
     // Nobody is left to answer.
     if (YFileInProgress::IsEnding())
         return false;
-    const YString question = (Message(T::CouldNotRewriteFile) << target).ToString();
+    // The question carries why, so that the answer can be more than a guess.
+    YString question = (Message(T::CouldNotRewriteFile) << target).ToString();
+    question.Append("\n\n");
+    question.Append(reason);
     return YMessageService::ShowMessage(YMessageKind::Question, YString(), question, YAnswerYes) ==
            YAnswerYes;
 }

@@ -185,8 +185,8 @@ private:
     YLargeResourceLibrary& Library(const YString& target) const;
     // Ends an installation's writing when the process is ending: what it wrote is then taken back.
     void StopWhenEnding() const;
-    // Asks whether to try again after the target could not be created.
-    bool AskRewrite(const YString& target);
+    // Asks whether to try again after the target could not be created, saying why.
+    bool AskRewrite(const YString& target, const YString& reason);
     void ShowEntry(const char* pattern, const YString& target);
     void ShowStatus(const char* text);
     void ShowTotalEntries();

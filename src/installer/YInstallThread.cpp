@@ -86,6 +86,9 @@ YString WithBackslashes(const YString& path)
     return result;
 }
 
+// The code of "File "{0}" could not be replaced."
+constexpr int32_t ReplaceFailureCode = 256;
+
 [[noreturn]] void Refuse(const char* text, const YString& path)
 {
     YFormatter formatter(YTranslate(YString(text), YString::Empty));
@@ -114,6 +117,7 @@ YInstallThread::~YInstallThread()
 int32_t YInstallThread::Run()
 {
     errorText = YString();
+    failureTold = false;
     m_notTakenBack.clear();
     try {
         Install();
@@ -141,6 +145,8 @@ void YInstallThread::Install()
     leftovers.clear();
     YXmlItem& root = window.GetDefinition();
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
+    // Until the first write, a failure is a refusal that says why.
+    failureTold = true;
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
     // One run at a time in an installation, held from before its record is read: a second start
@@ -221,6 +227,7 @@ void YInstallThread::Install()
     // An end of the process (a signal, a failed walk, a lost display) waits until the copy has
     // stopped and taken back what it wrote.
     YFileInProgress copying;
+    failureTold = false;
     try {
         // What a run that was ended half-way left of the setup program and the state.
         YAtomicFile::RemoveStaleTemporariesOf(mainPath, {YFile::GetFileNamePart(setupPath).ToStdUtf8(),
@@ -247,6 +254,13 @@ void YInstallThread::Install()
         else
             window.SetInstalledSetupPath(setupPath);
     } catch (...) {
+        // A file that could not be replaced is named by its message.
+        try {
+            throw;
+        } catch (const YException& failure) {
+            failureTold = failure.GetCode() == ReplaceFailureCode;
+        } catch (...) {
+        }
         std::vector<YString> left = engine->TakeBack(chosenMade);
         if (!setupThere && !DeleteQuietly(setupPath))
             left.push_back(setupPath);
@@ -307,6 +321,7 @@ void YInstallThread::Install()
         }
         YFormatter formatter(YTranslate(YString(T::StepFailed), YString::Empty));
         formatter << YTranslate(YString(step), YString::Empty) << failure.GetMessage();
+        failureTold = true;
         throw YException(YString::Empty, formatter.ToString(), 0);
     }
 }

@@ -282,7 +282,10 @@ void YInfoSetupPage::GetInfoTexts(YXmlItem& info, YString& title, YString& text)
         text = Formatted(pattern, product);
     } else if (type.EqualsNoCase(YString(T::ErrorType))) {
         title = YString(T::ErrorTitle);
-        text = YString(T::ErrorText);
+        // What happened, where the installation said it; else the usual guess.
+        const YString& told = GetSetupWindow().GetFailureTold();
+        text = told.IsEmpty() ? YString(T::ErrorText) : told;
+        text.ReplaceChar(u'\n', YString("<p>"));
     } else if (type.EqualsNoCase(YString(T::AbortType))) {
         title = YString(T::AbortTitle);
         text = YString(T::AbortText);

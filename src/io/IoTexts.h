@@ -25,6 +25,8 @@ constexpr const char* ServiceGetSize = "stream size detection";
 
 // File streams ("{0}" is the file name).
 constexpr const char* FileStreamNotInitialized = "File stream is not initialized.";
+// Our own: the same when the system said why ("{1}"): its guess would mislead.
+constexpr const char* FileCouldNotBeCreatedBecause = "File \"{0}\" could not be created: {1}.";
 constexpr const char* FileCouldNotBeCreated =
     "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.";
 // Our own text: the folder ("{1}") to create the file in does not exist.

@@ -569,7 +569,17 @@ int YScriptedResponder::ShowMessage(YMessageKind kind, const YString& caption, c
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     Answer answer;
-    const int code = TakeAnswer(answer) ? answer.code : defaultAnswer;
+    int code = defaultAnswer;
+    if (TakeAnswer(answer)) {
+        code = answer.code;
+        m_unanswered = std::nullopt;
+    } else if (kind == YMessageKind::Question && m_unanswered == text) {
+        // The answers ran out and the same question came back: its default would only bring it
+        // back for ever (a copy asking to try a file again), so it is answered No.
+        code = YAnswerNo;
+    } else if (kind == YMessageKind::Question) {
+        m_unanswered = text;
+    }
     YMessageRequest request;
     request.type = YMessageRequestType::Message;
     request.kind = kind;

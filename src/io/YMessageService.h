@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::deque<Answer> m_answers;
+    // The question last answered by its default once the answers ran out.
+    std::optional<YString> m_unanswered;
     std::vector<YMessageRequest> m_requests;
     std::string m_logPath;
     int m_progressReports = 0;

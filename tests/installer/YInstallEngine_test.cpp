@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -256,7 +257,9 @@ TEST_F(YInstallEngineTest, RewriteQuestionRetriesOnYesAndAbortsOnNo)
          {{"a.txt", "new"}});
     const std::string file = target + "/main/a.txt";
     WriteText(file, "old");
-    const std::string question = Fill(T::CouldNotRewriteFile, {file});
+    // The question and the message after No say the system's reason.
+    const std::string reason = Fill(IoTexts::FileCouldNotBeCreatedBecause, {file, std::strerror(EACCES)});
+    const std::string question = Fill(T::CouldNotRewriteFile, {file}) + "\n\n" + reason;
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         int failures = yes ? 2 : 1000;
@@ -277,7 +280,7 @@ TEST_F(YInstallEngineTest, RewriteQuestionRetriesOnYesAndAbortsOnNo)
                 FAIL() << "No ends the installation";
             } catch (const YException& error) {
                 EXPECT_EQ(error.GetCode(), 257);
-                EXPECT_EQ(S(error.GetMessage()), Fill(IoTexts::FileCouldNotBeCreated, {file}));
+                EXPECT_EQ(S(error.GetMessage()), reason);
             }
             EXPECT_EQ(ReadText(file), "new") << "the file of the first round stays whole";
         }
@@ -290,6 +293,25 @@ TEST_F(YInstallEngineTest, RewriteQuestionRetriesOnYesAndAbortsOnNo)
         YFile::SetFaultHook(nullptr);
     }
     EXPECT_EQ(Tree(target + "/main"), std::vector<std::string>{"a.txt"}) << "no temporary file is left";
+}
+
+// A scripted run whose answers ran out is not asked the same question for ever: the copy ends as
+// No ends it.
+TEST_F(YInstallEngineTest, ARewriteQuestionAfterTheAnswersRanOutEndsTheCopy)
+{
+    Pack(R"(<files enabled="1" currentpath="T/main"><file name="a.txt" op="create"/></files>)",
+         {{"a.txt", "new"}});
+    const std::string file = target + "/main/a.txt";
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Open && S(path).rfind(file, 0) == 0 ? EACCES : 0;
+    });
+    YScriptedResponder answers;
+    YMessageResponderScope answering(answers);
+    answers.QueueAnswer(YAnswerYes);
+    EXPECT_THROW(Install(), YException);
+    YFile::SetFaultHook(nullptr);
+    EXPECT_EQ(answers.GetRequests().size(), 3u);
+    EXPECT_FALSE(IsThere(file));
 }
 
 TEST_F(YInstallEngineTest, DamagedEntryLeavesTheOldFileWhole)

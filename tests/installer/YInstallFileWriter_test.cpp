@@ -60,18 +60,27 @@ TEST(YInstallFileWriterTest, LinkAtTheTargetIsReplaced)
     EXPECT_FALSE(fs::is_symlink(sandbox.Path() + "/link"));
 }
 
-TEST(YInstallFileWriterTest, MissingFolderFailsWithTheCreateMessage)
+// The create message names the system's reason, not a guess at a write-protected file: a missing
+// folder, and a name whose temporary is longer than the file system takes.
+TEST(YInstallFileWriterTest, ACreateFailureSaysTheSystemsReason)
 {
     SystemSandbox sandbox;
-    const std::string target = sandbox.Path() + "/none/file";
-    try {
-        YInstallFileWriter writer(Y(target), false);
-        FAIL() << "the folder does not exist";
-    } catch (const YException& error) {
-        EXPECT_EQ(error.GetCode(), 257);
-        EXPECT_EQ(S(error.GetMessage()), "File \"" + target +
-                                             "\" could not be created. Make sure there is no write-protected "
-                                             "file already existing.");
+    struct Case
+    {
+        std::string target;
+        int error;
+    };
+    const Case cases[] = {{sandbox.Path() + "/none/file", ENOENT},
+                          {sandbox.Path() + "/" + std::string(250, 'n'), ENAMETOOLONG}};
+    for (const Case& c : cases) {
+        try {
+            YInstallFileWriter writer(Y(c.target), false);
+            FAIL() << c.target << " was created";
+        } catch (const YException& error) {
+            EXPECT_EQ(error.GetCode(), 257);
+            EXPECT_EQ(S(error.GetMessage()),
+                      "File \"" + c.target + "\" could not be created: " + std::strerror(c.error) + ".");
+        }
     }
 }
 

@@ -249,6 +249,8 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
     tga[16] = 24;
     tga[17] = 0x20;
     WriteText(At("files/top.tga"), tga + std::string("\x10\x20\x30", 3));
+    for (const size_t length : {231, 240})
+        WriteText(At("files/program/" + std::string(length, 'n')), "long");
     struct Case
     {
         const char* name;
@@ -328,6 +330,14 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
          head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\"/>\n" +
              group + Tail,
          ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused},
+        {"a file name too long to be written beside itself",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
+             std::string(240, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
+             std::string(231, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail,
+         ":5: <file>: the name \"" + std::string(240, 'n') + "\" is 240 bytes long"},
         {"a file not in the product's folder",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"

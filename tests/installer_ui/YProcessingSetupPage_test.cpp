@@ -15,8 +15,11 @@
 #include "WizardTestSupport.h"
 #include "controls/YStatic.h"
 #include "installer/ThreadTestSupport.h"
+#include "installer_ui/InstallerUiTexts.h"
+#include "installer_ui/YInfoSetupPage.h"
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
+#include "io/YFileLock.h"
 #include "raster/YRectangleRaster.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YProgressBar.h"
@@ -318,6 +321,65 @@ TEST_F(ProcessingPageTest, TheErrorTextAloneLeadsToTheErrorPage)
     EXPECT_FALSE(fs::exists(At("apps/Product/setup")))
         << "a failed first installation takes back what it wrote";
     EXPECT_FALSE(fs::exists(At("apps/Product/setup.state")));
+}
+
+// The error page says what happened where the installation said it (another run holds the
+// installation, a step failed once the files were in place), and keeps its guess at damaged files
+// or rights for a failure that says nothing more.
+TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
+{
+    struct Case
+    {
+        const char* name;
+        const char* failing; // the file whose opening fails, or null
+        bool held;           // another run holds the installation
+        std::string page;    // "@" the sandbox; empty: the page's guess
+    };
+    const Case cases[] = {
+        {"another run holds the installation", nullptr, true,
+         "Another run of the setup program is changing the installation in \"@/apps/Product\". Nothing was "
+         "changed: try again once it has ended."},
+        {"the uninstall entry once the files are in place", "values.xml", false,
+         "The files are installed and recorded, but writing the uninstall entry failed: "},
+        {"the record before any file", "setup.state", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(At("apps"));
+        const std::string failing = c.failing != nullptr ? c.failing : "";
+        YFile::SetFaultHook([failing](YFile::FaultPoint point, const YString& path) {
+            return !failing.empty() && point == YFile::FaultPoint::Open &&
+                           S(path).find(failing) != std::string::npos
+                       ? EACCES
+                       : 0;
+        });
+        YFolderLock otherRun;
+        if (c.held) {
+            fs::create_directories(At("apps/Product"));
+            ASSERT_TRUE(otherRun.TryLock(Y(At("apps/Product")), Y("setup.lock")));
+        }
+        YLargeResourceLibrary& container =
+            PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>");
+        std::string page;
+        YSetupWindow window(container, Installing());
+        Steps({{"installed", [&] { return InstallationEnded(); }, [] {}},
+               {"the error box", Shown<YMessageDialogWindow>(),
+                [&] { Click(Find<YMessageDialogWindow>()->GetButton(0)); }, WorkLimit},
+               {"the error page", OnPage("onerror"), [&] {
+                    auto* error = dynamic_cast<YInfoSetupPage*>(window.GetErrorPage());
+                    page = S(error->GetInformation()->GetContent()->GetMarkup());
+                    Click(window.GetExitButton());
+                }}});
+        window.ShowModal(nullptr);
+        YFile::SetFaultHook(nullptr);
+        std::string expected = c.page;
+        for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + 1))
+            expected.replace(at, 1, sandbox.Path());
+        if (expected.empty())
+            EXPECT_EQ(page, InstallerUiTexts::ErrorText);
+        else
+            EXPECT_EQ(page.rfind(expected, 0), 0u) << page;
+    }
 }
 
 TEST_F(ProcessingPageTest, AnActivationFailureShowsTheErrorPageWithoutInstalling)

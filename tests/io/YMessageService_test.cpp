@@ -100,6 +100,20 @@ TEST(YMessageService, ScriptedAnswersComeInOrderThenTheDefault)
     EXPECT_EQ(requests[3].text, YString("/start"));
 }
 
+// Once the answers ran out, a question that comes back with the same text is answered No: its
+// default would bring it back for ever. Another question gets its default.
+TEST(YMessageService, AQuestionThatComesBackAfterTheAnswersRanOutIsAnsweredNo)
+{
+    YScriptedResponder responder;
+    responder.QueueAnswer(YAnswerYes);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Question, "c", "again?", YAnswerYes), YAnswerYes);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Question, "c", "again?", YAnswerYes), YAnswerYes);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Question, "c", "again?", YAnswerYes), YAnswerNo);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Question, "c", "other?", YAnswerYes), YAnswerYes);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Error, "c", "said", YAnswerOk), YAnswerOk);
+    EXPECT_EQ(responder.ShowMessage(YMessageKind::Error, "c", "said", YAnswerOk), YAnswerOk);
+}
+
 TEST(YMessageService, ProgressCancelsFromTheChosenReport)
 {
     YScriptedResponder responder;

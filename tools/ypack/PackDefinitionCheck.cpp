@@ -55,6 +55,9 @@ constexpr const char* NotAFullPath =
 constexpr const char* AddressWithScheme =
     "the update address \"{0}\" names a scheme: write it as \"host[:port]/path\", the updates are asked "
     "for over HTTP";
+constexpr const char* NameTooLong =
+    "the name \"{0}\" is {1} bytes long: the installation writes a file beside its target under its name "
+    "and up to {2} bytes more, and no file system takes a name of more than {3} bytes";
 constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
 constexpr const char* FlagValues = "a number, 0 for off and any other for on";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
@@ -559,6 +562,30 @@ public:
         }
     }
 
+    // A file is written beside its target under its name with ".part-<process>-<count>" added, at
+    // most this many bytes, before it takes the name: a longer name could never be written.
+    static constexpr size_t TemporarySuffix = 24;
+    static constexpr size_t LongestName = 255;
+
+    void CheckNameLength(int32_t line, const YXmlItem& item)
+    {
+        YString name = item.GetAttribute(YString("name"), YString());
+        name.ReplaceChar(u'\\', YString("/"));
+        YList<YString> parts;
+        name.Split(u'/', parts);
+        for (int32_t i = 0; i < parts.GetCount(); ++i) {
+            const size_t bytes = parts[i].ToStdUtf8().size();
+            const bool last = i + 1 == parts.GetCount() && Same(item.name, "file");
+            if (bytes + (last ? TemporarySuffix : 0) > LongestName) {
+                Problem(line, item.name,
+                        Formatted(NameTooLong, parts[i], YString::FromInt64(static_cast<int64_t>(bytes)),
+                                  YString::FromInt64(last ? static_cast<int64_t>(TemporarySuffix) : 0),
+                                  YString::FromInt64(static_cast<int64_t>(LongestName))));
+                return;
+            }
+        }
+    }
+
     void CheckFullPath(int32_t line, const YXmlItem& item, const YString& path)
     {
         YString trimmed(path);
@@ -595,6 +622,8 @@ public:
         }
         if (Same(item.name, "default"))
             CheckPath(line, item, item.text);
+        if (Same(item.name, "file") || Same(item.name, "dir"))
+            CheckNameLength(line, item);
         // A chosen folder's default must be a full path once its macros are expanded.
         if (!m_update && Same(item.name, "directory") && Has(item, "default"))
             CheckFullPath(line, item, item.GetAttribute(YString("default"), YString()));
