@@ -86,11 +86,26 @@ public:
                 bar->visible = scrolls;
                 bar->SetPosition(0, false);
             }
+            // The text wraps in the room the layout leaves beside the bar, which decides how far it
+            // scrolls: measured at another width, its last line could not be reached.
+            const int32_t barRoom = m_barRoom >= 0 ? m_barRoom : bar->minimalWidth + BarSpace;
             YContainer* container = GetContainer();
-            const int32_t textWidth = scrolls ? std::max(1, width - bar->minimalWidth - BarSpace) : width;
+            const int32_t textWidth = scrolls ? std::max(1, width - barRoom) : width;
             container->minimalWidth = textWidth;
             container->minimalHeight = scrolls ? m_text->ComputePlasticExtent(0, textWidth) : height;
         }
+        YScroller::UpdateGeometry();
+        if (m_text == nullptr || !GetVerticalScrollBar()->visible)
+            return;
+        YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
+        const int32_t area = remainingArea.right - remainingArea.left + 1;
+        if (area <= 0 || GetEffectiveWidth() - area == m_barRoom)
+            return;
+        // The first layout with the bar tells its room: the text is measured again at that width.
+        m_barRoom = GetEffectiveWidth() - area;
+        YContainer* container = GetContainer();
+        container->minimalWidth = area;
+        container->minimalHeight = m_text->ComputePlasticExtent(0, area);
         YScroller::UpdateGeometry();
     }
 
@@ -116,6 +131,8 @@ public:
 private:
     static constexpr int32_t BarSpace = 2;
     YStaticMultiLine* m_text = nullptr;
+    // The width that the bar and its space take from the text, once a layout has shown it.
+    int32_t m_barRoom = -1;
 };
 
 YContent Markup(const YString& markup)

@@ -494,4 +494,76 @@ TEST_F(InfoPageTest, ALaterStepsLongTextScrollsFromItsFirstShow)
     }
 }
 
+// A title that wraps to two lines takes room from the text: End, the wheel and the bar still
+// reach its last line, on a small screen and a large one.
+TEST_F(InfoPageTest, ATextUnderATitleOfTwoLinesScrollsToItsLastLine)
+{
+    std::string text;
+    for (int sentence = 1; sentence <= 150; ++sentence)
+        text += "This is sentence " + std::to_string(sentence) + " of a long introduction to the product. ";
+    text += "The last sentence, which must wrap and then scroll.";
+    const uint8_t teal[3] = {0, 128, 128};
+    const uint8_t plum[3] = {128, 0, 128};
+    const std::string title =
+        "Read this before you install the product: it tells what the installation changes "
+        "on your computer and how to undo it";
+    const fittest::Screen screens[] = {
+        fittest::Screens[1], {"1024x768", {{0, 0, 1023, 767}, {0, 0, 1023, 727}}}, fittest::Screens[0]};
+    for (const fittest::Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_TRUE(display.SetMonitors({screen.monitor}));
+        YSetupWindow window(
+            Pack("name=\"Demo\"",
+                 "<topimage name=\"top.tga\"/><leftimage name=\"left.tga\"/><onstart><info title=\"" + title +
+                     "\">" + text + "</info></onstart>",
+                 {{"top.tga", wizardtest::Tga(420, 56, teal, plum)},
+                  {"left.tga", wizardtest::Tga(120, 300, plum, teal)}}),
+            WithoutInstalling());
+        YInfoSetupPage* page = Page(window, "onstart");
+        // The text's bottom below the view's bottom (0 or less: its end shows).
+        const auto hidden = [&] {
+            auto* info = static_cast<YStaticMultiLine*>(page->GetInformation());
+            auto* scroller = static_cast<YScroller*>(info->GetParent()->GetParent());
+            const int32_t textBottom = info->GetScreenPosition().y + info->GetEffectiveHeight();
+            const int32_t viewBottom = scroller->GetScreenPosition().y + scroller->GetEffectiveHeight();
+            const int32_t cut =
+                info->ComputePlasticExtent(0, info->GetEffectiveWidth()) - info->GetEffectiveHeight();
+            return textBottom - viewBottom + std::max(0, cut);
+        };
+        int32_t atStart = 0;
+        int32_t afterEnd = 1;
+        int32_t afterWheel = 1;
+        Steps({{"shown", [&] { return Wizard() != nullptr && CurrentId(window) == "onstart"; },
+                [&] {
+                    atStart = hidden();
+                    Key(YKeyCodes::End);
+                }},
+               {"End",
+                {},
+                [&] {
+                    afterEnd = hidden();
+                    Key(YKeyCodes::Home);
+                }},
+               {"Home",
+                {},
+                [&] {
+                    YControl* info = page->GetInformation();
+                    const YPoint at = info->GetScreenPosition();
+                    display.AdvanceClock(YWindows::InputTimeout);
+                    display.MovePointer(YPoint{at.x + 20, at.y + 20});
+                    for (int turn = 0; turn < 200; ++turn)
+                        display.TurnWheel(-120, YPoint{at.x + 20, at.y + 20});
+                }},
+               {"the wheel", {}, [&] {
+                    afterWheel = hidden();
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        EXPECT_GT(atStart, 0) << "the text is taller than the page";
+        EXPECT_LE(afterEnd, 0) << "End shows the last line";
+        EXPECT_LE(afterWheel, 0) << "the wheel reaches the last line";
+        EXPECT_GT(page->GetHeader()->GetEffectiveHeight(), 30) << "the title takes two lines";
+    }
+}
+
 } // namespace
