@@ -746,6 +746,13 @@ bool YWindowSystemX11Native::Pump(YX11Connection& connection)
     return any;
 }
 
+namespace {
+
+// The work area of the monitor nearest the point (with the work area queries below).
+YRect WorkAreaAt(Display* display, const YPoint* point);
+
+} // namespace
+
 void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, std::vector<YMessage>& posts)
 {
     YX11Window* window = nullptr;
@@ -816,6 +823,25 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
         if ((old.GetWidth() != width || old.GetHeight() != height) && control != nullptr) {
             YRect proposed{0, 0, width, height};
             YWindowSystemX11::ClampSizing(control, proposed);
+            // A manager's answer wider or higher than the work area, to a top-level window that the
+            // framework sized within it, is one to an earlier request (a manager may answer late):
+            // the framework's size stands, so that the window stays on the screen.
+            if (window->parent == 0 && old.GetWidth() > 1 && old.GetHeight() > 1) {
+                const YPoint centre{old.left + static_cast<int32_t>(old.GetWidth() / 2),
+                                    old.top + static_cast<int32_t>(old.GetHeight() / 2)};
+                const YRect area = WorkAreaAt(connection.display, &centre);
+                const bool wide = proposed.right > area.GetWidth() && old.GetWidth() <= area.GetWidth();
+                const bool high = proposed.bottom > area.GetHeight() && old.GetHeight() <= area.GetHeight();
+                if (wide)
+                    proposed.right = static_cast<int32_t>(old.GetWidth());
+                if (high)
+                    proposed.bottom = static_cast<int32_t>(old.GetHeight());
+                // A report alone (the manager's own event) changed nothing: nothing is asked back.
+                if (e.send_event && (wide || high)) {
+                    width = proposed.right;
+                    height = proposed.bottom;
+                }
+            }
             if (proposed.right != width || proposed.bottom != height) {
                 width = std::clamp(proposed.right, 1, 32767);
                 height = std::clamp(proposed.bottom, 1, 32767);
@@ -1792,21 +1818,24 @@ std::optional<YRect> MonitorOf(Display* display, const YPoint* point)
     return chosen;
 }
 
+YRect WorkAreaAt(Display* display, const YPoint* point)
+{
+    const YRect desktop = DesktopWorkArea(display);
+    const std::optional<YRect> monitor = MonitorOf(display, point);
+    if (!monitor) {
+        return desktop;
+    }
+    // The desktop's work area is one rectangle over all monitors: each monitor keeps its part.
+    const YRect part{std::max(monitor->left, desktop.left), std::max(monitor->top, desktop.top),
+                     std::min(monitor->right, desktop.right), std::min(monitor->bottom, desktop.bottom)};
+    return part.left <= part.right && part.top <= part.bottom ? part : *monitor;
+}
+
 } // namespace
 
 YRect YWindowSystemX11::GetWorkArea(const YPoint* point)
 {
-    return Native().Query([point](Display* display) {
-        const YRect desktop = DesktopWorkArea(display);
-        const std::optional<YRect> monitor = MonitorOf(display, point);
-        if (!monitor) {
-            return desktop;
-        }
-        // The desktop's work area is one rectangle over all monitors: each monitor keeps its part.
-        const YRect part{std::max(monitor->left, desktop.left), std::max(monitor->top, desktop.top),
-                         std::min(monitor->right, desktop.right), std::min(monitor->bottom, desktop.bottom)};
-        return part.left <= part.right && part.top <= part.bottom ? part : *monitor;
-    });
+    return Native().Query([point](Display* display) { return WorkAreaAt(display, point); });
 }
 
 void YWindowSystemX11::SetOwner(YControl* window, YControl* owner, bool child)

@@ -920,6 +920,64 @@ TEST_F(X11ProtocolTest, ABorderResizeByAnotherProgramStaysWithinTheWindowsSizes)
     }
 }
 
+// A window manager may answer an earlier request late, with a size the framework has replaced
+// since: an answer wider or higher than the work area, told (a synthetic report) or done (a resize),
+// leaves the window at the framework's size, on the screen. A size within the work area is taken.
+TEST_F(X11ProtocolTest, AManagersLateAnswerBeyondTheWorkAreaLeavesTheWindowOnTheScreen)
+{
+    Start();
+    class WatchedWindow : public ColouredWindow
+    {
+    public:
+        WatchedWindow() : ColouredWindow("late") {}
+        void UpdateGeometry() override
+        {
+            widest = std::max(widest, width);
+            ColouredWindow::UpdateGeometry();
+        }
+        int32_t widest = 0;
+    } window;
+    window.minimalWidth = 150;
+    window.minimalHeight = 100;
+    window.maximalWidth = 100000;
+    window.maximalHeight = 100000;
+    ShowAndWait(window);
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    const int screenWidth = DisplayWidth(client, DefaultScreen(client));
+    const int screenHeight = DisplayHeight(client, DefaultScreen(client));
+    auto size = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return std::make_pair(attributes.width, attributes.height);
+    };
+
+    // Told: a manager's synthetic report of a size from before, then a resize within the work area
+    // as the marker that everything before it was handled.
+    XEvent report{};
+    report.xconfigure.type = ConfigureNotify;
+    report.xconfigure.event = id;
+    report.xconfigure.window = id;
+    report.xconfigure.x = 100;
+    report.xconfigure.y = 100;
+    report.xconfigure.width = screenWidth + 92;
+    report.xconfigure.height = screenHeight + 40;
+    XSendEvent(client, id, False, StructureNotifyMask, &report);
+    XResizeWindow(client, id, 240, 180);
+    XSync(client, False);
+    EXPECT_TRUE(PumpUntil(&window, [&] { return window.width == 240 && window.height == 180; }));
+    EXPECT_LE(window.widest, screenWidth) << "the window never took the late size";
+
+    // Done: the window is set back.
+    XResizeWindow(client, id, static_cast<unsigned>(screenWidth + 92),
+                  static_cast<unsigned>(screenHeight + 40));
+    XSync(client, False);
+    EXPECT_TRUE(PumpUntil(
+        &window,
+        [&] { return size() == std::make_pair(240, 180) && window.width == 240 && window.height == 180; }))
+        << "the window is " << size().first << " x " << size().second;
+    EXPECT_LE(window.widest, screenWidth);
+}
+
 // The screen laid out as two monitors side by side, the left one primary and holding the screen's
 // output, and a work area published as a window manager with panels publishes it; all of it goes
 // again at the end, since the server is shared by the program's tests.
