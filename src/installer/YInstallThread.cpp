@@ -89,13 +89,6 @@ YString WithBackslashes(const YString& path)
 // The code of "File "{0}" could not be replaced."
 constexpr int32_t ReplaceFailureCode = 256;
 
-[[noreturn]] void Refuse(const char* text, const YString& path)
-{
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), 0);
-}
-
 // The installed setup program in the main folder.
 YString SetupPathIn(const YString& mainPath)
 {
@@ -388,7 +381,7 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
     const YString statePath = Def::GetStatePath(mainPath);
     // What the installed uninstaller would refuse is refused before anything is written.
     if (!YUninstallThread::IsTrustedFolder(mainPath))
-        Refuse(T::StateNotTrusted, statePath);
+        YInstallationHold::Refuse(T::StateNotTrusted, statePath);
     if (!YFile::Exists(statePath)) {
         hold.CheckHeld();
         return nullptr;
@@ -410,7 +403,7 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         return nullptr;
     }
     if (Def::NeedsAdministrator(*earlier))
-        Refuse(T::AdministratorsInstallation, mainPath);
+        YInstallationHold::Refuse(T::AdministratorsInstallation, mainPath);
     hold.CheckHeld();
     // Another product's record in the same folder is not this installation's.
     if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
@@ -421,7 +414,10 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
     if (!YInstallationHold::IsRecordOf(*earlier, mainPath))
         return nullptr;
     try {
-        YInstallationHold::CheckRecordFolder(*earlier, mainPath, YInstallationHold::Use::Removal);
+        // Its uninstaller would refuse a main folder no installation can have.
+        YUninstallThread::CheckFolder(
+            YInstallEngine::NormalizeFolder(earlier->GetRequiredAttribute(I::MainPathAttribute)));
+        YInstallationHold::CheckRecordFolder(*earlier, mainPath, YInstallationHold::Use::Change);
         std::vector<YString> files;
         YInstallEngine::ListRecord(*earlier, files, folders);
     } catch (const YException&) {

@@ -18,13 +18,6 @@ using Def = YInstallDefinition;
 namespace I = InstallerTexts;
 namespace T = ThreadTexts;
 
-[[noreturn]] void Refuse(const char* text, const YString& path)
-{
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), 0);
-}
-
 // The path normalised when it is absolute, else as it is (and refused by the folder check).
 YString Absolute(const YString& path)
 {
@@ -91,10 +84,18 @@ void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folde
     if (!IsRecordOf(record, mainPath))
         Refuse(T::StateMainFolderElsewhere, recorded);
     // A spelling that went (a link removed, the folder moved): the record is this folder's now.
-    if (!YFile::IsSameFile(recorded, mainPath)) {
+    const bool went = !YFile::IsSameFile(recorded, mainPath);
+    if (went || use == Use::Removal)
         Rebase(record, recorded, mainPath);
+    if (went)
         record.SetAttribute(YString(I::MainPathAttribute), mainPath);
-    }
+}
+
+void YInstallationHold::Refuse(const char* text, const YString& path)
+{
+    YFormatter formatter(YTranslate(YString(text), YString::Empty));
+    formatter << path;
+    throw YException(YString::Empty, formatter.ToString(), 0);
 }
 
 void YInstallationHold::Rebase(YXmlItem& element, const YString& from, const YString& to)

@@ -36,11 +36,14 @@ public:
     // folder that no installation can have, or a record naming another folder that is there (a copy, or one
     // edited); a record naming a spelling that went (a link removed, the folder moved) is taken in
     // the folder it lies in: its paths there, its main folder among them, are rebased. A spelling of
-    // the folder that is there (a link) stays as it is.
+    // the folder that is there (a link) stays as it is for a change; a removal takes its paths in the
+    // folder the record lies in too, so that it follows no link on the recorded way.
     static void CheckRecordFolder(YXmlItem& record, const YString& folder, Use use);
     // Every path of the element and its children at or below the folder from (its groups' and
     // copies' folders, its directories) is moved to the folder to.
     static void Rebase(YXmlItem& element, const YString& from, const YString& to);
+    // Throws the translated text with the path in its "{0}": a refusal that changed nothing.
+    [[noreturn]] static void Refuse(const char* text, const YString& path);
     // Whether the record names the folder, by whatever spelling, or a spelling of it that went.
     static bool IsRecordOf(const YXmlItem& record, const YString& folder);
 

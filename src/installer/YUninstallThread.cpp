@@ -25,13 +25,6 @@ using Def = YInstallDefinition;
 namespace I = InstallerTexts;
 namespace T = ThreadTexts;
 
-[[noreturn]] void Refuse(const char* text, const YString& path)
-{
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), 0);
-}
-
 void Show(YInstallTextView* view, const char* text)
 {
     if (view != nullptr)
@@ -76,17 +69,12 @@ void YUninstallThread::Uninstall()
     try {
         // A plain user could remove none of it: said before anything is tried.
         if (Def::NeedsAdministrator(state))
-            Refuse(T::AdministratorsInstallation, mainPath);
+            YInstallationHold::Refuse(T::AdministratorsInstallation, mainPath);
         if (!window->HoldsInstallation()) {
             hold.Lock(mainPath);
             hold.CheckHeld();
         }
         YInstallationHold::CheckRecordFolder(state, mainPath, YInstallationHold::Use::Removal);
-        // Another spelling of this folder (through a link): the record's paths in the main folder are
-        // taken in the folder it lies in, and no link on the recorded way is followed.
-        const YString recorded = Absolute(state.GetRequiredAttribute(I::MainPathAttribute));
-        if (!(recorded == mainPath))
-            YInstallationHold::Rebase(state, recorded, mainPath);
     } catch (const YException& refused) {
         // Nothing is removed: the window says why rather than calling the removal complete.
         m_refusal = refused.GetMessage();
@@ -237,7 +225,7 @@ void YUninstallThread::CheckFolder(const YString& path)
             sound = sound && !YInstallEngine::IsAtOrBelow(location, path);
     }
     if (!sound)
-        Refuse(T::StateFolderRefused, path);
+        YInstallationHold::Refuse(T::StateFolderRefused, path);
 }
 
 bool YUninstallThread::IsRemovableFolder(const YString& folder, const YString& mainPath)
