@@ -391,11 +391,13 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         Def::LoadTrustedState(mainPath, *earlier);
     } catch (const YException&) {
         hold.CheckHeld();
-        // A record cut short names only part of the installation: what it does not name would stay
-        // unrecorded. One that others could write, or that is no record at all, names nothing to
-        // keep: this run's record replaces it, for its owner alone.
-        if (YUninstallThread::IsTrustedState(mainPath) && !Def::IsStateWhole(mainPath) &&
-            Def::IsStateBegun(mainPath)) {
+        // One that others could write is refused, as its uninstaller refuses it: taken for none, what
+        // it names would stay unrecorded.
+        if (!YUninstallThread::IsTrustedState(mainPath))
+            YInstallationHold::Refuse(T::StateNotTrusted, statePath);
+        // A record cut short names only part of the installation alike. One that is no record at all
+        // names nothing to keep.
+        if (!Def::IsStateWhole(mainPath) && Def::IsStateBegun(mainPath)) {
             YFormatter formatter(YTranslate(YString(I::StateIncomplete), YString::Empty));
             formatter << statePath;
             throw YException(YString::Empty, formatter.ToString(), 0);

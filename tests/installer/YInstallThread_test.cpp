@@ -1148,6 +1148,9 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
         {"a main folder others may write, as root",
          [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true,
          "The installation state \"MAIN/setup.state\" may have been changed by another user."},
+        {"a record others may write, as root",
+         [](const std::string& main) { fs::permissions(main + "/setup.state", fs::perms(0666)); }, true,
+         "The installation state \"MAIN/setup.state\" may have been changed by another user."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
