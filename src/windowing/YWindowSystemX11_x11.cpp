@@ -825,17 +825,18 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             YWindowSystemX11::ClampSizing(control, proposed);
             // A manager's answer wider or higher than the work area, to a top-level window that the
             // framework sized within it, is one to an earlier request (a manager may answer late):
-            // the framework's size stands, so that the window stays on the screen.
+            // the framework's size stands whole, so that the window stays on the screen at the size
+            // it was last given.
             if (window->parent == 0 && old.GetWidth() > 1 && old.GetHeight() > 1) {
                 const YPoint centre{old.left + static_cast<int32_t>(old.GetWidth() / 2),
                                     old.top + static_cast<int32_t>(old.GetHeight() / 2)};
                 const YRect area = WorkAreaAt(connection.display, &centre);
                 const bool wide = proposed.right > area.GetWidth() && old.GetWidth() <= area.GetWidth();
                 const bool high = proposed.bottom > area.GetHeight() && old.GetHeight() <= area.GetHeight();
-                if (wide)
+                if (wide || high) {
                     proposed.right = static_cast<int32_t>(old.GetWidth());
-                if (high)
                     proposed.bottom = static_cast<int32_t>(old.GetHeight());
+                }
                 // A report alone (the manager's own event) changed nothing: nothing is asked back.
                 if (e.send_event && (wide || high)) {
                     width = proposed.right;

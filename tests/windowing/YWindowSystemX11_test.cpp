@@ -978,6 +978,108 @@ TEST_F(X11ProtocolTest, AManagersLateAnswerBeyondTheWorkAreaLeavesTheWindowOnThe
     EXPECT_LE(window.widest, screenWidth);
 }
 
+// A window manager that holds a new window's requests until it asks to be shown, then grants them in
+// order: its answer to the window's first size, wider than the screen, comes after the framework
+// gave the window its last one, and must not become the window's size (the manager's own answer is
+// a real resize here, reported after the framework's later requests). The window is as high as its
+// minimum, as a window fitted to a small screen is, so that bounding the late answer asks for a
+// size of its own.
+TEST_F(X11ProtocolTest, AManagerGrantingRequestsLateLeavesTheWindowAtItsLastSize)
+{
+    Start();
+    const Window root = DefaultRootWindow(client);
+    XSelectInput(client, root, SubstructureRedirectMask);
+    XSync(client, False);
+    ColouredWindow window("held");
+    window.minimalWidth = 150;
+    window.minimalHeight = 180;
+    window.maximalWidth = 100000;
+    window.maximalHeight = 100000;
+    const Window id = static_cast<Window>(system->GetWindowId(&window));
+    const int screenWidth = DisplayWidth(client, DefaultScreen(client));
+    window.ApplySize(screenWidth + 92, 180);
+    window.ApplySize(240, 180);
+    window.Show(nullptr);
+
+    std::vector<XConfigureRequestEvent> held;
+    bool mapped = false;
+    // As a manager tells a window it manages where it is and how large (a synthetic report).
+    auto report = [&](Window target) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, target, &attributes);
+        XEvent told{};
+        told.xconfigure.type = ConfigureNotify;
+        told.xconfigure.event = target;
+        told.xconfigure.window = target;
+        told.xconfigure.x = attributes.x;
+        told.xconfigure.y = attributes.y;
+        told.xconfigure.width = attributes.width;
+        told.xconfigure.height = attributes.height;
+        XSendEvent(client, target, False, StructureNotifyMask, &told);
+    };
+    auto grant = [&](const XConfigureRequestEvent& request) {
+        XWindowChanges changes{};
+        changes.x = request.x;
+        changes.y = request.y;
+        changes.width = request.width;
+        changes.height = request.height;
+        XConfigureWindow(client, request.window,
+                         static_cast<unsigned>(request.value_mask) & (CWX | CWY | CWWidth | CWHeight),
+                         &changes);
+    };
+    auto manage = [&] {
+        while (XPending(client) > 0) {
+            XEvent event;
+            XNextEvent(client, &event);
+            if (event.type == ConfigureRequest && event.xconfigurerequest.window == id && !mapped) {
+                held.push_back(event.xconfigurerequest);
+            } else if (event.type == ConfigureRequest) {
+                grant(event.xconfigurerequest);
+                report(event.xconfigurerequest.window);
+            } else if (event.type == MapRequest) {
+                if (event.xmaprequest.window == id) {
+                    for (const XConfigureRequestEvent& request : held) {
+                        grant(request);
+                    }
+                    mapped = true;
+                }
+                XMapWindow(client, event.xmaprequest.window);
+            }
+        }
+        XSync(client, False);
+    };
+    auto size = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(client, id, &attributes);
+        return std::make_pair(attributes.width, attributes.height);
+    };
+    ASSERT_TRUE(PumpUntil(&window, [&] {
+        manage();
+        return mapped;
+    }));
+    EXPECT_GE(held.size(), 2u) << "the manager never held the window's first size";
+    // A move of the manager's own, told as managers tell it, marks the end of what the framework heard
+    // before it; twice, so that what the framework asked back on hearing the late answer is granted
+    // and heard too.
+    for (const int left : {300, 310}) {
+        manage();
+        XMoveWindow(client, id, left, 200);
+        report(id);
+        XSync(client, False);
+        EXPECT_TRUE(PumpUntil(&window,
+                              [&] {
+                                  manage();
+                                  return system->GetRectangle(&window).left == left;
+                              }))
+            << "the move to " << left << " was not heard";
+    }
+    EXPECT_EQ(size(), std::make_pair(240, 180));
+    EXPECT_EQ(window.width, 240);
+    EXPECT_EQ(window.height, 180);
+    XSelectInput(client, root, NoEventMask);
+    XSync(client, False);
+}
+
 // The screen laid out as two monitors side by side, the left one primary and holding the screen's
 // output, and a work area published as a window manager with panels publishes it; all of it goes
 // again at the end, since the server is shared by the program's tests.
