@@ -165,34 +165,9 @@ void YInstallThread::Install()
     std::vector<YString> earlierFolders;
     std::unique_ptr<YXmlItem> earlier;
     try {
-        // A run over an earlier one of this installation: the folders its record says it made stay
-        // recorded as made, by whatever spelling this run reaches them.
+        // A run over an earlier one of this installation.
         earlier = LoadEarlierRecord(root, hold, earlierFolders);
-        for (YXmlItem* directory : root.GetSubItems()) {
-            if (!Def::IsElement(*directory, I::DirectoryElement))
-                continue;
-            const YString path =
-                YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
-            for (const YString& folder : earlierFolders) {
-                if (folder == path || YFile::IsSameFile(folder, path))
-                    directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
-            }
-            // And the folders the earlier run made above it.
-            if (earlier == nullptr)
-                continue;
-            for (const YXmlItem* before : earlier->GetSubItems()) {
-                if (!Def::IsElement(*before, I::DirectoryElement) ||
-                    !Def::IsOn(*before, I::FolderMadeAttribute, false) ||
-                    Def::GetNumber(*before, I::MadeAboveAttribute, 0) <=
-                        Def::GetNumber(*directory, I::MadeAboveAttribute, 0))
-                    continue;
-                const YString folder =
-                    YInstallEngine::NormalizeFolder(before->GetAttribute(I::PathAttribute, YString()));
-                if (folder == path || YFile::IsSameFile(folder, path))
-                    directory->SetAttribute(I::MadeAboveAttribute,
-                                            before->GetAttribute(I::MadeAboveAttribute, YString()));
-            }
-        }
+        NoteFoldersMadeBefore(root, earlier.get(), earlierFolders);
         m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
         NoteDesktopMade(root);
         NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
@@ -485,6 +460,34 @@ void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, const std::vector<YSt
             .RemoveLinks(YInstallLinks::GetMenuFolder(earlierRights), earlier, &kept);
     } catch (const YException&) {
         // A link tree the removal cannot walk was not made by the earlier run either.
+    }
+}
+
+void YInstallThread::NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earlier,
+                                           const std::vector<YString>& earlierFolders)
+{
+    const auto same = [](const YString& a, const YString& b) { return a == b || YFile::IsSameFile(a, b); };
+    for (YXmlItem* directory : root.GetSubItems()) {
+        if (!Def::IsElement(*directory, I::DirectoryElement))
+            continue;
+        const YString path =
+            YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
+        if (std::any_of(earlierFolders.begin(), earlierFolders.end(),
+                        [&](const YString& folder) { return same(folder, path); }))
+            directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
+        if (earlier == nullptr)
+            continue;
+        // And the folders the earlier run made above it.
+        for (const YXmlItem* before : earlier->GetSubItems()) {
+            if (Def::IsElement(*before, I::DirectoryElement) &&
+                Def::IsOn(*before, I::FolderMadeAttribute, false) &&
+                Def::GetNumber(*before, I::MadeAboveAttribute, 0) >
+                    Def::GetNumber(*directory, I::MadeAboveAttribute, 0) &&
+                same(YInstallEngine::NormalizeFolder(before->GetAttribute(I::PathAttribute, YString())),
+                     path))
+                directory->SetAttribute(I::MadeAboveAttribute,
+                                        before->GetAttribute(I::MadeAboveAttribute, YString()));
+        }
     }
 }
 

@@ -87,6 +87,10 @@ private:
     // Removes the earlier record's links that this run did not make again (kept: those it made or
     // tried to make).
     void RemoveDroppedLinks(YXmlItem& earlier, const std::vector<YString>& kept);
+    // A run over an earlier one of this installation: the folders its record says it made (and the
+    // folders it made above them) stay recorded as made, by whatever spelling this run reaches them.
+    static void NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earlier,
+                                      const std::vector<YString>& earlierFolders);
     // Notes on each link folder below the base whether the installation made it ("foldermade" 1)
     // or found it there (0), before the record that names it is saved: a folder that was there
     // stays when the installation goes.

@@ -67,14 +67,14 @@ void YUninstallThread::Uninstall()
     // Held to the end of the removal, by the window or else here.
     YInstallationHold hold;
     try {
-        // A plain user could remove none of it: said before anything is tried.
-        if (Def::NeedsAdministrator(state))
-            YInstallationHold::Refuse(T::AdministratorsInstallation, mainPath);
-        if (!window->HoldsInstallation()) {
+        // The window checked the record as it took the installation; the record is taken in the
+        // folder it lies in all the same.
+        if (window->HoldsInstallation()) {
+            YInstallationHold::CheckRecordFolder(state, mainPath, YInstallationHold::Use::Removal);
+        } else {
             hold.Lock(mainPath);
-            hold.CheckHeld();
+            hold.CheckRecord(state, YInstallationHold::Use::Removal);
         }
-        YInstallationHold::CheckRecordFolder(state, mainPath, YInstallationHold::Use::Removal);
     } catch (const YException& refused) {
         // Nothing is removed: the window says why rather than calling the removal complete.
         m_refusal = refused.GetMessage();

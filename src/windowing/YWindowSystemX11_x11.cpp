@@ -827,20 +827,23 @@ void YWindowSystemX11Native::Handle(YX11Connection& connection, XEvent& event, s
             // framework sized within it, is one to an earlier request (a manager may answer late):
             // the framework's size stands whole, so that the window stays on the screen at the size
             // it was last given.
-            if (window->parent == 0 && old.GetWidth() > 1 && old.GetHeight() > 1) {
-                const YPoint centre{old.left + static_cast<int32_t>(old.GetWidth() / 2),
-                                    old.top + static_cast<int32_t>(old.GetHeight() / 2)};
+            // Only a larger answer can be one: the work area is not asked for a smaller one.
+            const auto oldWidth = static_cast<int32_t>(old.GetWidth());
+            const auto oldHeight = static_cast<int32_t>(old.GetHeight());
+            if (window->parent == 0 && oldWidth > 1 && oldHeight > 1 &&
+                (proposed.right > oldWidth || proposed.bottom > oldHeight)) {
+                const YPoint centre{old.left + oldWidth / 2, old.top + oldHeight / 2};
                 const YRect area = WorkAreaAt(connection.display, &centre);
-                const bool wide = proposed.right > area.GetWidth() && old.GetWidth() <= area.GetWidth();
-                const bool high = proposed.bottom > area.GetHeight() && old.GetHeight() <= area.GetHeight();
+                const bool wide = proposed.right > area.GetWidth() && oldWidth <= area.GetWidth();
+                const bool high = proposed.bottom > area.GetHeight() && oldHeight <= area.GetHeight();
                 if (wide || high) {
-                    proposed.right = static_cast<int32_t>(old.GetWidth());
-                    proposed.bottom = static_cast<int32_t>(old.GetHeight());
-                }
-                // A report alone (the manager's own event) changed nothing: nothing is asked back.
-                if (e.send_event && (wide || high)) {
-                    width = proposed.right;
-                    height = proposed.bottom;
+                    proposed.right = oldWidth;
+                    proposed.bottom = oldHeight;
+                    // A report alone (the manager's own event) changed nothing: nothing is asked back.
+                    if (e.send_event) {
+                        width = oldWidth;
+                        height = oldHeight;
+                    }
                 }
             }
             if (proposed.right != width || proposed.bottom != height) {
