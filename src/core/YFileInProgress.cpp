@@ -41,6 +41,28 @@ Wakes& TheWakes()
     return *wakes;
 }
 
+// The files the end removes.
+struct Removals
+{
+    std::mutex mutex;
+    std::multiset<std::string> paths;
+};
+
+Removals& TheRemovals()
+{
+    static Removals* removals = new Removals;
+    return *removals;
+}
+
+void RemoveTheFiles()
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    for (const std::string& path : removals.paths)
+        std::remove(path.c_str());
+    removals.paths.clear();
+}
+
 void CallTheWakes()
 {
     Wakes& wakes = TheWakes();
@@ -80,6 +102,7 @@ void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
     CallTheWakes();
     hold.lock();
     files.changed.wait_for(hold, bound, [&] { return files.inProgress == t_ownInProgress; });
+    RemoveTheFiles();
     std::fflush(stderr);
     // The lock stays held: no file starts before the end.
     hold.release();
@@ -108,6 +131,24 @@ void YFileInProgress::StayWhileEnding()
     std::unique_lock<std::mutex> hold(files.mutex);
     for (;;)
         files.changed.wait(hold);
+}
+
+void YFileInProgress::RemoveAtEnd(const std::string& path)
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    removals.paths.insert(path);
+}
+
+bool YFileInProgress::ForgetAtEnd(const std::string& path)
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    const auto found = removals.paths.find(path);
+    if (found == removals.paths.end())
+        return false;
+    removals.paths.erase(found);
+    return true;
 }
 
 bool YFileInProgress::IsHeldByThisThread() noexcept

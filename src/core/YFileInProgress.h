@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 class YFileInProgress
 {
@@ -34,6 +35,11 @@ public:
     static void EndOnSignals();
     // EndProcess, ending by the signal's default action instead of an exit code.
     [[noreturn]] static void EndProcessBySignal(int signal, std::chrono::milliseconds bound);
+    // The file goes when the process is ended as above, once the work in progress has stopped: a
+    // lock file held until then would otherwise stay. ForgetAtEnd takes it back; false when the end
+    // has removed it already, so that the caller removes nothing that another holder made since.
+    static void RemoveAtEnd(const std::string& path);
+    static bool ForgetAtEnd(const std::string& path);
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give

@@ -128,6 +128,11 @@ constexpr const char* StateFileName = "setup.state";
 constexpr const char* LockFileName = "setup.lock";
 // Our own: run as root, a state that others than root may change is not used ("{0}" its folder).
 constexpr const char* UntrustedState = "The installation state in \"{0}\" may be changed by other users.";
+// Our own: run as root, a main folder that belongs to another user or that others may change ("{0}").
+constexpr const char* UntrustedFolder =
+    "The folder \"{0}\" belongs to another user or may be changed by other users, so it cannot hold an "
+    "installation for all users: the administrator installs only into a folder that nobody else may "
+    "change. Nothing was changed.";
 constexpr const char* StateEncoding = "utf-8";
 // Our own: a state file cut short ("{0}" its path): it names only part of what is installed.
 constexpr const char* StateIncomplete =

@@ -87,5 +87,9 @@ constexpr const char* InstallationNameAttribute = "installationname";
 // Our own text: a setup program that could not be replaced ("{0}" the setup program, "{1}" the
 // reason).
 constexpr const char* SetupProgramNotReplaced = "The setup program \"{0}\" could not be replaced. {1}";
+// Our own: the installation was removed between the wizard's last page and its search for updates
+// ("{0}" its folder).
+constexpr const char* InstallationRemovedMeanwhile =
+    "The installation in \"{0}\" has been removed meanwhile: there is nothing to search updates for.";
 
 } // namespace RunModeTexts

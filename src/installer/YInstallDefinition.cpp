@@ -146,7 +146,11 @@ bool YInstallDefinition::IsStateWhole(const YString& folder)
 void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
 {
     if (!YUninstallThread::IsTrustedState(folder)) {
-        YFormatter message(YTranslate(YString(InstallerTexts::UntrustedState), YString::Empty));
+        // The folder's own reason first: its record may not even be there.
+        YFormatter message(
+            YTranslate(YString(YUninstallThread::IsTrustedFolder(folder) ? InstallerTexts::UntrustedState
+                                                                         : InstallerTexts::UntrustedFolder),
+                       YString::Empty));
         message << folder;
         throw YException(YString::Empty, message.ToString(), 0);
     }

@@ -355,8 +355,7 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
     const YString& mainPath = hold.GetFolder();
     const YString statePath = Def::GetStatePath(mainPath);
     // What the installed uninstaller would refuse is refused before anything is written.
-    if (!YUninstallThread::IsTrustedFolder(mainPath))
-        YInstallationHold::Refuse(T::StateNotTrusted, statePath);
+    YInstallationHold::CheckTrusted(mainPath);
     if (!YFile::Exists(statePath)) {
         hold.CheckHeld();
         return nullptr;
@@ -366,17 +365,16 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         Def::LoadTrustedState(mainPath, *earlier);
     } catch (const YException&) {
         hold.CheckHeld();
-        // One that others could write is refused, as its uninstaller refuses it: taken for none, what
-        // it names would stay unrecorded.
-        if (!YUninstallThread::IsTrustedState(mainPath))
-            YInstallationHold::Refuse(T::StateNotTrusted, statePath);
-        // A record cut short names only part of the installation alike. One that is no record at all
-        // names nothing to keep.
-        if (!Def::IsStateWhole(mainPath) && Def::IsStateBegun(mainPath)) {
-            YFormatter formatter(YTranslate(YString(I::StateIncomplete), YString::Empty));
-            formatter << statePath;
-            throw YException(YString::Empty, formatter.ToString(), 0);
-        }
+        // A record cut short names only part of the installation: taken for none, what it names
+        // would stay unrecorded. One that is no record at all names nothing to keep.
+        if (!Def::IsStateWhole(mainPath) && Def::IsStateBegun(mainPath))
+            YInstallationHold::Refuse(I::StateIncomplete, statePath);
+        return nullptr;
+    }
+    // A record copied with its folder, or edited, names another folder's files: this folder is
+    // installed as one without a record of its own, whoever made the one it was copied from.
+    if (YInstallationHold::IsCopy(*earlier, mainPath)) {
+        hold.CheckHeld();
         return nullptr;
     }
     if (Def::NeedsAdministrator(*earlier))
@@ -385,9 +383,8 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
     // Another product's record in the same folder is not this installation's.
     if (!(UninstallKeyName(*earlier) == UninstallKeyName(root)))
         return nullptr;
-    // A record copied with its folder, or edited, names another folder's files: it counts only where
-    // the main folder it names is this one, or a spelling of it that went, and as its uninstaller
-    // takes it.
+    // It counts only where the main folder it names is this one, or a spelling of it that went,
+    // and as its uninstaller takes it.
     if (!YInstallationHold::IsRecordOf(*earlier, mainPath))
         return nullptr;
     try {
@@ -589,7 +586,8 @@ void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
     for (YXmlItem* directory : root.GetSubItems()) {
         if (Def::IsElement(*directory, I::DirectoryElement) &&
             Def::IsOn(*directory, I::FolderMadeAttribute, false)) {
-            made.push_back(YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
+            made.push_back(
+                YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString())));
             madeAbove.push_back(Def::GetNumber(*directory, I::MadeAboveAttribute, 0));
         }
     }

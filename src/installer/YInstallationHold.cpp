@@ -45,6 +45,7 @@ void YInstallationHold::Lock(const YString& folder)
     m_folder = Absolute(folder);
     m_lockFailure = YString();
     try {
+        CheckTrusted(m_folder);
         m_lock.TryLock(m_folder, YString(I::LockFileName));
     } catch (const YException& failure) {
         m_lockFailure = failure.GetMessage();
@@ -53,6 +54,9 @@ void YInstallationHold::Lock(const YString& folder)
 
 void YInstallationHold::CheckRecord(YXmlItem& record, Use use) const
 {
+    // A copy is not this installation, whoever made the one it was copied from.
+    if (IsCopy(record, m_folder))
+        Refuse(T::StateMainFolderElsewhere, Absolute(record.GetAttribute(I::MainPathAttribute, YString())));
     // A plain user could change none of it, and could not take its lock either.
     if (Def::NeedsAdministrator(record))
         Refuse(T::AdministratorsInstallation, m_folder);
@@ -71,6 +75,7 @@ void YInstallationHold::CheckHeld() const
 void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folder, Use use)
 {
     const YString mainPath = Absolute(folder);
+    CheckTrusted(mainPath);
     if (!YUninstallThread::IsTrustedState(mainPath))
         Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
     const YString recorded = Absolute(record.GetRequiredAttribute(I::MainPathAttribute));
@@ -89,6 +94,43 @@ void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folde
         Rebase(record, recorded, mainPath);
     if (went)
         record.SetAttribute(YString(I::MainPathAttribute), mainPath);
+}
+
+void YInstallationHold::CheckTrusted(const YString& folder)
+{
+    if (!YUninstallThread::IsTrustedFolder(folder))
+        Refuse(I::UntrustedFolder, folder);
+    const YString statePath = Def::GetStatePath(folder);
+    if ((YFile::Exists(statePath) || YFile::IsSymbolicLink(statePath)) &&
+        !YUninstallThread::IsTrustedState(folder))
+        Refuse(T::StateNotTrusted, statePath);
+}
+
+void YInstallationHold::LoadRecord(const YString& folder, YXmlItem& record, const char* notFound)
+{
+    try {
+        Def::LoadTrustedState(folder, record);
+    } catch (const YException& failure) {
+        // A record that is there says why it was refused: "not found" would send the user looking
+        // for a file that is there. One that others could have changed, and one cut short (which
+        // reads as a document but names only part of the installation), say so.
+        const YString path = Def::GetStatePath(folder);
+        if (!YUninstallThread::IsTrustedFolder(folder) ||
+            (YFile::Exists(path) && !YUninstallThread::IsTrustedState(folder)))
+            throw;
+        if (YFile::Exists(path) && !Def::IsStateWhole(folder) && Def::IsStateBegun(folder))
+            Refuse(I::StateIncomplete, path);
+        throw YException(YString::Empty, YTranslate(YString(notFound), YString::Empty), 0);
+    }
+}
+
+bool YInstallationHold::IsCopy(const YXmlItem& record, const YString& folder)
+{
+    const YString recorded = record.GetAttribute(I::MainPathAttribute, YString());
+    if (recorded.IsEmpty() || recorded[0] != u'/')
+        return false;
+    return !(YInstallEngine::NormalizeFolder(recorded) == Absolute(folder)) &&
+           !IsRecordOf(record, Absolute(folder));
 }
 
 void YInstallationHold::Refuse(const char* text, const YString& path)

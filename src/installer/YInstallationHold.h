@@ -12,7 +12,8 @@ class YInstallationHold
 {
 public:
     // Takes the installation's lock in its main folder without waiting. Whether it was had is told
-    // by CheckRecord (the reason it was not needs the record).
+    // by CheckRecord (the reason it was not needs the record). A folder or record that this run may
+    // not change (run as root: another user's) gets no lock file: the run leaves nothing there.
     void Lock(const YString& folder);
     // Lets go of the installation; nothing when it is not held.
     void Release() { m_lock.Release(); }
@@ -42,6 +43,16 @@ public:
     // Every path of the element and its children at or below the folder from (its groups' and
     // copies' folders, its directories) is moved to the folder to.
     static void Rebase(YXmlItem& element, const YString& from, const YString& to);
+    // Throws, with its reason, when run as root the folder or the record in it belongs to another
+    // user or others may change it.
+    static void CheckTrusted(const YString& folder);
+    // Reads the record in the folder as every run mode takes it. Throws the reason it cannot be
+    // used: notFound when it is not there or is no record, else that others may change it or that
+    // it is cut short.
+    static void LoadRecord(const YString& folder, YXmlItem& record, const char* notFound);
+    // Whether the record names as its main folder another folder that is there: a copy, or a record
+    // edited to name it.
+    static bool IsCopy(const YXmlItem& record, const YString& folder);
     // Throws the translated text with the path in its "{0}": a refusal that changed nothing.
     [[noreturn]] static void Refuse(const char* text, const YString& path);
     // Whether the record names the folder, by whatever spelling, or a spelling of it that went.

@@ -43,7 +43,8 @@ YRunOutcome YRunUpdateInstaller()
     return YInstallerWindows::Current().RunUpdateInstaller();
 }
 
-YRunOutcome YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+YRunOutcome YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive,
+                            const std::function<void()>& lastWrite)
 {
-    return YInstallerWindows::Current().RunUpdateSetup(updateInformation, archive);
+    return YInstallerWindows::Current().RunUpdateSetup(updateInformation, archive, lastWrite);
 }

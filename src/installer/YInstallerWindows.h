@@ -3,6 +3,8 @@
 // that tests record what the modes open; the built-in one is the program's own windows.
 #pragma once
 
+#include <functional>
+
 #include "core/YString.h"
 
 class YLargeResourceLibrary;
@@ -40,8 +42,11 @@ public:
     virtual YRunOutcome RunUpdateInstaller() = 0;
     // The update installer window on the "updateinformation" element, installing from the
     // running installer's container stream into the installation in the current folder.
-    // Completed only when the update was installed.
-    virtual YRunOutcome RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) = 0;
+    // Completed only when the update was installed. The last write (the installed setup program
+    // replaced) runs once the update is in, while the installation is still held and before the
+    // user is told of success: its failure is the run's.
+    virtual YRunOutcome RunUpdateSetup(YXmlItem& updateInformation, YStream& archive,
+                                       const std::function<void()>& lastWrite) = 0;
 
     // The installed implementation, or the built-in one: the program's windows.
     static YInstallerWindows& Current();
@@ -57,4 +62,5 @@ public:
 // The entries the run modes call.
 YRunOutcome YRunUpdateInstaller();
 // Completed when the update was installed.
-YRunOutcome YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive);
+YRunOutcome YRunUpdateSetup(YXmlItem& updateInformation, YStream& archive,
+                            const std::function<void()>& lastWrite);

@@ -83,6 +83,8 @@ bool HoldInstallation(YInstallationHold& hold, const YString& folder)
         hold.CheckRecord(state, YInstallationHold::Use::Change);
         return true;
     } catch (const YException& refused) {
+        // Nothing of a refused run stays in the folder while its box shows.
+        hold.Release();
         YMessageService::ShowError(refused.GetMessage());
         return false;
     }
@@ -433,7 +435,14 @@ YRunOutcome YSetupApplication::RunWizard()
                                !installedSetup.IsEmpty();
     if (!updatesWanted)
         return wizard.outcome;
-    YFile::SetCurrentDirectory(YFile::GetDirectoryPart(installedSetup));
+    const YString folder = YFile::GetDirectoryPart(installedSetup);
+    // Its uninstaller may have run while the last page showed: no record is no damage to mend.
+    if (!YFile::Exists(YFile::Combine(folder, YString(InstallerTexts::StateFileName)))) {
+        YMessageService::ShowError(
+            (YFormatter(YTranslate(T::InstallationRemovedMeanwhile)) << folder).ToString());
+        return wizard.outcome;
+    }
+    YFile::SetCurrentDirectory(folder);
     // The code tells the installation: a search for updates that failed (no server, a bad index)
     // says so in its own box, and the product is installed all the same.
     try {

@@ -83,8 +83,8 @@ private:
     // The folder of the installation to update, asked of the user when none is found.
     YString FindInstallation(const YString& productName);
     // The mode's final step: the installation's setup program becomes this program without payload.
-    // False, after the box, when it could not.
-    bool ReplaceInstalledSetup(const YString& installation);
+    // Throws, with the reason, when it could not.
+    void ReplaceInstalledSetup(const YString& installation);
     void Wait(int32_t milliseconds);
 
     std::unique_ptr<YSfx> m_sfx;

@@ -32,11 +32,10 @@ YRunOutcome YSetupApplication::RunUpdateSetup()
     const YString productName = root.GetAttribute(YString(T::InstallationNameAttribute), name);
     const YString installation = FindInstallation(productName);
     YFile::SetCurrentDirectory(installation);
-    // The setup program belongs to the installed version: it is replaced only with the update.
-    const YRunOutcome outcome = YRunUpdateSetup(updateInformation, *archive);
-    if (outcome == YRunOutcome::Completed && !ReplaceInstalledSetup(installation))
-        return YRunOutcome::Failed;
-    return outcome;
+    // The setup program belongs to the installed version: it is replaced only with the update, as
+    // its last write, before success is said.
+    return YRunUpdateSetup(updateInformation, *archive,
+                           [this, &installation] { ReplaceInstalledSetup(installation); });
 }
 
 YString YSetupApplication::FindInstallation(const YString& productName)
@@ -63,24 +62,19 @@ YString YSetupApplication::FindInstallation(const YString& productName)
     }
 }
 
-bool YSetupApplication::ReplaceInstalledSetup(const YString& installation)
+void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
 {
     const YString target =
         YFile::Combine(installation, YString::Concat(YString(T::SetupProgramName),
                                                      YString(InstallerTexts::ExecutableExtension)));
     try {
-        // Held again for this last write: the installation is the one the update went into.
-        YInstallationHold hold;
-        hold.Lock(installation);
-        hold.CheckHeld();
+        // The update window holds the installation the update went into.
         std::unique_ptr<YStream> executable = payloadStream->OpenExecutablePart();
         ReplaceSetupProgram(*executable, target);
-        return true;
     } catch (const YException& failure) {
         // The old setup program stays whole; the user learns that it is still the old one.
         YFormatter message(YTranslate(T::SetupProgramNotReplaced));
         message << target << failure.GetMessage();
-        YMessageService::ShowError(message.ToString());
-        return false;
+        throw YException(YString::Empty, message.ToString(), 0);
     }
 }

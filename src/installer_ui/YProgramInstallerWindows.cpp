@@ -57,11 +57,12 @@ YRunOutcome YProgramInstallerWindows::RunUpdateInstaller()
     return window.RunListMode();
 }
 
-YRunOutcome YProgramInstallerWindows::RunUpdateSetup(YXmlItem& updateInformation, YStream& archive)
+YRunOutcome YProgramInstallerWindows::RunUpdateSetup(YXmlItem& updateInformation, YStream& archive,
+                                                     const std::function<void()>& lastWrite)
 {
     if (!HaveWindows(InstallerUiTexts::UpdateManagerNeedsDisplay))
         return YRunOutcome::Failed;
     YUpdateInstallerWindow window(&updateInformation);
-    window.RunSetupMode(archive);
+    window.RunSetupMode(archive, lastWrite);
     return window.GetOutcome();
 }

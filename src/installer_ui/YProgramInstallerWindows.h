@@ -20,5 +20,6 @@ public:
     // The update-setup window on the update information, installing from the archive into the
     // installation in the current folder; completed once the update was installed. Without a
     // window system the user is told that it needs one.
-    YRunOutcome RunUpdateSetup(YXmlItem& updateInformation, YStream& archive) override;
+    YRunOutcome RunUpdateSetup(YXmlItem& updateInformation, YStream& archive,
+                               const std::function<void()>& lastWrite) override;
 };

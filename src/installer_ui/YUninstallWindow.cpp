@@ -87,22 +87,11 @@ bool YUninstallWindow::LoadInstallationState()
 {
     try {
         // Run as root, a state that others may change counts as missing: it names what is deleted.
-        YInstallDefinition::LoadTrustedState(YFile::GetCurrentDirectory(), m_state);
+        YInstallationHold::LoadRecord(YFile::GetCurrentDirectory(), m_state, T::UninstallStateNotFound);
     } catch (const YException& failure) {
-        // A record that is there says why it was refused: "not found" would send the user looking
-        // for a file that is there. One that others could have changed, and one cut short (which
-        // reads as a document but names only part of the installation), say so.
-        const YString folder = YFile::GetCurrentDirectory();
-        const YString path = YInstallDefinition::GetStatePath(folder);
-        YString said = Translated(T::UninstallStateNotFound);
-        if (YFile::Exists(path)) {
-            if (!YUninstallThread::IsTrustedState(folder))
-                said = failure.GetMessage();
-            else if (!YInstallDefinition::IsStateWhole(folder) && YInstallDefinition::IsStateBegun(folder))
-                said =
-                    (YFormatter(YTranslate(YString(I::StateIncomplete), YString::Empty)) << path).ToString();
-        }
-        YShowError(Line(said), nullptr, YString());
+        // A run that may not change the installation leaves nothing in its folder, however it ends.
+        m_hold.Release();
+        YShowError(Line(failure.GetMessage()), nullptr, YString());
         m_outcome = YRunOutcome::Failed;
         return false;
     }
@@ -118,6 +107,7 @@ bool YUninstallWindow::CheckInstallation()
         m_hold.CheckRecord(m_state, YInstallationHold::Use::Removal);
         return true;
     } catch (const YException& refused) {
+        m_hold.Release();
         YShowError(Line(refused.GetMessage()), nullptr, YString());
     }
     m_stateLoaded = false;

@@ -96,12 +96,11 @@ void YUpdateInstallerWindow::LoadInstallationState()
     // Held from before the record is read until the window goes: the updates go into the
     // installation that was read, and no other run changes it meanwhile.
     m_hold.Lock(YFile::GetCurrentDirectory());
-    try {
-        YInstallDefinition::LoadTrustedState(m_hold.GetFolder(), m_state);
-        m_state.GetRequiredAttribute(YString(I::MainPathAttribute));
-    } catch (const YException&) {
+    // Refused for the uninstaller's reason: a reinstall over a record cut short or others may
+    // change is refused too. A refusal lets go of the hold before its box, as the window goes.
+    YInstallationHold::LoadRecord(m_hold.GetFolder(), m_state, T::StateNotFound);
+    if (!m_state.HasAttribute(YString(I::MainPathAttribute)))
         throw YException(YString::Empty, YTranslate(T::StateNotFound), 0);
-    }
     // Refused before the first page: a plain user on an administrator's installation, another run
     // changing it, a record that is not this folder's. The installation is the folder its record
     // lies in, whatever the record spells.
@@ -233,9 +232,10 @@ YRunOutcome YUpdateInstallerWindow::GetOutcome() const noexcept
     return m_finished && !m_terminated ? YRunOutcome::Completed : YRunOutcome::Left;
 }
 
-int32_t YUpdateInstallerWindow::RunSetupMode(YStream& archive)
+int32_t YUpdateInstallerWindow::RunSetupMode(YStream& archive, std::function<void()> lastWrite)
 {
     m_archive = &archive;
+    m_lastWrite = std::move(lastWrite);
     return RunModally();
 }
 
@@ -306,6 +306,8 @@ int32_t YUpdateInstallerWindow::ProcessAll()
             if (m_archive != nullptr) {
                 InstallPackage(*m_definition, *m_archive);
                 m_installed = true;
+                if (m_lastWrite)
+                    m_lastWrite();
             }
             return 0;
         }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ public:
     // List mode: opens the window, asks the server and runs the window modally when something is
     // offered; how it ended. Failures of the exchange leave it.
     YRunOutcome RunListMode();
-    // Update-setup mode: the modal run that installs from the archive (not owned); the result.
-    int32_t RunSetupMode(YStream& archive);
+    // Update-setup mode: the modal run that installs from the archive (not owned); the result. The
+    // last write, when given, runs on the processing thread once the update is in, before the box
+    // that says so; its failure is told instead.
+    int32_t RunSetupMode(YStream& archive, std::function<void()> lastWrite = {});
 
     // The server address, the index and the offered items; closes the window with a box when the
     // installation has no server or nothing is offered. Throws on transfer and format failures.
@@ -212,6 +215,7 @@ private:
     std::atomic<int32_t> m_itemsToProcess{0};
     YXmlItem* m_definition = nullptr;
     YStream* m_archive = nullptr;
+    std::function<void()> m_lastWrite;
     std::atomic<bool> m_installed{false};
     YInstallEngine m_engine;
     YStaticInstallText m_fileInfoView;

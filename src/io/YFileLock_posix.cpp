@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
@@ -57,14 +58,17 @@ YFileLock::YFileLock(const YString& path, Removal removal) : m_descriptor(-1)
             break;
         close(m_descriptor);
     }
-    if (removal == Removal::OnRelease)
+    if (removal == Removal::OnRelease) {
         m_removedPath = name;
+        // An end of the process (a signal) removes it as a release would.
+        YFileInProgress::RemoveAtEnd(name);
+    }
 }
 
 YFileLock::~YFileLock()
 {
     // Removed while still held, so that the next holder finds it gone or locks a new one.
-    if (!m_removedPath.empty())
+    if (!m_removedPath.empty() && YFileInProgress::ForgetAtEnd(m_removedPath))
         unlink(m_removedPath.c_str());
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
@@ -79,8 +83,10 @@ void YFolderLock::Release()
 {
     if (m_descriptor < 0)
         return;
-    // Removed while still held: the next holder finds it gone or locks a new one.
-    unlink(m_path.c_str());
+    // Removed while still held: the next holder finds it gone or locks a new one. Once the end of
+    // the process removed it, a file of that name is another holder's.
+    if (YFileInProgress::ForgetAtEnd(m_path))
+        unlink(m_path.c_str());
     close(m_descriptor);
     m_descriptor = -1;
 }
@@ -123,6 +129,9 @@ bool YFolderLock::TryLock(const YString& folder, const YString& name)
         if (StillNamed(descriptor, path)) {
             m_descriptor = descriptor;
             m_path = path;
+            // A signal, a failed walk or a lost display ends the process without this object's
+            // release: the end removes the file in its place.
+            YFileInProgress::RemoveAtEnd(path);
             return true;
         }
         close(descriptor);

@@ -912,6 +912,38 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
     }
 }
 
+// Root whose umask lets the group or everyone write still makes folders that only root may change:
+// the run does not refuse the main folder it made itself, and the uninstaller takes it.
+TEST_F(YInstallThreadTest, RunAsRootTheFoldersItMakesAreRootsAloneWhateverTheUmask)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the folders' owner must be the user the run takes for root";
+    for (const mode_t mask : {mode_t(002), mode_t(000)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        SystemSandbox each(0);
+        main = each.Path() + "/opt/product";
+        Pack();
+        const mode_t before = umask(mask);
+        FakeSetupWindow window(installer.Library(), 1);
+        FakeProcessingPage page(window);
+        page.mainPath = YInstallThread::PrepareDirectories(window);
+        YInstallThread thread;
+        thread.page = &page;
+        thread.SetProgramPath(Y(installer.Path()));
+        RunToFinish(thread);
+        umask(before);
+        EXPECT_EQ("", S(thread.errorText));
+        for (const std::string& folder : {each.Path() + "/opt", main}) {
+            struct stat made
+            {
+            };
+            ASSERT_EQ(0, stat(folder.c_str(), &made)) << folder;
+            EXPECT_EQ(0755u, made.st_mode & 0777) << folder;
+        }
+        EXPECT_EQ("read me", ReadText(main + "/readme.txt"));
+    }
+}
+
 } // namespace
 
 namespace {
@@ -1057,10 +1089,13 @@ TEST_F(YInstallThreadTest, ARecordThatNamesAnotherFolderRemovesNothing)
     struct Case
     {
         const char* name;
-        const char* mainpath; // the record's edited main folder, "" the copy's own
+        const char* mainpath;        // the record's edited main folder, "" the copy's own
+        bool administrators = false; // the copied record is an installation for all users
     };
     const Case cases[] = {
         {"a copy of the folder", ""},
+        // A copy is judged a copy first: a plain user's copy of it is no administrator's installation.
+        {"a copy of an administrator's installation", "", true},
         {"a record edited to name the home folder", "HOME"},
         {"a record edited to name the root", "/"},
         {"a record edited to name a hidden folder", "HOME/.ssh"},
@@ -1078,6 +1113,11 @@ TEST_F(YInstallThreadTest, ARecordThatNamesAnotherFolderRemovesNothing)
                                                home + "/Music/song.mp3"};
         for (const std::string& file : owns)
             WriteText(file, "the user's");
+        if (c.administrators) {
+            std::string record = ReadText(copy + "/setup.state");
+            record.replace(record.find("adminrights=\"0\""), 15, "adminrights=\"1\"");
+            WriteText(copy + "/setup.state", record);
+        }
         if (*c.mainpath != 0) {
             std::string mainpath = c.mainpath;
             if (mainpath.rfind("HOME", 0) == 0)
@@ -1147,7 +1187,9 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
          "can change it: run this program as root (for example with sudo). Nothing was changed."},
         {"a main folder others may write, as root",
          [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true,
-         "The installation state \"MAIN/setup.state\" may have been changed by another user."},
+         "The folder \"MAIN\" belongs to another user or may be changed by other users, so it cannot hold "
+         "an installation for all users: the administrator installs only into a folder that nobody else "
+         "may change. Nothing was changed."},
         {"a record others may write, as root",
          [](const std::string& main) { fs::permissions(main + "/setup.state", fs::perms(0666)); }, true,
          "The installation state \"MAIN/setup.state\" may have been changed by another user."},

@@ -92,17 +92,11 @@ std::string NoDisplay()
 // to its question, and Exit on the abort page, which ends the program.
 std::vector<std::string> LeaveTheWizard()
 {
-    return {"wait \"YSetupWindow\"",
-            "advance 100",
-            "expect \"YSetupWindow/onstart\" visible",
-            "click \"YSetupWindow/Exit\"",
-            "wait \"Question\"",
-            "advance 100",
-            "click \"Question/Button1\"",
+    return {"wait \"YSetupWindow\"", "advance 100", "expect \"YSetupWindow/onstart\" visible",
+            "click \"YSetupWindow/Exit\"", "wait \"Question\"", "advance 100", "click \"Question/Button1\"",
             "expect \"YSetupWindow/onabort\" visible",
             // Input right after the box went would be swallowed.
-            "advance 100",
-            "click \"YSetupWindow/Exit\""};
+            "advance 100", "click \"YSetupWindow/Exit\""};
 }
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
@@ -232,9 +226,10 @@ protected:
         for (const auto& [name, content] : files)
             WriteText(work + "/src/" + name, content);
         WriteText(work + "/definition.xml", definition);
-        const std::string command = Quote(YpackPath) + " pack --unsigned --unchecked --program " + Quote(SetupProgram()) +
-                                    " " + Quote(work + "/definition.xml") + " " + Quote(work + "/src") + " " +
-                                    Quote(path) + " >" + Quote(work + "/log") + " 2>&1";
+        const std::string command = Quote(YpackPath) + " pack --unsigned --unchecked --program " +
+                                    Quote(SetupProgram()) + " " + Quote(work + "/definition.xml") + " " +
+                                    Quote(work + "/src") + " " + Quote(path) + " >" + Quote(work + "/log") +
+                                    " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(work + "/log");
         fs::permissions(path, fs::perms::owner_all);
@@ -485,8 +480,11 @@ TEST_F(SetupProgramModes, OffscreenInstalledCopyOpensTheUninstallerAndCancelKeep
     const std::string folder = Folder("installed");
     const std::string program = CopySetup(folder + "/setup");
     WriteText(folder + "/program/readme.txt", "read me");
-    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder + "\" adminrights=\"0\"><files "
-                              "enabled=\"1\" currentpath=\"" + folder + "/program\"><file name=\"readme.txt\" "
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder +
+                              "\" adminrights=\"0\"><files "
+                              "enabled=\"1\" currentpath=\"" +
+                              folder +
+                              "/program\"><file name=\"readme.txt\" "
                               "op=\"create\"/></files></install>";
     WriteText(folder + "/setup.state", state);
     const std::vector<std::string> script = {"wait \"uninstaller\"", "advance 100",
@@ -527,7 +525,8 @@ TEST_F(SetupProgramModes, InstalledCopyWithAnUnusableStateSaysWhatIsWrong)
         WriteText(folder + "/setup.state", c.state);
         const WalkResult walk = Walk(program, {}, sandbox.Path(), {"answer ok"});
         EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << c.state << walk.run.errors;
-        EXPECT_EQ(walk.transcript, (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
+        EXPECT_EQ(walk.transcript,
+                  (std::vector<std::string>{"line 1: answer ok", "form: " + Error(c.message)}))
             << c.state << walk.run.errors;
     }
 }
@@ -651,6 +650,60 @@ TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitE
     EXPECT_EQ(walk.run.exitCode, YSetupApplication::CancelCode) << walk.run.errors;
     EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/demo/?op=getindex"});
+}
+
+// However a run of the installed copy ends (here a failed walk, which ends the process as a signal
+// or a lost display does), its lock file goes with it; a run that may not change the installation
+// (root on a plain user's) makes none.
+TEST_F(SetupProgramModes, NoRunOfTheInstalledCopyLeavesItsLockFileBehind)
+{
+    updatetest::FakeUpdateServer server;
+    server.SetIndex(updatetest::Ok("<index/>"));
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder +
+                              "\" adminrights=\"0\" updateaddress=\"" + server.HostPort() +
+                              "/demo\" time=\"2013-01-01 00:00:00\" unsignedupdates=\"1\"><files "
+                              "enabled=\"1\" currentpath=\"" +
+                              folder +
+                              "/program\"><file name=\"readme.txt\" "
+                              "op=\"create\"/></files></install>";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> script; // its last step fails
+        uid_t owner;                     // of the installation
+    };
+    const std::string failing = "expect \"nothing/here\" visible";
+    const Case cases[] = {
+        {"the uninstaller's form", {}, {"wait \"uninstaller\"", "advance 100", failing}, 0},
+        {"the update manager's list", {"update"}, {"wait \"updateinstaller\"", "advance 100", failing}, 0},
+        {"the closing box of a completed removal",
+         {},
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Uninstall\"",
+          "wait \"Information\" 3600000", "advance 100", failing},
+         0},
+        {"root's refusal of a plain user's installation",
+         {},
+         {"wait \"Error\"", "advance 100", failing},
+         65534},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != 0 && geteuid() != 0)
+            continue;
+        WriteText(folder + "/program/readme.txt", "read me");
+        WriteText(folder + "/setup.state", state);
+        for (const std::string& path : {folder, folder + "/setup.state"})
+            ASSERT_EQ(0, chown(path.c_str(), c.owner == 0 ? geteuid() : c.owner,
+                               c.owner == 0 ? getegid() : c.owner));
+        const WalkResult walk = Walk(program, c.arguments, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, YUIScript::StepFailedCode) << walk.run.errors;
+        EXPECT_EQ(walk.transcript.size(), c.script.size() + 1) << walk.run.errors; // and the failure
+        EXPECT_FALSE(IsThere(folder + "/setup.lock"));
+        ASSERT_EQ(0, chown(folder.c_str(), geteuid(), getegid()));
+    }
 }
 
 TEST_F(SetupProgramModes, UpdateInAnInstalledSignedCopyInstallsOnlyWhatThePackerSigned)
@@ -1291,6 +1344,9 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         const char* name;
         std::vector<std::string> script;
         bool installed;
+        // The setup program cannot be written (a full disk, here a file size limit): the update is
+        // in, and the user is told of the program that was not replaced, never of success.
+        bool setupUnwritable = false;
     };
     const std::vector<std::string> opened = {"wait \"updateinstaller\"", "advance 100"};
     auto walk = [&](std::vector<std::string> steps) {
@@ -1298,16 +1354,23 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         return steps;
     };
     const Case cases[] = {
-        {"Exit", walk({"click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
-                       "click \"Question/Button1\""}),
+        {"Exit",
+         walk({"click \"updateinstaller/Exit\"", "wait \"Question\"", "advance 100",
+               "click \"Question/Button1\""}),
          false},
-        {"the reinstall declined", walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
-                                          "click \"Question/Button2\""}),
+        {"the reinstall declined",
+         walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
+               "click \"Question/Button2\""}),
          false},
-        {"the reinstall wanted", walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
-                                        "click \"Question/Button1\"", "wait \"Information\"", "advance 100",
-                                        "click \"Information/Button1\""}),
+        {"the reinstall wanted",
+         walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
+               "click \"Question/Button1\"", "wait \"Information\"", "advance 100",
+               "click \"Information/Button1\""}),
          true},
+        {"the setup program not replaced",
+         walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
+               "click \"Question/Button1\"", "wait \"Error\"", "advance 100", "click \"Error/Button1\""}),
+         true, true},
     };
     for (const Case& c : cases) {
         fs::remove_all(installation);
@@ -1318,14 +1381,23 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
                                                      "/program\"/><files enabled=\"1\" currentpath=\"" +
                                                      installation + "/program\"/></install>");
         WriteText(installation + "/setup", "old setup program");
-        const WalkResult result = Walk(program, {}, sandbox.Path(), c.script);
+        const WalkResult result =
+            c.setupUnwritable ? Walk("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", program},
+                                     sandbox.Path(), c.script)
+                              : Walk(program, {}, sandbox.Path(), c.script);
         // Leaving the update uninstalled is the user's choice, told apart from an installation.
-        EXPECT_EQ(result.run.exitCode, c.installed ? 0 : YSetupApplication::CancelCode)
+        EXPECT_EQ(result.run.exitCode, c.setupUnwritable ? YSetupApplication::FailureCode
+                                       : c.installed     ? 0
+                                                         : YSetupApplication::CancelCode)
             << c.name << result.run.errors;
         EXPECT_EQ(result.transcript.size(), c.script.size()) << c.name << result.run.errors;
         EXPECT_EQ(fs::exists(installation + "/program/readme.txt"), c.installed) << c.name;
         // The setup program becomes the running one without its payload.
-        EXPECT_EQ(SameBytes(installation + "/setup", SetupProgram()), c.installed) << c.name;
+        EXPECT_EQ(SameBytes(installation + "/setup", SetupProgram()), c.installed && !c.setupUnwritable)
+            << c.name;
+        if (c.setupUnwritable)
+            EXPECT_EQ(ReadText(installation + "/setup"), "old setup program");
+        EXPECT_FALSE(IsThere(installation + "/setup.lock")) << c.name;
     }
 }
 
@@ -1529,7 +1601,8 @@ TEST_F(SetupProgramModes, OffscreenWalkAnswersTheDamagedSetupDataQuestion)
         std::vector<std::string> transcript;
     };
     const std::vector<std::string> leave = LeaveTheWizard();
-    std::vector<std::string> walkedThrough = {"line 1: answer yes", "form: " + Question(T::CorruptQuestion, 3)};
+    std::vector<std::string> walkedThrough = {"line 1: answer yes",
+                                              "form: " + Question(T::CorruptQuestion, 3)};
     for (size_t i = 0; i < leave.size(); ++i)
         walkedThrough.push_back("line " + std::to_string(i + 2) + ": " + leave[i]);
     const Case cases[] = {
@@ -1687,7 +1760,8 @@ TEST_F(SetupProgramModes, ADefinitionWithoutOptionalKeysInstallsFromItsFirstPage
                     "name=\"readme.txt\" op=\"create\"/></files></install>");
     // Its one group is the first page's one component; Next installs it, and with no page after
     // the installation the wizard ends there.
-    const std::vector<std::string> script = {"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\""};
+    const std::vector<std::string> script = {"wait \"YSetupWindow/components\"",
+                                             "click \"YSetupWindow/Next\""};
     const WalkResult walk = Walk(program, {}, sandbox.Path(), script);
     EXPECT_EQ(walk.run.exitCode, 0) << walk.run.errors;
     EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;

@@ -47,10 +47,20 @@ public:
         Record("update manager");
         return YRunOutcome::Completed;
     }
-    YRunOutcome RunUpdateSetup(YXmlItem& information, YStream&) override
+    YRunOutcome RunUpdateSetup(YXmlItem& information, YStream&,
+                               const std::function<void()>& lastWrite) override
     {
         Record("update window " + S(information.name));
-        return updateInstalled ? YRunOutcome::Completed : YRunOutcome::Left;
+        if (!updateInstalled)
+            return YRunOutcome::Left;
+        // As the window does: a last write that fails is told in the place of success.
+        try {
+            lastWrite();
+        } catch (const YException& failure) {
+            YMessageService::ShowError(failure.GetMessage());
+            return YRunOutcome::Failed;
+        }
+        return YRunOutcome::Completed;
     }
 
     void Record(const std::string& what) { calls.push_back(what + " in " + S(YFile::GetCurrentDirectory())); }
@@ -184,6 +194,7 @@ TEST_F(SetupApplication, UpdateManagerFollowsTheWizardOnlyWhenAllThreeConditions
         std::string executeUpdate; // the element, or empty for none
         bool installed;
         bool expected;
+        bool removedMeanwhile = false; // its uninstaller ran while the last page showed
     };
     const Case cases[] = {
         {"defaults", " updateaddress=\"127.0.0.1:9\"", "", true, true},
@@ -191,6 +202,7 @@ TEST_F(SetupApplication, UpdateManagerFollowsTheWizardOnlyWhenAllThreeConditions
         {"box off", " updateaddress=\"x\"", "<executeupdate enabled=\"0\"/>", true, false},
         {"no address", "", "", true, false},
         {"nothing installed", " updateaddress=\"x\"", "", false, false},
+        {"removed meanwhile", " updateaddress=\"x\"", "", true, false, true},
     };
     const std::string installation = Folder("installed/Product");
     for (const Case& c : cases) {
@@ -199,12 +211,24 @@ TEST_F(SetupApplication, UpdateManagerFollowsTheWizardOnlyWhenAllThreeConditions
                                "<files enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" "
                                "op=\"create\"/></files></install>");
         windows.calls.clear();
+        const size_t toldBefore = Messages(responder).size();
         windows.installedSetup = c.installed ? Y(installation + "/setup") : YString();
+        if (c.removedMeanwhile)
+            fs::remove(installation + "/setup.state");
+        else
+            WriteText(installation + "/setup.state", "<install/>");
         std::vector<std::string> expected = {"wizard in " + S(YFile::GetCurrentDirectory())};
         app.RunWizard();
         if (c.expected)
             expected.push_back("update manager in " + installation);
         EXPECT_EQ(windows.calls, expected) << c.name;
+        std::vector<std::string> told;
+        if (c.removedMeanwhile)
+            told.push_back(
+                ErrorLine("The installation in \"" + installation +
+                          "\" has been removed meanwhile: there is nothing to search updates for."));
+        const std::vector<std::string> all = Messages(responder);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + toldBefore, all.end()), told) << c.name;
         // The "executeupdate" element is looked at (and added) only when there is an address.
         EXPECT_EQ(app.container.GetIndexRoot().FindSubItem(Y("executeupdate")) != nullptr,
                   !c.executeUpdate.empty() || !c.rootAttributes.empty())
@@ -370,7 +394,7 @@ TEST_F(UpdateSetup, SetupProgramThatCannotBeReplacedIsReportedAndStaysWhole)
     const std::string installation = Installed("Demo");
     fs::remove(installation + "/setup");
     WriteText(installation + "/setup/inside", "kept");
-    app.RunUpdateSetup();
+    EXPECT_EQ(app.RunUpdateSetup(), YRunOutcome::Failed);
     const std::vector<std::string> messages = Messages(responder);
     const std::string start =
         "message\terror\tError\tThe setup program \"" + installation + "/setup\" could not be replaced. ";

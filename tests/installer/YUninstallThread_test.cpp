@@ -413,7 +413,8 @@ TEST_F(YUninstallThreadTest, InterruptedInstallationIsInstalledAgainAndRemovedCl
 
     EXPECT_EQ("", RunInstaller(1000));
     FakeUninstallWindow window(main);
-    EXPECT_EQ(0, Uninstall(window)) << "only the folder that holds the setup program stays, which is no failure";
+    EXPECT_EQ(0, Uninstall(window))
+        << "only the folder that holds the setup program stays, which is no failure";
     EXPECT_EQ(std::vector<std::string>({"kept", "kept/kept.txt", "setup"}), Tree(main));
     EXPECT_FALSE(HasEntry());
 }
@@ -670,7 +671,10 @@ TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
         return S(formatter.ToString());
     };
     const Case cases[] = {
-        {"a state that others may write", [this](FakeUninstallWindow&) { chmod(main.c_str(), 0777); },
+        {"a main folder that others may write", [this](FakeUninstallWindow&) { chmod(main.c_str(), 0777); },
+         [&] { return filled(I::UntrustedFolder, main); }},
+        {"a state that others may write",
+         [this](FakeUninstallWindow&) { chmod((main + "/setup.state").c_str(), 0666); },
          [&] { return filled(T::StateNotTrusted, main + "/setup.state"); }},
         {"a state whose main folder is another one",
          [&](FakeUninstallWindow& window) {

@@ -44,10 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace T = InstallerUiTexts;
-using updatetest::S;
-using updatetest::Y;
 using postedform::Fields;
 using postedform::PostedFields;
+using updatetest::S;
+using updatetest::Y;
 
 const char* const Definition = R"(<install name="Demo Product">
   <directory id="destination" name="Folder" path="MAIN"/>
@@ -90,7 +90,9 @@ std::string ExpectedCheckValue()
 class RecordingWindows : public YInstallerWindows
 {
 public:
-    explicit RecordingWindows(std::function<bool()> uninstallerShown) : m_shown(std::move(uninstallerShown)) {}
+    explicit RecordingWindows(std::function<bool()> uninstallerShown) : m_shown(std::move(uninstallerShown))
+    {
+    }
     YWizardRun RunSetupWizard(YLargeResourceLibrary&) override { return {}; }
     YRunOutcome RunUninstaller() override { return YRunOutcome::Completed; }
     YRunOutcome RunUpdateInstaller() override
@@ -99,7 +101,10 @@ public:
         uninstallerShownDuringUpdate = m_shown();
         return YRunOutcome::Completed;
     }
-    YRunOutcome RunUpdateSetup(YXmlItem&, YStream&) override { return YRunOutcome::Left; }
+    YRunOutcome RunUpdateSetup(YXmlItem&, YStream&, const std::function<void()>&) override
+    {
+        return YRunOutcome::Left;
+    }
 
     int updateRuns = 0;
     bool uninstallerShownDuringUpdate = true;
@@ -156,7 +161,8 @@ protected:
     // (the setup program aside, which the running program would be).
     bool Installed() const
     {
-        return installtest::IsThere(Main() + "/program/readme.txt") && installtest::IsThere(Main() + "/setup.state") &&
+        return installtest::IsThere(Main() + "/program/readme.txt") &&
+               installtest::IsThere(Main() + "/setup.state") &&
                installtest::IsThere(Menu() + "/Read me.desktop");
     }
     bool Removed() const
@@ -178,7 +184,8 @@ protected:
     }
 
     // Checks the reasons by clicks, types the comments (a line feed: Enter) and clicks Uninstall.
-    void FillAndUninstall(YUninstallWindow& window, const std::vector<int>& reasons, const std::string& comments)
+    void FillAndUninstall(YUninstallWindow& window, const std::vector<int>& reasons,
+                          const std::string& comments)
     {
         for (int reason : reasons)
             Click(window.GetReasonBox(reason));
@@ -222,13 +229,21 @@ protected:
     }
 
     // Opens the window on a state it refuses: the box comes before the form, which never shows.
-    void ExpectRefusedBeforeTheForm(const std::string& box)
+    // A run refused leaves no lock file while its box shows: a signal there would keep it for good.
+    void ExpectRefusedBeforeTheForm(const std::string& box, bool anotherRunHolds = false)
     {
-        Steps({Answer(box, 0)});
+        bool lockWhileShown = false;
+        Steps({When(
+                   "the refusal", [this, box] { return ShownBox() == box; },
+                   [&] {
+                       lockWhileShown = installtest::IsThere(S(YFile::GetCurrentDirectory()) + "/setup.lock");
+                   }),
+               Answer(box, 0)});
         YUninstallWindow window;
         EXPECT_EQ(window.ShowModal(nullptr), 1) << box;
         EXPECT_FALSE(window.IsStateLoaded()) << box;
         EXPECT_EQ(window.GetOutcome(), YRunOutcome::Failed) << box;
+        EXPECT_EQ(lockWhileShown, anotherRunHolds) << box;
     }
 
     threadtest::PackedInstaller installer;
@@ -255,7 +270,8 @@ TEST_F(UninstallForm, TheFormAsksAboutTheProductAndOffersTheReasons)
                question = S(static_cast<YStatic*>(Child(&shown, T::QuestionId))->GetContent().GetText());
                for (int i = 0; i < T::ReasonCount; ++i) {
                    YControl* box = Child(&shown, ("option" + std::to_string(i)).c_str());
-                   reasons.push_back(box != nullptr ? S(static_cast<YCheckBox*>(box)->GetContent()->GetMarkup()) : "");
+                   reasons.push_back(
+                       box != nullptr ? S(static_cast<YCheckBox*>(box)->GetContent()->GetMarkup()) : "");
                }
                Key(YKeyCodes::Escape, 27);
            }),
@@ -457,8 +473,8 @@ TEST_F(UninstallForm, TheFormWithItsNoticeAsTheDefaultStyleDrawsIt)
 TEST_F(UninstallWindowThreads, TheNoteCarriesTheReasonsAndCommentsAndTheRemovalFollows)
 {
     const std::string subject = "UNINSTALLATION - Demo Product";
-    const std::string reasons = std::string(T::Reasons[0]) + "\n" + T::Reasons[1] + "\n" + T::Reasons[2] + "\n" +
-                                T::Reasons[3] + "\n" + T::Reasons[4] + "\n" + T::Reasons[5] + "\n" +
+    const std::string reasons = std::string(T::Reasons[0]) + "\n" + T::Reasons[1] + "\n" + T::Reasons[2] +
+                                "\n" + T::Reasons[3] + "\n" + T::Reasons[4] + "\n" + T::Reasons[5] + "\n" +
                                 T::Reasons[6] + "\n";
     struct Case
     {
@@ -553,7 +569,9 @@ TEST_F(UninstallWindowThreads, WithoutNoteHostNothingIsSentAndTheRemovalStarts)
         YSetNoteHost(YString());
     Install();
     YUninstallWindow window;
-    Steps({OnForm([&](YUninstallWindow& shown) { FillAndUninstall(shown, {0, 4}, "It crashed."); }),
+    Steps({OnForm([&](YUninstallWindow& shown) {
+               FillAndUninstall(shown, {0, 4}, "It crashed.");
+           }),
            Answer(T::UninstallationCompleted, 0)});
     EXPECT_EQ(window.ShowModal(nullptr), 1);
     EXPECT_TRUE(Removed());
@@ -602,10 +620,15 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
     {
         const char* name;
         std::string mainPath;
+        std::string refusal;
     };
+    // A record naming another folder that is there is a copy's, whatever that folder is.
     const Case cases[] = {
-        {"the home folder", home},
-        {"a relative folder", "."},
+        {"the home folder", home,
+         "The installation state names the main folder \"" + home +
+             "\", which is not the folder it lies in: it is not this installation's folder."},
+        {"a relative folder", ".",
+         "The installation state names the folder \".\", which the uninstaller does not remove from."},
     };
     // Run as root, the removal first asks whether the named folder and its state may be trusted:
     // they may, so that what is refused is the folder itself.
@@ -613,14 +636,15 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
                               fs::perms::others_read | fs::perms::others_exec);
     for (const Case& c : cases) {
         boxes.clear();
-        const std::string state =
-            "<install name=\"Demo\" mainpath=\"" + c.mainPath + "\" adminrights=\"0\"><files enabled=\"1\" "
-            "currentpath=\"" + folder + "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+        const std::string state = "<install name=\"Demo\" mainpath=\"" + c.mainPath +
+                                  "\" adminrights=\"0\"><files enabled=\"1\" "
+                                  "currentpath=\"" +
+                                  folder +
+                                  "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
         installtest::WriteText(folder + "/setup.state", state);
         installtest::WriteText(home + "/setup.state", state);
         installtest::WriteText(folder + "/program/readme.txt", "read me");
-        const std::string refusal = "The installation state names the folder \"" + c.mainPath +
-                                    "\", which the uninstaller does not remove from.";
+        const std::string& refusal = c.refusal;
         ExpectRefusedBeforeTheForm(refusal);
         EXPECT_EQ(boxes, std::vector<std::string>{refusal}) << c.name << ": not called complete";
         EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me") << c.name;
@@ -687,7 +711,8 @@ TEST_F(UninstallWindowThreads, ABusyOrAnAdministratorsInstallationIsRefusedBefor
         ASSERT_TRUE(otherRun.TryLock(Y(Main()), Y("setup.lock")));
         boxes.clear();
         ExpectRefusedBeforeTheForm("Another run of the setup program is changing the installation in \"" +
-                                   Main() + "\". Nothing was changed: try again once it has ended.");
+                                       Main() + "\". Nothing was changed: try again once it has ended.",
+                                   true);
     }
     const std::string record = installtest::ReadText(Main() + "/setup.state");
     std::string administrators = record;
@@ -699,6 +724,16 @@ TEST_F(UninstallWindowThreads, ABusyOrAnAdministratorsInstallationIsRefusedBefor
                                "\" was made for all users by the administrator, so only the administrator "
                                "can change it: run this program as root (for example with sudo). Nothing "
                                "was changed.");
+    // A copy of it in another folder is judged a copy first.
+    const std::string original = sandbox.Path() + "/original";
+    fs::create_directories(original);
+    std::string copied = administrators;
+    copied.replace(copied.find("mainpath=\"" + Main() + "\""), 10 + Main().size() + 1,
+                   "mainpath=\"" + original + "\"");
+    installtest::WriteText(Main() + "/setup.state", copied);
+    ExpectRefusedBeforeTheForm(
+        "The installation state names the main folder \"" + original +
+        "\", which is not the folder it lies in: it is not this installation's folder.");
     installtest::WriteText(Main() + "/setup.state", record);
     EXPECT_TRUE(Installed());
     EXPECT_FALSE(installtest::IsThere(Main() + "/setup.lock"));

@@ -12,6 +12,7 @@
 #include "UpdateTestSupport.h"
 #include "controls/YPanel.h"
 #include "controls/YStatic.h"
+#include "core/YFormatter.h"
 #include "core/YSettings.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
@@ -535,7 +536,8 @@ TEST_F(UpdateExchange, EveryTabStopShowsThatItHasTheFocus)
     EXPECT_TRUE(walk.unmarked.empty()) << "no focus shows on" << tabwalk::Listed(walk.unmarked);
 }
 
-TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteCountsAsMissing)
+// Refused for the uninstaller's reason, not as missing: a reinstall would be refused as well.
+TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteIsRefusedForThatReason)
 {
     struct Case
     {
@@ -544,6 +546,7 @@ TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteCountsAsMissing)
         fs::perms folder;
         fs::perms state;
         bool accepted;
+        const char* refusal = nullptr; // its text, filled with the folder
     };
     const fs::perms protectedFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec;
@@ -552,11 +555,11 @@ TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteCountsAsMissing)
     const Case cases[] = {
         {"root, both protected", true, protectedFolder, protectedState, true},
         {"root, the state writable by all", true, protectedFolder, protectedState | fs::perms::others_write,
-         false},
+         false, InstallerTexts::UntrustedState},
         {"root, the state writable by the group", true, protectedFolder,
-         protectedState | fs::perms::group_write, false},
+         protectedState | fs::perms::group_write, false, InstallerTexts::UntrustedState},
         {"root, the folder writable by all", true, protectedFolder | fs::perms::others_write, protectedState,
-         false},
+         false, InstallerTexts::UntrustedFolder},
         {"a user, the state writable by all", false, protectedFolder,
          protectedState | fs::perms::others_write, true},
     };
@@ -566,7 +569,8 @@ TEST_F(UpdateExchange, RunAsRootAStateThatOthersMayWriteCountsAsMissing)
         fs::permissions(folder, c.folder);
         YFile::ResetRootDecision(c.root ? 0 : 1000);
         const std::string failure = Failure([] { RecordingUpdateWindow window; });
-        EXPECT_EQ(failure, c.accepted ? "" : T::StateNotFound) << c.name;
+        EXPECT_EQ(failure, c.accepted ? "" : S((YFormatter(YString(c.refusal)) << Y(folder)).ToString()))
+            << c.name;
         fs::permissions(folder, protectedFolder);
     }
     YFile::ResetRootDecision(1000);
@@ -585,12 +589,17 @@ TEST_F(UpdateExchange, AStateWithoutMainPathOrNameIsRefused)
         {"not XML", "setup", T::StateNotFound},
         {"no main path", "<install name=\"Demo\"/>", T::StateNotFound},
         {"no name", "<install mainpath=\"/opt/demo\"/>", "Could not find required attribute (name)."},
+        // The uninstaller's reason: a reinstall over it is refused too.
+        {"cut short", "<install name=\"Demo\" mainpath=\"/opt/demo\"><files>",
+         "The installation state \"" + folder +
+             "/setup.state\" is incomplete: it ends before its last element, so it does not name "},
     };
     for (const Case& c : cases) {
         fs::remove(folder + "/setup.state");
         if (!c.state.empty())
             updatetest::WriteText(folder + "/setup.state", c.state);
-        EXPECT_EQ(Failure([] { RecordingUpdateWindow window; }), c.failure) << c.name;
+        EXPECT_EQ(Failure([] { RecordingUpdateWindow window; }).substr(0, c.failure.size()), c.failure)
+            << c.name;
     }
 }
 

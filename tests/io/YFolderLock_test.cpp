@@ -1,6 +1,7 @@
 // The lock of what a folder holds: one holder at a time, in one process or several, a lock file
 // that only its owner can open and that goes when let go, and no lock for a user who may only read
 // the folder.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "StreamTestSupport.h"
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "io/YFile.h"
 #include "io/YFileLock.h"
 
@@ -103,6 +105,48 @@ TEST(YFolderLock, AUserWhoMayOnlyReadTheFolderCannotTakeIt)
         EXPECT_TRUE(again.TryLock(path, LockName)) << "with the lock file there: " << lockFileThere;
     }
     std::filesystem::remove_all(made);
+}
+
+// A process ended while it holds its locks (a signal, a failed walk, a lost display) runs no
+// release: the end removes the lock files that a release would have removed, and only those.
+TEST(YFolderLock, AnEndOfTheProcessRemovesTheLockFilesItHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int signal; // 0: ended with a code, as a failed walk ends it
+    };
+    for (const Case c : {Case{"SIGTERM", SIGTERM}, Case{"a failed walk", 0}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const YString path = FolderOf(folder);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            YFolderLock folderLock;
+            YFolderLock letGo;
+            if (!folderLock.TryLock(path, LockName) || !letGo.TryLock(path, YString("other.lock")))
+                _exit(3);
+            letGo.Release();
+            // Another holder's file of the same name, made after the release.
+            WriteFile(folder.Path("other.lock"), BytesOf(""));
+            YFileLock fileLock(YString::FromUtf8(folder.Path("store.lock")), YFileLock::Removal::OnRelease);
+            YFileLock kept(YString::FromUtf8(folder.Path("kept.lock")));
+            if (c.signal != 0)
+                YFileInProgress::EndProcessBySignal(c.signal, std::chrono::seconds(60));
+            YFileInProgress::EndProcess(100, std::chrono::seconds(60));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.signal != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("setup.lock")));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("store.lock")));
+        EXPECT_TRUE(std::filesystem::exists(folder.Path("other.lock"))) << "not the ended process's";
+        EXPECT_TRUE(std::filesystem::exists(folder.Path("kept.lock"))) << "a lock file that stays by design";
+    }
 }
 
 } // namespace
