@@ -173,6 +173,11 @@ void YInstallThread::Install()
         NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
         SetCurrentPaths(root, window);
         CheckRemovable(root, mainPath);
+        // A product's file under the installation's own name would be lost when the run lets go
+        // of its hold, or take the place of its setup program or record.
+        const YString ownFile = YInstallationHold::FindOwnFile(root, mainPath);
+        if (!ownFile.IsEmpty())
+            YInstallationHold::Refuse(I::OwnFileInDefinition, ownFile);
     } catch (...) {
         // Refused before anything was written: the chosen folders that this run made go again.
         hold.Release();

@@ -133,6 +133,32 @@ bool YInstallationHold::IsCopy(const YXmlItem& record, const YString& folder)
            !IsRecordOf(record, Absolute(folder));
 }
 
+std::vector<YString> YInstallationHold::OwnFiles(const YString& mainPath)
+{
+    std::vector<YString> files;
+    for (const YString& name :
+         {YString::Concat(YString(T::SetupProgramName), YString(I::ExecutableExtension)),
+          YString(I::StateFileName), YString(I::LockFileName)})
+        files.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(Absolute(mainPath), name)));
+    return files;
+}
+
+YString YInstallationHold::FindOwnFile(YXmlItem& definition, const YString& mainPath)
+{
+    const std::vector<YString> own = OwnFiles(mainPath);
+    std::vector<YString> files;
+    std::vector<YString> folders;
+    YInstallEngine::ListTargets(definition, files, folders);
+    for (const YString& file : files) {
+        const YString path = YInstallEngine::NormalizeFolder(file);
+        for (const YString& ownFile : own) {
+            if (path == ownFile || YFile::IsSameFile(path, ownFile))
+                return file;
+        }
+    }
+    return YString();
+}
+
 void YInstallationHold::Refuse(const char* text, const YString& path)
 {
     YFormatter formatter(YTranslate(YString(text), YString::Empty));

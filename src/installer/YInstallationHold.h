@@ -3,6 +3,8 @@
 // that another run has changed meanwhile.
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "io/YFileLock.h"
 
@@ -53,6 +55,11 @@ public:
     // Whether the record names as its main folder another folder that is there: a copy, or a record
     // edited to name it.
     static bool IsCopy(const YXmlItem& record, const YString& folder);
+    // The installation's own files in its main folder: its setup program, its record and its lock.
+    static std::vector<YString> OwnFiles(const YString& mainPath);
+    // The first file that the definition (its groups' current paths set) would write over one of
+    // them, by any spelling; empty when none.
+    static YString FindOwnFile(YXmlItem& definition, const YString& mainPath);
     // Throws the translated text with the path in its "{0}": a refusal that changed nothing.
     [[noreturn]] static void Refuse(const char* text, const YString& path);
     // Whether the record names the folder, by whatever spelling, or a spelling of it that went.

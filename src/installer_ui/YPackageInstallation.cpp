@@ -211,22 +211,14 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
 // Refuses, before the record names them, entries aimed at the installation's own files (by any
 // spelling): a record naming its own setup program or itself as a file of the installation would
 // have its uninstaller delete them.
-void RefuseOwnFiles(YXmlItem& merged, const std::vector<YString>& own)
+void RefuseOwnFiles(YXmlItem& merged, const YString& mainPath)
 {
-    std::vector<YString> files;
-    std::vector<YString> folders;
-    YInstallEngine::ListTargets(merged, files, folders);
-    for (const YString& file : files) {
-        const YString path = YInstallEngine::NormalizeFolder(file);
-        for (const YString& protectedFile : own) {
-            if (path == protectedFile || YFile::IsSameFile(path, protectedFile))
-                Fail((YFormatter(YTranslate(T::UpdateEntryFailed))
-                      << file
-                      << (YFormatter(YTranslate(YString(I::ProtectedFile), YString::Empty)) << file)
-                             .ToString())
-                         .ToString());
-        }
-    }
+    const YString file = YInstallationHold::FindOwnFile(merged, mainPath);
+    if (!file.IsEmpty())
+        Fail((YFormatter(YTranslate(T::UpdateEntryFailed))
+              << file
+              << (YFormatter(YTranslate(YString(I::ProtectedFile), YString::Empty)) << file).ToString())
+                 .ToString());
 }
 
 } // namespace
@@ -260,7 +252,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     try {
         YXmlItem merged(m_state.name);
         MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
-        RefuseOwnFiles(merged, OwnFiles());
+        RefuseOwnFiles(merged, m_mainPath);
         // Before anything is written, the record names all that the package may write: whenever
         // the process ends, the installed uninstaller removes it.
         writing = true;
@@ -270,7 +262,7 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // Every file is written beside its target before the first is replaced: a damaged or
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
-        m_engine.SetProtectedFiles(OwnFiles());
+        m_engine.SetProtectedFiles(YInstallationHold::OwnFiles(m_mainPath));
         m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView,
                               false);
     } catch (const YException& failure) {
@@ -346,17 +338,6 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         CollectFiles(*installed, YString(), files);
         MergeEntries(*installed, *offered, YString(), files, package);
     }
-}
-
-std::vector<YString> YUpdateInstallerWindow::OwnFiles() const
-{
-    // Its setup program, its record and its lock, in the main folder.
-    std::vector<YString> files;
-    for (const YString& name :
-         {YString::Concat(YString(ThreadTexts::SetupProgramName), YString(I::ExecutableExtension)),
-          YString(I::StateFileName), YString(I::LockFileName)})
-        files.push_back(YInstallEngine::NormalizeFolder(YFile::Combine(m_mainPath, name)));
-    return files;
 }
 
 void YUpdateInstallerWindow::SaveRecord()

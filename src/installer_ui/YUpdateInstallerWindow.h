@@ -176,9 +176,6 @@ private:
     // package's. The merged root gets, for the engine, those groups with the package's entries alone.
     // The entries an optional package adds carry its name (empty: an update's, which carry none).
     void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package);
-    // The files that a package may not replace or delete: the installation's setup program and
-    // its record ("setup updatesetup" replaces the program).
-    std::vector<YString> OwnFiles() const;
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);
     // Saves the record in the folder it was read from.

@@ -1405,6 +1405,34 @@ TEST_F(YInstallThreadTest, AGroupFolderTheUninstallerWouldNotRemoveFromIsRefused
     EXPECT_EQ(before, Entries(each.Path())) << "nothing is written, and the chosen folder goes again";
 }
 
+// A definition packed unchecked that installs a file under a name the installation keeps for itself
+// is refused before anything is written: the lock's let-go would delete it, and the others would
+// take the place of its setup program or record.
+TEST_F(YInstallThreadTest, AProductFileUnderTheInstallationsOwnNameIsRefusedBeforeAnyWrite)
+{
+    for (const char* own : {"setup.lock", "setup.state", "setup"}) {
+        SCOPED_TRACE(own);
+        SystemSandbox each;
+        const std::string main = each.Path() + "/product";
+        std::string definition = SecondRunDefinitionFor(main, {false, ""});
+        // Through another spelling of the main folder.
+        definition.replace(definition.find("<shortcutdirectory"), 0,
+                           std::string("<files name=\"Own\" enabled=\"1\" destination=\"{destination}/doc/..\"><file "
+                                       "name=\"") +
+                               own + "\" op=\"create\"/></files>\n");
+        std::map<std::string, std::string> files = SecondRunFiles;
+        files[std::string(own)] = "a product's file";
+        installer.Pack(each.Path() + "/pack", definition, files);
+        const std::set<std::string> before = Entries(each.Path());
+        const std::string error = RunFully(installer).error;
+        EXPECT_EQ("The product installs the file \"" + main + "/" + own +
+                      "\", which is the installation's own (its setup program, its record or its lock). Nothing "
+                      "was installed.",
+                  error);
+        EXPECT_EQ(before, Entries(each.Path())) << "nothing is written, and the chosen folder goes again";
+    }
+}
+
 TEST_F(YInstallThreadTest, LinksOfAnOlderBuildAndTheDesktopFolderTheyMadeGo)
 {
     SystemSandbox each;

@@ -251,6 +251,8 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
     WriteText(At("files/top.tga"), tga + std::string("\x10\x20\x30", 3));
     for (const size_t length : {231, 240})
         WriteText(At("files/program/" + std::string(length, 'n')), "long");
+    for (const char* own : {"setup", "setup.lock"})
+        WriteText(At("files/program/") + own, "a product's file");
     struct Case
     {
         const char* name;
@@ -345,6 +347,27 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
              Tail,
          head + group + Tail,
          ":5: <file>: \"program/notse\" is not a file in the product's folder \"" + At("files") + "\""},
+        {"a file under the name of the installation's lock",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/etc\" src=\"program\">\n"
+             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup.lock\" would be installed as \"/home/user/.local/opt/Quill Notes/setup.lock\" "
+         "(for a user), a name the installation keeps"},
+        {"the setup program's name by another spelling of the main folder",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/bin/..\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/bin\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
         {"an element closed by another's end tag",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"

@@ -18,6 +18,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
 #include "installer/YUninstallThread.h"
 #include "io/YFile.h"
@@ -45,6 +46,9 @@ constexpr const char* NotRemovable =
     "the folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes files from, so the installation "
     "refuses it: a system folder itself, a folder that holds one, a hidden folder of the home folder, or a "
     "folder outside the main folder and the system's folders";
+constexpr const char* OwnName =
+    "the file \"{0}\" would be installed as \"{1}\" ({2}), a name the installation keeps for its setup "
+    "program, its record or its lock";
 constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
@@ -98,7 +102,9 @@ const std::vector<ElementRule>& Rules()
         {"leftimage", {"name", "src", "filestart", "filesize"}, {}, {}},
         {"licence", {"name", "src", "filestart", "filesize", "agreetext"}, {}, {}},
         {"configuration", {"id", "name", "setup", "x64", "windows"}, {"id", "name"}, {}},
-        {"directory", {"id", "name", "default", "StoreSystemDefaults", "windows", "path", "foldermade"}, {"id", "name", "default"},
+        {"directory",
+         {"id", "name", "default", "StoreSystemDefaults", "windows", "path", "foldermade"},
+         {"id", "name", "default"},
          {"default"}},
         {"default", {}, {}, {}},
         {"files",
@@ -107,12 +113,15 @@ const std::vector<ElementRule>& Rules()
          {"destination"},
          {"file", "dir", "copy"}},
         {"copy",
-         {"destination", "name", "required", "windows", "createpath", "ignoresubdirs", "configurations", "enabled",
-          "currentpath", "foldermade"},
+         {"destination", "name", "required", "windows", "createpath", "ignoresubdirs", "configurations",
+          "enabled", "currentpath", "foldermade"},
          {"destination"},
          {"extension"}},
         {"extension", {"src", "dst"}, {"src", "dst"}, {}},
-        {"file", {"name", "op", "src", "filestart", "filesize", "executable", "time", "update"}, {"name", "op"}, {}},
+        {"file",
+         {"name", "op", "src", "filestart", "filesize", "executable", "time", "update"},
+         {"name", "op"},
+         {}},
         {"dir", {"name", "op", "update", "foldermade"}, {"name", "op"}, {"file", "dir"}},
         {"shortcutdirectory", {"name"}, {"name"}, {"shortcut", "shortcutdirectory"}},
         {"shortcut", {"name", "preset", "destination", "arguments", "desktop", "foldermade"}, {"name"}, {}},
@@ -294,8 +303,8 @@ public:
 
     void Problem(int32_t line, const YString& element, const std::string& text)
     {
-        problems += m_path.ToStdUtf8() + ":" + std::to_string(line) + ": <" + element.ToStdUtf8() + ">: " + text +
-                    "\n";
+        problems += m_path.ToStdUtf8() + ":" + std::to_string(line) + ": <" + element.ToStdUtf8() +
+                    ">: " + text + "\n";
     }
 
     // The folder macros a definition may use: the system's, "{.exe}" and one per directory.
@@ -306,7 +315,8 @@ public:
         m_macros.AddPathMacro(YString(InstallerTexts::ExecutableMacro), YString());
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement))
-                m_macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), YString());
+                m_macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()),
+                                      YString());
     }
 
     void CollectConfigurations(const YXmlItem& root)
@@ -437,9 +447,12 @@ public:
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
                 continue;
             CheckDestination(macros, *group, mainPath, whose);
+            CheckOwnNames(*group, Expanded(macros, DestinationOf(*group)), mainPath, whose);
             for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy)) {
                     CheckDestination(macros, *copy, mainPath, whose);
+                    CheckOwnNames(*group, Expanded(macros, DestinationOf(*copy)), mainPath, whose);
+                }
         }
     }
 
@@ -471,6 +484,40 @@ public:
         const YString folder = Expanded(macros, destination);
         if (!folder.IsEmpty() && YUninstallThread::RemovalBase(folder, mainPath).IsEmpty())
             Refused(item, NotRemovable, destination, folder, whose);
+    }
+
+    static YString DestinationOf(const YXmlItem& item)
+    {
+        return item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
+    }
+
+    // A file under the name of the installation's setup program, record or lock in the main folder
+    // would be lost or take their place.
+    void CheckOwnNames(const YXmlItem& element, const YString& folder, const YString& mainPath,
+                       const char* whose)
+    {
+        if (folder.IsEmpty() || mainPath.IsEmpty())
+            return;
+        for (const YXmlItem* child : element.GetSubItems()) {
+            const bool isDir = Same(child->name, "dir");
+            if (!isDir && !Same(child->name, "file"))
+                continue;
+            const YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
+            YString target;
+            try {
+                target = YInstallEngine::NormalizeFolder(
+                    YFile::SafeJoin(folder, name, YFile::NameSeparators::SlashOrBackslash));
+            } catch (const YException&) {
+                continue; // a name that leads out of its folder is refused by the installation itself
+            }
+            if (isDir) {
+                CheckOwnNames(*child, target, mainPath, whose);
+                continue;
+            }
+            for (const YString& own : YInstallationHold::OwnFiles(mainPath))
+                if (target == own)
+                    Refused(*child, OwnName, name, target, whose);
+        }
     }
 
     void Refused(const YXmlItem& item, const char* text, const YString& written, const YString& folder,
@@ -608,9 +655,11 @@ public:
         }
         // A group for other systems alone is never installed here.
         const bool installed =
-            !m_update && item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
+            !m_update &&
+            item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
         for (const char* required : rule.required)
-            if (!Has(item, required) && (installed || !Same(YString(required), InstallerTexts::DestinationAttribute)))
+            if (!Has(item, required) &&
+                (installed || !Same(YString(required), InstallerTexts::DestinationAttribute)))
                 Problem(line, item.name, Formatted(XmlTexts::RequiredAttributeMissing, YString(required)));
         if (Same(item.name, "shortcut") && !Has(item, "preset") && !Has(item, "destination"))
             Problem(line, item.name, Formatted(XmlTexts::RequiredAttributeMissing, YString("destination")));
