@@ -18,11 +18,20 @@ constexpr const char* UninstallCompletedWithErrors =
 // Our own: the process was asked to end during the copy.
 constexpr const char* InstallationEnded = "The installation was ended before its files were all written.";
 
-// Our own: a group's folder that the installed uninstaller would not remove files from ("{0}").
+// Our own: a group's folder that the installed uninstaller would not remove files from ("{0}"), and
+// why ("{1}", one of the reasons below).
 constexpr const char* FolderNotRemovable =
-    "The folder \"{0}\" cannot be used: the uninstaller would not remove the installation from it, as it "
-    "is a system folder, holds one, is a hidden folder of the home folder or lies outside the system's "
-    "folders. Nothing was installed.";
+    "The folder \"{0}\" cannot be used: the uninstaller would not remove the installation from it, as "
+    "{1}. Nothing was installed.";
+// Our own: why the uninstaller would not remove an installation from a folder.
+constexpr const char* FolderIsSystemFolder = "it is one of the system's folders";
+constexpr const char* FolderHoldsSystemFolder = "it holds one of the system's folders";
+constexpr const char* FolderHiddenInHome = "it is a hidden folder of the home folder";
+constexpr const char* FolderOutside =
+    "it lies outside the main folder and the system's folders (a folder other than the first goes "
+    "inside the main folder or inside a folder such as the documents, the programs or the data folder)";
+constexpr const char* FolderBelowRoot = "it lies directly below \"/\"";
+constexpr const char* FolderNotFullPath = "it is not a full path";
 
 // Our own: another run (an installer, the uninstaller or the update manager) holds the
 // installation's main folder ("{0}").

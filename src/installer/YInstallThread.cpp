@@ -316,9 +316,9 @@ void YInstallThread::CheckRemovable(YXmlItem& root, const YString& mainPath)
     const auto check = [&mainPath](const YXmlItem& element) {
         const YString folder = element.GetAttribute(I::CurrentPathAttribute, YString());
         // Nothing is written where the installed uninstaller would refuse to remove it.
-        if (YUninstallThread::RemovalBase(folder, mainPath).IsEmpty()) {
+        if (const char* why = YUninstallThread::WhyNotRemovable(folder, mainPath)) {
             YFormatter formatter(YTranslate(YString(T::FolderNotRemovable), YString::Empty));
-            formatter << folder;
+            formatter << folder << YTranslate(YString(why), YString::Empty);
             throw YException(YString::Empty, formatter.ToString(), 0);
         }
     };

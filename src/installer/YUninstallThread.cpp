@@ -210,22 +210,58 @@ bool YUninstallThread::KeepWhatStayed(YXmlItem& state) const
 
 void YUninstallThread::CheckFolder(const YString& path)
 {
-    // Absolute, at least two levels deep, with no "." or ".." step and no empty step.
-    bool sound = path.GetLength() > 1 && path[0] == u'/' && path[path.GetLength() - 1] != u'/';
-    if (sound) {
-        YList<YString> parts;
-        path.Mid(1, path.GetLength() - 1).Split(u'/', parts);
-        sound = parts.GetCount() >= 2;
-        for (int32_t i = 0; sound && i < parts.GetCount(); ++i)
-            sound = YFile::IsSafeName(parts[i]);
-    }
-    if (sound) {
-        // Neither a system folder nor one that holds one (the home folder among them).
-        for (const YString& location : SystemLocations())
-            sound = sound && !YInstallEngine::IsAtOrBelow(location, path);
-    }
-    if (!sound)
+    if (WhyNoMainFolder(path) != nullptr)
         YInstallationHold::Refuse(T::StateFolderRefused, path);
+}
+
+const char* YUninstallThread::WhyNoMainFolder(const YString& path)
+{
+    // Absolute, at least two levels deep, with no "." or ".." step and no empty step.
+    if (path.GetLength() <= 1 || path[0] != u'/' || path[path.GetLength() - 1] == u'/')
+        return path == "/" ? T::FolderIsSystemFolder : T::FolderNotFullPath;
+    YList<YString> parts;
+    path.Mid(1, path.GetLength() - 1).Split(u'/', parts);
+    for (int32_t i = 0; i < parts.GetCount(); ++i) {
+        if (!YFile::IsSafeName(parts[i]))
+            return T::FolderNotFullPath;
+    }
+    // Neither a system folder nor one that holds one (the home folder among them).
+    if (const char* why = WhySystemFolder(path))
+        return why;
+    return parts.GetCount() < 2 ? T::FolderBelowRoot : nullptr;
+}
+
+const char* YUninstallThread::WhySystemFolder(const YString& folder)
+{
+    const YList<YString> locations = SystemLocations();
+    for (const YString& location : locations) {
+        if (location == folder)
+            return T::FolderIsSystemFolder;
+    }
+    for (const YString& location : locations) {
+        if (YInstallEngine::IsAtOrBelow(location, folder))
+            return T::FolderHoldsSystemFolder;
+    }
+    return nullptr;
+}
+
+const char* YUninstallThread::WhyNotRemovable(const YString& folder, const YString& mainPath)
+{
+    if (!RemovalBase(folder, mainPath).IsEmpty())
+        return nullptr;
+    if (folder.IsEmpty() || folder[0] != u'/' || !(YInstallEngine::NormalizeFolder(folder) == folder))
+        return T::FolderNotFullPath;
+    if (const char* why = WhySystemFolder(folder))
+        return why;
+    YString home;
+    try {
+        home = YFile::GetSystemPath(HomeFolder);
+    } catch (const YException&) {
+    }
+    if (!home.IsEmpty() && YInstallEngine::IsAtOrBelow(folder, home) &&
+        folder.GetLength() > home.GetLength() + 1 && folder[home.GetLength() + 1] == u'.')
+        return T::FolderHiddenInHome;
+    return T::FolderOutside;
 }
 
 bool YUninstallThread::IsRemovableFolder(const YString& folder, const YString& mainPath)

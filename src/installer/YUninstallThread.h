@@ -47,6 +47,11 @@ public:
     // the main path, or the innermost system folder that holds the folder. Empty when the folder
     // is not removable.
     static YString RemovalBase(const YString& folder, const YString& mainPath);
+    // Why the removal may not work in the folder, as a translatable text; null when it may.
+    static const char* WhyNotRemovable(const YString& folder, const YString& mainPath);
+    // Why no installation may have the main folder (normalised), as a translatable text; null when
+    // one may.
+    static const char* WhyNoMainFolder(const YString& path);
     // Refuses a main path that no installation can have: relative, "/", directly below the
     // root, a system folder (the home folder among them) or one that holds one.
     static void CheckFolder(const YString& path);
@@ -69,6 +74,9 @@ public:
 
 private:
     void Uninstall();
+    // Why the folder is no place for an installation as one of the system's folders or one that
+    // holds one; null when it is neither.
+    static const char* WhySystemFolder(const YString& folder);
     // The normalised locations of the system folders that this system has.
     static YList<YString> SystemLocations();
     // The path normalised when it is absolute, else as it is.

@@ -92,8 +92,9 @@ constexpr const char* ComponentsHeader = "Select components you want to install,
 constexpr const char* ComponentListId = "componentpanel";
 constexpr const char* ComponentBoxId = "CheckBox";
 constexpr const char* ComponentLabel = "<b>{0}</b><justify>{1}";
-// The directories page: its header, the Browse button, the folder dialog's title and the refusal of an empty folder ("{0}"
-// the row's name) through YTranslate, the ends of its rows' ids and the remembered folders' file.
+// The directories page: its header, the Browse button, the folder dialog's title and the refusal of an empty
+// folder ("{0}" the row's name) through YTranslate, the ends of its rows' ids and the remembered folders'
+// file.
 constexpr const char* DirectoriesHeader = "Specify installation directories, then click Next.";
 constexpr const char* BrowseText = "Browse";
 constexpr const char* SelectDirectoryTitle = "Select directory";
@@ -106,8 +107,7 @@ constexpr const char* RelativeDirectory =
     "The folder \"{0}\" for \"{1}\" is not a full path: please give the whole path from \"/\".";
 constexpr const char* UnremovableDirectory =
     "The folder \"{0}\" for \"{1}\" cannot be used: the uninstaller would not remove the installation "
-    "from it, as it is a system folder, holds one, is a hidden folder of the home folder or lies directly "
-    "below \"/\".";
+    "from it, as {2}.";
 constexpr const char* LabelIdSuffix = "label";
 constexpr const char* BrowseIdSuffix = "browse";
 constexpr const char* InfoIdSuffix = "info";
@@ -208,7 +208,8 @@ constexpr const char* IndexItemRepeated = "The update index offers \"{0}\" more 
 constexpr const char* IndexTooLarge = "The update index offers more than {0} items.";
 constexpr const char* UnsignedUpdatesAsRoot =
     "The updates of this product are not signed, so they are not installed with administrator rights.";
-constexpr const char* NotDownloadedCorrectly = "The update has not been downloaded correctly. Please try again.";
+constexpr const char* NotDownloadedCorrectly =
+    "The update has not been downloaded correctly. Please try again.";
 // "{0}" the item's name; the first is markup.
 constexpr const char* InstallingStep = "<b>Installing {0}...";
 constexpr const char* DownloadingFile = "Downloading {0}...";

@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YString.h"
+#include "xml/YXmlEntityTable.h"
 
 namespace updatewindow {
 
@@ -32,14 +33,23 @@ inline YContent Markup(const YString& markup)
     return content;
 }
 
-// The texts one a line, for a markup pattern (the files a run could not delete).
+// The text as written, for a markup (a path may hold what markup reads, such as "&" or "<b>"),
+// each of its lines a paragraph.
+inline YString AsMarkup(const YString& text)
+{
+    YString escaped = YXmlEntityTable().EscapeText(text);
+    escaped.ReplaceNoCase(YString("&#10;"), YString("<p>"));
+    return escaped;
+}
+
+// The texts one a line, as written, for a markup pattern (the files a run could not delete).
 inline YString MarkupLines(const std::vector<YString>& lines)
 {
     YString joined;
     for (const YString& line : lines) {
         if (!joined.IsEmpty())
             joined.Append("<p>");
-        joined.Append(line);
+        joined.Append(AsMarkup(line));
     }
     return joined;
 }

@@ -62,17 +62,15 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
     }
     // Nothing is installed where its uninstaller would refuse to remove it.
     const YString normal = YInstallEngine::NormalizeFolder(folder);
-    bool removable =
-        !YUninstallThread::RemovalBase(normal, YInstallEngine::NormalizeFolder(mainFolder)).IsEmpty();
-    if (folder == mainFolder) {
-        try {
-            YUninstallThread::CheckFolder(normal);
-        } catch (const YException&) {
-            removable = false;
-        }
-    }
-    if (!removable) {
-        return (YFormatter(YTranslate(T::UnremovableDirectory)) << folder << name).ToString();
+    // The rule that refuses it, and only that one.
+    const char* why =
+        folder == mainFolder
+            ? YUninstallThread::WhyNoMainFolder(normal)
+            : YUninstallThread::WhyNotRemovable(normal, YInstallEngine::NormalizeFolder(mainFolder));
+    if (why != nullptr) {
+        return (YFormatter(YTranslate(T::UnremovableDirectory))
+                << folder << name << YTranslate(YString(why), YString::Empty))
+            .ToString();
     }
     // The installation would refuse the folder too, once the user can no longer change it.
     try {

@@ -79,6 +79,8 @@ constexpr const char* ClipboardDocumentTooLarge =
 // Atomic file replacement. Our own text: the finished file could not take the place of the old
 // one ("{0}" is the file name).
 constexpr const char* FileCouldNotBeReplaced = "File \"{0}\" could not be replaced.";
+// Our own: the same with the system's reason ("{1}").
+constexpr const char* FileCouldNotBeReplacedBecause = "File \"{0}\" could not be replaced: {1}.";
 
 // Hash streams. Passed through YTranslate with an empty context.
 constexpr const char* HashNotInitialized = "Cryptographic hash stream has not been initialized.";

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +24,15 @@ namespace {
 
 std::atomic<uint32_t> g_counter{0};
 
-[[noreturn]] void Throw(const char* text, const YString& path, int32_t code)
+[[noreturn]] void Throw(const char* text, const YString& path, int32_t code, int error = 0)
 {
+    // The system's reason (a file that may not be replaced, a full disk), where it gave one.
+    if (error != 0 && text == IoTexts::FileCouldNotBeReplaced) {
+        char buffer[256];
+        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeReplacedBecause), YString::Empty));
+        formatter << path << YString::FromUtf8(strerror_r(error, buffer, sizeof buffer));
+        throw YException(YString::Empty, formatter.ToString(), code);
+    }
     YFormatter formatter(YTranslate(YString(text), YString::Empty));
     formatter << path;
     throw YException(YString::Empty, formatter.ToString(), code);
@@ -218,8 +226,9 @@ void YAtomicFile::Commit(Sync sync)
     const bool closed = close(m_descriptor) == 0;
     m_descriptor = -1;
     if (!synced || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = synced && closed ? errno : 0;
         unlink(temporary.c_str());
-        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256, error);
     }
     if (sync == Sync::Deferred)
         return;

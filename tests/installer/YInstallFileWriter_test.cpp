@@ -84,13 +84,23 @@ TEST(YInstallFileWriterTest, ACreateFailureSaysTheSystemsReason)
     }
 }
 
-TEST(YInstallFileWriterTest, AReadOnlyFileSystemIsNamedAsTheReason)
+// A read-only file system, and a target that may not be replaced (an immutable file): the system's
+// reason follows the text.
+TEST(YInstallFileWriterTest, TheSystemsReasonIsNamed)
 {
     SystemSandbox sandbox;
     const std::string target = sandbox.Path() + "/file";
-    for (const YFile::FaultPoint point : {YFile::FaultPoint::Open, YFile::FaultPoint::Rename}) {
+    struct Case
+    {
+        YFile::FaultPoint point;
+        int error;
+    };
+    for (const Case c : {Case{YFile::FaultPoint::Open, EROFS}, Case{YFile::FaultPoint::Rename, EROFS},
+                         Case{YFile::FaultPoint::Rename, EPERM}}) {
+        const YFile::FaultPoint point = c.point;
+        const int error = c.error;
         YFile::SetFaultHook(
-            [point](YFile::FaultPoint at, const YString&) { return at == point ? EROFS : 0; });
+            [point, error](YFile::FaultPoint at, const YString&) { return at == point ? error : 0; });
         std::string message;
         try {
             YInstallFileWriter writer(Y(target), false);
@@ -101,7 +111,7 @@ TEST(YInstallFileWriterTest, AReadOnlyFileSystemIsNamedAsTheReason)
         }
         YFile::SetFaultHook(nullptr);
         EXPECT_NE(message.find("\"" + target + "\" could not be "), std::string::npos) << message;
-        EXPECT_NE(message.find(std::strerror(EROFS)), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
     }
 }
 

@@ -342,7 +342,13 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
         const char* name;
         std::string folder;
         std::string box;
+        size_t row = 0; // 0 the main folder, 1 a second folder
     };
+    // The box names the rule that refuses the folder, and no other.
+    const std::string refused = "\" for \"Data\" cannot be used: the uninstaller would not remove the "
+                                "installation from it, as ";
+    const std::string secondRefused = "\" for \"Samples\" cannot be used: the uninstaller would not remove "
+                                      "the installation from it, as ";
     const Case cases[] = {
         {"an empty folder", "", "Please specify a folder for \"Data\"."},
         // It would land beside wherever the installer was started, out of the uninstaller's sight.
@@ -350,15 +356,26 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
          "The folder \"Apps/Product\" for \"Data\" is not a full path: please give the whole path from "
          "\"/\"."},
         {"the home folder itself", sandbox.Home(),
-         "The folder \"" + sandbox.Home() +
-             "\" for \"Data\" cannot be used: the uninstaller would not remove"},
+         "The folder \"" + sandbox.Home() + refused + "it is one of the system's folders."},
+        {"a main folder directly below the root", "/Product",
+         "The folder \"/Product\"" + refused.substr(1) + "it lies directly below \"/\"."},
+        {"a second folder on another disk", "/mnt/disk/Samples",
+         "The folder \"/mnt/disk/Samples" + secondRefused +
+             "it lies outside the main folder and the system's folders",
+         1},
+        {"a second folder hidden in the home folder", sandbox.Home() + "/.samples",
+         "The folder \"" + sandbox.Home() + "/.samples" + secondRefused + "it is a hidden folder of the home folder.",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         YSetupWindow window(Pack("name=\"Product\"",
                                  "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
+                                 "<files name=\"B\" enabled=\"1\" destination=\"{samples}\"/>"
                                  "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
-                                 "default=\"/d\"/>"),
+                                 "default=\"/d/product\"/>"
+                                 "<directory id=\"samples\" name=\"Samples\" StoreSystemDefaults=\"1\" "
+                                 "default=\"/d/product/samples\"/>"),
                             WithoutInstalling());
         YDirectorySetupPage& page = Page(window);
         std::filesystem::remove(PathsFile());
@@ -366,8 +383,8 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
         Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
                {"on the page", OnPage("directories"),
                 [&] {
-                    page.GetRows()[0].edit->SetText(Y("  "));
-                    page.GetRows()[0].edit->SetText(Y(c.folder));
+                    page.GetRows()[c.row].edit->SetText(Y("  "));
+                    page.GetRows()[c.row].edit->SetText(Y(c.folder));
                     Click(window.GetNextButton());
                 }},
                {"the refusal", Shown<YMessageDialogWindow>(),
@@ -382,7 +399,7 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
                 }}});
         window.ShowModal(nullptr);
         EXPECT_EQ(box.rfind(c.box, 0), 0u) << box;
-        EXPECT_FALSE(page.GetRows()[0].element->HasAttribute(Y("path")));
+        EXPECT_FALSE(page.GetRows()[c.row].element->HasAttribute(Y("path")));
         EXPECT_FALSE(std::filesystem::exists(PathsFile()));
     }
 }

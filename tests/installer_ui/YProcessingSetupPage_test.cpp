@@ -26,6 +26,7 @@
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
 #include "windowing/YMessageCore.h"
+#include "controls/YSTML.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -326,6 +327,24 @@ TEST_F(ProcessingPageTest, TheErrorTextAloneLeadsToTheErrorPage)
 // The error page says what happened where the installation said it (another run holds the
 // installation, a step failed once the files were in place), and keeps its guess at damaged files
 // or rights for a failure that says nothing more.
+// The text a markup shows, read as the page reads it: its runs, its paragraphs a line each.
+std::string ShownText(const YString& markup)
+{
+    YSTML document;
+    document.Parse(markup);
+    std::string shown;
+    for (const auto& item : document.items) {
+        const auto* paragraph = dynamic_cast<const YSTMLParagraph*>(item.get());
+        if (paragraph == nullptr)
+            continue;
+        if (!shown.empty())
+            shown += "\n";
+        for (const YSTMLRun& run : paragraph->runs)
+            shown += S(run.text);
+    }
+    return shown;
+}
+
 TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
 {
     struct Case
@@ -334,6 +353,7 @@ TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
         const char* failing; // the file whose opening fails, or null
         bool held;           // another run holds the installation
         std::string page;    // "@" the sandbox; empty: the page's guess
+        std::string folder = "Product";
     };
     const Case cases[] = {
         {"another run holds the installation", nullptr, true,
@@ -342,6 +362,10 @@ TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
         {"the uninstall entry once the files are in place", "values.xml", false,
          "The files are installed and recorded, but writing the uninstall entry failed: "},
         {"the record before any file", "setup.state", false, ""},
+        // Shown as written: the markup reads none of it.
+        {"a folder whose name markup would read", nullptr, true,
+         "Another run of the setup program is changing the installation in \"@/apps/R&D <b>Lab</b>\".",
+         "R&D <b>Lab</b>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,11 +379,15 @@ TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
         });
         YFolderLock otherRun;
         if (c.held) {
-            fs::create_directories(At("apps/Product"));
-            ASSERT_TRUE(otherRun.TryLock(Y(At("apps/Product")), Y("setup.lock")));
+            fs::create_directories(At("apps/" + c.folder));
+            ASSERT_TRUE(otherRun.TryLock(Y(At("apps/" + c.folder)), Y("setup.lock")));
         }
-        YLargeResourceLibrary& container =
-            PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>");
+        std::string folder = c.folder;
+        for (const auto& [character, reference] : {std::pair<char, std::string>{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}})
+            for (size_t at = folder.find(character); at != std::string::npos; at = folder.find(character, at + 1))
+                folder.replace(at, 1, reference);
+        YLargeResourceLibrary& container = PackInstaller(
+            "<directory id=\"destination\" name=\"Program\" path=\"@/apps/" + folder + "\"/>");
         std::string page;
         YSetupWindow window(container, Installing());
         Steps({{"installed", [&] { return InstallationEnded(); }, [] {}},
@@ -367,7 +395,7 @@ TEST_F(ProcessingPageTest, TheErrorPageSaysWhatHappenedWhereItIsKnown)
                 [&] { Click(Find<YMessageDialogWindow>()->GetButton(0)); }, WorkLimit},
                {"the error page", OnPage("onerror"), [&] {
                     auto* error = dynamic_cast<YInfoSetupPage*>(window.GetErrorPage());
-                    page = S(error->GetInformation()->GetContent()->GetMarkup());
+                    page = ShownText(error->GetInformation()->GetContent()->GetMarkup());
                     Click(window.GetExitButton());
                 }}});
         window.ShowModal(nullptr);

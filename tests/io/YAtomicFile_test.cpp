@@ -111,7 +111,10 @@ TEST(YAtomicFile, AFailedRenameKeepsTheTargetAndCleansUp)
     {
         YAtomicFile file(YString::FromUtf8(path));
         file.GetStream().Write("data", 4);
-        ExpectYException([&] { file.Commit(); }, Fill(IoTexts::FileCouldNotBeReplaced, path), 256, "rename");
+        // With the system's reason.
+        ExpectYException([&] { file.Commit(); },
+                         "File \"" + path + "\" could not be replaced: " + std::strerror(EISDIR) + ".", 256,
+                         "rename");
     }
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(EntriesIn(folder.Path("")), 1u);
