@@ -468,28 +468,37 @@ void YInstallThread::RemoveDroppedLinks(YXmlItem& earlier, const std::vector<YSt
 void YInstallThread::NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earlier,
                                            const std::vector<YString>& earlierFolders)
 {
-    const auto same = [](const YString& a, const YString& b) { return a == b || YFile::IsSameFile(a, b); };
+    if (earlier == nullptr)
+        return;
+    const auto madeBefore = [&earlierFolders](const YString& path) {
+        return std::any_of(earlierFolders.begin(), earlierFolders.end(), [&](const YString& folder) {
+            return folder == path || YFile::IsSameFile(folder, path);
+        });
+    };
     for (YXmlItem* directory : root.GetSubItems()) {
         if (!Def::IsElement(*directory, I::DirectoryElement))
             continue;
         const YString path =
             YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
-        if (std::any_of(earlierFolders.begin(), earlierFolders.end(),
-                        [&](const YString& folder) { return same(folder, path); }))
+        if (madeBefore(path))
             directory->SetAttribute(I::FolderMadeAttribute, YString("1"));
-        if (earlier == nullptr)
+        if (!Def::IsOn(*directory, I::FolderMadeAttribute, false))
             continue;
-        // And the folders the earlier run made above it.
-        for (const YXmlItem* before : earlier->GetSubItems()) {
-            if (Def::IsElement(*before, I::DirectoryElement) &&
-                Def::IsOn(*before, I::FolderMadeAttribute, false) &&
-                Def::GetNumber(*before, I::MadeAboveAttribute, 0) >
-                    Def::GetNumber(*directory, I::MadeAboveAttribute, 0) &&
-                same(YInstallEngine::NormalizeFolder(before->GetAttribute(I::PathAttribute, YString())),
-                     path))
-                directory->SetAttribute(I::MadeAboveAttribute,
-                                        before->GetAttribute(I::MadeAboveAttribute, YString()));
+        // Every level above it that this run makes, then every one above those that the earlier
+        // run made, at whatever depth the earlier run's own folder was: a folder moved deeper keeps
+        // the folders made for it before.
+        int64_t above = Def::GetNumber(*directory, I::MadeAboveAttribute, 0);
+        YString at = path;
+        for (int64_t level = 0; level < above; ++level)
+            at = YFile::GetDirectoryPart(at);
+        for (YString next = YFile::GetDirectoryPart(at);
+             !(next == at) && next.GetLength() > 1 && madeBefore(next);
+             next = YFile::GetDirectoryPart(next)) {
+            at = next;
+            ++above;
         }
+        if (above > Def::GetNumber(*directory, I::MadeAboveAttribute, 0))
+            directory->SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
     }
 }
 

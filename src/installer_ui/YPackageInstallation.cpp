@@ -152,6 +152,33 @@ bool BelongsToInstallation(YXmlItem& state, const YString& mainPath, const YStri
     return false;
 }
 
+// The notes of the folders the writing made for a group (and its copies, in order) onto the
+// recorded group; whether that changed the record.
+bool CopyFolderNotes(YXmlItem& written, YXmlItem& recorded)
+{
+    bool changed = false;
+    // A note the record lacks reads as its default: made, nothing made above.
+    for (const auto& [note, fallback] :
+         {std::pair<const char*, const char*>{I::FolderMadeAttribute, "1"}, {I::MadeAboveAttribute, "0"}}) {
+        const YString value = written.GetAttribute(YString(note), YString(fallback));
+        if (!(recorded.GetAttribute(YString(note), YString(fallback)) == value)) {
+            recorded.SetAttribute(YString(note), value);
+            changed = true;
+        }
+    }
+    std::vector<YXmlItem*> writtenCopies;
+    for (YXmlItem* copy : written.GetSubItems()) {
+        if (Def::IsElement(*copy, I::CopyElement))
+            writtenCopies.push_back(copy);
+    }
+    size_t next = 0;
+    for (YXmlItem* copy : recorded.GetSubItems()) {
+        if (Def::IsElement(*copy, I::CopyElement) && next < writtenCopies.size())
+            changed = CopyFolderNotes(*writtenCopies[next++], *copy) || changed;
+    }
+    return changed;
+}
+
 // The entry's name as the engine joins it to its folder.
 YString EntryName(const YXmlItem& entry)
 {
@@ -251,7 +278,8 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     copying.emplace();
     try {
         YXmlItem merged(m_state.name);
-        MergeGroups(container.GetIndexRoot(), merged, package ? name : YString());
+        std::vector<std::pair<YXmlItem*, YXmlItem*>> writtenFor;
+        MergeGroups(container.GetIndexRoot(), merged, package ? name : YString(), writtenFor);
         RefuseOwnFiles(merged, m_mainPath);
         // Before anything is written, the record names all that the package may write: whenever
         // the process ends, the installed uninstaller removes it.
@@ -263,6 +291,20 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         // refused entry leaves the installation as it was.
         m_engine.SetStaged(true);
         m_engine.SetProtectedFiles(YInstallationHold::OwnFiles(m_mainPath));
+        // As the installer does: the record names the folders a group makes, and those it makes
+        // above them, before they are made, so that its uninstaller removes them again.
+        m_engine.SetBeforeWriting([this, &writtenFor] {
+            bool changed = false;
+            for (const auto& [written, recorded] : writtenFor)
+                changed = CopyFolderNotes(*written, *recorded) || changed;
+            if (changed)
+                SaveRecord();
+        });
+        struct Forget
+        {
+            YInstallEngine& engine;
+            ~Forget() { engine.SetBeforeWriting(nullptr); }
+        } forget{m_engine};
         m_engine.ProcessFiles(merged, &container, nullptr, &m_fileInfoView, &m_fileBarView, &m_totalBarView,
                               false);
     } catch (const YException& failure) {
@@ -298,7 +340,8 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     return restart;
 }
 
-void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package)
+void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package,
+                                         std::vector<std::pair<YXmlItem*, YXmlItem*>>& writtenFor)
 {
     const YPathMacros macros = InstallationMacros(m_state);
     for (YXmlItem* offered : FileGroups(packageRoot)) {
@@ -306,8 +349,12 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         RemoveChildren(*offered, I::CopyElement);
         const bool cut = Def::IsOn(*offered, T::RemoveLastFileAttribute, false);
         YString folder = YInstallEngine::NormalizeFolder(m_mainPath);
-        if (offered->HasAttribute(YString(I::DestinationAttribute)))
-            folder = YInstallEngine::NormalizeFolder(macros.ExpandPathMacros(offered->GetCachedAttribute()));
+        if (offered->HasAttribute(YString(I::DestinationAttribute))) {
+            const YString expanded = macros.ExpandPathMacros(offered->GetCachedAttribute());
+            // A folder the installation does not have (a misspelt macro) is no folder of it.
+            YPathMacros::CheckNoMacroLeft(expanded);
+            folder = YInstallEngine::NormalizeFolder(expanded);
+        }
         YXmlItem* installed = FindGroup(m_state, macros, folder, cut);
         if (installed == nullptr) {
             if (!BelongsToInstallation(m_state, m_mainPath, folder))
@@ -331,6 +378,7 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         }
         // The engine writes the package's entries alone, into the group's folder and copies.
         YXmlItem* group = AddCopy(merged, *installed);
+        writtenFor.emplace_back(group, installed);
         RemoveChildren(*group, I::FileElement, I::DirElement);
         group->CopyChildrenFrom(*offered, group->GetParent(), group->GetDepth());
         // The record keeps what the installation wrote before.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/YWindow.h"
@@ -175,7 +176,10 @@ private:
     // as a new group in a folder of the installation; the records keep their files and gain the
     // package's. The merged root gets, for the engine, those groups with the package's entries alone.
     // The entries an optional package adds carry its name (empty: an update's, which carry none).
-    void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package);
+    // Each merged group is given with the recorded group it writes for, so that what the writing
+    // notes of the folders it makes reaches the record.
+    void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package,
+                     std::vector<std::pair<YXmlItem*, YXmlItem*>>& writtenFor);
     // Records the item in the state and saves it.
     void RecordItem(YXmlItem& item, bool package);
     // Saves the record in the folder it was read from.

@@ -811,22 +811,23 @@ TEST_F(YInstallThreadTest, EveryFolderAndLinkItMadeGoesAndWhatWasThereStays)
     const std::string menu = each.Home() + "/.local/share/applications";
     fs::create_directories(documents);
     fs::create_directories(menu + "/Shared");
-    const auto pack = [&](bool docs) {
+    const auto pack = [&](bool docs, const std::string& extrasFolder) {
         std::string text = definition;
         for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MAIN", main},
-                                          {"EXTRAS", extras},
+                                          {"EXTRAS", extrasFolder},
                                           {"DOCS", docs ? "1" : "0"}})
             text.replace(text.find(mark), mark.size(), value);
         installer.Pack(each.Path() + "/pack", text,
                        {{"readme.txt", "r"}, {"manual.txt", "m"}, {"one.wav", "1"}});
     };
-    pack(true);
+    pack(true, extras);
     ASSERT_EQ("", RunInstallation(installer, 0));
     ASSERT_TRUE(IsThere(menu + "/Atlas/Manual.desktop"));
     ASSERT_TRUE(fs::is_directory(extras));
 
-    // Again without the documentation: its files and its link go.
-    pack(false);
+    // Again without the documentation, and with the chosen folder moved deeper below the folders
+    // the first run made: its files and its link go, the folders made before stay recorded.
+    pack(false, documents + "/A/B/D/C");
     ASSERT_EQ("", RunInstallation(installer, 0));
     EXPECT_FALSE(IsThere(main + "/doc"));
     EXPECT_FALSE(IsThere(menu + "/Atlas/Manual.desktop")) << "a link to nothing";

@@ -27,6 +27,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer/YInstallThread.h"
+#include "installer/YUninstallThread.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "io/IoTexts.h"
 #include "io/YMessageService.h"
@@ -412,6 +413,60 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
     EXPECT_EQ(ReadText(program + "/doc/more.txt"), "ooo");
     EXPECT_EQ(ReadText(program + "/lessons/l.txt"), "lll");
     EXPECT_EQ(ReadText(folder + "/x.txt"), "x");
+}
+
+// A package's groups in new folders two levels deep record the folders they made, as the
+// installer's groups do, so that the uninstaller takes every one of them; a folder macro the
+// installation does not define is refused before anything is written, the box naming it.
+TEST_F(PackageInstallationThreads, APackagesNewFoldersGoWithTheUninstallAndAnUnknownMacroIsRefused)
+{
+    const std::string program = folder + "/program";
+    const std::string documents = sandbox.Home() + "/Documents";
+    const std::string library = documents + "/Library";
+    WriteText(program + "/a.txt", "a");
+    WriteText(library + "/l.txt", "l");
+    const std::string groups =
+        "<directory id=\"destination\" path=\"" + program + "\" foldermade=\"1\"/><directory id=\"library\" path=\"" +
+        library + "\" foldermade=\"1\"/><files enabled=\"1\" destination=\"{destination}\" currentpath=\"" + program +
+        "\"><file name=\"a.txt\" op=\"create\" filesize=\"1\"/></files><files enabled=\"1\" "
+        "destination=\"{library}\" currentpath=\"" +
+        library + "\"><file name=\"l.txt\" op=\"create\" filesize=\"1\"/></files>";
+
+    Install(groups);
+    ServePackage("Misspelt", "<files destination=\"{libary}/Kits\"><file name=\"k.txt\" op=\"create\"/></files>",
+                 {{"k.txt", "k"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Misspelt", "2014-01-01 00:00:00")})));
+    boxes.clear();
+    RunAll({AnswerStartingWith("")});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("{libary}"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ReadText(folder + "/setup.state"), stateBefore);
+    EXPECT_FALSE(fs::exists(folder + "/{libary}"));
+    EXPECT_FALSE(fs::exists(program + "/{libary}"));
+
+    ServePackage("Kits",
+                 "<files destination=\"{destination}/extras/kits\"><file name=\"k.txt\" op=\"create\"/></files>"
+                 "<files destination=\"{library}/Kits/Vintage\"><file name=\"v.txt\" op=\"create\"/></files>",
+                 {{"k.txt", "k"}, {"v.txt", "v"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Kits", "2014-01-01 00:00:00")})));
+    boxes.clear();
+    RunAll({AnswerStartingWith("")});
+    ASSERT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+    ASSERT_EQ(ReadText(program + "/extras/kits/k.txt"), "k");
+    ASSERT_EQ(ReadText(library + "/Kits/Vintage/v.txt"), "v");
+
+    // A user's installation, as the installer records it.
+    std::string record = ReadText(folder + "/setup.state");
+    record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
+    WriteText(folder + "/setup.state", record);
+    threadtest::FakeUninstallWindow uninstaller(folder);
+    YUninstallThread removal;
+    removal.window = &uninstaller;
+    threadtest::RunToFinish(removal);
+    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_FALSE(fs::exists(program)) << "extras/kits and the folder above it";
+    EXPECT_FALSE(fs::exists(library)) << "Kits/Vintage and the folders above it";
+    EXPECT_TRUE(fs::is_directory(documents));
 }
 
 TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheNewVersion)
