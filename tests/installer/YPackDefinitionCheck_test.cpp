@@ -368,6 +368,36 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
              "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
              Tail,
          ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
+        {"a configuration id given twice",
+         head + "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"Full\" name=\"Lean\"/>\n" +
+             group + Tail,
+         head + "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"lean\" name=\"Lean\"/>\n" +
+             group + Tail,
+         ":5: <configuration>: the configuration id \"Full\" is given on line 4 too"},
+        {"a file listed twice",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         head + group + Tail, ":6: <file>: the file \"notes\" is listed on line 5 too"},
+        {"an information page with neither title nor text", head + group + "  <onstart><info/></onstart>\n" + Tail,
+         head + group + "  <onstart><info title=\"Welcome\"/></onstart>\n" + Tail,
+         ":7: <info>: an information page with neither a \"title\" nor a text"},
+        {"a link whose name cannot be written with its ending",
+         head + group + "  <shortcut name=\"" + std::string(224, 'l') + "\" destination=\"{destination}/notes\"/>\n" +
+             Tail,
+         head + group + "  <shortcut name=\"" + std::string(223, 'l') + "\" destination=\"{destination}/notes\"/>\n" +
+             Tail,
+         ":7: <shortcut>: the link's name \"" + std::string(224, 'l') + "\" is 224 bytes long"},
+        {"a link to a file the definition does not install",
+         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/nots\"/>\n" + Tail,
+         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/notes\"/>\n" + Tail,
+         ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) lies in "
+         "a chosen folder and is no file or folder that the definition installs"},
+        {"a closing step that opens a file the definition does not install",
+         head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" + Tail,
+         head + group + "  <onsuccess><execute destination=\"{destination}\"/></onsuccess>\n" + Tail,
+         ":7: <execute>: \"{destination}/program/notes\""},
         {"an element closed by another's end tag",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"

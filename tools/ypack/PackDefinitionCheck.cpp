@@ -1,6 +1,7 @@
 // Checking an install definition before it is packed.
 #include "PackDefinitionCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -49,6 +50,19 @@ constexpr const char* NotRemovable =
 constexpr const char* OwnName =
     "the file \"{0}\" would be installed as \"{1}\" ({2}), a name the installation keeps for its setup "
     "program, its record or its lock";
+constexpr const char* LinkNameTooLong =
+    "the link's name \"{0}\" is {1} bytes long: its file takes \"{2}\" after it and up to {3} bytes more "
+    "while it is written, and no file system takes a name of more than {4} bytes";
+constexpr const char* TargetNotInstalled =
+    "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is no file or folder that the definition "
+    "installs, so there would be nothing to open";
+constexpr const char* BlankPage =
+    "an information page with neither a \"title\" nor a text, and no \"type\" that gives them, shows a "
+    "blank page";
+constexpr const char* ConfigurationTwice =
+    "the configuration id \"{0}\" is given on line {1} too: each configuration needs an id of its own";
+constexpr const char* FileTwice =
+    "the file \"{0}\" is listed on line {1} too: a group installs each of its files once";
 constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
@@ -529,6 +543,199 @@ public:
         Problem(LineOf(item), item.name, Formatted(text, written, folder, whose));
     }
 
+    // What the elements name of one another and of the files: ids and files given once, pages
+    // with something to show, links whose files can be written and whose targets are installed.
+    void CheckReferences(YXmlItem& root)
+    {
+        std::vector<const YXmlItem*> configurations;
+        for (YXmlItem* child : root.GetSubItems()) {
+            if (Same(child->name, "configuration")) {
+                const YString id = child->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
+                for (const YXmlItem* earlier : configurations) {
+                    if (YString::CompareNoCase(
+                            earlier->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), id) ==
+                        0) {
+                        Problem(LineOf(*child), child->name,
+                                Formatted(ConfigurationTwice, id, YString::FromInt(LineOf(*earlier))));
+                        break;
+                    }
+                }
+                configurations.push_back(child);
+            } else if (Same(child->name, InstallerTexts::FilesElement)) {
+                std::map<std::u16string, const YXmlItem*> files;
+                CheckFilesOnce(*child, YString(), files);
+            } else if (Same(child->name, "onstart") || Same(child->name, "onsuccess") ||
+                       Same(child->name, "onerror") || Same(child->name, "onabort")) {
+                for (const YXmlItem* step : child->GetSubItems())
+                    if (Same(step->name, "info"))
+                        CheckPageShowsSomething(*step);
+            }
+        }
+        CheckLinkNames(root);
+        if (!m_update)
+            CheckTargets(root);
+    }
+
+    // Compared as the container stores them: by their path in the group, letter case included.
+    void CheckFilesOnce(const YXmlItem& element, const YString& prefix,
+                        std::map<std::u16string, const YXmlItem*>& files)
+    {
+        for (const YXmlItem* child : element.GetSubItems()) {
+            YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
+            name.ReplaceChar(u'\\', YString("/"));
+            const YString path = YString::Concat(prefix, name);
+            if (Same(child->name, "dir")) {
+                CheckFilesOnce(*child, YString::Concat(path, YString("/")), files);
+                continue;
+            }
+            if (!Same(child->name, "file"))
+                continue;
+            const YString op = child->GetAttribute(YString("op"), YString());
+            if (!Same(op, "create") && !Same(op, "update"))
+                continue;
+            const auto [found, added] = files.emplace(path.ToStdU16(), child);
+            if (!added)
+                Problem(LineOf(*child), child->name,
+                        Formatted(FileTwice, path, YString::FromInt(LineOf(*found->second))));
+        }
+    }
+
+    void CheckPageShowsSomething(const YXmlItem& info)
+    {
+        const YString type = info.GetAttribute(YString("type"), YString());
+        for (const char* known : {"introduction", "success", "error", "abort"})
+            if (Same(type, known))
+                return;
+        YString text = info.text;
+        text.Trim();
+        if (info.GetAttribute(YString("title"), YString()).IsEmpty() && text.IsEmpty())
+            Problem(LineOf(info), info.name, BlankPage);
+    }
+
+    // A link is written beside its file under its name, ".desktop" and a temporary ending.
+    void CheckLinkNames(const YXmlItem& element)
+    {
+        static constexpr const char* Ending = ".desktop";
+        for (const YXmlItem* child : element.GetSubItems()) {
+            const bool folder = Same(child->name, "shortcutdirectory");
+            if (!folder && !Same(child->name, "shortcut"))
+                continue;
+            const YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
+            const size_t bytes = name.ToStdUtf8().size();
+            const size_t ending = folder ? 0 : std::char_traits<char>::length(Ending);
+            if (bytes + ending + (folder ? 0 : TemporarySuffix) > LongestName)
+                Problem(LineOf(*child), child->name,
+                        Formatted(LinkNameTooLong, name, YString::FromInt64(static_cast<int64_t>(bytes)),
+                                  YString(folder ? "" : Ending),
+                                  YString::FromInt64(static_cast<int64_t>(folder ? 0 : TemporarySuffix)),
+                                  YString::FromInt64(static_cast<int64_t>(LongestName))));
+            if (folder)
+                CheckLinkNames(*child);
+        }
+    }
+
+    // A link's or a step's target inside a chosen folder must be something the definition puts
+    // there: a misspelt name would drop the menu entry, or open nothing, without a word.
+    void CheckTargets(YXmlItem& root)
+    {
+        const InstalledEnvironment environment;
+        const bool asRoot = YFile::IsRunningAsRoot();
+        YFile::ResetRootDecision(1);
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        std::vector<YString> chosen;
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (!Same(child->name, InstallerTexts::DirectoryElement))
+                continue;
+            const YString folder = child->GetAttribute(YString("default"), YString());
+            macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), folder);
+        }
+        for (const YXmlItem* child : root.GetSubItems())
+            if (Same(child->name, InstallerTexts::DirectoryElement)) {
+                const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
+                if (!folder.IsEmpty())
+                    chosen.push_back(folder);
+            }
+        std::set<std::u16string> installed;
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement))
+                continue;
+            AddInstalled(*group, Expanded(macros, DestinationOf(*group)), nullptr, installed);
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement))
+                    AddInstalled(*group, Expanded(macros, DestinationOf(*copy)), copy, installed);
+        }
+        std::vector<const YXmlItem*> targets;
+        CollectTargets(root, targets);
+        for (const YXmlItem* item : targets) {
+            const YString written = DestinationOf(*item);
+            if (written.FindNoCase(YString("://")) >= 0)
+                continue;
+            const YString target = Expanded(macros, written);
+            if (target.IsEmpty() || installed.count(target.ToStdU16()) != 0)
+                continue;
+            const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&target](const YString& folder) {
+                return YInstallEngine::IsAtOrBelow(target, folder);
+            });
+            if (inChosen)
+                Problem(LineOf(*item), item->name, Formatted(TargetNotInstalled, written, target));
+        }
+        YFile::ResetRootDecision(asRoot ? 0 : 1);
+    }
+
+    static void CollectTargets(const YXmlItem& element, std::vector<const YXmlItem*>& targets)
+    {
+        for (const YXmlItem* child : element.GetSubItems()) {
+            if ((Same(child->name, "shortcut") || Same(child->name, "execute")) && Has(*child, "destination"))
+                targets.push_back(child);
+            else if (Same(child->name, "shortcutdirectory") || Same(child->name, "onstart") ||
+                     Same(child->name, "onsuccess") || Same(child->name, "onerror") ||
+                     Same(child->name, "onabort"))
+                CollectTargets(*child, targets);
+        }
+    }
+
+    // The folder and every file and folder that the group's entries put in it; for a copy, its
+    // files also under the endings its extensions give them.
+    static void AddInstalled(const YXmlItem& element, const YString& folder, const YXmlItem* copy,
+                             std::set<std::u16string>& installed)
+    {
+        if (folder.IsEmpty())
+            return;
+        installed.insert(folder.ToStdU16());
+        for (const YXmlItem* child : element.GetSubItems()) {
+            const bool dir = Same(child->name, "dir");
+            if (!dir && !Same(child->name, "file"))
+                continue;
+            if (Same(child->GetAttribute(YString("op"), YString()), "delete"))
+                continue;
+            YString path;
+            try {
+                path = YInstallEngine::NormalizeFolder(YFile::SafeJoin(
+                    folder, child->GetAttribute(YString(InstallerTexts::NameAttribute), YString()),
+                    YFile::NameSeparators::SlashOrBackslash));
+            } catch (const YException&) {
+                continue;
+            }
+            if (dir) {
+                AddInstalled(*child, path, copy, installed);
+                continue;
+            }
+            installed.insert(path.ToStdU16());
+            if (copy == nullptr)
+                continue;
+            for (const YXmlItem* extension : copy->GetSubItems()) {
+                if (!Same(extension->name, "extension"))
+                    continue;
+                const YString from = extension->GetAttribute(YString("src"), YString());
+                if (YString::CompareNoCase(YFile::GetExtension(path), from) == 0)
+                    installed.insert(
+                        YFile::ChangeExtension(path, extension->GetAttribute(YString("dst"), YString()))
+                            .ToStdU16());
+            }
+        }
+    }
+
     // Every stored file is in the product's folder, and every picture is one the wizard shows.
     void CheckSources(YXmlItem& root, const YString& folder)
     {
@@ -790,6 +997,7 @@ void CheckDefinition(YXmlItem& definition, const YString& path, const YString& f
         checker.SetUpdate(update);
         checker.Check(definition, *root);
         checker.CheckDestinations(definition);
+        checker.CheckReferences(definition);
         checker.CheckSources(definition, folder);
     }
     if (!checker.problems.empty())
