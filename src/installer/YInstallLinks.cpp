@@ -20,8 +20,6 @@ namespace {
 using Def = YInstallDefinition;
 namespace T = ThreadTexts;
 
-constexpr int32_t CommonStartMenu = 7;
-constexpr int32_t UserStartMenu = 8;
 constexpr int32_t CommonPrograms = 9;
 constexpr int32_t UserPrograms = 10;
 constexpr int32_t CommonDesktop = 11;
@@ -73,11 +71,6 @@ YInstallLinks::YInstallLinks(const YString& mainPath, const YPathMacros* macros,
 YString YInstallLinks::GetMenuFolder(int32_t adminRights)
 {
     return YFile::GetSystemPath(adminRights != 0 ? CommonPrograms : UserPrograms);
-}
-
-YString YInstallLinks::GetStartMenuFolder(int32_t adminRights)
-{
-    return YFile::GetSystemPath(adminRights != 0 ? CommonStartMenu : UserStartMenu);
 }
 
 YString YInstallLinks::GetDesktopFolder(int32_t adminRights)

@@ -40,9 +40,8 @@ public:
                    const char* preset = nullptr) const;
 
     // The system folders of links, by the all-users flag: the base of the link tree (the
-    // programs menu), the second base tried when removing (the start menu), and the desktop.
+    // programs menu) and the desktop.
     static YString GetMenuFolder(int32_t adminRights);
-    static YString GetStartMenuFolder(int32_t adminRights);
     static YString GetDesktopFolder(int32_t adminRights);
 
     // An earlier run of this installation made the desktop folder: found again, it counts as made.

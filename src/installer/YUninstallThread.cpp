@@ -93,17 +93,15 @@ void YUninstallThread::Uninstall()
 
     m_linksLeft.clear();
     m_uninstallLinkKept = false;
+    // The menu is the one folder the links were made in.
     const auto removeLinks = [this, &state](const std::vector<YString>* kept) {
-        for (const YString& base :
-             {YInstallLinks::GetMenuFolder(adminRights), YInstallLinks::GetStartMenuFolder(adminRights)}) {
-            try {
-                YInstallLinks(YString(), nullptr, adminRights).RemoveLinks(base, state, kept, &m_linksLeft);
-                return true;
-            } catch (const YException&) {
-                // The second base is tried.
-            }
+        try {
+            YInstallLinks(YString(), nullptr, adminRights)
+                .RemoveLinks(YInstallLinks::GetMenuFolder(adminRights), state, kept, &m_linksLeft);
+            return true;
+        } catch (const YException&) {
+            return false;
         }
-        return false;
     };
     // The link that starts the uninstaller goes last: while anything of the installation stays
     // recorded, the uninstaller, run again from it, finishes the work.
@@ -170,12 +168,6 @@ void YUninstallThread::Uninstall()
         return;
     }
     Show(window->GetMessageText(), T::Done);
-}
-
-void YUninstallThread::RemoveLinks(const YString& base, const YXmlItem& element)
-{
-    YInstallLinks links(YString(), nullptr, adminRights);
-    links.RemoveLinks(base, element, nullptr, &m_linksLeft);
 }
 
 std::vector<YString> YUninstallThread::GetLeftovers() const

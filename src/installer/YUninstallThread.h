@@ -23,9 +23,6 @@ public:
     // never calls an incomplete removal complete.
     int32_t Run() override;
 
-    // Removes the links that the installation made for the element below the base folder.
-    void RemoveLinks(const YString& base, const YXmlItem& element);
-
     // What could not be removed: the engine's failed removals, a link tree that could not be
     // removed and a removal that ended early. Read after the finish event.
     int32_t GetErrors() const noexcept
