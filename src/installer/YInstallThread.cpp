@@ -110,7 +110,7 @@ YInstallThread::~YInstallThread()
 int32_t YInstallThread::Run()
 {
     errorText = YString();
-    failureTold = false;
+    errorSaysWhatHappened = false;
     m_notTakenBack.clear();
     try {
         Install();
@@ -139,7 +139,7 @@ void YInstallThread::Install()
     YXmlItem& root = window.GetDefinition();
     const YString mainPath = YInstallEngine::NormalizeFolder(page->GetMainPath());
     // Until the first write, a failure is a refusal that says why.
-    failureTold = true;
+    errorSaysWhatHappened = true;
     // The setup program and the state go there; the engine checks the groups' folders.
     YInstallEngine::CheckTargetFolder(mainPath);
     // One run at a time in an installation, held from before its record is read: a second start
@@ -200,7 +200,7 @@ void YInstallThread::Install()
     // An end of the process (a signal, a failed walk, a lost display) waits until the copy has
     // stopped and taken back what it wrote.
     YFileInProgress copying;
-    failureTold = false;
+    errorSaysWhatHappened = false;
     try {
         // What a run that was ended half-way left of the setup program and the state.
         YAtomicFile::RemoveStaleTemporariesOf(mainPath, {YFile::GetFileNamePart(setupPath).ToStdUtf8(),
@@ -231,7 +231,7 @@ void YInstallThread::Install()
         try {
             throw;
         } catch (const YException& failure) {
-            failureTold = failure.GetCode() == ReplaceFailureCode;
+            errorSaysWhatHappened = failure.GetCode() == ReplaceFailureCode;
         } catch (...) {
         }
         std::vector<YString> left = engine->TakeBack(chosenMade);
@@ -294,7 +294,7 @@ void YInstallThread::Install()
         }
         YFormatter formatter(YTranslate(YString(T::StepFailed), YString::Empty));
         formatter << YTranslate(YString(step), YString::Empty) << failure.GetMessage();
-        failureTold = true;
+        errorSaysWhatHappened = true;
         throw YException(YString::Empty, formatter.ToString(), 0);
     }
 }

@@ -58,7 +58,7 @@ public:
     // Whether errorText says what happened (a refusal before anything was written, a file that could
     // not be replaced, a step after the files were in place), so that the error page tells it rather
     // than guess at damaged files or rights.
-    bool failureTold = false;
+    bool errorSaysWhatHappened = false;
     // After a successful run over an earlier installation: the files of the earlier one that it
     // could not remove; they stay named in the record.
     std::vector<YString> leftovers;

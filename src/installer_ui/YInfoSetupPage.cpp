@@ -301,7 +301,7 @@ void YInfoSetupPage::GetInfoTexts(YXmlItem& info, YString& title, YString& text)
     } else if (type.EqualsNoCase(YString(T::ErrorType))) {
         title = YString(T::ErrorTitle);
         // What happened, where the installation said it; else the usual guess.
-        const YString& told = GetSetupWindow().GetFailureTold();
+        const YString& told = GetSetupWindow().GetWhatHappened();
         text = told.IsEmpty() ? YString(T::ErrorText) : updatewindow::AsMarkup(told);
     } else if (type.EqualsNoCase(YString(T::AbortType))) {
         title = YString(T::AbortTitle);

@@ -140,7 +140,7 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     m_installing = false;
     YSetupWindow& window = GetSetupWindow();
     if (!m_thread.errorText.IsEmpty()) {
-        window.NoteFailure(m_thread.failureTold ? m_thread.errorText : YString());
+        window.NoteFailureThatHappened(m_thread.errorSaysWhatHappened ? m_thread.errorText : YString());
         YShowError(Line(m_thread.errorText), this, YString());
         SetVisible(false);
         window.GetErrorPage()->ShowPage(Forward);

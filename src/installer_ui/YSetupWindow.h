@@ -53,13 +53,15 @@ public:
     void CloseWizard(int32_t result);
     // A failure is shown on the error page (or, without one, in its box alone).
     void NoteFailure() noexcept { m_failed = true; }
-    // The same, with what the error page says in place of its usual guess (empty: the guess).
-    void NoteFailure(const YString& told)
+    // The same, with what happened, which the error page says in place of its usual guess (empty:
+    // the guess).
+    void NoteFailureThatHappened(const YString& whatHappened)
     {
         m_failed = true;
-        m_failureTold = told;
+        m_whatHappened = whatHappened;
     }
-    const YString& GetFailureTold() const noexcept { return m_failureTold; }
+    // What the error page says happened; empty: its usual guess.
+    const YString& GetWhatHappened() const noexcept { return m_whatHappened; }
     // How the wizard ended once its modal run has returned: failed when a failure was shown, left
     // on the abort page or before the closing page, else completed.
     YRunOutcome GetOutcome() const;
@@ -147,7 +149,7 @@ private:
     // Set from showing the error page for a page's failure until its error box has closed.
     bool m_reportingFailure = false;
     bool m_failed = false;
-    YString m_failureTold;
+    YString m_whatHappened;
     // The last page of the chain was passed or closed.
     bool m_chainEnded = false;
     mutable std::mutex m_installedLock;
