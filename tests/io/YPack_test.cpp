@@ -447,8 +447,10 @@ TEST_F(YPackTest, OneNameTwiceInAGroupIsNotPacked)
         Outcome packed = Run({"pack", "--program", folder.Path("stub"), folder.Path("twice.xml"),
                               folder.Path("source"), folder.Path("twice")});
         EXPECT_EQ(packed.status, 1) << test.label;
-        EXPECT_NE(packed.err.find("twice in one group"), std::string::npos)
+        // Named with its line, as the other refusals of a definition are.
+        EXPECT_NE(packed.err.find("twice.xml:1: <file>: the file \""), std::string::npos)
             << test.label << ": " << packed.err;
+        EXPECT_NE(packed.err.find("\" is listed on line 1 too"), std::string::npos) << test.label << ": " << packed.err;
         EXPECT_FALSE(std::filesystem::exists(folder.Path("twice"))) << test.label;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -385,7 +387,7 @@ TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
         {"shot into a file that cannot be written",
          {"wait \"Main\"", "shot \"Main\" \"taken\""},
          "failed: step \"line 2: shot \"Main\" \"taken\"" + thread + " threw: File \"" + sandbox.Path() +
-             "/taken\" could not be replaced."},
+             "/taken\" could not be replaced: " + std::strerror(EISDIR) + "."},
     };
     for (const Case& c : cases) {
         Build();
