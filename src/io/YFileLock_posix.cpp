@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,33 +32,55 @@ bool StillNamed(int descriptor, const std::string& path)
     return lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// The lock file at the path, opened (never through a link, mode 0600) and locked; locked anew for
+// as long as a holder that removes its lock file as it lets go removed this one meanwhile. Without
+// waiting, -1 when another holder has it. A file that cannot be opened, used or locked throws
+// "File "{0}" could not be created. ..." (code 257).
+int OpenLocked(const std::string& path, bool wait, bool removedOnRelease,
+               const std::function<bool(const struct stat&)>& usable)
+{
+    const auto refuse = [&path]() {
+        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
+        formatter << YString::FromUtf8(path);
+        throw YException(YString::Empty, formatter.ToString(), 257);
+    };
+    for (;;) {
+        const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            refuse();
+        struct stat held
+        {
+        };
+        if (usable && (fstat(descriptor, &held) != 0 || !usable(held))) {
+            close(descriptor);
+            refuse();
+        }
+        int result = 0;
+        while ((result = flock(descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            const bool busy = !wait && errno == EWOULDBLOCK;
+            close(descriptor);
+            if (busy)
+                return -1;
+            refuse();
+        }
+        if (!removedOnRelease || StillNamed(descriptor, path))
+            return descriptor;
+        close(descriptor);
+    }
+}
+
 } // namespace
 
 YFileLock::YFileLock(const YString& path) : YFileLock(path, Removal::Keep) {}
 
 YFileLock::YFileLock(const YString& path, Removal removal) : m_descriptor(-1)
 {
+    // A link at the lock's place could make the store create a file anywhere, and a lock file
+    // that others may open would let them hold the lock for ever.
     const std::string name = path.ToStdUtf8();
-    for (;;) {
-        // A link at the lock's place could make the store create a file anywhere, and a lock file
-        // that others may open would let them hold the lock for ever.
-        m_descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        int result = m_descriptor < 0 ? -1 : 0;
-        while (result == 0 && (result = flock(m_descriptor, LOCK_EX)) != 0 && errno == EINTR) {
-            result = 0;
-        }
-        if (result != 0) {
-            if (m_descriptor >= 0) {
-                close(m_descriptor);
-            }
-            YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
-            formatter << path;
-            throw YException(YString::Empty, formatter.ToString(), 257);
-        }
-        if (removal == Removal::Keep || StillNamed(m_descriptor, name))
-            break;
-        close(m_descriptor);
-    }
+    m_descriptor = OpenLocked(name, true, removal == Removal::OnRelease, {});
     if (removal == Removal::OnRelease) {
         m_removedPath = name;
         // An end of the process (a signal) removes it as a release would.
@@ -96,44 +119,17 @@ bool YFolderLock::TryLock(const YString& folder, const YString& name)
     if (m_descriptor >= 0)
         return true;
     const std::string path = YFile::Combine(folder, name).ToStdUtf8();
-    const auto refuse = [&folder, &name]() {
-        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeCreated), YString::Empty));
-        formatter << YFile::Combine(folder, name);
-        throw YException(YString::Empty, formatter.ToString(), 257);
-    };
-    for (;;) {
-        // Opened for writing and never through a link: a reader of the folder cannot take it.
-        const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0)
-            refuse();
-        struct stat held
-        {
-        };
-        // A lock file that another user could open would let that user hold the lock.
-        if (fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid() ||
-            (held.st_mode & 077) != 0) {
-            close(descriptor);
-            refuse();
-        }
-        int result = 0;
-        while ((result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (result != 0) {
-            const bool busy = errno == EWOULDBLOCK;
-            close(descriptor);
-            if (busy)
-                return false;
-            refuse();
-        }
-        // The holder before removed it as it let go: the lock now is the new file's.
-        if (StillNamed(descriptor, path)) {
-            m_descriptor = descriptor;
-            m_path = path;
-            // A signal, a failed walk or a lost display ends the process without this object's
-            // release: the end removes the file in its place.
-            YFileInProgress::RemoveAtEnd(path);
-            return true;
-        }
-        close(descriptor);
-    }
+    // Opened for writing and never through a link: a reader of the folder cannot take it. A lock
+    // file that another user could open would let that user hold the lock.
+    const int descriptor = OpenLocked(path, false, true, [](const struct stat& held) {
+        return S_ISREG(held.st_mode) && held.st_uid == geteuid() && (held.st_mode & 077) == 0;
+    });
+    if (descriptor < 0)
+        return false;
+    m_descriptor = descriptor;
+    m_path = path;
+    // A signal, a failed walk or a lost display ends the process without this object's release:
+    // the end removes the file in its place.
+    YFileInProgress::RemoveAtEnd(path);
+    return true;
 }
