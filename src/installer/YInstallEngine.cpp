@@ -205,17 +205,14 @@ std::vector<YString> YInstallEngine::ChosenFoldersMade(YXmlItem& root)
         if (!Def::IsElement(*directory, T::DirectoryElement) ||
             !Def::IsOn(*directory, T::FolderMadeAttribute, false))
             continue;
-        YString folder = NormalizeFolder(directory->GetAttribute(T::PathAttribute, YString()));
+        const YString folder = NormalizeFolder(directory->GetAttribute(T::PathAttribute, YString()));
         if (folder.IsEmpty() || folder[0] != u'/')
             continue;
         folders.push_back(folder);
         // The folders made on the way to it go with it, once empty.
-        for (int64_t above = Def::GetNumber(*directory, T::MadeAboveAttribute, 0); above > 0; --above) {
-            folder = YFile::GetDirectoryPart(folder);
-            if (folder.GetLength() <= 1)
-                break;
-            folders.push_back(folder);
-        }
+        for (const YString& above :
+             FoldersMadeAbove(folder, Def::GetNumber(*directory, T::MadeAboveAttribute, 0)))
+            folders.push_back(above);
     }
     // A folder inside another one goes first.
     std::stable_sort(folders.begin(), folders.end(),
@@ -476,6 +473,20 @@ void YInstallEngine::NoteTargetFolder(YXmlItem& element)
         element.SetAttribute(T::MadeAboveAttribute, YString::FromInt64(above));
 }
 
+std::vector<YString> YInstallEngine::FoldersMadeAbove(const YString& folder, int64_t count)
+{
+    std::vector<YString> above;
+    YString at = folder;
+    for (; count > 0; --count) {
+        const YString next = YFile::GetDirectoryPart(at);
+        if (next == at || next.GetLength() <= 1)
+            break;
+        above.push_back(next);
+        at = next;
+    }
+    return above;
+}
+
 int64_t YInstallEngine::CountFoldersMadeAbove(const YString& folder,
                                               const std::function<bool(const YString&)>& madeEarlier)
 {
@@ -507,7 +518,8 @@ void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
 {
     // A "dir" is made once for each target of its group: it counts as made only when no target
     // had it before this run.
-    const bool madeBefore = std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
+    const bool madeBefore =
+        std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
     // An earlier run of this installation may have made it: the record keeps saying so.
     Identity identity;
     const bool madeEarlier = Identify(folder, identity) && m_foldersMadeBefore.count(identity) != 0;
@@ -531,12 +543,10 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     RemoveEntry(folder, true);
     // The folders made above it go too while they are empty, never the removal's base or above.
     YString at = NormalizeFolder(folder);
-    for (int64_t above = Def::GetNumber(element, T::MadeAboveAttribute, 0); above > 0; --above) {
+    for (const YString& next : FoldersMadeAbove(at, Def::GetNumber(element, T::MadeAboveAttribute, 0))) {
         if (!m_listing && YFile::Exists(at))
             return;
-        const YString next = YFile::GetDirectoryPart(at);
-        if (next == at ||
-            (!m_removalBase.IsEmpty() && (next == m_removalBase || !IsAtOrBelow(next, m_removalBase))))
+        if (!m_removalBase.IsEmpty() && (next == m_removalBase || !IsAtOrBelow(next, m_removalBase)))
             return;
         at = next;
         RemoveEntry(at, true);

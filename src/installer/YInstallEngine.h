@@ -63,6 +63,9 @@ public:
     // says), up to the first that is there: those a run makes on the way to it.
     static int64_t CountFoldersMadeAbove(const YString& folder,
                                          const std::function<bool(const YString&)>& madeEarlier = {});
+    // The folders that a "madeabove" of the count names above the folder, nearest first, never
+    // "/" itself.
+    static std::vector<YString> FoldersMadeAbove(const YString& folder, int64_t count);
 
     // Asked, when uninstalling, with the normalised folder of each group and copy (or the raw
     // text when it is not absolute); gives the folder that the removal walks down from, without

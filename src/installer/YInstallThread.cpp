@@ -156,10 +156,10 @@ void YInstallThread::Install()
             continue;
         const YString folder =
             YInstallEngine::NormalizeFolder(directory->GetAttribute(I::PathAttribute, YString()));
-        std::vector<YString> chain{folder};
-        for (int64_t above = Def::GetNumber(*directory, I::MadeAboveAttribute, 0); above > 0; --above)
-            chain.push_back(YFile::GetDirectoryPart(chain.back()));
+        std::vector<YString> chain =
+            YInstallEngine::FoldersMadeAbove(folder, Def::GetNumber(*directory, I::MadeAboveAttribute, 0));
         chosenMade.insert(chosenMade.end(), chain.rbegin(), chain.rend());
+        chosenMade.push_back(folder);
     }
 
     std::vector<YString> earlierFolders;
@@ -488,9 +488,8 @@ void YInstallThread::NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earli
         // run made, at whatever depth the earlier run's own folder was: a folder moved deeper keeps
         // the folders made for it before.
         int64_t above = Def::GetNumber(*directory, I::MadeAboveAttribute, 0);
-        YString at = path;
-        for (int64_t level = 0; level < above; ++level)
-            at = YFile::GetDirectoryPart(at);
+        const std::vector<YString> madeNow = YInstallEngine::FoldersMadeAbove(path, above);
+        YString at = madeNow.empty() ? path : madeNow.back();
         for (YString next = YFile::GetDirectoryPart(at);
              !(next == at) && next.GetLength() > 1 && madeBefore(next);
              next = YFile::GetDirectoryPart(next)) {
