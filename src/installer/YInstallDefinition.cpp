@@ -12,7 +12,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
-#include "installer/YUninstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YStdFileStream.h"
@@ -145,12 +145,12 @@ bool YInstallDefinition::IsStateWhole(const YString& folder)
 
 void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
 {
-    if (!YUninstallThread::IsTrustedState(folder)) {
+    if (!YInstallationFolders::IsTrustedState(folder)) {
         // The folder's own reason first: its record may not even be there.
-        YFormatter message(
-            YTranslate(YString(YUninstallThread::IsTrustedFolder(folder) ? InstallerTexts::UntrustedState
-                                                                         : InstallerTexts::UntrustedFolder),
-                       YString::Empty));
+        YFormatter message(YTranslate(YString(YInstallationFolders::IsTrustedFolder(folder)
+                                                  ? InstallerTexts::UntrustedState
+                                                  : InstallerTexts::UntrustedFolder),
+                                      YString::Empty));
         message << folder;
         throw YException(YString::Empty, message.ToString(), 0);
     }

@@ -16,10 +16,10 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallLinks.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
 #include "installer/YSetupPages.h"
-#include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
@@ -316,7 +316,7 @@ void YInstallThread::CheckRemovable(YXmlItem& root, const YString& mainPath)
     const auto check = [&mainPath](const YXmlItem& element) {
         const YString folder = element.GetAttribute(I::CurrentPathAttribute, YString());
         // Nothing is written where the installed uninstaller would refuse to remove it.
-        if (const char* why = YUninstallThread::WhyNotRemovable(folder, mainPath)) {
+        if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath)) {
             YFormatter formatter(YTranslate(YString(T::FolderNotRemovable), YString::Empty));
             formatter << folder << YTranslate(YString(why), YString::Empty);
             throw YException(YString::Empty, formatter.ToString(), 0);
@@ -394,7 +394,7 @@ std::unique_ptr<YXmlItem> YInstallThread::LoadEarlierRecord(const YXmlItem& root
         return nullptr;
     try {
         // Its uninstaller would refuse a main folder no installation can have.
-        YUninstallThread::CheckFolder(
+        YInstallationFolders::CheckFolder(
             YInstallEngine::NormalizeFolder(earlier->GetRequiredAttribute(I::MainPathAttribute)));
         YInstallationHold::CheckRecordFolder(*earlier, mainPath, YInstallationHold::Use::Change);
         std::vector<YString> files;
@@ -430,8 +430,9 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
     YInstallEngine removal;
     removal.SetKept(kept);
     removal.SetMarkingLeftovers(true);
-    removal.SetRemovalCheck(
-        [earlierMain](const YString& folder) { return YUninstallThread::RemovalBase(folder, earlierMain); });
+    removal.SetRemovalCheck([earlierMain](const YString& folder) {
+        return YInstallationFolders::RemovalBase(folder, earlierMain);
+    });
     removal.ProcessFiles(earlier, nullptr, nullptr, page->GetFileInfoText(), nullptr, nullptr, true);
     leftovers = removal.GetLeftovers();
 }

@@ -8,7 +8,7 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
-#include "installer/YUninstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "io/YFile.h"
 #include "xml/YXmlItem.h"
 
@@ -76,12 +76,12 @@ void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folde
 {
     const YString mainPath = Absolute(folder);
     CheckTrusted(mainPath);
-    if (!YUninstallThread::IsTrustedState(mainPath))
+    if (!YInstallationFolders::IsTrustedState(mainPath))
         Refuse(T::StateNotTrusted, Def::GetStatePath(mainPath));
     const YString recorded = Absolute(record.GetRequiredAttribute(I::MainPathAttribute));
     if (use == Use::Removal) {
-        YUninstallThread::CheckFolder(mainPath);
-        YUninstallThread::CheckFolder(recorded);
+        YInstallationFolders::CheckFolder(mainPath);
+        YInstallationFolders::CheckFolder(recorded);
     }
     if (recorded == mainPath)
         return;
@@ -98,11 +98,11 @@ void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folde
 
 void YInstallationHold::CheckTrusted(const YString& folder)
 {
-    if (!YUninstallThread::IsTrustedFolder(folder))
+    if (!YInstallationFolders::IsTrustedFolder(folder))
         Refuse(I::UntrustedFolder, folder);
     const YString statePath = Def::GetStatePath(folder);
     if ((YFile::Exists(statePath) || YFile::IsSymbolicLink(statePath)) &&
-        !YUninstallThread::IsTrustedState(folder))
+        !YInstallationFolders::IsTrustedState(folder))
         Refuse(T::StateNotTrusted, statePath);
 }
 
@@ -115,8 +115,8 @@ void YInstallationHold::LoadRecord(const YString& folder, YXmlItem& record, cons
         // for a file that is there. One that others could have changed, and one cut short (which
         // reads as a document but names only part of the installation), say so.
         const YString path = Def::GetStatePath(folder);
-        if (!YUninstallThread::IsTrustedFolder(folder) ||
-            (YFile::Exists(path) && !YUninstallThread::IsTrustedState(folder)))
+        if (!YInstallationFolders::IsTrustedFolder(folder) ||
+            (YFile::Exists(path) && !YInstallationFolders::IsTrustedState(folder)))
             throw;
         if (YFile::Exists(path) && !Def::IsStateWhole(folder) && Def::IsStateBegun(folder))
             Refuse(I::StateIncomplete, path);

@@ -6,7 +6,6 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
-#include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YSetupApplication.h"
 #include "io/YFile.h"

@@ -11,7 +11,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
-#include "installer/YUninstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YAtomicFile.h"
@@ -65,8 +65,8 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
     // The rule that refuses it, and only that one.
     const char* why =
         folder == mainFolder
-            ? YUninstallThread::WhyNoMainFolder(normal)
-            : YUninstallThread::WhyNotRemovable(normal, YInstallEngine::NormalizeFolder(mainFolder));
+            ? YInstallationFolders::WhyNoMainFolder(normal)
+            : YInstallationFolders::WhyNotRemovable(normal, YInstallEngine::NormalizeFolder(mainFolder));
     if (why != nullptr) {
         return (YFormatter(YTranslate(T::UnremovableDirectory))
                 << folder << name << YTranslate(YString(why), YString::Empty))

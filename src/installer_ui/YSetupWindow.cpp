@@ -17,7 +17,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
 #include "installer/YInstallDefinition.h"
-#include "installer/YUninstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YComponentSetupPage.h"
 #include "installer_ui/YConfigurationSetupPage.h"
@@ -241,10 +241,10 @@ void YSetupWindow::RemoveEarlierProducts(YXmlItem& root)
 bool YSetupWindow::IsRemovableInstallation(const YString& folder)
 {
     // Run as root, only a record and a program that nobody but root may have written is acted on.
-    if (!YUninstallThread::IsTrustedState(folder)) {
+    if (!YInstallationFolders::IsTrustedState(folder)) {
         return false;
     }
-    return !YFile::IsRunningAsRoot() || YUninstallThread::IsOwnedAndProtected(InstalledProgram(folder));
+    return !YFile::IsRunningAsRoot() || YInstallationFolders::IsOwnedAndProtected(InstalledProgram(folder));
 }
 
 bool YSetupWindow::LoadStoredImage(YXmlItem& root, const char* element, YBitmap& image)

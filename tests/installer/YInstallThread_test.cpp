@@ -22,6 +22,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YInstallThread.h"
 #include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
@@ -1240,7 +1241,7 @@ TEST_F(YInstallThreadTest, ARunOverAWorldWritableRecordWritesASafeOne)
     EXPECT_NE(fs::perms::none, mode & fs::perms::owner_write);
     if (geteuid() == 0) {
         YFile::ResetRootDecision(0);
-        EXPECT_TRUE(YUninstallThread::IsTrustedState(Y(main)));
+        EXPECT_TRUE(YInstallationFolders::IsTrustedState(Y(main)));
         YFile::ResetRootDecision();
     }
 }

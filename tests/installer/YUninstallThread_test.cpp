@@ -18,6 +18,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YUninstallThread.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -296,7 +297,7 @@ TEST_F(YUninstallThreadTest, RemovalWorksOnlyWhereAnInstallationBelongs)
     };
     const YString mainPath = Y(main);
     for (const Case& c : cases)
-        EXPECT_EQ(c.removable, YUninstallThread::IsRemovableFolder(Y(c.folder), mainPath)) << c.folder;
+        EXPECT_EQ(c.removable, YInstallationFolders::IsRemovableFolder(Y(c.folder), mainPath)) << c.folder;
 }
 
 TEST_F(YUninstallThreadTest, TamperedStateRemovesNothingOutsideTheInstallation)

@@ -19,9 +19,9 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
-#include "installer/YUninstallThread.h"
 #include "io/YFile.h"
 #include "io/YStdFileStream.h"
 #include "io/YTextReader.h"
@@ -438,7 +438,7 @@ public:
             mainPath = Expanded(macros, mainPath);
             if (!mainPath.IsEmpty()) {
                 try {
-                    YUninstallThread::CheckFolder(mainPath);
+                    YInstallationFolders::CheckFolder(mainPath);
                 } catch (const YException&) {
                     Refused(*mainElement, MainNotRemovable,
                             mainElement->GetAttribute(YString("default"), YString()), mainPath, whose);
@@ -454,7 +454,7 @@ public:
                 continue;
             const YString written = child->GetAttribute(YString("default"), YString());
             const YString folder = Expanded(macros, written);
-            if (!folder.IsEmpty() && YUninstallThread::RemovalBase(folder, mainPath).IsEmpty())
+            if (!folder.IsEmpty() && YInstallationFolders::RemovalBase(folder, mainPath).IsEmpty())
                 Refused(*child, NotRemovable, written, folder, whose);
         }
         for (const YXmlItem* group : root.GetSubItems()) {
@@ -496,7 +496,7 @@ public:
         if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
             return;
         const YString folder = Expanded(macros, destination);
-        if (!folder.IsEmpty() && YUninstallThread::RemovalBase(folder, mainPath).IsEmpty())
+        if (!folder.IsEmpty() && YInstallationFolders::RemovalBase(folder, mainPath).IsEmpty())
             Refused(item, NotRemovable, destination, folder, whose);
     }
 

@@ -1,12 +1,12 @@
-// Owner and mode of the installation state, for removals run as root.
-#include "installer/YUninstallThread.h"
+// Owner and mode of the installation state and its folder, for runs as root.
+#include "installer/YInstallationFolders.h"
 
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool YUninstallThread::IsOwnedAndProtected(const YString& path)
+bool YInstallationFolders::IsOwnedAndProtected(const YString& path)
 {
     struct stat status;
     if (lstat(path.ToStdUtf8().c_str(), &status) != 0)
@@ -16,7 +16,7 @@ bool YUninstallThread::IsOwnedAndProtected(const YString& path)
     return status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-YString YUninstallThread::RealFolder(const YString& path)
+YString YInstallationFolders::RealFolder(const YString& path)
 {
     char real[PATH_MAX];
     if (realpath(path.ToStdUtf8().c_str(), real) == nullptr)
