@@ -146,9 +146,35 @@ void YInstallThread::Install()
     // into the same folder changes nothing.
     YInstallationHold hold;
     hold.Lock(mainPath);
+    const std::vector<YString> chosenMade = ChosenFoldersMadeNow(root);
 
-    // The chosen folders that this run made (the processing page made them): a failure takes them back.
-    // The folders above them that it makes on the way come first, so that they go last.
+    std::vector<YString> earlierFolders;
+    std::unique_ptr<YXmlItem> earlier;
+    try {
+        earlier = CheckBeforeWriting(root, hold, earlierFolders);
+    } catch (...) {
+        // Refused before anything was written: the chosen folders that this run made go again.
+        hold.Release();
+        RemoveEmptyFolders(chosenMade);
+        throw;
+    }
+    root.SetAttribute(I::MainPathAttribute, mainPath);
+    root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+    CopyFiles(root, earlier.get(), earlierFolders, chosenMade, hold);
+
+    // Only now that this run's record covers both: what the earlier run had and this one neither
+    // installed nor left in place goes, and what cannot go stays named in the record.
+    if (earlier != nullptr)
+        RemoveDroppedFiles(*earlier, root, mainPath);
+    // The files are done: the line of the last one goes.
+    if (YInstallTextView* info = page->GetFileInfoText())
+        info->SetText(YString());
+    FinishAfterFiles(root, earlier.get(), SetupPathIn(mainPath));
+}
+
+std::vector<YString> YInstallThread::ChosenFoldersMadeNow(YXmlItem& root)
+{
+    // The folders above them that the run makes on the way come first, so that they go last.
     std::vector<YString> chosenMade;
     for (YXmlItem* directory : root.GetSubItems()) {
         if (!Def::IsElement(*directory, I::DirectoryElement) ||
@@ -161,32 +187,34 @@ void YInstallThread::Install()
         chosenMade.insert(chosenMade.end(), chain.rbegin(), chain.rend());
         chosenMade.push_back(folder);
     }
+    return chosenMade;
+}
 
-    std::vector<YString> earlierFolders;
-    std::unique_ptr<YXmlItem> earlier;
-    try {
-        // A run over an earlier one of this installation.
-        earlier = LoadEarlierRecord(root, hold, earlierFolders);
-        NoteFoldersMadeBefore(root, earlier.get(), earlierFolders);
-        m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
-        NoteDesktopMade(root);
-        NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
-        SetCurrentPaths(root, window);
-        CheckRemovable(root, mainPath);
-        // A product's file under the installation's own name would be lost when the run lets go
-        // of its hold, or take the place of its setup program or record.
-        const YString ownFile = YInstallationHold::FindOwnFile(root, mainPath);
-        if (!ownFile.IsEmpty())
-            YInstallationHold::Refuse(I::OwnFileInDefinition, ownFile);
-    } catch (...) {
-        // Refused before anything was written: the chosen folders that this run made go again.
-        hold.Release();
-        RemoveEmptyFolders(chosenMade);
-        throw;
-    }
-    root.SetAttribute(I::MainPathAttribute, mainPath);
-    root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+std::unique_ptr<YXmlItem> YInstallThread::CheckBeforeWriting(YXmlItem& root, const YInstallationHold& hold,
+                                                             std::vector<YString>& earlierFolders)
+{
+    const YString& mainPath = hold.GetFolder();
+    // A run over an earlier one of this installation.
+    std::unique_ptr<YXmlItem> earlier = LoadEarlierRecord(root, hold, earlierFolders);
+    NoteFoldersMadeBefore(root, earlier.get(), earlierFolders);
+    m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
+    NoteDesktopMade(root);
+    NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
+    SetCurrentPaths(root, page->GetWindow());
+    CheckRemovable(root, mainPath);
+    // A product's file under the installation's own name would be lost when the run lets go of
+    // its hold, or take the place of its setup program or record.
+    const YString ownFile = YInstallationHold::FindOwnFile(root, mainPath);
+    if (!ownFile.IsEmpty())
+        YInstallationHold::Refuse(I::OwnFileInDefinition, ownFile);
+    return earlier;
+}
 
+void YInstallThread::CopyFiles(YXmlItem& root, YXmlItem* earlier, const std::vector<YString>& earlierFolders,
+                               const std::vector<YString>& chosenMade, YInstallationHold& hold)
+{
+    YSetupWindowFields& window = page->GetWindow();
+    const YString& mainPath = hold.GetFolder();
     const YString setupPath = SetupPathIn(mainPath);
     const bool setupThere = YFile::Exists(setupPath);
     // The record as it was, to put back should this run fail.
@@ -208,7 +236,7 @@ void YInstallThread::Install()
         // Before anything is written, the record names all that this run may write besides all
         // that the earlier one holds: whenever the process ends, the installed setup program
         // removes the whole of both, and a new run finds them its own.
-        SaveRecord(root, earlier.get(), Carry::Everything);
+        SaveRecord(root, earlier, Carry::Everything);
         // The chosen folders besides the main one, now that the record names those this run makes.
         for (const YXmlItem* directory : root.GetSubItems()) {
             if (Def::IsElement(*directory, I::DirectoryElement))
@@ -218,7 +246,7 @@ void YInstallThread::Install()
         if (!setupThere)
             CopySetupProgram(mainPath, window);
         // Again once the groups' folders are made, with whether they were there before.
-        engine->SetBeforeWriting([&] { SaveRecord(root, earlier.get(), Carry::Everything); });
+        engine->SetBeforeWriting([&] { SaveRecord(root, earlier, Carry::Everything); });
         engine->ProcessFiles(root, &window.GetContainer(), page->GetStatusText(), page->GetFileInfoText(),
                              page->GetFileProgress(), page->GetTotalProgress(), false);
         // An earlier uninstaller stays in place until every file is written.
@@ -248,20 +276,15 @@ void YInstallThread::Install()
         m_notTakenBack = left;
         throw;
     }
-    engine.reset();
+}
 
-    // Only now that this run's record covers both: what the earlier run had and this one neither
-    // installed nor left in place goes, and what cannot go stays named in the record.
-    if (earlier != nullptr)
-        RemoveDroppedFiles(*earlier, root, mainPath);
-    // The files are done: the line of the last one goes.
-    if (YInstallTextView* info = page->GetFileInfoText())
-        info->SetText(YString());
+void YInstallThread::FinishAfterFiles(YXmlItem& root, YXmlItem* earlier, const YString& setupPath)
+{
     // From here the files are in place: a step that fails keeps what they need (the entry and the
     // links made), records it, and says which step it was.
     const char* step = T::SavingStateStep;
     try {
-        SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
+        SaveRecord(root, earlier, Carry::LeftoversAndLinks);
         step = T::WritingEntryStep;
         WriteUninstallEntry(root, UninstallKeyName(root), setupPath);
         step = T::CreatingLinksStep;
@@ -284,11 +307,11 @@ void YInstallThread::Install()
             throw YException(YString::Empty, WithPaths(T::LinksNotMade, notMade), 0);
         // Again with what the links noted, such as a desktop folder they made.
         step = T::SavingStateStep;
-        SaveRecord(root, earlier.get(), Carry::Leftovers);
+        SaveRecord(root, earlier, Carry::Leftovers);
     } catch (const YException& failure) {
         // The record names this run's links and those of the earlier run, made or not.
         try {
-            SaveRecord(root, earlier.get(), Carry::LeftoversAndLinks);
+            SaveRecord(root, earlier, Carry::LeftoversAndLinks);
         } catch (const YException&) {
             // The record of the copy names all of them already.
         }

@@ -64,7 +64,22 @@ public:
     std::vector<YString> leftovers;
 
 private:
+    // The hold, then the checks before writing, the copy, and the steps after the files.
     void Install();
+    // The chosen folders that this run made (the processing page made them), with those it made
+    // above them: a failure before the files are in place takes them back.
+    static std::vector<YString> ChosenFoldersMadeNow(YXmlItem& root);
+    // Everything refused before the first write: the earlier record (see LoadEarlierRecord), the
+    // folders it made noted on the definition, the groups' folders and names.
+    std::unique_ptr<YXmlItem> CheckBeforeWriting(YXmlItem& root, const YInstallationHold& hold,
+                                                 std::vector<YString>& earlierFolders);
+    // The record before the first write, the files and the setup program; a failure takes back
+    // what this run wrote, puts the earlier record back and lets go of the hold.
+    void CopyFiles(YXmlItem& root, YXmlItem* earlier, const std::vector<YString>& earlierFolders,
+                   const std::vector<YString>& chosenMade, YInstallationHold& hold);
+    // The record, the uninstall entry and the links once the files are in place; a failure names
+    // its step and takes nothing back.
+    void FinishAfterFiles(YXmlItem& root, YXmlItem* earlier, const YString& setupPath);
     // The record in the held main folder of an earlier run of this installation, or null; with the
     // folders that its uninstallation would take. Throws, before anything is written, what the
     // installed uninstaller would refuse (a folder or record others may change, a record cut short,
