@@ -126,11 +126,9 @@ void YInstallationHold::LoadRecord(const YString& folder, YXmlItem& record, cons
 
 bool YInstallationHold::IsCopy(const YXmlItem& record, const YString& folder)
 {
+    // A relative main folder is no folder's record at all, refused as such.
     const YString recorded = record.GetAttribute(I::MainPathAttribute, YString());
-    if (recorded.IsEmpty() || recorded[0] != u'/')
-        return false;
-    return !(YInstallEngine::NormalizeFolder(recorded) == Absolute(folder)) &&
-           !IsRecordOf(record, Absolute(folder));
+    return !recorded.IsEmpty() && recorded[0] == u'/' && !IsRecordOf(record, Absolute(folder));
 }
 
 std::vector<YString> YInstallationHold::OwnFiles(const YString& mainPath)

@@ -23,6 +23,7 @@
 #include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
 #include "io/YFile.h"
+#include "io/YLargeResourceLibrary.h"
 #include "io/YStdFileStream.h"
 #include "io/YTextReader.h"
 #include "windowing/YBitmap.h"
@@ -371,6 +372,8 @@ public:
         for (const bool allUsers : {false, true}) {
             YFile::ResetRootDecision(allUsers ? 0 : 1);
             CheckDestinationsAs(root, allUsers);
+            if (!allUsers)
+                CheckTargets(root);
         }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
@@ -417,20 +420,28 @@ public:
         std::vector<std::pair<const char*, std::optional<std::string>>> m_own;
     };
 
-    void CheckDestinationsAs(const YXmlItem& root, bool allUsers)
+    // The system's folders and every chosen folder at its default.
+    static YPathMacros MacrosAtDefaults(const YXmlItem& root)
     {
         YPathMacros macros;
         macros.CreatePathMacros();
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (Same(child->name, InstallerTexts::DirectoryElement))
+                macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()),
+                                    child->GetAttribute(YString("default"), YString()));
+        }
+        return macros;
+    }
+
+    void CheckDestinationsAs(const YXmlItem& root, bool allUsers)
+    {
+        const YPathMacros macros = MacrosAtDefaults(root);
         YString mainPath;
         const YXmlItem* mainElement = nullptr;
         for (const YXmlItem* child : root.GetSubItems()) {
-            if (!Same(child->name, InstallerTexts::DirectoryElement))
-                continue;
-            const YString folder = child->GetAttribute(YString("default"), YString());
-            macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), folder);
-            if (mainElement == nullptr) {
+            if (Same(child->name, InstallerTexts::DirectoryElement) && mainElement == nullptr) {
                 mainElement = child;
-                mainPath = folder;
+                mainPath = child->GetAttribute(YString("default"), YString());
             }
         }
         const char* whose = allUsers ? ForAllUsers : ForAUser;
@@ -561,9 +572,6 @@ public:
                     }
                 }
                 configurations.push_back(child);
-            } else if (Same(child->name, InstallerTexts::FilesElement)) {
-                std::map<std::u16string, const YXmlItem*> files;
-                CheckFilesOnce(*child, YString(), files);
             } else if (Same(child->name, "onstart") || Same(child->name, "onsuccess") ||
                        Same(child->name, "onerror") || Same(child->name, "onabort")) {
                 for (const YXmlItem* step : child->GetSubItems())
@@ -571,33 +579,20 @@ public:
                         CheckPageShowsSomething(*step);
             }
         }
-        CheckLinkNames(root);
-        if (!m_update)
-            CheckTargets(root);
-    }
-
-    // Compared as the container stores them: by their path in the group, letter case included.
-    void CheckFilesOnce(const YXmlItem& element, const YString& prefix,
-                        std::map<std::u16string, const YXmlItem*>& files)
-    {
-        for (const YXmlItem* child : element.GetSubItems()) {
-            YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
-            name.ReplaceChar(u'\\', YString("/"));
-            const YString path = YString::Concat(prefix, name);
-            if (Same(child->name, "dir")) {
-                CheckFilesOnce(*child, YString::Concat(path, YString("/")), files);
-                continue;
+        // The container's own rule for two entries of one group in one place, with both lines.
+        const std::vector<YXmlItem*> stored = FindFilesToStore(root);
+        if (const YXmlItem* twice = YLargeResourceLibrary::FindDuplicateEntry(stored)) {
+            const auto second = std::find(stored.begin(), stored.end(), twice);
+            for (auto first = stored.begin(); first != second; ++first) {
+                if (YLargeResourceLibrary::FindDuplicateEntry({*first, *second}) != nullptr) {
+                    Problem(LineOf(*twice), twice->name,
+                            Formatted(FileTwice, YLargeResourceLibrary::EntryName(*twice),
+                                      YString::FromInt(LineOf(**first))));
+                    break;
+                }
             }
-            if (!Same(child->name, "file"))
-                continue;
-            const YString op = child->GetAttribute(YString("op"), YString());
-            if (!Same(op, "create") && !Same(op, "update"))
-                continue;
-            const auto [found, added] = files.emplace(path.ToStdU16(), child);
-            if (!added)
-                Problem(LineOf(*child), child->name,
-                        Formatted(FileTwice, path, YString::FromInt(LineOf(*found->second))));
         }
+        CheckLinkNames(root);
     }
 
     void CheckPageShowsSomething(const YXmlItem& info)
@@ -635,21 +630,12 @@ public:
     }
 
     // A link's or a step's target inside a chosen folder must be something the definition puts
-    // there: a misspelt name would drop the menu entry, or open nothing, without a word.
-    void CheckTargets(YXmlItem& root)
+    // there: a misspelt name would drop the menu entry, or open nothing, without a word. Checked
+    // for a user (the texts say so), with the installed system's folders in place.
+    void CheckTargets(const YXmlItem& root)
     {
-        const InstalledEnvironment environment;
-        const bool asRoot = YFile::IsRunningAsRoot();
-        YFile::ResetRootDecision(1);
-        YPathMacros macros;
-        macros.CreatePathMacros();
+        const YPathMacros macros = MacrosAtDefaults(root);
         std::vector<YString> chosen;
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (!Same(child->name, InstallerTexts::DirectoryElement))
-                continue;
-            const YString folder = child->GetAttribute(YString("default"), YString());
-            macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), folder);
-        }
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
@@ -680,7 +666,6 @@ public:
             if (inChosen)
                 Problem(LineOf(*item), item->name, Formatted(TargetNotInstalled, written, target));
         }
-        YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
 
     static void CollectTargets(const YXmlItem& element, std::vector<const YXmlItem*>& targets)
