@@ -160,6 +160,10 @@ void YInstallThread::Install()
     }
     root.SetAttribute(I::MainPathAttribute, mainPath);
     root.SetAttribute(I::AdminRightsAttribute, YString::FromInt(adminRights));
+    // An end of the process (a signal, a failed walk, a lost display) waits until the copy has
+    // stopped and taken back what it wrote, or, once the files are in place, until the record, the
+    // uninstall entry and the links are made.
+    YFileInProgress running;
     CopyFiles(root, earlier.get(), earlierFolders, chosenMade, hold);
 
     // Only now that this run's record covers both: what the earlier run had and this one neither
@@ -225,9 +229,6 @@ void YInstallThread::CopyFiles(YXmlItem& root, YXmlItem* earlier, const std::vec
 
     auto engine = std::make_unique<YInstallEngine>();
     engine->SetFoldersMadeBefore(earlierFolders);
-    // An end of the process (a signal, a failed walk, a lost display) waits until the copy has
-    // stopped and taken back what it wrote.
-    YFileInProgress copying;
     errorSaysWhatHappened = false;
     try {
         // What a run that was ended half-way left of the setup program and the state.

@@ -1572,3 +1572,56 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
         EXPECT_FALSE(IsThere(main + "/setup.state"));
     }
 }
+
+// A signal once the files are in place waits for the record, the uninstall entry and the links,
+// then ends the process by itself: the installation is whole and its lock file gone.
+TEST_F(YInstallThreadTest, ASignalAfterTheFilesEndsTheProcessOnceTheEntryAndTheLinksAreMade)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    const Step seams[] = {
+        {"creating the uninstall entry", YFile::FaultPoint::Open, "/demokey/values.xml.tmp-", 1, false},
+        {"creating the first link", YFile::FaultPoint::Open, ".desktop.tmp-", 1, false},
+        {"creating a later link", YFile::FaultPoint::Sync, ".desktop.tmp-", 4, false},
+    };
+    const auto links = [](const SystemSandbox& at) {
+        return LinkFiles(at.Home() + "/.local/share/applications").size() + LinkFiles(at.Home() + "/Desktop").size();
+    };
+    size_t wholeLinks = 0;
+    {
+        SystemSandbox whole;
+        fs::create_directories(whole.Home() + "/Desktop");
+        main = whole.Path() + "/product";
+        Pack();
+        ASSERT_EQ("", InstallOwn());
+        wholeLinks = links(whole);
+    }
+    for (const Step& seam : seams) {
+        SCOPED_TRACE(std::string("SIGTERM while ") + seam.name);
+        SystemSandbox each;
+        fs::create_directories(each.Home() + "/Desktop");
+        main = each.Path() + "/product";
+        Pack();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            YFileInProgress::EndOnSignals();
+            YFile::SetFaultHook(AtStep(seam, [] {
+                raise(SIGTERM);
+                while (!YFileInProgress::IsEnding())
+                    std::this_thread::yield();
+                return 0;
+            }));
+            InstallOwn();
+            while (YFileInProgress::IsEnding())
+                pause();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_TRUE(YInstallThread::HasUninstallEntry(Y("DemoKey")));
+        EXPECT_EQ(wholeLinks, links(each));
+        EXPECT_FALSE(IsThere(main + "/setup.lock"));
+    }
+}
