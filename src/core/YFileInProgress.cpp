@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -41,11 +42,11 @@ Wakes& TheWakes()
     return *wakes;
 }
 
-// The files the end removes.
+// The files the end removes, each with the descriptor it is held open by.
 struct Removals
 {
     std::mutex mutex;
-    std::multiset<std::string> paths;
+    std::multiset<std::pair<std::string, int>> files;
 };
 
 Removals& TheRemovals()
@@ -54,14 +55,6 @@ Removals& TheRemovals()
     return *removals;
 }
 
-void RemoveTheFiles()
-{
-    Removals& removals = TheRemovals();
-    std::lock_guard<std::mutex> hold(removals.mutex);
-    for (const std::string& path : removals.paths)
-        std::remove(path.c_str());
-    removals.paths.clear();
-}
 
 void CallTheWakes()
 {
@@ -102,7 +95,13 @@ void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
     CallTheWakes();
     hold.lock();
     files.changed.wait_for(hold, bound, [&] { return files.inProgress == t_ownInProgress; });
-    RemoveTheFiles();
+    {
+        Removals& removals = TheRemovals();
+        std::lock_guard<std::mutex> holdRemovals(removals.mutex);
+        for (const auto& [path, descriptor] : removals.files)
+            RemoveWhileStillNamed(path, descriptor);
+        removals.files.clear();
+    }
     std::fflush(stderr);
     // The lock stays held: no file starts before the end.
     hold.release();
@@ -133,22 +132,28 @@ void YFileInProgress::StayWhileEnding()
         files.changed.wait(hold);
 }
 
-void YFileInProgress::RemoveAtEnd(const std::string& path)
+void YFileInProgress::RemoveAtEnd(const std::string& path, int descriptor)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    removals.paths.insert(path);
+    removals.files.emplace(path, descriptor);
 }
 
-bool YFileInProgress::ForgetAtEnd(const std::string& path)
+bool YFileInProgress::ForgetAtEnd(const std::string& path, int descriptor)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    const auto found = removals.paths.find(path);
-    if (found == removals.paths.end())
+    const auto found = removals.files.find({path, descriptor});
+    if (found == removals.files.end())
         return false;
-    removals.paths.erase(found);
+    removals.files.erase(found);
     return true;
+}
+
+void YFileInProgress::RemoveHeldFile(const std::string& path, int descriptor)
+{
+    if (ForgetAtEnd(path, descriptor))
+        RemoveWhileStillNamed(path, descriptor);
 }
 
 bool YFileInProgress::IsHeldByThisThread() noexcept

@@ -35,11 +35,17 @@ public:
     static void EndOnSignals();
     // EndProcess, ending by the signal's default action instead of an exit code.
     [[noreturn]] static void EndProcessBySignal(int signal, std::chrono::milliseconds bound);
-    // The file goes when the process is ended as above, once the work in progress has stopped: a
-    // lock file held until then would otherwise stay. ForgetAtEnd takes it back; false when the end
-    // has removed it already, so that the caller removes nothing that another holder made since.
-    static void RemoveAtEnd(const std::string& path);
-    static bool ForgetAtEnd(const std::string& path);
+    // The file open at the descriptor goes when the process is ended as above, once the work in
+    // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
+    // while the path still names that file: one removed or renamed meanwhile, and another holder's
+    // new file under that name, stays.
+    static void RemoveAtEnd(const std::string& path, int descriptor);
+    // Takes it back from the end; false when the end has removed it already.
+    static bool ForgetAtEnd(const std::string& path, int descriptor);
+    // Takes it back from the end and removes it now, while the path still names it.
+    static void RemoveHeldFile(const std::string& path, int descriptor);
+    // Whether the path leads to the file open at the descriptor (not through a link).
+    static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give
@@ -57,6 +63,7 @@ public:
     };
 
 private:
+    static void RemoveWhileStillNamed(const std::string& path, int descriptor) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
 };

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -63,4 +64,22 @@ void YFileInProgress::EndOnSignals()
         if (any)
             std::thread(&Watch).detach();
     });
+}
+
+bool YFileInProgress::IsStillNamed(const std::string& path, int descriptor) noexcept
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return fstat(descriptor, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+void YFileInProgress::RemoveWhileStillNamed(const std::string& path, int descriptor) noexcept
+{
+    if (IsStillNamed(path, descriptor))
+        unlink(path.c_str());
 }

@@ -18,20 +18,6 @@
 
 namespace {
 
-// Whether the name still leads to the locked file: a holder that removed it let go meanwhile.
-bool StillNamed(int descriptor, const std::string& path)
-{
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    if (fstat(descriptor, &held) != 0)
-        return true;
-    return lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // The lock file at the path, opened (never through a link, mode 0600) and locked; locked anew for
 // as long as a holder that removes its lock file as it lets go removed this one meanwhile. Without
 // waiting, -1 when another holder has it. A file that cannot be opened, used or locked throws
@@ -65,7 +51,8 @@ int OpenLocked(const std::string& path, bool wait, bool removedOnRelease,
                 return -1;
             refuse();
         }
-        if (!removedOnRelease || StillNamed(descriptor, path))
+        // A holder that removed it let go meanwhile: the name leads to another file or none.
+        if (!removedOnRelease || YFileInProgress::IsStillNamed(path, descriptor))
             return descriptor;
         close(descriptor);
     }
@@ -84,15 +71,16 @@ YFileLock::YFileLock(const YString& path, Removal removal) : m_descriptor(-1)
     if (removal == Removal::OnRelease) {
         m_removedPath = name;
         // An end of the process (a signal) removes it as a release would.
-        YFileInProgress::RemoveAtEnd(name);
+        YFileInProgress::RemoveAtEnd(name, m_descriptor);
     }
 }
 
 YFileLock::~YFileLock()
 {
-    // Removed while still held, so that the next holder finds it gone or locks a new one.
-    if (!m_removedPath.empty() && YFileInProgress::ForgetAtEnd(m_removedPath))
-        unlink(m_removedPath.c_str());
+    // Removed while still held, so that the next holder finds it gone or locks a new one; a file
+    // of that name that is not this one is another holder's.
+    if (!m_removedPath.empty())
+        YFileInProgress::RemoveHeldFile(m_removedPath, m_descriptor);
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
 }
@@ -106,10 +94,10 @@ void YFolderLock::Release()
 {
     if (m_descriptor < 0)
         return;
-    // Removed while still held: the next holder finds it gone or locks a new one. Once the end of
-    // the process removed it, a file of that name is another holder's.
-    if (YFileInProgress::ForgetAtEnd(m_path))
-        unlink(m_path.c_str());
+    // Removed while still held: the next holder finds it gone or locks a new one. A file of that
+    // name that is not this one (the end removed it, or it was removed or moved by hand) is another
+    // holder's.
+    YFileInProgress::RemoveHeldFile(m_path, m_descriptor);
     close(m_descriptor);
     m_descriptor = -1;
 }
@@ -130,6 +118,6 @@ bool YFolderLock::TryLock(const YString& folder, const YString& name)
     m_path = path;
     // A signal, a failed walk or a lost display ends the process without this object's release:
     // the end removes the file in its place.
-    YFileInProgress::RemoveAtEnd(path);
+    YFileInProgress::RemoveAtEnd(path, descriptor);
     return true;
 }

@@ -149,4 +149,48 @@ TEST(YFolderLock, AnEndOfTheProcessRemovesTheLockFilesItHolds)
     }
 }
 
+// A run lets go of its lock files or ends while their names lead elsewhere (removed by hand as
+// stale, or the folder renamed) and another run has made new ones there: those stay, theirs.
+TEST(YFolderLock, ALetGoOrAnEndRemovesOnlyTheLockFileItHolds)
+{
+    for (const bool end : {false, true}) {
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::string(end ? "ended" : "let go") + (renamed ? ", the folder renamed" : ", removed by hand"));
+            TempFolder base;
+            const std::string main = base.Path("main");
+            std::filesystem::create_directory(main);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                YFolderLock folderLock;
+                if (!folderLock.TryLock(YString::FromUtf8(main), LockName))
+                    _exit(3);
+                {
+                    YFileLock storeLock(YString::FromUtf8(main + "/store.lock"), YFileLock::Removal::OnRelease);
+                    if (renamed) {
+                        std::filesystem::rename(main, main + ".old");
+                        std::filesystem::create_directory(main);
+                    } else {
+                        std::filesystem::remove(main + "/setup.lock");
+                        std::filesystem::remove(main + "/store.lock");
+                    }
+                    // The next run's lock files.
+                    WriteFile(main + "/setup.lock", BytesOf("next"));
+                    WriteFile(main + "/store.lock", BytesOf("next"));
+                    if (end)
+                        YFileInProgress::EndProcess(100, std::chrono::seconds(60));
+                }
+                folderLock.Release();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(end ? 100 : 0, WEXITSTATUS(status));
+            EXPECT_TRUE(std::filesystem::exists(main + "/setup.lock"));
+            EXPECT_TRUE(std::filesystem::exists(main + "/store.lock"));
+        }
+    }
+}
+
 } // namespace
