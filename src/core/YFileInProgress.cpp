@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <map>
 #include <set>
-#include <utility>
 
 namespace {
 
@@ -42,11 +42,11 @@ Wakes& TheWakes()
     return *wakes;
 }
 
-// The files the end removes, each with the descriptor it is held open by.
+// The files the end removes, each with the file its path led to when it was registered.
 struct Removals
 {
     std::mutex mutex;
-    std::multiset<std::pair<std::string, int>> files;
+    std::multimap<std::string, YFileInProgress::Identity> files;
 };
 
 Removals& TheRemovals()
@@ -98,8 +98,8 @@ void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
     {
         Removals& removals = TheRemovals();
         std::lock_guard<std::mutex> holdRemovals(removals.mutex);
-        for (const auto& [path, descriptor] : removals.files)
-            RemoveWhileStillNamed(path, descriptor);
+        for (const auto& [path, identity] : removals.files)
+            RemoveWhileStillNamed(path, identity);
         removals.files.clear();
     }
     std::fflush(stderr);
@@ -134,26 +134,32 @@ void YFileInProgress::StayWhileEnding()
 
 void YFileInProgress::RemoveAtEnd(const std::string& path, int descriptor)
 {
+    const Identity identity = IdentityOf(descriptor);
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    removals.files.emplace(path, descriptor);
+    removals.files.emplace(path, identity);
 }
 
-bool YFileInProgress::ForgetAtEnd(const std::string& path, int descriptor)
+bool YFileInProgress::ForgetAtEnd(const std::string& path)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    const auto found = removals.files.find({path, descriptor});
+    const auto found = removals.files.find(path);
     if (found == removals.files.end())
         return false;
     removals.files.erase(found);
     return true;
 }
 
-void YFileInProgress::RemoveHeldFile(const std::string& path, int descriptor)
+void YFileInProgress::RemoveHeldFile(const std::string& path)
 {
-    if (ForgetAtEnd(path, descriptor))
-        RemoveWhileStillNamed(path, descriptor);
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    const auto found = removals.files.find(path);
+    if (found == removals.files.end())
+        return;
+    RemoveWhileStillNamed(path, found->second);
+    removals.files.erase(found);
 }
 
 bool YFileInProgress::IsHeldByThisThread() noexcept

@@ -37,15 +37,21 @@ public:
     [[noreturn]] static void EndProcessBySignal(int signal, std::chrono::milliseconds bound);
     // The file open at the descriptor goes when the process is ended as above, once the work in
     // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
-    // while the path still names that file: one removed or renamed meanwhile, and another holder's
-    // new file under that name, stays.
+    // while the path still leads to that file: one removed or renamed meanwhile, and another
+    // holder's new file under that name, stays.
     static void RemoveAtEnd(const std::string& path, int descriptor);
     // Takes it back from the end; false when the end has removed it already.
-    static bool ForgetAtEnd(const std::string& path, int descriptor);
-    // Takes it back from the end and removes it now, while the path still names it.
-    static void RemoveHeldFile(const std::string& path, int descriptor);
+    static bool ForgetAtEnd(const std::string& path);
+    // Takes it back from the end and removes it now, while the path still leads to it.
+    static void RemoveHeldFile(const std::string& path);
     // Whether the path leads to the file open at the descriptor (not through a link).
     static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
+    // The file's device and number, as the end compares them with what the path leads to.
+    struct Identity
+    {
+        unsigned long long device = 0;
+        unsigned long long number = 0;
+    };
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give
@@ -63,7 +69,8 @@ public:
     };
 
 private:
-    static void RemoveWhileStillNamed(const std::string& path, int descriptor) noexcept;
+    static Identity IdentityOf(int descriptor) noexcept;
+    static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
 };

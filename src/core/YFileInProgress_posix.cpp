@@ -78,8 +78,23 @@ bool YFileInProgress::IsStillNamed(const std::string& path, int descriptor) noex
            held.st_ino == named.st_ino;
 }
 
-void YFileInProgress::RemoveWhileStillNamed(const std::string& path, int descriptor) noexcept
+YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
 {
-    if (IsStillNamed(path, descriptor))
+    struct stat held
+    {
+    };
+    if (fstat(descriptor, &held) != 0)
+        return {};
+    return {static_cast<unsigned long long>(held.st_dev), static_cast<unsigned long long>(held.st_ino)};
+}
+
+void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
+{
+    struct stat named
+    {
+    };
+    if (identity.number != 0 && lstat(path.c_str(), &named) == 0 &&
+        static_cast<unsigned long long>(named.st_dev) == identity.device &&
+        static_cast<unsigned long long>(named.st_ino) == identity.number)
         unlink(path.c_str());
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
@@ -165,6 +166,8 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
     if (exists)
         fchmod(m_descriptor, old.st_mode & 07777);
     m_temporaryPath = YString::FromUtf8(temporary);
+    // An end of the process (a signal) before the commit takes the temporary back.
+    YFileInProgress::RemoveAtEnd(temporary, m_descriptor);
     try {
         m_stream = std::make_unique<YStdFileStream>(m_temporaryPath, YStdFileStream::OpenReadWrite);
         // The temporary is no name the user knows.
@@ -191,7 +194,7 @@ void YAtomicFile::Discard() noexcept
     if (m_descriptor >= 0) {
         close(m_descriptor);
         m_descriptor = -1;
-        unlink(m_temporaryPath.ToStdUtf8().c_str());
+        YFileInProgress::RemoveHeldFile(m_temporaryPath.ToStdUtf8());
     }
 }
 
@@ -227,9 +230,10 @@ void YAtomicFile::Commit(Sync sync)
     m_descriptor = -1;
     if (!synced || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = synced && closed ? errno : 0;
-        unlink(temporary.c_str());
+        YFileInProgress::RemoveHeldFile(temporary);
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256, error);
     }
+    YFileInProgress::ForgetAtEnd(temporary);
     if (sync == Sync::Deferred)
         return;
     // The rename itself reaches the disk with the folder; a failure here loses nothing written.

@@ -80,7 +80,7 @@ YFileLock::~YFileLock()
     // Removed while still held, so that the next holder finds it gone or locks a new one; a file
     // of that name that is not this one is another holder's.
     if (!m_removedPath.empty())
-        YFileInProgress::RemoveHeldFile(m_removedPath, m_descriptor);
+        YFileInProgress::RemoveHeldFile(m_removedPath);
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
 }
@@ -97,7 +97,7 @@ void YFolderLock::Release()
     // Removed while still held: the next holder finds it gone or locks a new one. A file of that
     // name that is not this one (the end removed it, or it was removed or moved by hand) is another
     // holder's.
-    YFileInProgress::RemoveHeldFile(m_path, m_descriptor);
+    YFileInProgress::RemoveHeldFile(m_path);
     close(m_descriptor);
     m_descriptor = -1;
 }

@@ -3,12 +3,17 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "StreamTestSupport.h"
+#include "core/YFileInProgress.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
@@ -181,6 +186,44 @@ TEST(YAtomicFile, AFailedSyncIsAFailure)
     const std::string folderPath = folder.Path("");
     ExpectYException([&] { YAtomicFile::SyncFileSystemOf(YString::FromUtf8(folderPath)); },
                      Fill(IoTexts::FileCouldNotBeReplaced, folderPath), 256, "sync of the file system");
+}
+
+// An end of the process (a signal) while the new content is written or brought to disk leaves
+// the old file whole and no temporary beside it.
+TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
+{
+    for (const YFile::FaultPoint seam : {YFile::FaultPoint::Open, YFile::FaultPoint::Sync}) {
+        SCOPED_TRACE(seam == YFile::FaultPoint::Open ? "writing" : "syncing");
+        TempFolder folder;
+        const std::string path = folder.Path("setup");
+        WriteFile(path, BytesOf("old"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            YFileInProgress::EndOnSignals();
+            YFile::SetFaultHook([seam](YFile::FaultPoint point, const YString& at) {
+                if (point == seam && at.ToStdUtf8().find(".tmp-") != std::string::npos) {
+                    raise(SIGTERM);
+                    while (!YFileInProgress::IsEnding())
+                        std::this_thread::yield();
+                    // The end goes on without this thread: it holds no file in progress.
+                    for (;;)
+                        pause();
+                }
+                return 0;
+            });
+            YAtomicFile file(YString::FromUtf8(path));
+            file.GetStream().Write("new content", 11);
+            file.MakeExecutable();
+            file.Commit();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(1u, EntriesIn(folder.Path("")));
+        EXPECT_EQ(BytesOf("old"), ReadFile(path));
+    }
 }
 
 } // namespace
