@@ -36,6 +36,10 @@ public:
     static bool IsOwnedAndProtected(const YString& path);
     // The folder with every link on its way followed; empty when it cannot be reached.
     static YString RealFolder(const YString& path);
+    // Run as root, the installation is for all users: what any run mode writes from now on may be
+    // read by everyone and changed by root alone (folders 0755, files 0644, programs 0755),
+    // whatever root's umask. A user's own umask holds for their installation.
+    static void UseModesOfAnInstallationForAllUsers();
 
 private:
     // Why the folder is no place for an installation as one of the system's folders or one that

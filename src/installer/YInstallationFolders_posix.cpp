@@ -1,10 +1,12 @@
-// Owner and mode of the installation state and its folder, for runs as root.
+// Owner and mode of the installation state and its folder, and the modes of what root installs.
 #include "installer/YInstallationFolders.h"
 
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "io/YFile.h"
 
 bool YInstallationFolders::IsOwnedAndProtected(const YString& path)
 {
@@ -22,4 +24,10 @@ YString YInstallationFolders::RealFolder(const YString& path)
     if (realpath(path.ToStdUtf8().c_str(), real) == nullptr)
         return YString();
     return YString::FromUtf8(real);
+}
+
+void YInstallationFolders::UseModesOfAnInstallationForAllUsers()
+{
+    if (YFile::IsRunningAsRoot())
+        umask(022);
 }

@@ -14,6 +14,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YMessageDownloaderView.h"
@@ -200,6 +201,8 @@ int32_t YSetupApplication::Run()
             return 0;
         }
     }
+    // Before anything is written: the remembered folders, the installation, its record and entries.
+    YInstallationFolders::UseModesOfAnInstallationForAllUsers();
     WindowsScope windows(*this);
     if (windows.IsRefused())
         return YUIScript::MalformedCode;

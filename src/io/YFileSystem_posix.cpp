@@ -363,9 +363,7 @@ void YFile::CreateDirectory(const YString& path)
     if (DirectoryExists(path)) {
         return;
     }
-    // The administrator's folders are changed by the administrator alone, whatever the umask: an
-    // installation for all users refuses a folder that others may change.
-    if (mkdir(Native(path).c_str(), IsRunningAsRoot() ? 0755 : 0777) != 0) {
+    if (mkdir(Native(path).c_str(), 0777) != 0) {
         const int error = errno;
         // Another thread or process may have made the same folder in the meantime.
         if (error != EEXIST || !DirectoryExists(path)) {

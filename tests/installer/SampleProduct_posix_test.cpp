@@ -2,6 +2,7 @@
 // in a sandbox as the tests' own user, a walk takes it through every page into folders of its
 // choice, and the test checks what a user would find afterwards; the pages are compared with their
 // goldens.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -504,6 +506,76 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
                                      YString::Concat(YString(IoTexts::UninstallKey), YString("\\Olven Sampler"))),
                  YException);
     EXPECT_FALSE(IsThere(menu));
+}
+
+// Root installs for all users whatever its umask: installed, updated with a package into a new
+// folder, everything the runs made (the files, the folders made on the way, the installed setup
+// program and its record, the menu entries, the uninstall entry, the remembered folders) may be
+// read by everyone and changed by root alone; the programs run for everyone.
+TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverTheUmask)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root installs for all users";
+    const std::string main = Chosen("Program");
+    const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
+    const std::vector<std::string> system = {sandbox.Root(), sandbox.Home()};
+    const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
+    for (const mode_t mask : {mode_t(0000), mode_t(0002), mode_t(0077)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        fs::remove(remembered);
+        const std::map<std::string, std::string> untouched = Snapshot(system);
+        const auto underMask = [mask](ProgramRun run) {
+            run.umask = static_cast<int>(mask);
+            return run;
+        };
+        WalkResult walk;
+        walk = RunWalk(sandbox, underMask(SampleRun()), sampletest::Script(true, main, banks));
+        ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+
+        updatetest::FakeUpdateServer server;
+        PointUpdatesAt(main, server);
+        ServeIndex(server, Offer(server, "lessons", "lessons",
+                                 PackItem("lessons",
+                                          "<install name=\"lessons\"><files destination=\"{destination}/lessons/"
+                                          "basic\"><file name=\"lesson-1.txt\" op=\"create\"/></files></install>",
+                                          {{"lesson-1.txt", "Loop it."}}),
+                                 "time=\"2026-02-02 12:00:00\" package=\"1\""));
+        std::vector<std::string> choosing = UpdateWalk();
+        choosing.insert(choosing.begin() + 2,
+                        {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key enter"});
+        walk = RunWalk(sandbox, underMask(UpdateManagerRun(main)), choosing);
+        ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        ASSERT_EQ(ReadText(main + "/lessons/basic/lesson-1.txt"), "Loop it.");
+
+        const std::set<std::string> programs = {main + "/sampler", main + "/setup"};
+        int checked = 0;
+        for (const std::string& change : Changed(untouched, Snapshot(system))) {
+            const std::string path = change.substr(2);
+            struct stat made
+            {
+            };
+            if (change[0] != '+' || lstat(path.c_str(), &made) != 0 || S_ISLNK(made.st_mode))
+                continue;
+            // A lock file is its holder's alone.
+            const bool lock = path.size() > 5 && path.compare(path.size() - 5, 5, ".lock") == 0;
+            const unsigned mode = S_ISDIR(made.st_mode) || programs.count(path) != 0 ? 0755u : lock ? 0600u : 0644u;
+            EXPECT_EQ(mode, made.st_mode & 07777) << path;
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+
+        // Removed again, for the next umask.
+        const std::vector<std::string> removing = {"wait \"uninstaller\"", "advance 100",
+                                                   "click \"uninstaller/Uninstall\"", "wait \"Information\" 3600000",
+                                                   "advance 100", "click \"Information/Button1\""};
+        ProgramRun uninstaller = UpdateManagerRun(main);
+        uninstaller.arguments = {};
+        walk = RunWalk(sandbox, underMask(uninstaller), removing);
+        ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        fs::remove_all(main);
+    }
 }
 
 // A person installs the sample twice with the same choices and then removes it: what the first

@@ -914,38 +914,6 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
     }
 }
 
-// Root whose umask lets the group or everyone write still makes folders that only root may change:
-// the run does not refuse the main folder it made itself, and the uninstaller takes it.
-TEST_F(YInstallThreadTest, RunAsRootTheFoldersItMakesAreRootsAloneWhateverTheUmask)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the folders' owner must be the user the run takes for root";
-    for (const mode_t mask : {mode_t(002), mode_t(000)}) {
-        SCOPED_TRACE("umask " + std::to_string(mask));
-        SystemSandbox each(0);
-        main = each.Path() + "/opt/product";
-        Pack();
-        const mode_t before = umask(mask);
-        FakeSetupWindow window(installer.Library(), 1);
-        FakeProcessingPage page(window);
-        page.mainPath = YInstallThread::PrepareDirectories(window);
-        YInstallThread thread;
-        thread.page = &page;
-        thread.SetProgramPath(Y(installer.Path()));
-        RunToFinish(thread);
-        umask(before);
-        EXPECT_EQ("", S(thread.errorText));
-        for (const std::string& folder : {each.Path() + "/opt", main}) {
-            struct stat made
-            {
-            };
-            ASSERT_EQ(0, stat(folder.c_str(), &made)) << folder;
-            EXPECT_EQ(0755u, made.st_mode & 0777) << folder;
-        }
-        EXPECT_EQ("read me", ReadText(main + "/readme.txt"));
-    }
-}
-
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ struct ProgramRun
     // "NAME=value" for the child alone, over the test's environment.
     std::vector<std::string> environment;
     std::chrono::milliseconds limit{60000};
+    // The child's umask; -1: the test's own.
+    int umask = -1;
 };
 
 struct ProgramResult
@@ -160,8 +163,12 @@ inline StartedProgram StartProgram(const SystemSandbox& sandbox, const ProgramRu
         posix_spawn_file_actions_addchdir_np(&actions, run.folder.c_str());
     }
     started.deadline = std::chrono::steady_clock::now() + run.limit;
+    // The child inherits it; only the spawn runs under it.
+    const mode_t ownMask = run.umask >= 0 ? ::umask(static_cast<mode_t>(run.umask)) : 0;
     const int spawned =
         posix_spawn(&started.result.pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (run.umask >= 0)
+        ::umask(ownMask);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         started.result.pid = 0;
