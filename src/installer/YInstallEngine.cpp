@@ -222,6 +222,7 @@ std::vector<YString> YInstallEngine::ChosenFoldersMade(YXmlItem& root)
 
 void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
 {
+    m_listedEntry = nullptr;
     // Also those of components that were not chosen: the installation made every chosen folder.
     for (const YString& folder : ChosenFoldersMade(root)) {
         // One that the removal may not touch stays, as a folder of the user's would.
@@ -233,25 +234,41 @@ void YInstallEngine::RemoveChosenFolders(YXmlItem& root)
     m_removalBase = YString();
 }
 
-void YInstallEngine::List(YXmlItem& state, bool all, std::vector<YString>& files,
-                          std::vector<YString>& folders)
+std::vector<YInstallEngine::Target> YInstallEngine::List(YXmlItem& state, bool all)
 {
     YInstallEngine engine;
     engine.m_listing = true;
     engine.m_listAll = all;
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, nullptr, true);
-    files = std::move(engine.m_listedFiles);
-    folders = std::move(engine.m_listedFolders);
+    return std::move(engine.m_listed);
 }
+
+namespace {
+
+void SplitTargets(const std::vector<YInstallEngine::Target>& targets, std::vector<YString>& files,
+                  std::vector<YString>& folders)
+{
+    files.clear();
+    folders.clear();
+    for (const YInstallEngine::Target& target : targets)
+        (target.folder ? folders : files).push_back(target.path);
+}
+
+} // namespace
 
 void YInstallEngine::ListRecord(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
 {
-    List(state, false, files, folders);
+    SplitTargets(List(state, false), files, folders);
 }
 
 void YInstallEngine::ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders)
 {
-    List(state, true, files, folders);
+    SplitTargets(List(state, true), files, folders);
+}
+
+std::vector<YInstallEngine::Target> YInstallEngine::ListTargets(YXmlItem& state)
+{
+    return List(state, true);
 }
 
 void YInstallEngine::SetProtectedFiles(std::vector<YString> files)
@@ -540,6 +557,7 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     if (!m_listAll && (!Def::IsOn(element, T::CreatePathAttribute, true) ||
                        !Def::IsOn(element, T::FolderMadeAttribute, true)))
         return;
+    m_listedEntry = &element;
     RemoveEntry(folder, true);
     // The folders made above it go too while they are empty, never the removal's base or above.
     YString at = NormalizeFolder(folder);
@@ -556,7 +574,7 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
 bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
 {
     if (m_listing) {
-        (folder ? m_listedFolders : m_listedFiles).push_back(path);
+        m_listed.push_back({path, m_listedEntry, folder});
         return true;
     }
     if (IsKept(path))
@@ -668,8 +686,10 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
             return;
         }
         // The uninstaller keeps a folder that was there before the installation.
-        if (!options.uninstall || m_listAll || Def::IsOn(dir, T::FolderMadeAttribute, true))
+        if (!options.uninstall || m_listAll || Def::IsOn(dir, T::FolderMadeAttribute, true)) {
+            m_listedEntry = &dir;
             RemoveEntry(target, true);
+        }
     }
 }
 
@@ -688,6 +708,7 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         } else if (rewritable || m_listAll) {
             SweepTemporariesOf(target);
             const int32_t errors = m_errors;
+            m_listedEntry = &file;
             RemoveEntry(target, false);
             if (m_markLeftovers && m_errors != errors)
                 file.SetAttribute(YString(LeftAttribute), YString("1"));

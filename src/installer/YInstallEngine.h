@@ -96,6 +96,16 @@ public:
     // Every file and folder that the record's chosen groups and copies install or leave in place,
     // whatever the uninstaller would do with them ("uninstall", "rewritable").
     static void ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders);
+    // The same, each path with the entry that puts it there: its "file" or "dir", the group or copy
+    // for its folder and the folders made above that ("madeabove"), the "directory" for a chosen
+    // folder the installation made ("foldermade").
+    struct Target
+    {
+        YString path;
+        const YXmlItem* entry = nullptr;
+        bool folder = false;
+    };
+    static std::vector<Target> ListTargets(YXmlItem& state);
     // Folders that an earlier run of this installation made: found again (by any spelling), they
     // count as made.
     void SetFoldersMadeBefore(const std::vector<YString>& folders);
@@ -139,7 +149,7 @@ public:
 private:
     // A listing run of the uninstallation over the record: what it would remove, or with `all`
     // every target whatever the uninstaller would do with it.
-    static void List(YXmlItem& state, bool all, std::vector<YString>& files, std::vector<YString>& folders);
+    static std::vector<Target> List(YXmlItem& state, bool all);
     // ProcessFiles once its fields are set.
     void ProcessAll(YXmlItem& root);
     // Creates the folder with its missing parents and remembers those it made.
@@ -246,8 +256,9 @@ private:
     std::map<std::u16string, std::map<std::string, std::vector<std::string>>> m_staleTemporaries;
     // Listing: the removals are noted instead of done.
     bool m_listing = false;
-    std::vector<YString> m_listedFiles;
-    std::vector<YString> m_listedFolders;
+    std::vector<Target> m_listed;
+    // The entry whose removal the listing notes next.
+    const YXmlItem* m_listedEntry = nullptr;
     // The files that an installation created, for TakeBack, each with what it was when written:
     // another run may have put its own file there since.
     std::vector<std::pair<YString, Identity>> m_created;

@@ -144,14 +144,11 @@ std::vector<YString> YInstallationHold::OwnFiles(const YString& mainPath)
 YString YInstallationHold::FindOwnFile(YXmlItem& definition, const YString& mainPath)
 {
     const std::vector<YString> own = OwnFiles(mainPath);
-    std::vector<YString> files;
-    std::vector<YString> folders;
-    YInstallEngine::ListTargets(definition, files, folders);
-    for (const YString& file : files) {
-        const YString path = YInstallEngine::NormalizeFolder(file);
+    for (const YInstallEngine::Target& target : YInstallEngine::ListTargets(definition)) {
+        const YString path = YInstallEngine::NormalizeFolder(target.path);
         for (const YString& ownFile : own) {
             if (path == ownFile || YFile::IsSameFile(path, ownFile))
-                return file;
+                return target.path;
         }
     }
     return YString();

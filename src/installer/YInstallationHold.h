@@ -57,8 +57,8 @@ public:
     static bool IsCopy(const YXmlItem& record, const YString& folder);
     // The installation's own files in its main folder: its setup program, its record and its lock.
     static std::vector<YString> OwnFiles(const YString& mainPath);
-    // The first file that the definition (its groups' current paths set) would write over one of
-    // them, by any spelling; empty when none.
+    // The first file or folder that the definition (its groups' current paths set) would put in
+    // place of one of them, by any spelling; empty when none.
     static YString FindOwnFile(YXmlItem& definition, const YString& mainPath);
     // Throws the translated text with the path in its "{0}": a refusal that changed nothing.
     [[noreturn]] static void Refuse(const char* text, const YString& path);

@@ -417,4 +417,67 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
     }
 }
 
+// A link or an own name is judged by what the installation makes: flattened folders, copies
+// renamed by their extensions, folders made on the way, the main folder and its setup program.
+TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationMakes)
+{
+    for (const char* file : {"bin/tool", "notes.txt", "x/setup", "setup.txt"})
+        WriteText(At(std::string("files/program/") + file), "a product's file");
+    const std::string flat = "  <files name=\"Flat\" destination=\"{destination}/flat\" src=\"program\" "
+                             "ignoresubdirs=\"1\">\n    <dir name=\"bin\" op=\"create\"><file name=\"tool\" "
+                             "op=\"create\"/></dir>\n  </files>\n";
+    const std::string manual = "  <files name=\"Manual\" destination=\"{destination}/doc/manual\" src=\"program\">\n"
+                               "    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    const std::string copy = "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+                             "    <file name=\"notes.txt\" op=\"create\"/>\n"
+                             "    <copy destination=\"{destination}/copy\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
+                             "  </files>\n";
+    const auto link = [](const std::string& target, const std::string& more = "") {
+        return "  <shortcut name=\"Link\" destination=\"" + target + "\"" + more + "/>\n";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::string said; // empty: packs
+    };
+    const std::string head = Head;
+    const Case cases[] = {
+        {"a flattened file", flat + link("{destination}/flat/tool"), ""},
+        {"a folder made on the way", manual + link("{destination}/doc"), ""},
+        {"the main folder", std::string(Group) + link("{destination}"), ""},
+        {"the installed setup program", std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\""),
+         ""},
+        {"a copy renamed by its extension", copy + link("{destination}/copy/notes.md"), ""},
+        {"a file under its folder in a flattened group", flat + link("{destination}/flat/bin/tool"),
+         ":7: <shortcut>: \"{destination}/flat/bin/tool\""},
+        {"a copy under its old extension", copy + link("{destination}/copy/notes.txt"),
+         ":8: <shortcut>: \"{destination}/copy/notes.txt\""},
+        {"the setup program's name through flattening",
+         "  <files name=\"Flat\" destination=\"{destination}\" src=\"program\" ignoresubdirs=\"1\">\n"
+         "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n  </files>\n",
+         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
+        {"the lock's name through a copy's extension",
+         "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+         "    <file name=\"setup.txt\" op=\"create\"/>\n"
+         "    <copy destination=\"{destination}\"><extension src=\"txt\" dst=\"lock\"/></copy>\n  </files>\n",
+         ":5: <file>: the file \"setup.txt\" would be installed as \"/home/user/.local/opt/Quill Notes/setup.lock\""},
+        {"a folder under the setup program's name",
+         "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+         "    <dir name=\"setup\" op=\"create\"/>\n  </files>\n",
+         ":5: <dir>: the folder \"setup\" would be made as \"/home/user/.local/opt/Quill Notes/setup\""},
+        {"a page with check boxes only",
+         std::string(Group) + "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
+                              "</execute></onsuccess>\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        EXPECT_EQ(Pack("pack", head + c.body + Tail, said), c.said.empty() ? 0 : 1) << said;
+        if (!c.said.empty())
+            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
+    }
+}
+
 } // namespace

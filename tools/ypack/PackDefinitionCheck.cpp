@@ -51,6 +51,9 @@ constexpr const char* NotRemovable =
 constexpr const char* OwnName =
     "the file \"{0}\" would be installed as \"{1}\" ({2}), a name the installation keeps for its setup "
     "program, its record or its lock";
+constexpr const char* OwnFolderName =
+    "the folder \"{0}\" would be made as \"{1}\" ({2}), a name the installation keeps for its setup "
+    "program, its record or its lock";
 constexpr const char* LinkNameTooLong =
     "the link's name \"{0}\" is {1} bytes long: its file takes \"{2}\" after it and up to {3} bytes more "
     "while it is written, and no file system takes a name of more than {4} bytes";
@@ -472,13 +475,11 @@ public:
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
                 continue;
             CheckDestination(macros, *group, mainPath, whose);
-            CheckOwnNames(*group, Expanded(macros, DestinationOf(*group)), mainPath, whose);
             for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy)) {
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     CheckDestination(macros, *copy, mainPath, whose);
-                    CheckOwnNames(*group, Expanded(macros, DestinationOf(*copy)), mainPath, whose);
-                }
         }
+        CheckOwnNames(root, macros, mainPath, whose);
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -516,32 +517,107 @@ public:
         return item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
     }
 
-    // A file under the name of the installation's setup program, record or lock in the main folder
-    // would be lost or take their place.
-    void CheckOwnNames(const YXmlItem& element, const YString& folder, const YString& mainPath,
+    // A file or folder under the name of the installation's setup program, record or lock in the
+    // main folder would be lost or take their place, however the installation comes to that name.
+    void CheckOwnNames(const YXmlItem& root, const YPathMacros& macros, const YString& mainPath,
                        const char* whose)
     {
-        if (folder.IsEmpty() || mainPath.IsEmpty())
+        if (mainPath.IsEmpty())
             return;
-        for (const YXmlItem* child : element.GetSubItems()) {
-            const bool isDir = Same(child->name, "dir");
-            if (!isDir && !Same(child->name, "file"))
+        const std::vector<YString> own = YInstallationHold::OwnFiles(mainPath);
+        for (const Installed& target : ListInstalled(root, macros)) {
+            if (target.element == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
                 continue;
-            const YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
-            YString target;
-            try {
-                target = YInstallEngine::NormalizeFolder(
-                    YFile::SafeJoin(folder, name, YFile::NameSeparators::SlashOrBackslash));
-            } catch (const YException&) {
-                continue; // a name that leads out of its folder is refused by the installation itself
-            }
-            if (isDir) {
-                CheckOwnNames(*child, target, mainPath, whose);
+            const YString written = target.element->GetAttribute(
+                YString(target.folder && !Same(target.element->name, "dir") ? InstallerTexts::DestinationAttribute
+                                                                            : InstallerTexts::NameAttribute),
+                YString());
+            Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, target.path, whose);
+        }
+    }
+
+    // What an installation puts in place with every chosen folder at its default and every group
+    // and copy chosen, as the engine lists it: the chosen folders, the folders made on the way below
+    // them, the groups' folders, their files and folders (flattened, renamed by a copy's extensions).
+    // Each with the element of the definition that puts it there (none for a chosen folder).
+    struct Installed
+    {
+        YString path;
+        const YXmlItem* element;
+        bool folder;
+    };
+    static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros)
+    {
+        YXmlItem placed;
+        placed = root;
+        std::map<const YXmlItem*, const YXmlItem*> original;
+        MapCopy(placed, root, original);
+        std::vector<YString> chosen;
+        for (YXmlItem* child : placed.GetSubItems()) {
+            if (!Same(child->name, InstallerTexts::DirectoryElement))
                 continue;
+            const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
+            if (folder.IsEmpty())
+                continue;
+            child->SetAttribute(YString(InstallerTexts::PathAttribute), folder);
+            child->SetAttribute(YString(InstallerTexts::FolderMadeAttribute), YString("1"));
+            chosen.push_back(folder);
+        }
+        for (YXmlItem* group : placed.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement))
+                continue;
+            Place(*group, macros, chosen);
+            for (YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement))
+                    Place(*copy, macros, chosen);
+        }
+        std::vector<Installed> installed;
+        try {
+            for (const YInstallEngine::Target& target : YInstallEngine::ListTargets(placed)) {
+                const auto found = original.find(target.entry);
+                installed.push_back({YInstallEngine::NormalizeFolder(target.path),
+                                     found != original.end() ? found->second : nullptr, target.folder});
             }
-            for (const YString& own : YInstallationHold::OwnFiles(mainPath))
-                if (target == own)
-                    Refused(*child, OwnName, name, target, whose);
+        } catch (const YException&) {
+            // An element the engine cannot read is named by the form's checks.
+        }
+        return installed;
+    }
+
+    // The group or copy chosen into its folder at its default, with the folders between the chosen
+    // folder it lies in and its own made on the way.
+    static void Place(YXmlItem& element, const YPathMacros& macros, const std::vector<YString>& chosen)
+    {
+        const YString folder = Expanded(macros, DestinationOf(element));
+        const bool placed = !folder.IsEmpty() && IsInstalledHere(element);
+        element.SetAttribute(YString(InstallerTexts::EnabledAttribute), YString(placed ? "1" : "0"));
+        if (!placed)
+            return;
+        element.SetAttribute(YString(InstallerTexts::CurrentPathAttribute), folder);
+        int64_t above = -1;
+        for (const YString& base : chosen) {
+            if (base == folder || !YInstallEngine::IsAtOrBelow(folder, base))
+                continue;
+            int64_t count = 0;
+            for (YString at = YFile::GetDirectoryPart(folder); at != base; at = YFile::GetDirectoryPart(at))
+                ++count;
+            above = above < 0 ? count : std::min(above, count);
+        }
+        if (above > 0)
+            element.SetAttribute(YString(InstallerTexts::MadeAboveAttribute), YString::FromInt64(above));
+    }
+
+    static void MapCopy(const YXmlItem& copy, const YXmlItem& from, std::map<const YXmlItem*, const YXmlItem*>& original)
+    {
+        original[&copy] = &from;
+        const auto& copies = copy.GetSubItems();
+        const auto& froms = from.GetSubItems();
+        auto at = froms.begin();
+        for (const YXmlItem* child : copies) {
+            if (at == froms.end())
+                break;
+            MapCopy(*child, **at, original);
+            ++at;
         }
     }
 
@@ -574,8 +650,16 @@ public:
                 configurations.push_back(child);
             } else if (Same(child->name, "onstart") || Same(child->name, "onsuccess") ||
                        Same(child->name, "onerror") || Same(child->name, "onabort")) {
+                // Its pages show the check boxes of the steps with a text, and the closing page
+                // that of the search for updates.
+                bool boxes = Same(child->name, "onsuccess") && Has(root, "updateaddress");
+                for (const YXmlItem* step : child->GetSubItems()) {
+                    YString label = step->text;
+                    label.Trim();
+                    boxes = boxes || (Same(step->name, "execute") && !label.IsEmpty());
+                }
                 for (const YXmlItem* step : child->GetSubItems())
-                    if (Same(step->name, "info"))
+                    if (Same(step->name, "info") && !boxes)
                         CheckPageShowsSomething(*step);
             }
         }
@@ -636,21 +720,18 @@ public:
     {
         const YPathMacros macros = MacrosAtDefaults(root);
         std::vector<YString> chosen;
+        std::set<std::u16string> installed;
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
+                // The installation's own setup program in the main folder, which a link may start.
+                if (!folder.IsEmpty() && chosen.empty())
+                    installed.insert(YInstallationHold::OwnFiles(folder).front().ToStdU16());
                 if (!folder.IsEmpty())
                     chosen.push_back(folder);
             }
-        std::set<std::u16string> installed;
-        for (const YXmlItem* group : root.GetSubItems()) {
-            if (!Same(group->name, InstallerTexts::FilesElement))
-                continue;
-            AddInstalled(*group, Expanded(macros, DestinationOf(*group)), nullptr, installed);
-            for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement))
-                    AddInstalled(*group, Expanded(macros, DestinationOf(*copy)), copy, installed);
-        }
+        for (const Installed& target : ListInstalled(root, macros))
+            installed.insert(target.path.ToStdU16());
         std::vector<const YXmlItem*> targets;
         CollectTargets(root, targets);
         for (const YXmlItem* item : targets) {
@@ -677,47 +758,6 @@ public:
                      Same(child->name, "onsuccess") || Same(child->name, "onerror") ||
                      Same(child->name, "onabort"))
                 CollectTargets(*child, targets);
-        }
-    }
-
-    // The folder and every file and folder that the group's entries put in it; for a copy, its
-    // files also under the endings its extensions give them.
-    static void AddInstalled(const YXmlItem& element, const YString& folder, const YXmlItem* copy,
-                             std::set<std::u16string>& installed)
-    {
-        if (folder.IsEmpty())
-            return;
-        installed.insert(folder.ToStdU16());
-        for (const YXmlItem* child : element.GetSubItems()) {
-            const bool dir = Same(child->name, "dir");
-            if (!dir && !Same(child->name, "file"))
-                continue;
-            if (Same(child->GetAttribute(YString("op"), YString()), "delete"))
-                continue;
-            YString path;
-            try {
-                path = YInstallEngine::NormalizeFolder(YFile::SafeJoin(
-                    folder, child->GetAttribute(YString(InstallerTexts::NameAttribute), YString()),
-                    YFile::NameSeparators::SlashOrBackslash));
-            } catch (const YException&) {
-                continue;
-            }
-            if (dir) {
-                AddInstalled(*child, path, copy, installed);
-                continue;
-            }
-            installed.insert(path.ToStdU16());
-            if (copy == nullptr)
-                continue;
-            for (const YXmlItem* extension : copy->GetSubItems()) {
-                if (!Same(extension->name, "extension"))
-                    continue;
-                const YString from = extension->GetAttribute(YString("src"), YString());
-                if (YString::CompareNoCase(YFile::GetExtension(path), from) == 0)
-                    installed.insert(
-                        YFile::ChangeExtension(path, extension->GetAttribute(YString("dst"), YString()))
-                            .ToStdU16());
-            }
         }
     }
 
