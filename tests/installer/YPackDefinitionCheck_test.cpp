@@ -332,6 +332,11 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
          head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\"/>\n" +
              group + Tail,
          ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused},
+        {"a second folder's default inside the chosen main folder",
+         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{Destination}/samples\"/>\n" + group + Tail,
+         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{programfiles}/Quill Notes/samples\"/>\n" +
+             group + Tail,
+         ":4: <directory>: the default \"{Destination}/samples\" names the chosen folder \"{destination}\""},
         {"a file name too long to be written beside itself",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +

@@ -74,6 +74,10 @@ constexpr const char* MainNotRemovable =
 constexpr const char* NotAFullPath =
     "the folder \"{0}\" is not a full path: the installation would take it below the folder the installer "
     "is started from (write {1} for the home folder: \"~\" is no folder here)";
+constexpr const char* ChosenFolderInDefault =
+    "the default \"{0}\" names the chosen folder \"{1}\": the folders page proposes a default as it is "
+    "written and does not follow another row, so write it from the system's folder macros, or install into "
+    "\"{2}/...\" with a group's destination";
 constexpr const char* AddressWithScheme =
     "the update address \"{0}\" names a scheme: write it as \"host[:port]/path\", the updates are asked "
     "for over HTTP";
@@ -332,9 +336,11 @@ public:
             m_macros.AddPathMacro(YString(name), YString());
         m_macros.AddPathMacro(YString(InstallerTexts::ExecutableMacro), YString());
         for (const YXmlItem* child : root.GetSubItems())
-            if (Same(child->name, InstallerTexts::DirectoryElement))
-                m_macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()),
-                                      YString());
+            if (Same(child->name, InstallerTexts::DirectoryElement)) {
+                const YString id = child->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
+                m_macros.AddPathMacro(id, YString());
+                m_chosenIds.push_back(id);
+            }
     }
 
     void CollectConfigurations(const YXmlItem& root)
@@ -872,6 +878,15 @@ public:
         // Every path macro stands for a full path, so the first character tells.
         if (!trimmed.IsEmpty() && trimmed[0] != u'/' && trimmed[0] != u'{')
             Problem(line, item.name, Formatted(NotAFullPath, path, YString("{user}")));
+        // The folders page proposes a default as it is written: another row's folder is not known
+        // there, and its macro would stay in the path.
+        for (const YString& id : m_chosenIds) {
+            const YString macro = YString::Concat(YString::Concat(YString("{"), id), YString("}"));
+            if (!id.IsEmpty() && path.FindNoCase(macro) >= 0) {
+                Problem(line, item.name, Formatted(ChosenFolderInDefault, path, macro, macro));
+                break;
+            }
+        }
     }
 
     void Check(const YXmlItem& item, const ElementRule& rule)
@@ -953,6 +968,7 @@ private:
     size_t m_index = 0;
     YPathMacros m_macros;
     YList<YString> m_configurations;
+    std::vector<YString> m_chosenIds;
     bool m_update = false;
     std::map<const YXmlItem*, int32_t> m_lineOf;
     std::set<const YXmlItem*> m_refused;
