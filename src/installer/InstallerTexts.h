@@ -138,6 +138,10 @@ constexpr const char* UntrustedFolder =
     "The folder \"{0}\" belongs to another user or may be changed by other users, so it cannot hold an "
     "installation for all users: the administrator installs only into a folder that nobody else may "
     "change. Nothing was changed.";
+// Our own: run as root, the installation of a plain user ("{0}" its main folder, "{1}" the user).
+constexpr const char* UsersInstallation =
+    "The installation in \"{0}\" belongs to the user \"{1}\", who installed it for themselves: that user "
+    "runs its setup program, not the administrator. Nothing was changed.";
 constexpr const char* StateEncoding = "utf-8";
 // Our own: a state file cut short ("{0}" its path): it names only part of what is installed.
 constexpr const char* StateIncomplete =

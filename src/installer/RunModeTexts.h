@@ -85,8 +85,9 @@ constexpr const char* ExecuteUpdateElement = "executeupdate";
 constexpr const char* InstallationNameAttribute = "installationname";
 
 // Our own text: a setup program that could not be replaced ("{0}" the setup program, "{1}" the
-// reason).
+// reason), and the same where the reason names the setup program itself ("{0}" the reason).
 constexpr const char* SetupProgramNotReplaced = "The setup program \"{0}\" could not be replaced. {1}";
+constexpr const char* SetupProgramNotReplacedBecause = "The setup program could not be replaced. {0}";
 // Our own: the installation was removed between the wizard's last page and its search for updates
 // ("{0}" its folder).
 constexpr const char* InstallationRemovedMeanwhile =

@@ -27,6 +27,7 @@ constexpr const char* FolderNotRemovable =
 constexpr const char* FolderIsSystemFolder = "it is one of the system's folders";
 constexpr const char* FolderHoldsSystemFolder = "it holds one of the system's folders";
 constexpr const char* FolderHiddenInHome = "it is a hidden folder of the home folder";
+constexpr const char* FolderInsideHiddenInHome = "it lies inside a hidden folder of the home folder";
 constexpr const char* FolderOutside =
     "it lies outside the main folder and the system's folders (a folder other than the first goes "
     "inside the main folder or inside a folder such as the documents, the programs or the data folder)";
@@ -96,6 +97,6 @@ constexpr const char* StateNotTrusted =
 // An installation state that names another folder, which is there, as its main folder ("{0}").
 constexpr const char* StateMainFolderElsewhere =
     "The installation state names the main folder \"{0}\", which is not the folder it lies in: it is "
-    "not this installation's folder.";
+    "not this installation's folder. Nothing was changed.";
 
 } // namespace ThreadTexts

@@ -36,6 +36,9 @@ public:
     static bool IsOwnedAndProtected(const YString& path);
     // The folder with every link on its way followed; empty when it cannot be reached.
     static YString RealFolder(const YString& path);
+    // The name of the user that the file or folder belongs to when that is not the one running
+    // (the number where the user has no name); empty when it is the one running or not there.
+    static YString OtherOwner(const YString& path);
     // Run as root, the installation is for all users: what any run mode writes from now on may be
     // read by everyone and changed by root alone (folders 0755, files 0644, programs 0755),
     // whatever root's umask. A user's own umask holds for their installation.

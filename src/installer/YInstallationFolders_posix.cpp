@@ -2,6 +2,8 @@
 #include "installer/YInstallationFolders.h"
 
 #include <climits>
+#include <pwd.h>
+#include <vector>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,19 @@ YString YInstallationFolders::RealFolder(const YString& path)
     if (realpath(path.ToStdUtf8().c_str(), real) == nullptr)
         return YString();
     return YString::FromUtf8(real);
+}
+
+YString YInstallationFolders::OtherOwner(const YString& path)
+{
+    struct stat status;
+    if (lstat(path.ToStdUtf8().c_str(), &status) != 0 || status.st_uid == geteuid())
+        return YString();
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return YString::FromUtf8(found->pw_name);
+    return YString::FromInt64(static_cast<int64_t>(status.st_uid));
 }
 
 void YInstallationFolders::UseModesOfAnInstallationForAllUsers()

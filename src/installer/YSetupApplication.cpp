@@ -360,10 +360,20 @@ bool YSetupApplication::ReplaceOwnSetupProgram()
         if (attempt < ReplaceAttempts)
             Wait(ReplaceWaitMilliseconds);
     }
+    YMessageService::ShowError(SetupProgramNotReplaced(target, reason));
+    return false;
+}
+
+YString YSetupApplication::SetupProgramNotReplaced(const YString& target, const YString& reason)
+{
+    if (reason.ToStdU16().find(target.ToStdU16()) != std::u16string::npos) {
+        YFormatter message(YTranslate(T::SetupProgramNotReplacedBecause));
+        message << reason;
+        return message.ToString();
+    }
     YFormatter message(YTranslate(T::SetupProgramNotReplaced));
     message << target << reason;
-    YMessageService::ShowError(message.ToString());
-    return false;
+    return message.ToString();
 }
 
 void YSetupApplication::ReplaceSetupProgram(YStream& source, const YString& target)

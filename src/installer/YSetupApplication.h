@@ -51,6 +51,8 @@ public:
     // Writes the source's bytes as the setup program at the target: the old file is replaced
     // only once the new one is complete, and the result may be run.
     static void ReplaceSetupProgram(YStream& source, const YString& target);
+    // What the user is told when the setup program could not be replaced, its path named once.
+    static YString SetupProgramNotReplaced(const YString& target, const YString& reason);
 
     // Tests: the wait between replacement attempts. Empty: the thread sleeps.
     std::function<void(int32_t milliseconds)> sleeper;

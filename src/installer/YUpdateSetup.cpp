@@ -72,8 +72,6 @@ void YSetupApplication::ReplaceInstalledSetup(const YString& installation)
         ReplaceSetupProgram(*executable, target);
     } catch (const YException& failure) {
         // The old setup program stays whole; the user learns that it is still the old one.
-        YFormatter message(YTranslate(T::SetupProgramNotReplaced));
-        message << target << failure.GetMessage();
-        throw YException(YString::Empty, message.ToString(), 0);
+        throw YException(YString::Empty, SetupProgramNotReplaced(target, failure.GetMessage()), 0);
     }
 }

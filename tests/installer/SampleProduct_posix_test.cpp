@@ -839,7 +839,7 @@ TEST_F(InstallationLife, ACopiedOrMovedFolderIsChangedOnlyWhereItsRecordLies)
     const std::vector<std::string> closeTheBox = {
         "wait \"Error\"",
         "expect \"Error/Info\" text \"The installation state names the main folder \\\"" + main +
-            "\\\", which is not the folder it lies in: it is not this installation's folder.\"",
+            "\\\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed.\"",
         "advance 100", "click \"Error/Button1\""};
     walk = RunWalk(sandbox, UpdateManagerRun(copy), closeTheBox);
     EXPECT_EQ(walk.run.exitCode, 1) << walk.run.errors;

@@ -299,7 +299,8 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
          ":7: <files>: the folder \"/etc/brightmoor\""},
         {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
          head + group + groupInto("{user}/x/ssh") + Tail,
-         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"/home/user/.ssh\" for a user)" + refused},
+         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"/home/user/.ssh\" for a user)" + refused +
+             ", so the installation refuses it: it is a hidden folder of the home folder\n"},
         {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
          head + group + groupInto("{programfiles}/Quill ssh") + Tail,
          ":7: <files>: the folder \"{user}/.local/../.ssh\""},
@@ -308,7 +309,22 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
          ":7: <files>: the folder \"{programfiles}/..\" (\"/home/user/.local\" for a user)" + refused},
         {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
          head + group + groupInto("{userdata}/Quill") + Tail,
-         ":7: <files>: the folder \"{user}/.local/bin\""},
+         ":7: <files>: the folder \"{user}/.local/bin\" (\"/home/user/.local/bin\" for a user)" + refused +
+             ", so the installation refuses it: it lies inside a hidden folder of the home folder\n"},
+        {"a main folder directly below /",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"/Quill\"/>\n" +
+             group + Tail,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"/srv/Quill\"/>\n" +
+             group + Tail,
+         ":3: <directory>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
+         "removes an installation from: it lies directly below \"/\"\n"},
+        {"a menu folder name too long",
+         head + group + "  <shortcutdirectory name=\"" + std::string(256, 'm') + "\"/>\n" + Tail,
+         head + group + "  <shortcutdirectory name=\"" + std::string(255, 'm') + "\"/>\n" + Tail,
+         ":7: <shortcutdirectory>: the menu folder's name \"" + std::string(256, 'm') +
+             "\" is 256 bytes long, and no file system takes a name of more than 255 bytes\n"},
         {"a chosen folder beginning with ~",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
          "  <directory id=\"destination\" name=\"Program\" default=\"~/Quill Notes\"/>\n" +

@@ -1,5 +1,6 @@
 // Removing an installation on its thread: what it installed goes, what it cannot remove is
 // counted, and states whose folders lie where no installation belongs are refused.
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -677,6 +678,17 @@ TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
         {"a state that others may write",
          [this](FakeUninstallWindow&) { chmod((main + "/setup.state").c_str(), 0666); },
          [&] { return filled(T::StateNotTrusted, main + "/setup.state"); }},
+        {"a plain user's installation",
+         [this](FakeUninstallWindow&) {
+             for (const std::string& path : {main, main + "/setup.state"})
+                 ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+         },
+         [&] {
+             const passwd* user = getpwuid(65534);
+             YFormatter formatter{YString(I::UsersInstallation)};
+             formatter << Y(main) << Y(user != nullptr ? user->pw_name : "65534");
+             return S(formatter.ToString());
+         }},
         {"a state whose main folder is another one",
          [&](FakeUninstallWindow& window) {
              fs::create_directories(other());
@@ -686,6 +698,8 @@ TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (geteuid() != 0 && std::string(c.name) == "a plain user's installation")
+            continue; // only root can give it to another user
         Install(0);
         FakeUninstallWindow window(main);
         c.change(window);

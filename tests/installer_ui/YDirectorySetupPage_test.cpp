@@ -366,6 +366,10 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
         {"a second folder hidden in the home folder", sandbox.Home() + "/.samples",
          "The folder \"" + sandbox.Home() + "/.samples" + secondRefused + "it is a hidden folder of the home folder.",
          1},
+        {"a second folder inside a hidden folder of the home folder", sandbox.Home() + "/.cache/samples",
+         "The folder \"" + sandbox.Home() + "/.cache/samples" + secondRefused +
+             "it lies inside a hidden folder of the home folder.",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

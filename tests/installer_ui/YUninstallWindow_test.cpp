@@ -626,7 +626,7 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
     const Case cases[] = {
         {"the home folder", home,
          "The installation state names the main folder \"" + home +
-             "\", which is not the folder it lies in: it is not this installation's folder."},
+             "\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed."},
         {"a relative folder", ".",
          "The installation state names the folder \".\", which the uninstaller does not remove from."},
     };
@@ -670,7 +670,7 @@ TEST_F(UninstallWindowThreads, RunAsRootAStateWhoseMainFolderIsAnotherIsRefusedF
     // The box names the folder the state points to, and no state file that is not there.
     const std::string refusal =
         "The installation state names the main folder \"" + elsewhere +
-        "\", which is not the folder it lies in: it is not this installation's folder.";
+        "\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed.";
     ExpectRefusedBeforeTheForm(refusal);
     EXPECT_EQ(boxes, std::vector<std::string>{refusal});
     EXPECT_EQ(installtest::ReadText(folder + "/program/readme.txt"), "read me");
@@ -733,7 +733,7 @@ TEST_F(UninstallWindowThreads, ABusyOrAnAdministratorsInstallationIsRefusedBefor
     installtest::WriteText(Main() + "/setup.state", copied);
     ExpectRefusedBeforeTheForm(
         "The installation state names the main folder \"" + original +
-        "\", which is not the folder it lies in: it is not this installation's folder.");
+        "\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed.");
     installtest::WriteText(Main() + "/setup.state", record);
     EXPECT_TRUE(Installed());
     EXPECT_FALSE(installtest::IsThere(Main() + "/setup.lock"));

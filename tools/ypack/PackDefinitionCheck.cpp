@@ -46,8 +46,7 @@ constexpr const char* NotATime =
     "\"{0}\" is not a date and time \"YYYY-MM-DD hh:mm:ss\" of a real day (years 0001 to 9999)";
 constexpr const char* NotRemovable =
     "the folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes files from, so the installation "
-    "refuses it: a system folder itself, a folder that holds one, a hidden folder of the home folder, or a "
-    "folder outside the main folder and the system's folders";
+    "refuses it: {3}";
 constexpr const char* OwnName =
     "the file \"{0}\" would be installed as \"{1}\" ({2}), a name the installation keeps for its setup "
     "program, its record or its lock";
@@ -57,6 +56,8 @@ constexpr const char* OwnFolderName =
 constexpr const char* LinkNameTooLong =
     "the link's name \"{0}\" is {1} bytes long: its file takes \"{2}\" after it and up to {3} bytes more "
     "while it is written, and no file system takes a name of more than {4} bytes";
+constexpr const char* MenuFolderNameTooLong =
+    "the menu folder's name \"{0}\" is {1} bytes long, and no file system takes a name of more than {2} bytes";
 constexpr const char* TargetNotInstalled =
     "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is no file or folder that the definition "
     "installs, so there would be nothing to open";
@@ -70,7 +71,7 @@ constexpr const char* FileTwice =
 constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
-    "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from";
+    "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
 constexpr const char* NotAFullPath =
     "the folder \"{0}\" is not a full path: the installation would take it below the folder the installer "
     "is started from (write {1} for the home folder: \"~\" is no folder here)";
@@ -457,11 +458,9 @@ public:
         if (mainElement != nullptr) {
             mainPath = Expanded(macros, mainPath);
             if (!mainPath.IsEmpty()) {
-                try {
-                    YInstallationFolders::CheckFolder(mainPath);
-                } catch (const YException&) {
+                if (const char* why = YInstallationFolders::WhyNoMainFolder(mainPath)) {
                     Refused(*mainElement, MainNotRemovable,
-                            mainElement->GetAttribute(YString("default"), YString()), mainPath, whose);
+                            mainElement->GetAttribute(YString("default"), YString()), mainPath, whose, why);
                     return;
                 }
             }
@@ -474,8 +473,9 @@ public:
                 continue;
             const YString written = child->GetAttribute(YString("default"), YString());
             const YString folder = Expanded(macros, written);
-            if (!folder.IsEmpty() && YInstallationFolders::RemovalBase(folder, mainPath).IsEmpty())
-                Refused(*child, NotRemovable, written, folder, whose);
+            if (!folder.IsEmpty())
+                if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
+                    Refused(*child, NotRemovable, written, folder, whose, why);
         }
         for (const YXmlItem* group : root.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
@@ -514,8 +514,9 @@ public:
         if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
             return;
         const YString folder = Expanded(macros, destination);
-        if (!folder.IsEmpty() && YInstallationFolders::RemovalBase(folder, mainPath).IsEmpty())
-            Refused(item, NotRemovable, destination, folder, whose);
+        if (!folder.IsEmpty())
+            if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
+                Refused(item, NotRemovable, destination, folder, whose, why);
     }
 
     static YString DestinationOf(const YXmlItem& item)
@@ -627,13 +628,14 @@ public:
         }
     }
 
+    // With the rule that refused it, as the installation gives it.
     void Refused(const YXmlItem& item, const char* text, const YString& written, const YString& folder,
-                 const char* whose)
+                 const char* whose, const char* why = "")
     {
         // Said once, for the first way of installing that refuses it.
         if (!m_refused.insert(&item).second)
             return;
-        Problem(LineOf(item), item.name, Formatted(text, written, folder, whose));
+        Problem(LineOf(item), item.name, Formatted(text, written, folder, whose, why));
     }
 
     // What the elements name of one another and of the files: ids and files given once, pages
@@ -708,12 +710,14 @@ public:
             const YString name = child->GetAttribute(YString(InstallerTexts::NameAttribute), YString());
             const size_t bytes = name.ToStdUtf8().size();
             const size_t ending = folder ? 0 : std::char_traits<char>::length(Ending);
-            if (bytes + ending + (folder ? 0 : TemporarySuffix) > LongestName)
+            const YString length = YString::FromInt64(static_cast<int64_t>(bytes));
+            const YString longest = YString::FromInt64(static_cast<int64_t>(LongestName));
+            if (folder && bytes > LongestName)
+                Problem(LineOf(*child), child->name, Formatted(MenuFolderNameTooLong, name, length, longest));
+            else if (!folder && bytes + ending + TemporarySuffix > LongestName)
                 Problem(LineOf(*child), child->name,
-                        Formatted(LinkNameTooLong, name, YString::FromInt64(static_cast<int64_t>(bytes)),
-                                  YString(folder ? "" : Ending),
-                                  YString::FromInt64(static_cast<int64_t>(folder ? 0 : TemporarySuffix)),
-                                  YString::FromInt64(static_cast<int64_t>(LongestName))));
+                        Formatted(LinkNameTooLong, name, length, YString(Ending),
+                                  YString::FromInt64(static_cast<int64_t>(TemporarySuffix)), longest));
             if (folder)
                 CheckLinkNames(*child);
         }
