@@ -268,6 +268,16 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     // The record as it was, for a package that changes nothing.
     YXmlItem recorded;
     recorded = m_state;
+    // The folders the record names as made by an earlier run (one ended half-way among them) are
+    // found again as made, not taken for the user's: the uninstaller still removes them.
+    std::vector<YString> madeBefore;
+    try {
+        std::vector<YString> files;
+        YInstallEngine::ListRecord(recorded, files, madeBefore);
+    } catch (const YException&) {
+        madeBefore.clear();
+    }
+    m_engine.SetFoldersMadeBefore(madeBefore);
     bool writing = false;
     YString statePath;
     YMemoryStream stateBefore;

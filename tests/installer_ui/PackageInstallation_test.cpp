@@ -3,6 +3,7 @@
 // the program of an item, the cut of a last file name from a folder, groups the package does not
 // have, damaged and hostile packages, a failure between two items, and package bodies held to
 // their size.
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -467,6 +468,78 @@ TEST_F(PackageInstallationThreads, APackagesNewFoldersGoWithTheUninstallAndAnUnk
     EXPECT_FALSE(fs::exists(program)) << "extras/kits and the folder above it";
     EXPECT_FALSE(fs::exists(library)) << "Kits/Vintage and the folders above it";
     EXPECT_TRUE(fs::is_directory(documents));
+}
+
+// A package's run killed once it made its new folders, then run again to its end: the folders are
+// still the installation's, and its uninstaller takes them.
+TEST_F(PackageInstallationThreads, AFolderOfARunKilledHalfWayGoesWithTheUninstallAfterTheRunIsDoneAgain)
+{
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the thread checker ends a forked child that starts threads";
+#endif
+#endif
+    struct Case
+    {
+        const char* name;
+        std::string group;
+        std::string folder; // made by the package
+        std::string stored; // the file's path in the package
+    };
+    const std::string program = folder + "/program";
+    const Case cases[] = {
+        {"a group's folder",
+         "<files destination=\"{destination}/plugins\"><file name=\"p.txt\" op=\"create\"/></files>",
+         program + "/plugins", "p.txt"},
+        {"a folder of a group",
+         "<files destination=\"{destination}\"><dir name=\"plugins\" op=\"create\"><file name=\"p.txt\" "
+         "op=\"create\"/></dir></files>",
+         program + "/plugins", "plugins/p.txt"},
+        {"a group's folder below a new one",
+         "<files destination=\"{destination}/extras/plugins\"><file name=\"p.txt\" op=\"create\"/></files>",
+         program + "/extras", "p.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(program);
+        WriteText(program + "/a.txt", "a");
+        Install("<directory id=\"destination\" path=\"" + program + "\" foldermade=\"1\"/><files enabled=\"1\" "
+                "destination=\"{destination}\" currentpath=\"" + program +
+                "\"><file name=\"a.txt\" op=\"create\" filesize=\"1\"/></files>");
+        ServePackage("Plugins", c.group, {{c.stored, "p"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Plugins", "2014-01-01 00:00:00")})));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+                if (point == YFile::FaultPoint::Open && S(path).find("/p.txt") != std::string::npos)
+                    raise(SIGKILL);
+                return 0;
+            });
+            RunAll({AnswerStartingWith("")});
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(fs::is_directory(c.folder));
+
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        ASSERT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+        ASSERT_EQ(ReadText(c.folder + (c.folder == program + "/extras" ? "/plugins" : "") + "/p.txt"), "p");
+
+        std::string record = ReadText(folder + "/setup.state");
+        record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
+        WriteText(folder + "/setup.state", record);
+        threadtest::FakeUninstallWindow uninstaller(folder);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        threadtest::RunToFinish(removal);
+        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_FALSE(fs::exists(c.folder));
+        EXPECT_FALSE(fs::exists(program));
+    }
 }
 
 TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheNewVersion)
