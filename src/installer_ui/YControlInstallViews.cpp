@@ -2,13 +2,13 @@
 #include "installer_ui/YControlInstallViews.h"
 
 #include "controls/YStatic.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "widgets/YProgressBar.h"
 
 void YStaticInstallText::SetText(const YString& text)
 {
     // A long path ends with an ellipsis where the line ends.
-    control->SetContent(updatewindow::ShortenedLine(text));
+    control->SetContent(windowtexts::ShortenedLine(text));
 }
 
 void YProgressBarInstallView::SetProgress(double minimum, double maximum, double value)

@@ -15,7 +15,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
 #include "installer_ui/InstallerUiTexts.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -302,7 +302,7 @@ void YInfoSetupPage::GetInfoTexts(YXmlItem& info, YString& title, YString& text)
         title = YString(T::ErrorTitle);
         // What happened, where the installation said it; else the usual guess.
         const YString& told = GetSetupWindow().GetWhatHappened();
-        text = told.IsEmpty() ? YString(T::ErrorText) : updatewindow::AsMarkup(told);
+        text = told.IsEmpty() ? YString(T::ErrorText) : windowtexts::AsMarkup(told);
     } else if (type.EqualsNoCase(YString(T::AbortType))) {
         title = YString(T::AbortTitle);
         text = YString(T::AbortText);

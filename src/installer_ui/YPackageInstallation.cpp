@@ -19,7 +19,7 @@
 #include "installer/YInstallThread.h"
 #include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
@@ -34,10 +34,10 @@ namespace {
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
 using Def = YInstallDefinition;
-using updatewindow::Fail;
-using updatewindow::Filled;
-using updatewindow::Line;
-using updatewindow::Markup;
+using windowtexts::Fail;
+using windowtexts::Filled;
+using windowtexts::Line;
+using windowtexts::Markup;
 
 std::vector<YXmlItem*> FileGroups(const YXmlItem& root)
 {

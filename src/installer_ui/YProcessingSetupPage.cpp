@@ -9,7 +9,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslate.h"
 #include "installer_ui/InstallerUiTexts.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YFile.h"
 #include "lists/YMessageDialogWindow.h"
@@ -149,8 +149,8 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
     if (!m_thread.leftovers.empty()) {
         // The earlier installation's files that stayed: its record keeps them for the uninstaller.
         YShowInformation(
-            updatewindow::Markup(updatewindow::Filled(YTranslate(T::InstallationLeftovers),
-                                                      updatewindow::MarkupLines(m_thread.leftovers))),
+            windowtexts::Markup(windowtexts::Filled(YTranslate(T::InstallationLeftovers),
+                                                      windowtexts::MarkupLines(m_thread.leftovers))),
             this, YString());
     }
     SetVisible(false);

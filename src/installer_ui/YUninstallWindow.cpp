@@ -15,7 +15,7 @@
 #include "installer/YInstallationHold.h"
 #include "installer/YInstallerWindows.h"
 #include "installer/YUninstallThread.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "io/YSubmitWebFormNote.h"
@@ -31,10 +31,10 @@ namespace {
 
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
-using updatewindow::Filled;
-using updatewindow::Line;
-using updatewindow::Markup;
-using updatewindow::MarkupLines;
+using windowtexts::Filled;
+using windowtexts::Line;
+using windowtexts::Markup;
+using windowtexts::MarkupLines;
 
 constexpr int32_t Border = 10;
 constexpr int32_t Gap = 10;

@@ -17,7 +17,7 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "io/YFile.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
@@ -33,10 +33,10 @@ namespace {
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
 
-using updatewindow::Line;
-using updatewindow::Markup;
-using updatewindow::OneLine;
-using updatewindow::ShortenedLine;
+using windowtexts::Line;
+using windowtexts::Markup;
+using windowtexts::OneLine;
+using windowtexts::ShortenedLine;
 constexpr uint8_t Wrapping = YTextLayout::CenterV;
 constexpr int32_t SettingsMinimalHeight = 200;
 constexpr int32_t ClientMinimalWidth = 400;

@@ -18,7 +18,7 @@
 #include "installer/YDownloadSignature.h"
 #include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
-#include "installer_ui/UpdateWindowTexts.h"
+#include "installer_ui/WindowTexts.h"
 #include "installer_ui/YUpdateInstallerWindow.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
@@ -31,9 +31,9 @@ namespace {
 
 namespace T = InstallerUiTexts;
 namespace I = InstallerTexts;
-using updatewindow::Fail;
-using updatewindow::Filled;
-using updatewindow::OneLine;
+using windowtexts::Fail;
+using windowtexts::Filled;
+using windowtexts::OneLine;
 
 constexpr int32_t RedirectBudget = 5;
 // Large enough that the calls per block cost nothing beside the bytes.

@@ -1,5 +1,6 @@
-// How the update manager's files show and fail with texts: one line of text, STML markup, lines
-// for a markup, a pattern filled with one argument, and the failure that carries a message alone.
+// How the installer's windows show texts: one line of text, STML markup, a text as written for a
+// markup, lines for a markup, a pattern filled with one argument, and the failure that carries a
+// message alone.
 #pragma once
 
 #include <vector>
@@ -11,7 +12,7 @@
 #include "core/YString.h"
 #include "xml/YXmlEntityTable.h"
 
-namespace updatewindow {
+namespace windowtexts {
 
 constexpr uint8_t OneLine = YTextLayout::SingleLine | YTextLayout::CenterV;
 
@@ -64,4 +65,4 @@ inline YString Filled(const YString& pattern, const YString& argument)
     throw YException(YString::Empty, message, 0);
 }
 
-} // namespace updatewindow
+} // namespace windowtexts
