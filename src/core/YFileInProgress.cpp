@@ -95,27 +95,31 @@ void YFileInProgress::WaitForTheEnd(std::chrono::milliseconds bound)
     CallTheWakes();
     hold.lock();
     files.changed.wait_for(hold, bound, [&] { return files.inProgress == t_ownInProgress; });
-    {
-        Removals& removals = TheRemovals();
-        std::lock_guard<std::mutex> holdRemovals(removals.mutex);
-        for (const auto& [path, identity] : removals.files)
-            RemoveWhileStillNamed(path, identity);
-        removals.files.clear();
-    }
     std::fflush(stderr);
     // The lock stays held: no file starts before the end.
     hold.release();
 }
 
+void YFileInProgress::RemoveTheHeldFiles()
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    for (const auto& [path, identity] : removals.files)
+        RemoveWhileStillNamed(path, identity);
+    removals.files.clear();
+}
+
 void YFileInProgress::EndProcess(int code, std::chrono::milliseconds bound)
 {
     WaitForTheEnd(bound);
+    RemoveTheHeldFiles();
     std::_Exit(code);
 }
 
 void YFileInProgress::EndProcessBySignal(int signal, std::chrono::milliseconds bound)
 {
     WaitForTheEnd(bound);
+    RemoveTheHeldFiles();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal);

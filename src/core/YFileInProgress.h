@@ -73,4 +73,6 @@ private:
     static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
+    // Then removes the files registered for the end (RemoveAtEnd).
+    static void RemoveTheHeldFiles();
 };
