@@ -21,22 +21,11 @@ namespace {
 
 std::atomic<uint32_t> g_counter{0};
 
+// The text's own guess (a write-protected file) would mislead: the system says why (a full disk, a
+// read-only file system, a file that may not be replaced).
 [[noreturn]] void Throw(const char* text, const YString& path, int32_t code, int error = 0)
 {
-    // The text's own guess (a write-protected file) would mislead: the system says why (a full
-    // disk, a read-only file system, a file that may not be replaced).
-    if (error != 0 && (text == IoTexts::FileCouldNotBeCreated || text == IoTexts::FileCouldNotBeReplaced)) {
-        char buffer[256];
-        YFormatter formatter(YTranslate(YString(text == IoTexts::FileCouldNotBeCreated
-                                                    ? IoTexts::FileCouldNotBeCreatedBecause
-                                                    : IoTexts::FileCouldNotBeReplacedBecause),
-                                        YString::Empty));
-        formatter << path << YString::FromUtf8(strerror_r(error, buffer, sizeof buffer));
-        throw YException(YString::Empty, formatter.ToString(), code);
-    }
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), code);
+    YFile::ThrowWriteFailure(text, path, code, error);
 }
 
 } // namespace

@@ -25,18 +25,10 @@ namespace {
 
 std::atomic<uint32_t> g_counter{0};
 
+// The atomic file gives the system's reason only for the replacement itself.
 [[noreturn]] void Throw(const char* text, const YString& path, int32_t code, int error = 0)
 {
-    // The system's reason (a file that may not be replaced, a full disk), where it gave one.
-    if (error != 0 && text == IoTexts::FileCouldNotBeReplaced) {
-        char buffer[256];
-        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeReplacedBecause), YString::Empty));
-        formatter << path << YString::FromUtf8(strerror_r(error, buffer, sizeof buffer));
-        throw YException(YString::Empty, formatter.ToString(), code);
-    }
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), code);
+    YFile::ThrowWriteFailure(text, path, code, text == IoTexts::FileCouldNotBeReplaced ? error : 0);
 }
 
 std::string FolderOf(const std::string& path)

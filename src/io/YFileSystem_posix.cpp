@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -276,6 +277,22 @@ bool YFile::RemoveDirectoryBelow(const YString& base, const YString& path)
         ThrowFileError(IoTexts::CouldNotRemoveDirectory, path, YString(), error);
     }
     return error == 0;
+}
+
+void YFile::ThrowWriteFailure(const char* text, const YString& path, int32_t code, int error)
+{
+    // By content: each unit of the program may hold its own copy of a text.
+    const std::string_view written(text);
+    const char* because = written == IoTexts::FileCouldNotBeCreated    ? IoTexts::FileCouldNotBeCreatedBecause
+                          : written == IoTexts::FileCouldNotBeReplaced ? IoTexts::FileCouldNotBeReplacedBecause
+                                                                       : nullptr;
+    YFormatter formatter(YTranslate(YString(error != 0 && because != nullptr ? because : text), YString::Empty));
+    formatter << path;
+    if (error != 0 && because != nullptr) {
+        char buffer[256];
+        formatter << YString::FromUtf8(strerror_r(error, buffer, sizeof buffer));
+    }
+    throw YException(YString::Empty, formatter.ToString(), code);
 }
 
 void YFile::ThrowFileError(const char* text, const YString& first, const YString& second, int error,
