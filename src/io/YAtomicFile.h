@@ -54,6 +54,8 @@ public:
     // Temporary files of this system's writers are named "<target>.<kind>-<process id>-<number>"
     // (kinds "tmp" and "part"), so that a later run can tell those of a process that has ended.
     static std::string TemporaryName(const std::string& target, const char* kind, uint32_t number);
+    // The most bytes that TemporaryName adds to a target's name for the kind, whatever the process.
+    static size_t LongestTemporaryEnding(const char* kind);
     // Removes the folder's temporary files of that pattern whose process no longer runs; those
     // of running processes, and everything else, stay. With a base, each is removed from the base
     // down without following a symbolic link (YFile::DeleteBelow). Never throws.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -81,9 +82,26 @@ bool IsRunning(pid_t process)
 
 } // namespace
 
+namespace {
+
+std::string TemporaryNameOf(const std::string& target, const char* kind, long process, uint32_t number)
+{
+    return target + "." + kind + "-" + std::to_string(process) + "-" + std::to_string(number);
+}
+
+// The highest process id the kernel hands out (its largest "pid_max").
+constexpr long HighestProcessId = 4194304;
+
+} // namespace
+
 std::string YAtomicFile::TemporaryName(const std::string& target, const char* kind, uint32_t number)
 {
-    return target + "." + kind + "-" + std::to_string(getpid()) + "-" + std::to_string(number);
+    return TemporaryNameOf(target, kind, static_cast<long>(getpid()), number);
+}
+
+size_t YAtomicFile::LongestTemporaryEnding(const char* kind)
+{
+    return TemporaryNameOf(std::string(), kind, HighestProcessId, std::numeric_limits<uint32_t>::max()).size();
 }
 
 std::vector<std::pair<std::string, std::string>> YAtomicFile::FindStaleTemporaries(const YString& folder)

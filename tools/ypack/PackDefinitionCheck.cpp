@@ -22,6 +22,7 @@
 #include "installer/YInstallationFolders.h"
 #include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
+#include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YLargeResourceLibrary.h"
 #include "io/YStdFileStream.h"
@@ -851,9 +852,10 @@ public:
         }
     }
 
-    // A file is written beside its target under its name with ".part-<process>-<count>" added, at
-    // most this many bytes, before it takes the name: a longer name could never be written.
-    static constexpr size_t TemporarySuffix = 24;
+    // A file is written beside its target under its name with a writer's temporary ending added
+    // before it takes the name (the longer one: an installed file's ".part-…", a link's ".tmp-…"):
+    // a longer name could never be written.
+    static inline const size_t TemporarySuffix = YAtomicFile::LongestTemporaryEnding("part");
     static constexpr size_t LongestName = 255;
 
     void CheckNameLength(int32_t line, const YXmlItem& item)
