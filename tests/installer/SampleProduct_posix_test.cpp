@@ -2,6 +2,7 @@
 // in a sandbox as the tests' own user, a walk takes it through every page into folders of its
 // choice, and the test checks what a user would find afterwards; the pages are compared with their
 // goldens.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -508,10 +509,12 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
     EXPECT_FALSE(IsThere(menu));
 }
 
-// Root installs for all users whatever its umask: installed, updated with a package into a new
-// folder, everything the runs made (the files, the folders made on the way, the installed setup
-// program and its record, the menu entries, the uninstall entry, the remembered folders) may be
-// read by everyone and changed by root alone; the programs run for everyone.
+// Root installs for all users whatever its umask. The whole road (installed, installed again without
+// the manual, updated by an update installer into a new folder and by the update manager with a
+// package into another): everything the runs made (the files, the folders made on the way, the
+// installed setup program and its record, the menu entries, the uninstall entry, the remembered
+// folders) may be read by everyone and changed by root alone, and a plain user reads and runs what
+// was installed.
 TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverTheUmask)
 {
     if (YpackPath == nullptr)
@@ -522,7 +525,20 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
     const std::string banks = sandbox.Home() + "/Documents/Sampler Banks";
     const std::vector<std::string> system = {sandbox.Root(), sandbox.Home()};
     const std::string remembered = S(YDirectorySetupPage::GetDefaultPathsFile());
-    for (const mode_t mask : {mode_t(0000), mode_t(0002), mode_t(0077)}) {
+
+    // The publisher's update installer, signed with the key the sample was packed with.
+    const std::string publisher = sandbox.Path() + "/publisher/update-setup";
+    WriteText(publisher + "/files/plugins/echo.txt", "An echo.");
+    WriteText(publisher + "/install.xml",
+              "<install name=\"Olven Sampler\"><updateinformation name=\"Sampler plug-ins\" "
+              "time=\"2026-06-01 12:00:00\"/><files destination=\"{destination}/plugins/effects\" "
+              "src=\"plugins\"><file name=\"echo.txt\" op=\"create\"/></files></install>");
+    const std::string updateSetup = sandbox.Path() + "/download/sampler-plugins";
+    fs::create_directories(sandbox.Path() + "/download");
+    Pack("pack --key " + Quote(SampleDir() + "/publisher.key") + " --program " + Quote(SetupProgram()) + " " +
+         Quote(publisher + "/install.xml") + " " + Quote(publisher + "/files") + " " + Quote(updateSetup));
+
+    for (const mode_t mask : {mode_t(0000), mode_t(0022), mode_t(0077)}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         fs::remove(remembered);
         const std::map<std::string, std::string> untouched = Snapshot(system);
@@ -530,9 +546,25 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
             run.umask = static_cast<int>(mask);
             return run;
         };
-        WalkResult walk;
-        walk = RunWalk(sandbox, underMask(SampleRun()), sampletest::Script(true, main, banks));
+        WalkResult walk = RunWalk(sandbox, underMask(SampleRun()), sampletest::Script(true, main, banks));
         ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        std::vector<std::string> again = sampletest::Script(true, main, banks);
+        again.insert(std::find(again.begin(), again.end(), "wait \"YSetupWindow/components\"") + 1,
+                     {"click \"YSetupWindow/components/CheckBox1\"",
+                      "expect \"YSetupWindow/components/CheckBox1\" unchecked"});
+        walk = RunWalk(sandbox, underMask(SampleRun()), again);
+        ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        ASSERT_FALSE(IsThere(main + "/manual"));
+
+        ProgramRun update;
+        update.program = updateSetup;
+        update.folder = sandbox.Path();
+        update.limit = std::chrono::milliseconds(120000);
+        walk = RunWalk(sandbox, underMask(update),
+                       {"wait \"updateinstaller\"", "advance 100", "click \"updateinstaller/Process\"",
+                        "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""});
+        ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+        ASSERT_EQ(ReadText(main + "/plugins/effects/echo.txt"), "An echo.");
 
         updatetest::FakeUpdateServer server;
         PointUpdatesAt(main, server);
@@ -541,7 +573,7 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
                                           "<install name=\"lessons\"><files destination=\"{destination}/lessons/"
                                           "basic\"><file name=\"lesson-1.txt\" op=\"create\"/></files></install>",
                                           {{"lesson-1.txt", "Loop it."}}),
-                                 "time=\"2026-02-02 12:00:00\" package=\"1\""));
+                                 "time=\"2026-07-02 12:00:00\" package=\"1\""));
         std::vector<std::string> choosing = UpdateWalk();
         choosing.insert(choosing.begin() + 2,
                         {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key enter"});
@@ -565,6 +597,27 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
             ++checked;
         }
         EXPECT_GT(checked, 20);
+
+        // A plain user reads the readme and runs the program (the sandbox's own folder let through).
+        fs::permissions(sandbox.Path(), fs::perms(0755));
+        const pid_t user = fork();
+        ASSERT_GE(user, 0);
+        if (user == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet < 0 || dup2(quiet, 1) < 0)
+                _exit(6);
+            if (ReadText(main + "/doc/readme.txt").empty())
+                _exit(4);
+            const std::string sampler = main + "/sampler";
+            execl(sampler.c_str(), sampler.c_str(), static_cast<char*>(nullptr));
+            _exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(user, &status, 0), user);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        fs::permissions(sandbox.Path(), fs::perms(0700));
 
         // Removed again, for the next umask.
         const std::vector<std::string> removing = {"wait \"uninstaller\"", "advance 100",
