@@ -5,8 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -54,7 +54,6 @@ Removals& TheRemovals()
     static Removals* removals = new Removals;
     return *removals;
 }
-
 
 void CallTheWakes()
 {

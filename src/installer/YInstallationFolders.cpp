@@ -72,7 +72,8 @@ const char* YInstallationFolders::WhyNotRemovable(const YString& folder, const Y
     }
     if (!home.IsEmpty() && YInstallEngine::IsAtOrBelow(folder, home) &&
         folder.GetLength() > home.GetLength() + 1 && folder[home.GetLength() + 1] == u'.')
-        return folder.Find(u'/', home.GetLength() + 1) < 0 ? T::FolderHiddenInHome : T::FolderInsideHiddenInHome;
+        return folder.Find(u'/', home.GetLength() + 1) < 0 ? T::FolderHiddenInHome
+                                                           : T::FolderInsideHiddenInHome;
     return T::FolderOutside;
 }
 

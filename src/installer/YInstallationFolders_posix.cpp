@@ -2,11 +2,11 @@
 #include "installer/YInstallationFolders.h"
 
 #include <climits>
-#include <pwd.h>
-#include <vector>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "io/YFile.h"
 

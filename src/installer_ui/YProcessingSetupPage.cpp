@@ -150,7 +150,7 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams&)
         // The earlier installation's files that stayed: its record keeps them for the uninstaller.
         YShowInformation(
             windowtexts::Markup(windowtexts::Filled(YTranslate(T::InstallationLeftovers),
-                                                      windowtexts::MarkupLines(m_thread.leftovers))),
+                                                    windowtexts::MarkupLines(m_thread.leftovers))),
             this, YString());
     }
     SetVisible(false);

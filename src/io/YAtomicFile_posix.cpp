@@ -101,7 +101,8 @@ std::string YAtomicFile::TemporaryName(const std::string& target, const char* ki
 
 size_t YAtomicFile::LongestTemporaryEnding(const char* kind)
 {
-    return TemporaryNameOf(std::string(), kind, HighestProcessId, std::numeric_limits<uint32_t>::max()).size();
+    return TemporaryNameOf(std::string(), kind, HighestProcessId, std::numeric_limits<uint32_t>::max())
+        .size();
 }
 
 std::vector<std::pair<std::string, std::string>> YAtomicFile::FindStaleTemporaries(const YString& folder)

@@ -261,7 +261,8 @@ public:
     // YException (the code) with the text filled with the path. Where the system gave a reason
     // (the error number is not 0), "could not be created" and "could not be replaced" carry it:
     // "File "{0}" could not be replaced: <reason>.", in place of the text's own guess.
-    [[noreturn]] static void ThrowWriteFailure(const char* text, const YString& path, int32_t code, int error = 0);
+    [[noreturn]] static void ThrowWriteFailure(const char* text, const YString& path, int32_t code,
+                                               int error = 0);
 
 private:
     // Backslashes to '/' and one trailing separator off: the steps that need no current folder.

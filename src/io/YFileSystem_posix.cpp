@@ -283,10 +283,12 @@ void YFile::ThrowWriteFailure(const char* text, const YString& path, int32_t cod
 {
     // By content: each unit of the program may hold its own copy of a text.
     const std::string_view written(text);
-    const char* because = written == IoTexts::FileCouldNotBeCreated    ? IoTexts::FileCouldNotBeCreatedBecause
-                          : written == IoTexts::FileCouldNotBeReplaced ? IoTexts::FileCouldNotBeReplacedBecause
-                                                                       : nullptr;
-    YFormatter formatter(YTranslate(YString(error != 0 && because != nullptr ? because : text), YString::Empty));
+    const char* because = written == IoTexts::FileCouldNotBeCreated ? IoTexts::FileCouldNotBeCreatedBecause
+                          : written == IoTexts::FileCouldNotBeReplaced
+                              ? IoTexts::FileCouldNotBeReplacedBecause
+                              : nullptr;
+    YFormatter formatter(
+        YTranslate(YString(error != 0 && because != nullptr ? because : text), YString::Empty));
     formatter << path;
     if (error != 0 && because != nullptr) {
         char buffer[256];

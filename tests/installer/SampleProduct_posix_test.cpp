@@ -568,12 +568,13 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
 
         updatetest::FakeUpdateServer server;
         PointUpdatesAt(main, server);
-        ServeIndex(server, Offer(server, "lessons", "lessons",
-                                 PackItem("lessons",
-                                          "<install name=\"lessons\"><files destination=\"{destination}/lessons/"
-                                          "basic\"><file name=\"lesson-1.txt\" op=\"create\"/></files></install>",
-                                          {{"lesson-1.txt", "Loop it."}}),
-                                 "time=\"2026-07-02 12:00:00\" package=\"1\""));
+        ServeIndex(server,
+                   Offer(server, "lessons", "lessons",
+                         PackItem("lessons",
+                                  "<install name=\"lessons\"><files destination=\"{destination}/lessons/"
+                                  "basic\"><file name=\"lesson-1.txt\" op=\"create\"/></files></install>",
+                                  {{"lesson-1.txt", "Loop it."}}),
+                         "time=\"2026-07-02 12:00:00\" package=\"1\""));
         std::vector<std::string> choosing = UpdateWalk();
         choosing.insert(choosing.begin() + 2,
                         {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key enter"});
@@ -592,7 +593,9 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
                 continue;
             // A lock file is its holder's alone.
             const bool lock = path.size() > 5 && path.compare(path.size() - 5, 5, ".lock") == 0;
-            const unsigned mode = S_ISDIR(made.st_mode) || programs.count(path) != 0 ? 0755u : lock ? 0600u : 0644u;
+            const unsigned mode = S_ISDIR(made.st_mode) || programs.count(path) != 0 ? 0755u
+                                  : lock                                             ? 0600u
+                                                                                     : 0644u;
             EXPECT_EQ(mode, made.st_mode & 07777) << path;
             ++checked;
         }
@@ -620,9 +623,9 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
         fs::permissions(sandbox.Path(), fs::perms(0700));
 
         // Removed again, for the next umask.
-        const std::vector<std::string> removing = {"wait \"uninstaller\"", "advance 100",
-                                                   "click \"uninstaller/Uninstall\"", "wait \"Information\" 3600000",
-                                                   "advance 100", "click \"Information/Button1\""};
+        const std::vector<std::string> removing = {
+            "wait \"uninstaller\"",         "advance 100", "click \"uninstaller/Uninstall\"",
+            "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
         ProgramRun uninstaller = UpdateManagerRun(main);
         uninstaller.arguments = {};
         walk = RunWalk(sandbox, underMask(uninstaller), removing);
@@ -892,7 +895,8 @@ TEST_F(InstallationLife, ACopiedOrMovedFolderIsChangedOnlyWhereItsRecordLies)
     const std::vector<std::string> closeTheBox = {
         "wait \"Error\"",
         "expect \"Error/Info\" text \"The installation state names the main folder \\\"" + main +
-            "\\\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed.\"",
+            "\\\", which is not the folder it lies in: it is not this installation's folder. Nothing was "
+            "changed.\"",
         "advance 100", "click \"Error/Button1\""};
     walk = RunWalk(sandbox, UpdateManagerRun(copy), closeTheBox);
     EXPECT_EQ(walk.run.exitCode, 1) << walk.run.errors;

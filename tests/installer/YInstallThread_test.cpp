@@ -1553,7 +1553,8 @@ TEST_F(YInstallThreadTest, ASignalAfterTheFilesEndsTheProcessOnceTheEntryAndTheL
         {"creating a later link", YFile::FaultPoint::Sync, ".desktop.tmp-", 4, false},
     };
     const auto links = [](const SystemSandbox& at) {
-        return LinkFiles(at.Home() + "/.local/share/applications").size() + LinkFiles(at.Home() + "/Desktop").size();
+        return LinkFiles(at.Home() + "/.local/share/applications").size() +
+               LinkFiles(at.Home() + "/Desktop").size();
     };
     size_t wholeLinks = 0;
     {

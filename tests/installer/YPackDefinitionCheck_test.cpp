@@ -349,8 +349,11 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
              group + Tail,
          ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused},
         {"a second folder's default inside the chosen main folder",
-         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{Destination}/samples\"/>\n" + group + Tail,
-         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{programfiles}/Quill Notes/samples\"/>\n" +
+         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{Destination}/samples\"/>\n" + group +
+             Tail,
+         head +
+             "  <directory id=\"samples\" name=\"Samples\" default=\"{programfiles}/Quill "
+             "Notes/samples\"/>\n" +
              group + Tail,
          ":4: <directory>: the default \"{Destination}/samples\" names the chosen folder \"{destination}\""},
         {"a file name too long to be written beside itself",
@@ -377,7 +380,8 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
              "  <files name=\"Program\" destination=\"{destination}/etc\" src=\"program\">\n"
              "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
              Tail,
-         ":5: <file>: the file \"setup.lock\" would be installed as \"/home/user/.local/opt/Quill Notes/setup.lock\" "
+         ":5: <file>: the file \"setup.lock\" would be installed as \"/home/user/.local/opt/Quill "
+         "Notes/setup.lock\" "
          "(for a user), a name the installation keeps"},
         {"the setup program's name by another spelling of the main folder",
          head +
@@ -390,33 +394,39 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndIts
              Tail,
          ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
         {"a configuration id given twice",
-         head + "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"Full\" name=\"Lean\"/>\n" +
+         head +
+             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"Full\" name=\"Lean\"/>\n" +
              group + Tail,
-         head + "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"lean\" name=\"Lean\"/>\n" +
+         head +
+             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"lean\" name=\"Lean\"/>\n" +
              group + Tail,
          ":5: <configuration>: the configuration id \"Full\" is given on line 4 too"},
         {"a file listed twice",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"notes\" op=\"create\"/>\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             "    <file name=\"notes\" op=\"create\"/>\n    <file name=\"notes\" op=\"create\"/>\n  "
+             "</files>\n" +
              Tail,
          head + group + Tail, ":6: <file>: the file \"notes\" is listed on line 5 too"},
-        {"an information page with neither title nor text", head + group + "  <onstart><info/></onstart>\n" + Tail,
+        {"an information page with neither title nor text",
+         head + group + "  <onstart><info/></onstart>\n" + Tail,
          head + group + "  <onstart><info title=\"Welcome\"/></onstart>\n" + Tail,
          ":7: <info>: an information page with neither a \"title\" nor a text"},
         {"a link whose name cannot be written with its ending",
-         head + group + "  <shortcut name=\"" + std::string(224, 'l') + "\" destination=\"{destination}/notes\"/>\n" +
-             Tail,
-         head + group + "  <shortcut name=\"" + std::string(223, 'l') + "\" destination=\"{destination}/notes\"/>\n" +
-             Tail,
+         head + group + "  <shortcut name=\"" + std::string(224, 'l') +
+             "\" destination=\"{destination}/notes\"/>\n" + Tail,
+         head + group + "  <shortcut name=\"" + std::string(223, 'l') +
+             "\" destination=\"{destination}/notes\"/>\n" + Tail,
          ":7: <shortcut>: the link's name \"" + std::string(224, 'l') + "\" is 224 bytes long"},
         {"a link to a file the definition does not install",
          head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/nots\"/>\n" + Tail,
          head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/notes\"/>\n" + Tail,
-         ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) lies in "
+         ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) "
+         "lies in "
          "a chosen folder and is no file or folder that the definition installs"},
         {"a closing step that opens a file the definition does not install",
-         head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" + Tail,
+         head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" +
+             Tail,
          head + group + "  <onsuccess><execute destination=\"{destination}\"/></onsuccess>\n" + Tail,
          ":7: <execute>: \"{destination}/program/notes\""},
         {"an element closed by another's end tag",
@@ -447,12 +457,14 @@ TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationM
     const std::string flat = "  <files name=\"Flat\" destination=\"{destination}/flat\" src=\"program\" "
                              "ignoresubdirs=\"1\">\n    <dir name=\"bin\" op=\"create\"><file name=\"tool\" "
                              "op=\"create\"/></dir>\n  </files>\n";
-    const std::string manual = "  <files name=\"Manual\" destination=\"{destination}/doc/manual\" src=\"program\">\n"
-                               "    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
-    const std::string copy = "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
-                             "    <file name=\"notes.txt\" op=\"create\"/>\n"
-                             "    <copy destination=\"{destination}/copy\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
-                             "  </files>\n";
+    const std::string manual =
+        "  <files name=\"Manual\" destination=\"{destination}/doc/manual\" src=\"program\">\n"
+        "    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    const std::string copy =
+        "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+        "    <file name=\"notes.txt\" op=\"create\"/>\n"
+        "    <copy destination=\"{destination}/copy\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
+        "  </files>\n";
     const auto link = [](const std::string& target, const std::string& more = "") {
         return "  <shortcut name=\"Link\" destination=\"" + target + "\"" + more + "/>\n";
     };
@@ -467,8 +479,8 @@ TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationM
         {"a flattened file", flat + link("{destination}/flat/tool"), ""},
         {"a folder made on the way", manual + link("{destination}/doc"), ""},
         {"the main folder", std::string(Group) + link("{destination}"), ""},
-        {"the installed setup program", std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\""),
-         ""},
+        {"the installed setup program",
+         std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\""), ""},
         {"a copy renamed by its extension", copy + link("{destination}/copy/notes.md"), ""},
         {"a file under its folder in a flattened group", flat + link("{destination}/flat/bin/tool"),
          ":7: <shortcut>: \"{destination}/flat/bin/tool\""},
@@ -482,14 +494,16 @@ TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationM
          "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
          "    <file name=\"setup.txt\" op=\"create\"/>\n"
          "    <copy destination=\"{destination}\"><extension src=\"txt\" dst=\"lock\"/></copy>\n  </files>\n",
-         ":5: <file>: the file \"setup.txt\" would be installed as \"/home/user/.local/opt/Quill Notes/setup.lock\""},
+         ":5: <file>: the file \"setup.txt\" would be installed as \"/home/user/.local/opt/Quill "
+         "Notes/setup.lock\""},
         {"a folder under the setup program's name",
          "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
          "    <dir name=\"setup\" op=\"create\"/>\n  </files>\n",
          ":5: <dir>: the folder \"setup\" would be made as \"/home/user/.local/opt/Quill Notes/setup\""},
         {"a page with check boxes only",
-         std::string(Group) + "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
-                              "</execute></onsuccess>\n",
+         std::string(Group) +
+             "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
+             "</execute></onsuccess>\n",
          ""},
     };
     for (const Case& c : cases) {

@@ -589,7 +589,8 @@ TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenN
         {"a copy of another installation's folder", "<install name=\"Demo\" mainpath=\"" + original + "\"/>",
          false,
          "The installation state names the main folder \"" + original +
-             "\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed."},
+             "\", which is not the folder it lies in: it is not this installation's folder. Nothing was "
+             "changed."},
         {"an installation another run holds", "<install name=\"Demo\" mainpath=\"" + copy + "\"/>", true,
          Fill(ThreadTexts::InstallationBusy, copy)},
     };

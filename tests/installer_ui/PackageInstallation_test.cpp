@@ -503,9 +503,10 @@ TEST_F(PackageInstallationThreads, AFolderOfARunKilledHalfWayGoesWithTheUninstal
         SCOPED_TRACE(c.name);
         fs::remove_all(program);
         WriteText(program + "/a.txt", "a");
-        Install("<directory id=\"destination\" path=\"" + program + "\" foldermade=\"1\"/><files enabled=\"1\" "
-                "destination=\"{destination}\" currentpath=\"" + program +
-                "\"><file name=\"a.txt\" op=\"create\" filesize=\"1\"/></files>");
+        Install("<directory id=\"destination\" path=\"" + program +
+                "\" foldermade=\"1\"/><files enabled=\"1\" "
+                "destination=\"{destination}\" currentpath=\"" +
+                program + "\"><file name=\"a.txt\" op=\"create\" filesize=\"1\"/></files>");
         ServePackage("Plugins", c.group, {{c.stored, "p"}});
         server.SetIndex(updatetest::Ok(Index({SizedItem("Plugins", "2014-01-01 00:00:00")})));
         const pid_t child = fork();

@@ -364,7 +364,8 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
              "it lies outside the main folder and the system's folders",
          1},
         {"a second folder hidden in the home folder", sandbox.Home() + "/.samples",
-         "The folder \"" + sandbox.Home() + "/.samples" + secondRefused + "it is a hidden folder of the home folder.",
+         "The folder \"" + sandbox.Home() + "/.samples" + secondRefused +
+             "it is a hidden folder of the home folder.",
          1},
         {"a second folder inside a hidden folder of the home folder", sandbox.Home() + "/.cache/samples",
          "The folder \"" + sandbox.Home() + "/.cache/samples" + secondRefused +

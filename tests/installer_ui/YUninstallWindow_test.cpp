@@ -626,7 +626,8 @@ TEST_F(UninstallWindowThreads, AStateTheRemovalRefusesRemovesNothingAndSaysWhy)
     const Case cases[] = {
         {"the home folder", home,
          "The installation state names the main folder \"" + home +
-             "\", which is not the folder it lies in: it is not this installation's folder. Nothing was changed."},
+             "\", which is not the folder it lies in: it is not this installation's folder. Nothing was "
+             "changed."},
         {"a relative folder", ".",
          "The installation state names the folder \".\", which the uninstaller does not remove from."},
     };

@@ -1,9 +1,9 @@
 // Whole-file replacement: the target changes only on commit, and a failure leaves it whole.
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>

@@ -155,7 +155,8 @@ TEST(YFolderLock, ALetGoOrAnEndRemovesOnlyTheLockFileItHolds)
 {
     for (const bool end : {false, true}) {
         for (const bool renamed : {false, true}) {
-            SCOPED_TRACE(std::string(end ? "ended" : "let go") + (renamed ? ", the folder renamed" : ", removed by hand"));
+            SCOPED_TRACE(std::string(end ? "ended" : "let go") +
+                         (renamed ? ", the folder renamed" : ", removed by hand"));
             TempFolder base;
             const std::string main = base.Path("main");
             std::filesystem::create_directory(main);
@@ -166,7 +167,8 @@ TEST(YFolderLock, ALetGoOrAnEndRemovesOnlyTheLockFileItHolds)
                 if (!folderLock.TryLock(YString::FromUtf8(main), LockName))
                     _exit(3);
                 {
-                    YFileLock storeLock(YString::FromUtf8(main + "/store.lock"), YFileLock::Removal::OnRelease);
+                    YFileLock storeLock(YString::FromUtf8(main + "/store.lock"),
+                                        YFileLock::Removal::OnRelease);
                     if (renamed) {
                         std::filesystem::rename(main, main + ".old");
                         std::filesystem::create_directory(main);

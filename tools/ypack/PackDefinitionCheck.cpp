@@ -57,8 +57,8 @@ constexpr const char* OwnFolderName =
 constexpr const char* LinkNameTooLong =
     "the link's name \"{0}\" is {1} bytes long: its file takes \"{2}\" after it and up to {3} bytes more "
     "while it is written, and no file system takes a name of more than {4} bytes";
-constexpr const char* MenuFolderNameTooLong =
-    "the menu folder's name \"{0}\" is {1} bytes long, and no file system takes a name of more than {2} bytes";
+constexpr const char* MenuFolderNameTooLong = "the menu folder's name \"{0}\" is {1} bytes long, and no file "
+                                              "system takes a name of more than {2} bytes";
 constexpr const char* TargetNotInstalled =
     "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is no file or folder that the definition "
     "installs, so there would be nothing to open";
@@ -536,10 +536,11 @@ public:
         for (const Installed& target : ListInstalled(root, macros)) {
             if (target.element == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
                 continue;
-            const YString written = target.element->GetAttribute(
-                YString(target.folder && !Same(target.element->name, "dir") ? InstallerTexts::DestinationAttribute
-                                                                            : InstallerTexts::NameAttribute),
-                YString());
+            const YString written =
+                target.element->GetAttribute(YString(target.folder && !Same(target.element->name, "dir")
+                                                         ? InstallerTexts::DestinationAttribute
+                                                         : InstallerTexts::NameAttribute),
+                                             YString());
             Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, target.path, whose);
         }
     }
@@ -615,7 +616,8 @@ public:
             element.SetAttribute(YString(InstallerTexts::MadeAboveAttribute), YString::FromInt64(above));
     }
 
-    static void MapCopy(const YXmlItem& copy, const YXmlItem& from, std::map<const YXmlItem*, const YXmlItem*>& original)
+    static void MapCopy(const YXmlItem& copy, const YXmlItem& from,
+                        std::map<const YXmlItem*, const YXmlItem*>& original)
     {
         original[&copy] = &from;
         const auto& copies = copy.GetSubItems();
