@@ -26,8 +26,8 @@ constexpr const char* ProtectedFile =
 // Our own: a product's definition that installs a file under a name the installation keeps for
 // itself ("{0}" the file).
 constexpr const char* OwnFileInDefinition =
-    "The product installs the file \"{0}\", which is the installation's own (its setup program, its "
-    "record or its lock). Nothing was installed.";
+    "The product installs \"{0}\", a name the installation keeps for its own files (its setup program, "
+    "its record or its lock). Nothing was installed.";
 // The stored file for a target could not be read ("{0}" the target, "{1}" the reason).
 constexpr const char* EntryUnreadable = "The stored file for {0} could not be read. {1}";
 // Path macros that keep expanding ("{0}" the text being expanded).

@@ -1380,24 +1380,34 @@ TEST_F(YInstallThreadTest, AGroupFolderTheUninstallerWouldNotRemoveFromIsRefused
 // take the place of its setup program or record.
 TEST_F(YInstallThreadTest, AProductFileUnderTheInstallationsOwnNameIsRefusedBeforeAnyWrite)
 {
-    for (const char* own : {"setup.lock", "setup.state", "setup"}) {
-        SCOPED_TRACE(own);
+    struct Case
+    {
+        const char* own;
+        const char* entry; // the group's entry, "NAME" for the name
+    };
+    const Case cases[] = {{"setup.lock", "<file name=\"NAME\" op=\"create\"/>"},
+                          {"setup.state", "<file name=\"NAME\" op=\"create\"/>"},
+                          {"setup", "<file name=\"NAME\" op=\"create\"/>"},
+                          {"setup", "<dir name=\"NAME\" op=\"create\"/>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.own) + " by " + c.entry);
         SystemSandbox each;
         const std::string main = each.Path() + "/product";
         std::string definition = SecondRunDefinitionFor(main, {false, ""});
+        std::string entry = c.entry;
+        entry.replace(entry.find("NAME"), 4, c.own);
         // Through another spelling of the main folder.
         definition.replace(definition.find("<shortcutdirectory"), 0,
-                           std::string("<files name=\"Own\" enabled=\"1\" destination=\"{destination}/doc/..\"><file "
-                                       "name=\"") +
-                               own + "\" op=\"create\"/></files>\n");
+                           "<files name=\"Own\" enabled=\"1\" destination=\"{destination}/doc/..\">" + entry +
+                               "</files>\n");
         std::map<std::string, std::string> files = SecondRunFiles;
-        files[std::string(own)] = "a product's file";
+        files[std::string(c.own)] = "a product's file";
         installer.Pack(each.Path() + "/pack", definition, files);
         const std::set<std::string> before = Entries(each.Path());
         const std::string error = RunFully(installer).error;
-        EXPECT_EQ("The product installs the file \"" + main + "/" + own +
-                      "\", which is the installation's own (its setup program, its record or its lock). Nothing "
-                      "was installed.",
+        EXPECT_EQ("The product installs \"" + main + "/" + c.own +
+                      "\", a name the installation keeps for its own files (its setup program, its record or its "
+                      "lock). Nothing was installed.",
                   error);
         EXPECT_EQ(before, Entries(each.Path())) << "nothing is written, and the chosen folder goes again";
     }
