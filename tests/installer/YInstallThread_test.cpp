@@ -1413,6 +1413,37 @@ TEST_F(YInstallThreadTest, AProductFileUnderTheInstallationsOwnNameIsRefusedBefo
     }
 }
 
+// Each shape of link the packer takes is made: to a file of a flattened folder, to a folder made on
+// the way, to the main folder, to the installed setup program with arguments, to a copy renamed by
+// its extension.
+TEST_F(YInstallThreadTest, EveryShapeOfLinkThePackerTakesIsMade)
+{
+    SystemSandbox each;
+    const std::string main = each.Path() + "/product";
+    const std::string definition =
+        "<install name=\"Shapes\"><directory id=\"destination\" name=\"Folder\" path=\"" + main +
+        "\"/>"
+        "<files name=\"Flat\" enabled=\"1\" ignoresubdirs=\"1\" destination=\"{destination}/flat\"><dir name=\"bin\" "
+        "op=\"create\"><file name=\"tool\" op=\"create\"/></dir></files>"
+        "<files name=\"Manual\" enabled=\"1\" destination=\"{destination}/doc/manual\"><file name=\"readme.txt\" "
+        "op=\"create\"/></files>"
+        "<files name=\"Notes\" enabled=\"1\" destination=\"{destination}/notes\"><file name=\"off.txt\" "
+        "op=\"create\"/><copy enabled=\"1\" destination=\"{destination}/copy\"><extension src=\"txt\" "
+        "dst=\"md\"/></copy></files>"
+        "<shortcutdirectory name=\"Shapes\"><shortcut name=\"Flat\" destination=\"{destination}/flat/tool\"/>"
+        "<shortcut name=\"Doc\" destination=\"{destination}/doc\"/><shortcut name=\"Main\" "
+        "destination=\"{destination}\"/><shortcut name=\"Setup\" destination=\"{destination}/setup\" "
+        "arguments=\"update\"/><shortcut name=\"Copy\" destination=\"{destination}/copy/off.md\"/>"
+        "</shortcutdirectory></install>";
+    installer.Pack(each.Path() + "/pack", definition, Files);
+    ASSERT_EQ("", RunFully(installer).error);
+    ASSERT_TRUE(IsThere(main + "/flat/tool"));
+    ASSERT_TRUE(IsThere(main + "/copy/off.md"));
+    const std::string menu = each.Home() + "/.local/share/applications/Shapes";
+    for (const char* link : {"Flat", "Doc", "Main", "Setup", "Copy"})
+        EXPECT_TRUE(IsThere(menu + "/" + link + ".desktop")) << link;
+}
+
 TEST_F(YInstallThreadTest, LinksOfAnOlderBuildAndTheDesktopFolderTheyMadeGo)
 {
     SystemSandbox each;
