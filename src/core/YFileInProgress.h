@@ -70,6 +70,8 @@ public:
 
 private:
     static Identity IdentityOf(int descriptor) noexcept;
+    // Whether the path (not through a link) leads to the file of that identity.
+    static bool Leads(const std::string& path, Identity identity) noexcept;
     static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);

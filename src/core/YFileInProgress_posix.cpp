@@ -68,14 +68,7 @@ void YFileInProgress::EndOnSignals()
 
 bool YFileInProgress::IsStillNamed(const std::string& path, int descriptor) noexcept
 {
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    return fstat(descriptor, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    return Leads(path, IdentityOf(descriptor));
 }
 
 YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
@@ -88,13 +81,18 @@ YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
     return {static_cast<unsigned long long>(held.st_dev), static_cast<unsigned long long>(held.st_ino)};
 }
 
-void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
+bool YFileInProgress::Leads(const std::string& path, Identity identity) noexcept
 {
     struct stat named
     {
     };
-    if (identity.number != 0 && lstat(path.c_str(), &named) == 0 &&
-        static_cast<unsigned long long>(named.st_dev) == identity.device &&
-        static_cast<unsigned long long>(named.st_ino) == identity.number)
+    return identity.number != 0 && lstat(path.c_str(), &named) == 0 &&
+           static_cast<unsigned long long>(named.st_dev) == identity.device &&
+           static_cast<unsigned long long>(named.st_ino) == identity.number;
+}
+
+void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
+{
+    if (Leads(path, identity))
         unlink(path.c_str());
 }

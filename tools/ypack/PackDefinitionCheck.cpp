@@ -370,6 +370,15 @@ public:
     // which only it knows, and a group without a folder goes into the main one.
     void SetUpdate(bool update) noexcept { m_update = update; }
 
+    // A path an installation makes, with the element of the definition that puts it there (none for
+    // a chosen folder).
+    struct Installed
+    {
+        YString path;
+        const YXmlItem* element;
+        bool folder;
+    };
+
     // The groups' and copies' folders as the installation expands them, for a user and for all
     // users, with every chosen folder at its default: refused by the rule the installation uses.
     void CheckDestinations(const YXmlItem& root)
@@ -382,9 +391,11 @@ public:
         const bool asRoot = YFile::IsRunningAsRoot();
         for (const bool allUsers : {false, true}) {
             YFile::ResetRootDecision(allUsers ? 0 : 1);
-            CheckDestinationsAs(root, allUsers);
+            const YPathMacros macros = MacrosAtDefaults(root);
+            const std::vector<Installed> installed = ListInstalled(root, macros);
+            CheckDestinationsAs(root, macros, installed, allUsers);
             if (!allUsers)
-                CheckTargets(root);
+                CheckTargets(root, macros, installed);
         }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
@@ -444,9 +455,9 @@ public:
         return macros;
     }
 
-    void CheckDestinationsAs(const YXmlItem& root, bool allUsers)
+    void CheckDestinationsAs(const YXmlItem& root, const YPathMacros& macros, const std::vector<Installed>& installed,
+                             bool allUsers)
     {
-        const YPathMacros macros = MacrosAtDefaults(root);
         YString mainPath;
         const YXmlItem* mainElement = nullptr;
         for (const YXmlItem* child : root.GetSubItems()) {
@@ -486,7 +497,7 @@ public:
                 if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     CheckDestination(macros, *copy, mainPath, whose);
         }
-        CheckOwnNames(root, macros, mainPath, whose);
+        CheckOwnNames(installed, mainPath, whose);
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -527,13 +538,12 @@ public:
 
     // A file or folder under the name of the installation's setup program, record or lock in the
     // main folder would be lost or take their place, however the installation comes to that name.
-    void CheckOwnNames(const YXmlItem& root, const YPathMacros& macros, const YString& mainPath,
-                       const char* whose)
+    void CheckOwnNames(const std::vector<Installed>& installed, const YString& mainPath, const char* whose)
     {
         if (mainPath.IsEmpty())
             return;
         const std::vector<YString> own = YInstallationHold::OwnFiles(mainPath);
-        for (const Installed& target : ListInstalled(root, macros)) {
+        for (const Installed& target : installed) {
             if (target.element == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
                 continue;
             const YString written =
@@ -548,13 +558,6 @@ public:
     // What an installation puts in place with every chosen folder at its default and every group
     // and copy chosen, as the engine lists it: the chosen folders, the folders made on the way below
     // them, the groups' folders, their files and folders (flattened, renamed by a copy's extensions).
-    // Each with the element of the definition that puts it there (none for a chosen folder).
-    struct Installed
-    {
-        YString path;
-        const YXmlItem* element;
-        bool folder;
-    };
     static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros)
     {
         YXmlItem placed;
@@ -729,22 +732,21 @@ public:
     // A link's or a step's target inside a chosen folder must be something the definition puts
     // there: a misspelt name would drop the menu entry, or open nothing, without a word. Checked
     // for a user (the texts say so), with the installed system's folders in place.
-    void CheckTargets(const YXmlItem& root)
+    void CheckTargets(const YXmlItem& root, const YPathMacros& macros, const std::vector<Installed>& installed)
     {
-        const YPathMacros macros = MacrosAtDefaults(root);
         std::vector<YString> chosen;
-        std::set<std::u16string> installed;
+        std::set<std::u16string> made;
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
                 // The installation's own setup program in the main folder, which a link may start.
                 if (!folder.IsEmpty() && chosen.empty())
-                    installed.insert(YInstallationHold::OwnFiles(folder).front().ToStdU16());
+                    made.insert(YInstallationHold::OwnFiles(folder).front().ToStdU16());
                 if (!folder.IsEmpty())
                     chosen.push_back(folder);
             }
-        for (const Installed& target : ListInstalled(root, macros))
-            installed.insert(target.path.ToStdU16());
+        for (const Installed& target : installed)
+            made.insert(target.path.ToStdU16());
         std::vector<const YXmlItem*> targets;
         CollectTargets(root, targets);
         for (const YXmlItem* item : targets) {
@@ -752,7 +754,7 @@ public:
             if (written.FindNoCase(YString("://")) >= 0)
                 continue;
             const YString target = Expanded(macros, written);
-            if (target.IsEmpty() || installed.count(target.ToStdU16()) != 0)
+            if (target.IsEmpty() || made.count(target.ToStdU16()) != 0)
                 continue;
             const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&target](const YString& folder) {
                 return YInstallEngine::IsAtOrBelow(target, folder);
