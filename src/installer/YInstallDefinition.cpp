@@ -147,10 +147,9 @@ void YInstallDefinition::LoadTrustedState(const YString& folder, YXmlItem& root)
 {
     if (!YInstallationFolders::IsTrustedState(folder)) {
         // The folder's own reason first: its record may not even be there.
-        YFormatter message(YTranslate(YString(YInstallationFolders::IsTrustedFolder(folder)
-                                                  ? InstallerTexts::UntrustedState
-                                                  : InstallerTexts::UntrustedFolder),
-                                      YString::Empty));
+        if (!YInstallationFolders::IsTrustedFolder(folder))
+            throw YException(YString::Empty, YInstallationFolders::WhyNotTrustedFolder(folder), 0);
+        YFormatter message(YTranslate(YString(InstallerTexts::UntrustedState), YString::Empty));
         message << folder;
         throw YException(YString::Empty, message.ToString(), 0);
     }

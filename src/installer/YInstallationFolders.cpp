@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
+#include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
@@ -140,6 +141,19 @@ bool YInstallationFolders::IsTrustedState(const YString& folder)
 bool YInstallationFolders::IsTrustedFolder(const YString& folder)
 {
     return !YFile::IsRunningAsRoot() || !TrustedFolder(folder).IsEmpty();
+}
+
+YString YInstallationFolders::WhyNotTrustedFolder(const YString& folder)
+{
+    const YString owner = OtherOwner(folder);
+    const bool usersOwn = !owner.IsEmpty() && OtherOwner(Def::GetStatePath(folder)) == owner;
+    YFormatter formatter(
+        YTranslate(YString(usersOwn ? InstallerTexts::UsersInstallation : InstallerTexts::UntrustedFolder),
+                   YString::Empty));
+    formatter << folder;
+    if (usersOwn)
+        formatter << owner;
+    return formatter.ToString();
 }
 
 YString YInstallationFolders::TrustedFolder(const YString& folder)

@@ -31,6 +31,9 @@ public:
     static bool IsTrustedState(const YString& folder);
     // The folder part of IsTrustedState: what the installer checks before the record is there.
     static bool IsTrustedFolder(const YString& folder);
+    // Why IsTrustedFolder refused the folder, as the user is told: a plain user's own installation
+    // is that user's to run; any other folder may not hold an installation for all users.
+    static YString WhyNotTrustedFolder(const YString& folder);
     // The platform part of IsTrustedState: one file or folder belongs to the user the program
     // runs as and nobody else may write it.
     static bool IsOwnedAndProtected(const YString& path);

@@ -99,13 +99,8 @@ void YInstallationHold::CheckRecordFolder(YXmlItem& record, const YString& folde
 void YInstallationHold::CheckTrusted(const YString& folder)
 {
     const YString statePath = Def::GetStatePath(folder);
-    if (!YInstallationFolders::IsTrustedFolder(folder)) {
-        // A plain user's own installation is theirs to run.
-        const YString owner = YInstallationFolders::OtherOwner(folder);
-        if (!owner.IsEmpty() && YInstallationFolders::OtherOwner(statePath) == owner)
-            Refuse(I::UsersInstallation, folder, owner);
-        Refuse(I::UntrustedFolder, folder);
-    }
+    if (!YInstallationFolders::IsTrustedFolder(folder))
+        throw YException(YString::Empty, YInstallationFolders::WhyNotTrustedFolder(folder), 0);
     if ((YFile::Exists(statePath) || YFile::IsSymbolicLink(statePath)) &&
         !YInstallationFolders::IsTrustedState(folder))
         Refuse(T::StateNotTrusted, statePath);
@@ -163,13 +158,6 @@ void YInstallationHold::Refuse(const char* text, const YString& path)
 {
     YFormatter formatter(YTranslate(YString(text), YString::Empty));
     formatter << path;
-    throw YException(YString::Empty, formatter.ToString(), 0);
-}
-
-void YInstallationHold::Refuse(const char* text, const YString& path, const YString& second)
-{
-    YFormatter formatter(YTranslate(YString(text), YString::Empty));
-    formatter << path << second;
     throw YException(YString::Empty, formatter.ToString(), 0);
 }
 

@@ -62,7 +62,6 @@ public:
     static YString FindOwnFile(YXmlItem& definition, const YString& mainPath);
     // Throws the translated text with the path in its "{0}": a refusal that changed nothing.
     [[noreturn]] static void Refuse(const char* text, const YString& path);
-    [[noreturn]] static void Refuse(const char* text, const YString& path, const YString& second);
     // Whether the record names the folder, by whatever spelling, or a spelling of it that went.
     static bool IsRecordOf(const YXmlItem& record, const YString& folder);
 

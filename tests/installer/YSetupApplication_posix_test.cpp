@@ -2,6 +2,7 @@
 // beside the files that choose their mode; their output, exit codes, the files they write and the
 // messages they show through the scripted service.
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -656,6 +657,18 @@ TEST_F(SetupProgramModes, OffscreenUpdateInAnInstalledCopyShowsTheOffersAndExitE
 // However a run of the installed copy ends (here a failed walk, which ends the process as a signal
 // or a lost display does), its lock file goes with it; a run that may not change the installation
 // (root on a plain user's) makes none.
+// Root's refusal of the installation of the user 65534 in the folder, as a walk's text expects it.
+std::string UsersInstallation(const std::string& folder)
+{
+    const passwd* user = getpwuid(65534);
+    YFormatter formatter{YString(InstallerTexts::UsersInstallation)};
+    formatter << Y(folder) << Y(user != nullptr ? user->pw_name : "65534");
+    std::string escaped;
+    for (const char ch : S(formatter.ToString()))
+        escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    return escaped;
+}
+
 TEST_F(SetupProgramModes, NoRunOfTheInstalledCopyLeavesItsLockFileBehind)
 {
     updatetest::FakeUpdateServer server;
@@ -687,7 +700,7 @@ TEST_F(SetupProgramModes, NoRunOfTheInstalledCopyLeavesItsLockFileBehind)
          0},
         {"root's refusal of a plain user's installation",
          {},
-         {"wait \"Error\"", "advance 100", failing},
+         {"wait \"Error\"", "advance 100", "expect \"Error/Info\" text \"" + UsersInstallation(folder) + "\"", failing},
          65534},
     };
     for (const Case& c : cases) {
