@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "io/YChildStart.h"
 #include "io/YFile.h"
 
 bool YInstallationFolders::IsOwnedAndProtected(const YString& path)
@@ -43,6 +44,7 @@ YString YInstallationFolders::OtherOwner(const YString& path)
 
 void YInstallationFolders::UseModesOfAnInstallationForAllUsers()
 {
+    // What it starts (the desktop's opener, the product's program) keeps the umask setup had.
     if (YFile::IsRunningAsRoot())
-        umask(022);
+        YSetOwnUmask(022);
 }

@@ -1,8 +1,7 @@
-// The system's launcher: posix_spawn with a one-entry argument vector.
+// The system's launcher: a one-entry argument vector, no shell.
 #include "installer/YProgramLauncher.h"
 
 #include <cerrno>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -19,9 +18,7 @@ void YSpawnLauncher::Start(const YString& path)
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t process = -1;
     std::vector<char*> environment = YChildEnvironment();
-    const YChildSpawnAttributes attributes;
-    const int error =
-        posix_spawn(&process, program.c_str(), nullptr, attributes.Get(), arguments, environment.data());
+    const int error = YSpawnChild(process, program.c_str(), false, arguments, environment.data(), nullptr);
     if (error != 0) {
         YFormatter message(YTranslate(YString(DownloaderTexts::CouldNotExecute), YString()));
         message << path;

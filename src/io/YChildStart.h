@@ -4,31 +4,33 @@
 // exec; those its own caller had ignored (nohup, trap "") stay ignored, as the caller chose. The
 // variables of a walk and the message service's script stay behind: the started program is no
 // part of this program's walk, and offscreen without its script nobody could answer its windows,
-// so it chooses its own window system.
+// so it chooses its own window system. A program that sets its own umask for what it writes (root's
+// installation for all users) starts others with the umask it was started with.
 #pragma once
 
-#include <spawn.h>
+#include <sys/types.h>
 
 #include <initializer_list>
 #include <vector>
 
-// Spawn attributes that give the child the default action of every signal this process ignores.
-class YChildSpawnAttributes
+// Sets the umask of what this program writes itself; the programs it starts keep the one it was
+// started with.
+void YSetOwnUmask(mode_t mask);
+
+// Another user a started program runs as: groups, then group, then user, so that none of root's
+// rights is left.
+struct YChildUser
 {
-public:
-    YChildSpawnAttributes();
-    ~YChildSpawnAttributes();
-    YChildSpawnAttributes(const YChildSpawnAttributes&) = delete;
-    YChildSpawnAttributes& operator=(const YChildSpawnAttributes&) = delete;
-
-    const posix_spawnattr_t* Get() const { return &m_attributes; }
-
-private:
-    posix_spawnattr_t m_attributes;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
 };
 
-// The same in a forked child before exec; async-signal-safe.
-void YResetChildSignals();
+// Starts the program (searched on PATH when `search`) in the folder (none: this one) with the
+// signals above and the umask this program was started with, as the user when one is given. Gives
+// the error number of the start, or 0 with the child's id in pid.
+int YSpawnChild(pid_t& pid, const char* program, bool search, char* const arguments[],
+                char* const environment[], const char* folder, const YChildUser* user = nullptr);
 
 // This process's environment for a started program, null-terminated: without the variables of a
 // walk, nor those named. The entries point into the environment.

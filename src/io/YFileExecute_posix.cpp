@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,30 +28,6 @@ namespace {
 std::mutex openerLock;
 YFile::DocumentOpener customOpener;
 
-// posix_spawnp's error number, or 0 with the child's id in pid.
-int Spawn(const std::string& file, const std::vector<std::string>& arguments, const std::string& folder,
-          pid_t& pid)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(file.c_str()));
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    }
-    const YChildSpawnAttributes attributes;
-    std::vector<char*> environment = YChildEnvironment();
-    const int error =
-        posix_spawnp(&pid, file.c_str(), &actions, attributes.Get(), argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
-}
-
 int32_t WaitFor(pid_t pid)
 {
     int status = 0;
@@ -69,11 +44,8 @@ int32_t WaitFor(pid_t pid)
 
 // The user who started the program through sudo or pkexec. Run as root, the desktop's opener is
 // started as this user: a browser or viewer must never run with administrator rights.
-struct InvokingUser
+struct InvokingUser : YChildUser
 {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    std::vector<gid_t> groups;
     std::string home;
 };
 
@@ -166,60 +138,25 @@ std::string FindOnPath(const char* name)
     return std::string();
 }
 
-// Like Spawn, but the child becomes the user first (groups, then group, then user, so that none
-// of root's rights is left), gets the user's HOME and then changes folder as that user. The
-// child's error number comes back through a pipe that closes on a successful start.
-int SpawnAsUser(const InvokingUser& user, const std::string& program,
-                const std::vector<std::string>& arguments, const std::string& folder, pid_t& pid)
+// The start's error number, or 0 with the child's id in pid. A program named without a folder is
+// searched on PATH; as the invoking user (the child becomes the user, gets the user's HOME, then
+// changes folder) the program is named by its full path.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+          pid_t& pid, const InvokingUser* user = nullptr)
 {
-    // Everything is prepared before the fork: the child may only make system calls.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const std::string home = "HOME=" + user.home;
-    std::vector<char*> environment = YChildEnvironment({"HOME"});
-    environment.insert(environment.end() - 1, const_cast<char*>(home.c_str()));
-
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        return errno;
+    const std::string home = user != nullptr ? "HOME=" + user->home : std::string();
+    std::vector<char*> environment = user != nullptr ? YChildEnvironment({"HOME"}) : YChildEnvironment();
+    if (user != nullptr) {
+        environment.insert(environment.end() - 1, const_cast<char*>(home.c_str()));
     }
-    pid = fork();
-    if (pid < 0) {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return error;
-    }
-    if (pid == 0) {
-        int error = 0;
-        if (setgroups(user.groups.size(), user.groups.data()) != 0 || setgid(user.gid) != 0 ||
-            setuid(user.uid) != 0 || (!folder.empty() && chdir(folder.c_str()) != 0)) {
-            error = errno;
-        } else {
-            YResetChildSignals();
-            execve(program.c_str(), argv.data(), environment.data());
-            error = errno;
-        }
-        if (write(report[1], &error, sizeof error) < 0) {
-            error = 0;
-        }
-        _exit(127);
-    }
-    close(report[1]);
-    int error = 0;
-    ssize_t got = 0;
-    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    close(report[0]);
-    if (got != 0) {
-        WaitFor(pid);
-        return error != 0 ? error : ECHILD;
-    }
-    return 0;
+    return YSpawnChild(pid, program.c_str(), user == nullptr, argv.data(), environment.data(), folder.c_str(),
+                       user);
 }
 
 // The desktop's opener; a desktop without one is said so, naming what was to be opened.
@@ -251,8 +188,7 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
         YMessageService::ShowInformation(message.ToString());
         return 0;
     }
-    if (SpawnAsUser(user, FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) !=
-        0) {
+    if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid, &user) != 0) {
         return -1;
     }
     return wait ? WaitFor(pid) : 0;

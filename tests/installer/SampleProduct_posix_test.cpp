@@ -634,6 +634,74 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
     }
 }
 
+// Root under umask 077, started through sudo: what setup writes is for everyone, but the programs
+// its closing steps start (the product's own program as root, the desktop's opener handed the
+// readme as the user who ran sudo) keep the umask setup was started with.
+TEST_F(InstallationLife, ProgramsSetupStartsKeepTheUmaskItWasStartedWith)
+{
+    if (YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root sets the modes of an installation for all users";
+    // The records lie where the opener, run as nobody, may write them.
+    char pattern[] = "/tmp/yumask-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string shared = pattern;
+    chmod(shared.c_str(), 0777);
+    WriteText(shared + "/bin/xdg-open", "#!/bin/sh\n{ umask; id -u; } >'" + shared + "/opener'\n");
+    chmod((shared + "/bin").c_str(), 0755);
+    chmod((shared + "/bin/xdg-open").c_str(), 0755);
+
+    const std::string files = sandbox.Path() + "/probe/files";
+    WriteText(files + "/program/probe", "#!/bin/sh\n{ umask; id -u; } >'" + shared + "/program'\n");
+    fs::permissions(files + "/program/probe", fs::perms(0755));
+    WriteText(files + "/program/readme.txt", "Read me.");
+    WriteText(sandbox.Path() + "/probe/install.xml",
+              "<install name=\"Probe\">\n"
+              "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Probe\"/>\n"
+              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+              "    <file name=\"probe\" op=\"create\"/><file name=\"readme.txt\" op=\"create\"/></files>\n"
+              "  <onsuccess><execute destination=\"{destination}/probe\" wait=\"1\"/>"
+              "<execute destination=\"{destination}/readme.txt\" wait=\"1\"/><info type=\"success\"/></onsuccess>\n"
+              "</install>\n");
+    const std::string installer = sandbox.Path() + "/download/probe-setup";
+    fs::create_directories(sandbox.Path() + "/download");
+    Pack("pack --unsigned --program " + Quote(SetupProgram()) + " " + Quote(sandbox.Path() + "/probe/install.xml") +
+         " " + Quote(files) + " " + Quote(installer));
+
+    const std::string main = Chosen("Probe");
+    ProgramRun run;
+    run.program = installer;
+    run.folder = sandbox.Path();
+    run.limit = std::chrono::milliseconds(120000);
+    run.umask = 0077;
+    const char* path = std::getenv("PATH");
+    run.environment = {"SUDO_UID=65534", "SUDO_GID=65534",
+                       "PATH=" + shared + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin")};
+    // The opener, as nobody, changes into the readme's folder.
+    fs::permissions(sandbox.Path(), fs::perms(0755));
+    const WalkResult walk = RunWalk(sandbox, run,
+                                    {"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\"",
+                                     "wait \"YSetupWindow/directories\"",
+                                     "click \"YSetupWindow/directories/destination\"", "key ctrl+a",
+                                     "type \"" + main + "\"", "click \"YSetupWindow/Next\"",
+                                     "wait \"YSetupWindow/onsuccess\" 3600000", "advance 100",
+                                     "click \"YSetupWindow/Exit\""});
+    fs::permissions(sandbox.Path(), fs::perms(0700));
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    EXPECT_EQ(ReadText(shared + "/program"), "0077\n0\n");
+    EXPECT_EQ(ReadText(shared + "/opener"), "0077\n65534\n");
+    // What setup wrote itself is for everyone.
+    struct stat made
+    {
+    };
+    ASSERT_EQ(stat((main + "/readme.txt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat(main.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0755u);
+    fs::remove_all(shared);
+}
+
 // A person installs the sample twice with the same choices and then removes it: what the first
 // run made stays recorded, so only the documented leftovers remain.
 TEST_F(InstallationLife, InstalledTwiceAndRemovedOnlyTheDocumentedLeftoversRemain)
