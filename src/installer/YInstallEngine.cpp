@@ -268,7 +268,30 @@ void YInstallEngine::ListTargets(YXmlItem& state, std::vector<YString>& files, s
 
 std::vector<YInstallEngine::Target> YInstallEngine::ListTargets(YXmlItem& state)
 {
-    return List(state, true);
+    std::vector<Target> targets = List(state, true);
+    for (Target& target : targets) {
+        if (target.entry == nullptr ||
+            (!Def::IsElement(*target.entry, T::FileElement) && !Def::IsElement(*target.entry, T::DirElement)))
+            continue;
+        const YString op = target.entry->GetAttribute(T::OpAttribute, YString());
+        if (Is(op, T::OpDelete))
+            target.does = Does::Deletes;
+        else if (Is(op, T::OpLeave) || (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate)))
+            target.does = Does::Leaves;
+    }
+    // A folder that holds a file or folder the installation makes is made on the way to it.
+    for (Target& target : targets) {
+        if (!target.folder || target.does == Does::Makes)
+            continue;
+        for (const Target& inside : targets) {
+            if (inside.does == Does::Makes && inside.path != target.path &&
+                IsAtOrBelow(inside.path, target.path)) {
+                target.does = Does::Makes;
+                break;
+            }
+        }
+    }
+    return targets;
 }
 
 void YInstallEngine::SetProtectedFiles(std::vector<YString> files)

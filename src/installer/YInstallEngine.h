@@ -98,12 +98,21 @@ public:
     static void ListTargets(YXmlItem& state, std::vector<YString>& files, std::vector<YString>& folders);
     // The same, each path with the entry that puts it there: its "file" or "dir", the group or copy
     // for its folder and the folders made above that ("madeabove"), the "directory" for a chosen
-    // folder the installation made ("foldermade").
+    // folder the installation made ("foldermade"), and what the entry does there: a "file" or "dir"
+    // its "op" says ("delete" deletes, "leave" leaves the path as it is; a "dir" that holds what is
+    // made is made on the way), every other entry makes its folder.
+    enum class Does
+    {
+        Makes,
+        Deletes,
+        Leaves
+    };
     struct Target
     {
         YString path;
         const YXmlItem* entry = nullptr;
         bool folder = false;
+        Does does = Does::Makes;
     };
     static std::vector<Target> ListTargets(YXmlItem& state);
     // Folders that an earlier run of this installation made: found again (by any spelling), they

@@ -45,30 +45,88 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The product's files that the tables name: pictures, long names, names of the installation's
+    // own files, and files in folders.
+    void WriteProductFiles()
+    {
+        // A PNG under a TGA name, and a true TGA picture of one pixel (24-bit, top row first).
+        WriteText(At("files/top-png.tga"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        std::string tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = 1;
+        tga[14] = 1;
+        tga[16] = 24;
+        tga[17] = 0x20;
+        WriteText(At("files/top.tga"), tga + std::string("\x10\x20\x30", 3));
+        for (const size_t length : {231, 240})
+            WriteText(At("files/program/" + std::string(length, 'n')), "long");
+        for (const char* file : {"setup", "setup.lock", "bin/tool", "notes.txt", "x/setup", "setup.txt"})
+            WriteText(At(std::string("files/program/") + file), "a product's file");
+    }
+
     SystemSandbox sandbox;
 };
 
 // A small product that installs; each case below breaks it in one place.
-const char* const Head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                         "<install name=\"Quill Notes\">\n"
-                         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n";
+const char* const Head =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<install name=\"Quill Notes\">\n"
+    "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n";
 const char* const Group = "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
                           "    <file name=\"notes\" op=\"create\"/>\n"
                           "  </files>\n";
 const char* const Tail = "</install>\n";
 
-TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
+// A mistake of a definition, the line that names it, and its twin without the mistake, which packs
+// (none where the mistake is one of form). The mistakes that this packer and its earlier builds
+// refuse, in one table: none may pack again.
+struct Mistake
 {
-    struct Case
-    {
-        const char* name;
-        std::string definition;
-        std::string said; // the line that names the problem, after the definition's path
-    };
+    const char* name;
+    std::string broken;
+    std::string said; // the line that names the problem, after the definition's path
+    std::string twin;
+};
+
+std::vector<Mistake> Mistakes(const std::string& files)
+{
     const std::string head = Head;
     const std::string group = Group;
     const std::string tail = Tail;
-    const Case cases[] = {
+    const auto groupInto = [](const std::string& destination) {
+        return "  <files name=\"Extra\" destination=\"" + destination +
+               "\" src=\"program\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    };
+    const std::string refused = " is one the uninstaller never removes files from";
+    const std::string flat = "  <files name=\"Flat\" destination=\"{destination}/flat\" src=\"program\" "
+                             "ignoresubdirs=\"1\">\n    <dir name=\"bin\" op=\"create\"><file name=\"tool\" "
+                             "op=\"create\"/></dir>\n  </files>\n";
+    const std::string copy =
+        "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+        "    <file name=\"notes.txt\" op=\"create\"/>\n"
+        "    <copy destination=\"{destination}/copy\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
+        "  </files>\n";
+    const auto link = [](const std::string& target) {
+        return "  <shortcut name=\"Link\" destination=\"" + target + "\"/>\n";
+    };
+    const std::string alsoGone = "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                                 "    <file name=\"notes\" op=\"create\"/><file name=\"old\" op=\"delete\"/>"
+                                 "<dir name=\"cache\" op=\"delete\"/><file name=\"kept\" op=\"leave\"/>\n"
+                                 "  </files>\n";
+    const auto mainWith = [](const std::string& alternative) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+               "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\">\n"
+               "    <default>" +
+               alternative + "</default>\n  </directory>\n";
+    };
+    const auto notesWith = [](const std::string& alternative) {
+        return "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\">\n    "
+               "<default>" +
+               alternative + "</default>\n  </directory>\n";
+    };
+    const std::string package = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Fix\">\n";
+    return {
+        // What the installer cannot read.
         {"a misspelt attribute",
          head +
              "  <files name=\"Program\" destinaton=\"{destination}\" src=\"program\">\n"
@@ -146,15 +204,339 @@ TEST_F(YPackDefinitionCheckTest, BrokenDefinitionsAreRefusedWithLineAndName)
              "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
              tail,
          ":4: <files>: no \"configuration\" element has the id \"none\""},
+        // What the installation would refuse or get wrong, each with its twin that packs.
+        {"a misspelt operation",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"craete\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: \"craete\" is not a value of \"op\" that the installer knows: create, update, delete "
+         "or leave",
+         head + group + Tail},
+        {"a misspelt link preset",
+         head + group + "  <shortcut name=\"Remove\" preset=\"uninstal\"/>\n" + Tail,
+         ":7: <shortcut>: \"uninstal\" is not a value of \"preset\" that the installer knows: uninstall or "
+         "update",
+         head + group + "  <shortcut name=\"Remove\" preset=\"uninstall\"/>\n" + Tail},
+        {"a flag in words",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"yes\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":4: <files>: \"yes\" is not a value of \"required\" that the installer knows",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"1\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        {"a PNG under a TGA name", head + "  <topimage name=\"top-png.tga\"/>\n" + group + Tail,
+         ":4: <topimage>: \"top-png.tga\" is no TGA picture that the wizard can show",
+         head + "  <topimage name=\"top.tga\"/>\n" + group + Tail},
+        {"a folder without a macro", head + group + groupInto("/etc/brightmoor") + Tail,
+         ":7: <files>: the folder \"/etc/brightmoor\"",
+         head + group + groupInto("{destination}/brightmoor") + Tail},
+        {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
+         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"/home/user/.ssh\" for a user)" + refused +
+             ", so the installation refuses it: it is a hidden folder of the home folder\n",
+         head + group + groupInto("{user}/x/ssh") + Tail},
+        {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
+         ":7: <files>: the folder \"{user}/.local/../.ssh\"",
+         head + group + groupInto("{programfiles}/Quill ssh") + Tail},
+        {"the folder above a system folder", head + group + groupInto("{programfiles}/..") + Tail,
+         ":7: <files>: the folder \"{programfiles}/..\" (\"/home/user/.local\" for a user)" + refused,
+         head + group + groupInto("{programfiles}/Quill Tools") + Tail},
+        {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
+         ":7: <files>: the folder \"{user}/.local/bin\" (\"/home/user/.local/bin\" for a user)" + refused +
+             ", so the installation refuses it: it lies inside a hidden folder of the home folder\n",
+         head + group + groupInto("{userdata}/Quill") + Tail},
+        {"a main folder directly below /",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"/Quill\"/>\n" +
+             group + Tail,
+         ":3: <directory>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
+         "removes an installation from: it lies directly below \"/\"\n",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"/srv/Quill\"/>\n" +
+             group + Tail},
+        {"a menu folder name too long",
+         head + group + "  <shortcutdirectory name=\"" + std::string(256, 'm') + "\"/>\n" + Tail,
+         ":7: <shortcutdirectory>: the menu folder's name \"" + std::string(256, 'm') +
+             "\" is 256 bytes long, and no file system takes a name of more than 255 bytes\n",
+         head + group + "  <shortcutdirectory name=\"" + std::string(255, 'm') + "\"/>\n" + Tail},
+        {"a chosen folder beginning with ~",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"~/Quill Notes\"/>\n" +
+             group + Tail,
+         ":3: <directory>: the folder \"~/Quill Notes\" is not a full path",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{user}/Quill Notes\"/>\n" +
+             group + Tail},
+        {"an update address with a scheme",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
+         "updateaddress=\"http://127.0.0.1:18808/quill\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
+             group + Tail,
+         ":2: <install>: the update address \"http://127.0.0.1:18808/quill\" names a scheme",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
+         "updateaddress=\"127.0.0.1:18808/quill\">\n"
+         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
+             group + Tail},
+        {"a chosen folder the folders page refuses",
+         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}\"/>\n" + group + Tail,
+         ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused,
+         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\"/>\n" +
+             group + Tail},
+        {"a second folder's default inside the chosen main folder",
+         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{Destination}/samples\"/>\n" + group +
+             Tail,
+         ":4: <directory>: the default \"{Destination}/samples\" names the chosen folder \"{destination}\"",
+         head +
+             "  <directory id=\"samples\" name=\"Samples\" default=\"{programfiles}/Quill "
+             "Notes/samples\"/>\n" +
+             group + Tail},
+        {"a file name too long to be written beside itself",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
+             std::string(240, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail,
+         ":5: <file>: the name \"" + std::string(240, 'n') + "\" is 240 bytes long",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
+             std::string(231, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail},
+        {"a file not in the product's folder",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notse\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: \"program/notse\" is not a file in the product's folder \"" + files + "\"",
+         head + group + Tail},
+        {"a file under the name of the installation's lock",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup.lock\" would be installed as \"/home/user/.local/opt/Quill "
+         "Notes/setup.lock\" "
+         "(for a user), a name the installation keeps",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/etc\" src=\"program\">\n"
+             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        {"the setup program's name by another spelling of the main folder",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/bin/..\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\"",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}/bin\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        {"a configuration id given twice",
+         head +
+             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"Full\" name=\"Lean\"/>\n" +
+             group + Tail,
+         ":5: <configuration>: the configuration id \"Full\" is given on line 4 too",
+         head +
+             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"lean\" name=\"Lean\"/>\n" +
+             group + Tail},
+        {"a file listed twice",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n    <file name=\"notes\" op=\"create\"/>\n  "
+             "</files>\n" +
+             Tail,
+         ":6: <file>: the file \"notes\" is listed on line 5 too", head + group + Tail},
+        {"an information page with neither title nor text",
+         head + group + "  <onstart><info/></onstart>\n" + Tail,
+         ":7: <info>: an information page with neither a \"title\" nor a text",
+         head + group + "  <onstart><info title=\"Welcome\"/></onstart>\n" + Tail},
+        {"a link whose name cannot be written with its ending",
+         head + group + "  <shortcut name=\"" + std::string(224, 'l') +
+             "\" destination=\"{destination}/notes\"/>\n" + Tail,
+         ":7: <shortcut>: the link's name \"" + std::string(224, 'l') + "\" is 224 bytes long",
+         head + group + "  <shortcut name=\"" + std::string(223, 'l') +
+             "\" destination=\"{destination}/notes\"/>\n" + Tail},
+        {"a link to a file the definition does not install",
+         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/nots\"/>\n" + Tail,
+         ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) "
+         "lies in "
+         "a chosen folder and is nothing the installation makes",
+         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/notes\"/>\n" + Tail},
+        {"a closing step that opens a file the definition does not install",
+         head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" +
+             Tail,
+         ":7: <execute>: \"{destination}/program/notes\"",
+         head + group + "  <onsuccess><execute destination=\"{destination}\"/></onsuccess>\n" + Tail},
+        {"an element closed by another's end tag",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n" +
+             Tail,
+         ":4: <files>: this element is not closed before the end tag </install> on line 6",
+         head + group + Tail},
+        // Links and own names, judged by what the installation makes.
+        {"a file under its folder in a flattened group",
+         head + flat + link("{destination}/flat/bin/tool") + Tail,
+         ":7: <shortcut>: \"{destination}/flat/bin/tool\"",
+         head + flat + link("{destination}/flat/tool") + Tail},
+        {"a copy under its old extension", head + copy + link("{destination}/copy/notes.txt") + Tail,
+         ":8: <shortcut>: \"{destination}/copy/notes.txt\"",
+         head + copy + link("{destination}/copy/notes.md") + Tail},
+        {"the setup program's name through flattening",
+         head +
+             "  <files name=\"Flat\" destination=\"{destination}\" src=\"program\" ignoresubdirs=\"1\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\"",
+         head +
+             "  <files name=\"Flat\" destination=\"{destination}/bin\" src=\"program\" ignoresubdirs=\"1\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n  </files>\n" +
+             Tail},
+        {"the lock's name through a copy's extension",
+         head +
+             "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+             "    <file name=\"setup.txt\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}\"><extension src=\"txt\" dst=\"lock\"/></copy>\n  "
+             "</files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup.txt\" would be installed as \"/home/user/.local/opt/Quill "
+         "Notes/setup.lock\"",
+         head +
+             "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
+             "    <file name=\"setup.txt\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}/copy\"><extension src=\"txt\" dst=\"lock\"/></copy>\n  "
+             "</files>\n" +
+             Tail},
+        {"a folder under the setup program's name",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":5: <dir>: the folder \"setup\" would be made as \"/home/user/.local/opt/Quill Notes/setup\"",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"setups\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        // A link or a closing step to what the installation deletes or leaves as it is, or to a file
+        // written as a folder.
+        {"a link to a file the definition only deletes", head + alsoGone + link("{destination}/old") + Tail,
+         ":7: <shortcut>: \"{destination}/old\" (\"/home/user/.local/opt/Quill Notes/old\" for a user) lies "
+         "in a "
+         "chosen folder and is nothing the installation makes",
+         head + alsoGone + link("{destination}/notes") + Tail},
+        {"a closing step to a folder the definition deletes",
+         head + alsoGone + "  <onsuccess><execute destination=\"{destination}/cache\"/></onsuccess>\n" + Tail,
+         ":7: <execute>: \"{destination}/cache\"",
+         head + alsoGone + "  <onsuccess><execute destination=\"{destination}\"/></onsuccess>\n" + Tail},
+        {"a link to a file the definition leaves as it is",
+         head + alsoGone + link("{destination}/kept") + Tail, ":7: <shortcut>: \"{destination}/kept\"",
+         head + alsoGone + link("{destination}/notes") + Tail},
+        {"a link to a file written as a folder", head + group + link("{destination}/notes/") + Tail,
+         ":7: <shortcut>: \"{destination}/notes/\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
+         "is "
+         "written as a folder, and the installation makes no folder there",
+         head + group + link("{destination}/notes") + Tail},
+        {"a misspelt page type on a page with a check box",
+         head + group +
+             "  <onsuccess><info type=\"sucess\"/><execute destination=\"{destination}/notes\">Open the notes"
+             "</execute></onsuccess>\n" +
+             Tail,
+         ":7: <info>: \"sucess\" is not a value of \"type\" that the installer knows: introduction, success, "
+         "error or abort",
+         head + group +
+             "  <onsuccess><info type=\"Success\"/><execute destination=\"{destination}/notes\">Open the "
+             "notes"
+             "</execute></onsuccess>\n" +
+             Tail},
+        // What the installation would refuse only at a user's.
+        {"a hidden row that a group installs into",
+         head +
+             "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" "
+             "windows=\"0\"/>\n" +
+             group + groupInto("{extra}") + Tail,
+         ":8: <files>: \"{extra}\" names the folder {extra} of the \"directory\" on line 4, whose "
+         "\"windows\"=\"0\" hides it",
+         head +
+             "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" "
+             "windows=\"1\"/>\n" +
+             group + groupInto("{extra}") + Tail},
+        {"a main folder's alternative directly below /", mainWith("/Quill") + group + Tail,
+         ":4: <default>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
+         "removes "
+         "an installation from: it lies directly below \"/\"\n",
+         mainWith("/srv/Quill") + group + Tail},
+        {"a second folder's alternative inside a hidden folder of the home folder",
+         head + notesWith("{user}/.cache/quill") + group + Tail,
+         ":5: <default>: the folder \"{user}/.cache/quill\" (\"/home/user/.cache/quill\" for a user)" +
+             refused +
+             ", so the installation refuses it: it lies inside a hidden folder of the home folder\n",
+         head + notesWith("{user}/Quill Notes") + group + Tail},
+        {"a second folder's alternative on another disk", head + notesWith("/mnt/samples") + group + Tail,
+         ":5: <default>: the folder \"/mnt/samples\" (\"/mnt/samples\" for a user)" + refused,
+         head + notesWith("{userdocuments}/Quill Samples") + group + Tail},
+        {"a row named for a system folder's macro",
+         head + "  <directory id=\"data\" name=\"Data\" default=\"{programfiles}/Quill Data\"/>\n" + group +
+             Tail,
+         ":4: <directory>: the id \"data\" is the name of the system's folder macro {data}",
+         head + "  <directory id=\"quilldata\" name=\"Data\" default=\"{programfiles}/Quill Data\"/>\n" +
+             group + Tail},
+        // The installation's own names, deleted or written by a package into whatever main folder it
+        // goes into.
+        {"a group that deletes the setup program",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/><file name=\"setup\" op=\"delete\"/>\n  </files>\n" +
+             Tail,
+         ":5: <file>: the file \"setup\" would delete \"/home/user/.local/opt/Quill Notes/setup\" (for a "
+         "user)",
+         head + group + Tail},
+        {"a package that writes the setup program",
+         package +
+             "  <files destination=\"{destination}\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":4: <file>: the file \"setup\" would be installed as \"{destination}/setup\" (in the "
+         "installation's main "
+         "folder)",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program\">\n"
+             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        {"a package without a folder that writes the lock",
+         package + "  <files src=\"program\">\n    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":4: <file>: the file \"setup.lock\" would be installed as \"{destination}/setup.lock\"",
+         package +
+             "  <files destination=\"{destination}/etc\" src=\"program\">\n"
+             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
+             Tail},
+        {"a package that deletes the record",
+         package +
+             "  <files destination=\"{destination}\">\n    <file name=\"setup.state\" op=\"delete\"/>\n"
+             "  </files>\n" +
+             Tail,
+         ":4: <file>: the file \"setup.state\" would delete \"{destination}/setup.state\" (in the "
+         "installation's "
+         "main folder)",
+         package +
+             "  <files destination=\"{destination}\">\n    <file name=\"notes\" op=\"delete\"/>\n"
+             "  </files>\n" +
+             Tail},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(YPackDefinitionCheckTest, EveryMistakeIsRefusedWithItsLineAndItsTwinPacked)
+{
+    WriteProductFiles();
+    for (const Mistake& mistake : Mistakes(At("files"))) {
         for (const char* verb : {"pack", "dat"}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + verb);
+            SCOPED_TRACE(std::string(mistake.name) + ", " + verb);
             std::string said;
-            EXPECT_EQ(Pack(verb, c.definition, said), 1);
-            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
+            EXPECT_EQ(Pack(verb, mistake.broken, said), 1);
+            EXPECT_NE(said.find(At("install.xml") + mistake.said), std::string::npos) << said;
             EXPECT_FALSE(IsThere(At("out/setup")));
             EXPECT_FALSE(IsThere(At("out/setup.dat")));
+            if (!mistake.twin.empty())
+                EXPECT_EQ(Pack(verb, mistake.twin, said), 0) << said;
         }
     }
 }
@@ -163,16 +545,19 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
 {
     const std::string definition =
         std::string(Head) +
-        "  <directory id=\"notes\" name=\"Notes\" default=\"{USERDOCUMENTS}/Notes\"><default>{user}/Notes</default>"
+        "  <directory id=\"notes\" name=\"Notes\" "
+        "default=\"{USERDOCUMENTS}/Notes\"><default>{user}/Notes</default>"
         "</directory>\n" +
-        "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" destinationmac=\"x\" keywords=\"k\">\n"
+        "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" destinationmac=\"x\" "
+        "keywords=\"k\">\n"
         "    <file name=\"notes\" op=\"create\"/><dir name=\"old\" op=\"delete\"/>\n"
         "    <copy destination=\"{notes}\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
         "  </files>\n"
         "  <files name=\"Elsewhere\" windows=\"0\"/>\n"
         "  <shortcutdirectory name=\"Quill\"><shortcut name=\"Uninstall\" preset=\"uninstall\"/>"
         "<shortcut name=\"Web\" destination=\"http://example.com/{x}\"/></shortcutdirectory>\n"
-        "  <onsuccess><info type=\"success\"/><execute destination=\"{destination}/notes{.exe}\"/></onsuccess>\n"
+        "  <onsuccess><info type=\"success\"/><execute "
+        "destination=\"{destination}/notes{.exe}\"/></onsuccess>\n"
         "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-03-01 12:00:00\"><anything/>"
         "</updateinformation>\n" +
         Tail;
@@ -238,222 +623,11 @@ TEST_F(YPackDefinitionCheckTest, TheFolderRuleDoesNotDependOnThePackersOwnFolder
     }
 }
 
-TEST_F(YPackDefinitionCheckTest, WhatTheInstallationWouldGetWrongIsRefusedAndItsTwinPacked)
+// Every shape of link whose target the installation makes: flattened folders, copies renamed by their
+// extensions, folders made on the way, the main folder and its setup program.
+TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks)
 {
-    // A PNG under a TGA name, and a true TGA picture of one pixel (24-bit, top row first).
-    WriteText(At("files/top-png.tga"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 1;
-    tga[14] = 1;
-    tga[16] = 24;
-    tga[17] = 0x20;
-    WriteText(At("files/top.tga"), tga + std::string("\x10\x20\x30", 3));
-    for (const size_t length : {231, 240})
-        WriteText(At("files/program/" + std::string(length, 'n')), "long");
-    for (const char* own : {"setup", "setup.lock"})
-        WriteText(At("files/program/") + own, "a product's file");
-    struct Case
-    {
-        const char* name;
-        std::string broken;
-        std::string twin;
-        std::string said;
-    };
-    const std::string head = Head;
-    const std::string group = Group;
-    const auto groupInto = [](const std::string& destination) {
-        return "  <files name=\"Extra\" destination=\"" + destination +
-               "\" src=\"program\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
-    };
-    const std::string refused = " is one the uninstaller never removes files from";
-    const Case cases[] = {
-        {"a misspelt operation",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"notes\" op=\"craete\"/>\n  </files>\n" +
-             Tail,
-         head + group + Tail,
-         ":5: <file>: \"craete\" is not a value of \"op\" that the installer knows: create, update, delete "
-         "or leave"},
-        {"a misspelt link preset",
-         head + group + "  <shortcut name=\"Remove\" preset=\"uninstal\"/>\n" + Tail,
-         head + group + "  <shortcut name=\"Remove\" preset=\"uninstall\"/>\n" + Tail,
-         ":7: <shortcut>: \"uninstal\" is not a value of \"preset\" that the installer knows: uninstall or "
-         "update"},
-        {"a flag in words",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"yes\">\n"
-             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" required=\"1\">\n"
-             "    <file name=\"notes\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         ":4: <files>: \"yes\" is not a value of \"required\" that the installer knows"},
-        {"a PNG under a TGA name", head + "  <topimage name=\"top-png.tga\"/>\n" + group + Tail,
-         head + "  <topimage name=\"top.tga\"/>\n" + group + Tail,
-         ":4: <topimage>: \"top-png.tga\" is no TGA picture that the wizard can show"},
-        {"a folder without a macro", head + group + groupInto("/etc/brightmoor") + Tail,
-         head + group + groupInto("{destination}/brightmoor") + Tail,
-         ":7: <files>: the folder \"/etc/brightmoor\""},
-        {"a hidden folder reached through ..", head + group + groupInto("{user}/x/../.ssh") + Tail,
-         head + group + groupInto("{user}/x/ssh") + Tail,
-         ":7: <files>: the folder \"{user}/x/../.ssh\" (\"/home/user/.ssh\" for a user)" + refused +
-             ", so the installation refuses it: it is a hidden folder of the home folder\n"},
-        {"a hidden folder reached from .local", head + group + groupInto("{user}/.local/../.ssh") + Tail,
-         head + group + groupInto("{programfiles}/Quill ssh") + Tail,
-         ":7: <files>: the folder \"{user}/.local/../.ssh\""},
-        {"the folder above a system folder", head + group + groupInto("{programfiles}/..") + Tail,
-         head + group + groupInto("{programfiles}/Quill Tools") + Tail,
-         ":7: <files>: the folder \"{programfiles}/..\" (\"/home/user/.local\" for a user)" + refused},
-        {"a hidden folder of the home folder's own", head + group + groupInto("{user}/.local/bin") + Tail,
-         head + group + groupInto("{userdata}/Quill") + Tail,
-         ":7: <files>: the folder \"{user}/.local/bin\" (\"/home/user/.local/bin\" for a user)" + refused +
-             ", so the installation refuses it: it lies inside a hidden folder of the home folder\n"},
-        {"a main folder directly below /",
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"/Quill\"/>\n" +
-             group + Tail,
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"/srv/Quill\"/>\n" +
-             group + Tail,
-         ":3: <directory>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
-         "removes an installation from: it lies directly below \"/\"\n"},
-        {"a menu folder name too long",
-         head + group + "  <shortcutdirectory name=\"" + std::string(256, 'm') + "\"/>\n" + Tail,
-         head + group + "  <shortcutdirectory name=\"" + std::string(255, 'm') + "\"/>\n" + Tail,
-         ":7: <shortcutdirectory>: the menu folder's name \"" + std::string(256, 'm') +
-             "\" is 256 bytes long, and no file system takes a name of more than 255 bytes\n"},
-        {"a chosen folder beginning with ~",
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"~/Quill Notes\"/>\n" +
-             group + Tail,
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"{user}/Quill Notes\"/>\n" +
-             group + Tail,
-         ":3: <directory>: the folder \"~/Quill Notes\" is not a full path"},
-        {"an update address with a scheme",
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
-         "updateaddress=\"http://127.0.0.1:18808/quill\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
-             group + Tail,
-         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\" "
-         "updateaddress=\"127.0.0.1:18808/quill\">\n"
-         "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Quill Notes\"/>\n" +
-             group + Tail,
-         ":2: <install>: the update address \"http://127.0.0.1:18808/quill\" names a scheme"},
-        {"a chosen folder the folders page refuses",
-         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}\"/>\n" + group + Tail,
-         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{userdocuments}/Quill Notes\"/>\n" +
-             group + Tail,
-         ":4: <directory>: the folder \"{userdocuments}\" (\"/home/user/Documents\" for a user)" + refused},
-        {"a second folder's default inside the chosen main folder",
-         head + "  <directory id=\"samples\" name=\"Samples\" default=\"{Destination}/samples\"/>\n" + group +
-             Tail,
-         head +
-             "  <directory id=\"samples\" name=\"Samples\" default=\"{programfiles}/Quill "
-             "Notes/samples\"/>\n" +
-             group + Tail,
-         ":4: <directory>: the default \"{Destination}/samples\" names the chosen folder \"{destination}\""},
-        {"a file name too long to be written beside itself",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
-             std::string(240, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail,
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n    <file name=\"" +
-             std::string(231, 'n') + "\" op=\"create\"/>\n  </files>\n" + Tail,
-         ":5: <file>: the name \"" + std::string(240, 'n') + "\" is 240 bytes long"},
-        {"a file not in the product's folder",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"notse\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         head + group + Tail,
-         ":5: <file>: \"program/notse\" is not a file in the product's folder \"" + At("files") + "\""},
-        {"a file under the name of the installation's lock",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         head +
-             "  <files name=\"Program\" destination=\"{destination}/etc\" src=\"program\">\n"
-             "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         ":5: <file>: the file \"setup.lock\" would be installed as \"/home/user/.local/opt/Quill "
-         "Notes/setup.lock\" "
-         "(for a user), a name the installation keeps"},
-        {"the setup program's name by another spelling of the main folder",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}/bin/..\" src=\"program\">\n"
-             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         head +
-             "  <files name=\"Program\" destination=\"{destination}/bin\" src=\"program\">\n"
-             "    <file name=\"setup\" op=\"create\"/>\n  </files>\n" +
-             Tail,
-         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
-        {"a configuration id given twice",
-         head +
-             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"Full\" name=\"Lean\"/>\n" +
-             group + Tail,
-         head +
-             "  <configuration id=\"full\" name=\"Full\"/>\n  <configuration id=\"lean\" name=\"Lean\"/>\n" +
-             group + Tail,
-         ":5: <configuration>: the configuration id \"Full\" is given on line 4 too"},
-        {"a file listed twice",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"notes\" op=\"create\"/>\n    <file name=\"notes\" op=\"create\"/>\n  "
-             "</files>\n" +
-             Tail,
-         head + group + Tail, ":6: <file>: the file \"notes\" is listed on line 5 too"},
-        {"an information page with neither title nor text",
-         head + group + "  <onstart><info/></onstart>\n" + Tail,
-         head + group + "  <onstart><info title=\"Welcome\"/></onstart>\n" + Tail,
-         ":7: <info>: an information page with neither a \"title\" nor a text"},
-        {"a link whose name cannot be written with its ending",
-         head + group + "  <shortcut name=\"" + std::string(224, 'l') +
-             "\" destination=\"{destination}/notes\"/>\n" + Tail,
-         head + group + "  <shortcut name=\"" + std::string(223, 'l') +
-             "\" destination=\"{destination}/notes\"/>\n" + Tail,
-         ":7: <shortcut>: the link's name \"" + std::string(224, 'l') + "\" is 224 bytes long"},
-        {"a link to a file the definition does not install",
-         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/nots\"/>\n" + Tail,
-         head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/notes\"/>\n" + Tail,
-         ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) "
-         "lies in "
-         "a chosen folder and is no file or folder that the definition installs"},
-        {"a closing step that opens a file the definition does not install",
-         head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" +
-             Tail,
-         head + group + "  <onsuccess><execute destination=\"{destination}\"/></onsuccess>\n" + Tail,
-         ":7: <execute>: \"{destination}/program/notes\""},
-        {"an element closed by another's end tag",
-         head +
-             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-             "    <file name=\"notes\" op=\"create\"/>\n" +
-             Tail,
-         head + group + Tail,
-         ":4: <files>: this element is not closed before the end tag </install> on line 6"},
-    };
-    for (const Case& c : cases) {
-        for (const char* verb : {"pack", "dat"}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + verb);
-            std::string said;
-            EXPECT_EQ(Pack(verb, c.broken, said), 1);
-            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
-            EXPECT_EQ(Pack(verb, c.twin, said), 0) << said;
-        }
-    }
-}
-
-// A link or an own name is judged by what the installation makes: flattened folders, copies
-// renamed by their extensions, folders made on the way, the main folder and its setup program.
-TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationMakes)
-{
-    for (const char* file : {"bin/tool", "notes.txt", "x/setup", "setup.txt"})
-        WriteText(At(std::string("files/program/") + file), "a product's file");
+    WriteProductFiles();
     const std::string flat = "  <files name=\"Flat\" destination=\"{destination}/flat\" src=\"program\" "
                              "ignoresubdirs=\"1\">\n    <dir name=\"bin\" op=\"create\"><file name=\"tool\" "
                              "op=\"create\"/></dir>\n  </files>\n";
@@ -472,46 +646,23 @@ TEST_F(YPackDefinitionCheckTest, LinksAndOwnNamesAreJudgedByWhatTheInstallationM
     {
         const char* name;
         std::string body;
-        std::string said; // empty: packs
     };
-    const std::string head = Head;
     const Case cases[] = {
-        {"a flattened file", flat + link("{destination}/flat/tool"), ""},
-        {"a folder made on the way", manual + link("{destination}/doc"), ""},
-        {"the main folder", std::string(Group) + link("{destination}"), ""},
+        {"a flattened file", flat + link("{destination}/flat/tool")},
+        {"a folder made on the way", manual + link("{destination}/doc")},
+        {"the main folder", std::string(Group) + link("{destination}")},
         {"the installed setup program",
-         std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\""), ""},
-        {"a copy renamed by its extension", copy + link("{destination}/copy/notes.md"), ""},
-        {"a file under its folder in a flattened group", flat + link("{destination}/flat/bin/tool"),
-         ":7: <shortcut>: \"{destination}/flat/bin/tool\""},
-        {"a copy under its old extension", copy + link("{destination}/copy/notes.txt"),
-         ":8: <shortcut>: \"{destination}/copy/notes.txt\""},
-        {"the setup program's name through flattening",
-         "  <files name=\"Flat\" destination=\"{destination}\" src=\"program\" ignoresubdirs=\"1\">\n"
-         "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n  </files>\n",
-         ":5: <file>: the file \"setup\" would be installed as \"/home/user/.local/opt/Quill Notes/setup\""},
-        {"the lock's name through a copy's extension",
-         "  <files name=\"Notes\" destination=\"{destination}/notes\" src=\"program\">\n"
-         "    <file name=\"setup.txt\" op=\"create\"/>\n"
-         "    <copy destination=\"{destination}\"><extension src=\"txt\" dst=\"lock\"/></copy>\n  </files>\n",
-         ":5: <file>: the file \"setup.txt\" would be installed as \"/home/user/.local/opt/Quill "
-         "Notes/setup.lock\""},
-        {"a folder under the setup program's name",
-         "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-         "    <dir name=\"setup\" op=\"create\"/>\n  </files>\n",
-         ":5: <dir>: the folder \"setup\" would be made as \"/home/user/.local/opt/Quill Notes/setup\""},
+         std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\"")},
+        {"a copy renamed by its extension", copy + link("{destination}/copy/notes.md")},
         {"a page with check boxes only",
          std::string(Group) +
              "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
-             "</execute></onsuccess>\n",
-         ""},
+             "</execute></onsuccess>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string said;
-        EXPECT_EQ(Pack("pack", head + c.body + Tail, said), c.said.empty() ? 0 : 1) << said;
-        if (!c.said.empty())
-            EXPECT_NE(said.find(At("install.xml") + c.said), std::string::npos) << said;
+        EXPECT_EQ(Pack("pack", std::string(Head) + c.body + Tail, said), 0) << said;
     }
 }
 

@@ -54,14 +54,31 @@ constexpr const char* OwnName =
 constexpr const char* OwnFolderName =
     "the folder \"{0}\" would be made as \"{1}\" ({2}), a name the installation keeps for its setup "
     "program, its record or its lock";
+constexpr const char* OwnNameDeleted =
+    "the {0} \"{1}\" would delete \"{2}\" ({3}), the installation's own setup program, record or lock";
+constexpr const char* OwnNameLeft =
+    "the {0} \"{1}\" names \"{2}\" ({3}), a name the installation keeps for its setup program, its record "
+    "or its lock";
+constexpr const char* InTheMainFolder = "in the installation's main folder";
+constexpr const char* UnknownPageType =
+    "\"{0}\" is not a value of \"type\" that the installer knows: introduction, success, error or abort; "
+    "with neither a \"title\" nor a text the page would show no text";
+constexpr const char* HiddenFolderUsed =
+    "\"{0}\" names the folder {1} of the \"directory\" on line {2}, whose \"windows\"=\"0\" hides it: the "
+    "installation would have no folder for it and stop; show the row or name another folder";
+constexpr const char* SystemMacroId =
+    "the id \"{0}\" is the name of the system's folder macro {1}: give the row an id of its own";
 constexpr const char* LinkNameTooLong =
     "the link's name \"{0}\" is {1} bytes long: its file takes \"{2}\" after it and up to {3} bytes more "
     "while it is written, and no file system takes a name of more than {4} bytes";
 constexpr const char* MenuFolderNameTooLong = "the menu folder's name \"{0}\" is {1} bytes long, and no file "
                                               "system takes a name of more than {2} bytes";
 constexpr const char* TargetNotInstalled =
-    "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is no file or folder that the definition "
-    "installs, so there would be nothing to open";
+    "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is nothing the installation makes, so there "
+    "would be nothing to open: name a file or folder that a group installs, as it is installed";
+constexpr const char* TargetNotAFolder =
+    "\"{0}\" (\"{1}\" for a user) is written as a folder, and the installation makes no folder there: name "
+    "it without the \"/\" at its end, or name a folder that a group installs";
 constexpr const char* BlankPage =
     "an information page with neither a \"title\" nor a text, and no \"type\" that gives them, shows a "
     "blank page";
@@ -377,14 +394,19 @@ public:
         YString path;
         const YXmlItem* element;
         bool folder;
+        YInstallEngine::Does does;
     };
 
     // The groups' and copies' folders as the installation expands them, for a user and for all
     // users, with every chosen folder at its default: refused by the rule the installation uses.
     void CheckDestinations(const YXmlItem& root)
     {
-        if (m_update)
-            return; // an update's folders are the installation's, which only it knows
+        if (m_update) {
+            // An update's folders are the installation's, which only it knows; its own names lie in
+            // the main folder all the same.
+            CheckUpdateOwnNames(root);
+            return;
+        }
         // The system's folders as on a computer the product is installed on, whatever the packer's
         // own home and temporary folder are: the answer is the definition's alone.
         const InstalledEnvironment environment;
@@ -442,6 +464,21 @@ public:
         std::vector<std::pair<const char*, std::optional<std::string>>> m_own;
     };
 
+    // A group without a folder, or one in "{destination}", goes into the installation's main folder,
+    // whatever that is: its own names there are refused as the update manager refuses them.
+    void CheckUpdateOwnNames(const YXmlItem& root)
+    {
+        // The main folder's row, as the installation's definition names it.
+        static constexpr const char* MainId = "destination";
+        static constexpr const char* Main = "/installation-main-folder";
+        const InstalledEnvironment environment;
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        macros.AddPathMacro(YString(MainId), YString(Main));
+        const std::vector<Installed> installed = ListInstalled(root, macros, YString(Main));
+        CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
+    }
+
     // The system's folders and every chosen folder at its default.
     static YPathMacros MacrosAtDefaults(const YXmlItem& root)
     {
@@ -455,8 +492,8 @@ public:
         return macros;
     }
 
-    void CheckDestinationsAs(const YXmlItem& root, const YPathMacros& macros, const std::vector<Installed>& installed,
-                             bool allUsers)
+    void CheckDestinationsAs(const YXmlItem& root, const YPathMacros& macros,
+                             const std::vector<Installed>& installed, bool allUsers)
     {
         YString mainPath;
         const YXmlItem* mainElement = nullptr;
@@ -469,13 +506,19 @@ public:
         const char* whose = allUsers ? ForAllUsers : ForAUser;
         if (mainElement != nullptr) {
             mainPath = Expanded(macros, mainPath);
-            if (!mainPath.IsEmpty()) {
-                if (const char* why = YInstallationFolders::WhyNoMainFolder(mainPath)) {
-                    Refused(*mainElement, MainNotRemovable,
-                            mainElement->GetAttribute(YString("default"), YString()), mainPath, whose, why);
-                    return;
+            // Each alternative is proposed as the first one is, and refused on Next as it would be.
+            bool refused = false;
+            for (const auto& [item, written] : DefaultsOf(*mainElement)) {
+                const YString folder = Expanded(macros, written);
+                if (folder.IsEmpty())
+                    continue;
+                if (const char* why = YInstallationFolders::WhyNoMainFolder(folder)) {
+                    Refused(*item, MainNotRemovable, written, folder, whose, why);
+                    refused = refused || item == mainElement;
                 }
             }
+            if (refused)
+                return;
         }
         // The folders page refuses a default of the other folders that the uninstaller would not
         // remove from: every user would meet its error first.
@@ -483,11 +526,12 @@ public:
             if (!Same(child->name, InstallerTexts::DirectoryElement) || child == mainElement ||
                 mainPath.IsEmpty())
                 continue;
-            const YString written = child->GetAttribute(YString("default"), YString());
-            const YString folder = Expanded(macros, written);
-            if (!folder.IsEmpty())
-                if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
-                    Refused(*child, NotRemovable, written, folder, whose, why);
+            for (const auto& [item, written] : DefaultsOf(*child)) {
+                const YString folder = Expanded(macros, written);
+                if (!folder.IsEmpty())
+                    if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
+                        Refused(*item, NotRemovable, written, folder, whose, why);
+            }
         }
         for (const YXmlItem* group : root.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
@@ -511,6 +555,21 @@ public:
         } catch (const YException&) {
             return YString();
         }
+    }
+
+    // A chosen folder's "default" and its alternatives, each with the element it is written in.
+    static std::vector<std::pair<const YXmlItem*, YString>> DefaultsOf(const YXmlItem& directory)
+    {
+        std::vector<std::pair<const YXmlItem*, YString>> defaults = {
+            {&directory, directory.GetAttribute(YString("default"), YString())}};
+        for (const YXmlItem* child : directory.GetSubItems()) {
+            if (!Same(child->name, "default"))
+                continue;
+            YString text = child->text;
+            text.Trim();
+            defaults.emplace_back(child, text);
+        }
+        return defaults;
     }
 
     static bool IsInstalledHere(const YXmlItem& item)
@@ -537,8 +596,10 @@ public:
     }
 
     // A file or folder under the name of the installation's setup program, record or lock in the
-    // main folder would be lost or take their place, however the installation comes to that name.
-    void CheckOwnNames(const std::vector<Installed>& installed, const YString& mainPath, const char* whose)
+    // main folder would be lost or take their place, however the installation comes to that name. An
+    // update names the main folder as its macro ("shownMain"), which stands for whatever it is.
+    void CheckOwnNames(const std::vector<Installed>& installed, const YString& mainPath, const char* whose,
+                       const std::string& shownMain = std::string())
     {
         if (mainPath.IsEmpty())
             return;
@@ -546,19 +607,31 @@ public:
         for (const Installed& target : installed) {
             if (target.element == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
                 continue;
-            const YString written =
-                target.element->GetAttribute(YString(target.folder && !Same(target.element->name, "dir")
-                                                         ? InstallerTexts::DestinationAttribute
-                                                         : InstallerTexts::NameAttribute),
-                                             YString());
-            Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, target.path, whose);
+            const bool entry = Same(target.element->name, "file") || Same(target.element->name, "dir");
+            const YString written = target.element->GetAttribute(
+                YString(entry ? InstallerTexts::NameAttribute : InstallerTexts::DestinationAttribute),
+                YString());
+            YString path = target.path;
+            if (!shownMain.empty())
+                path =
+                    YString::Concat(YString::FromUtf8(shownMain),
+                                    path.Mid(mainPath.GetLength(), path.GetLength() - mainPath.GetLength()));
+            const char* kind = target.folder ? "folder" : "file";
+            if (target.does == YInstallEngine::Does::Makes)
+                Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, path, whose);
+            else if (target.does == YInstallEngine::Does::Deletes)
+                Refused(*target.element, OwnNameDeleted, kind, written, path, whose);
+            else
+                Refused(*target.element, OwnNameLeft, kind, written, path, whose);
         }
     }
 
     // What an installation puts in place with every chosen folder at its default and every group
     // and copy chosen, as the engine lists it: the chosen folders, the folders made on the way below
     // them, the groups' folders, their files and folders (flattened, renamed by a copy's extensions).
-    static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros)
+    // An update's groups without a folder go into the main folder given; its copies are ignored.
+    static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros,
+                                                const YString& updatedMain = YString())
     {
         YXmlItem placed;
         placed = root;
@@ -578,17 +651,25 @@ public:
         for (YXmlItem* group : placed.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement))
                 continue;
+            if (!updatedMain.IsEmpty() && DestinationOf(*group).IsEmpty())
+                group->SetAttribute(YString(InstallerTexts::DestinationAttribute), updatedMain);
             Place(*group, macros, chosen);
-            for (YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement))
+            for (YXmlItem* copy : group->GetSubItems()) {
+                if (!Same(copy->name, InstallerTexts::CopyElement))
+                    continue;
+                if (updatedMain.IsEmpty())
                     Place(*copy, macros, chosen);
+                else
+                    copy->SetAttribute(YString(InstallerTexts::EnabledAttribute), YString("0"));
+            }
         }
         std::vector<Installed> installed;
         try {
             for (const YInstallEngine::Target& target : YInstallEngine::ListTargets(placed)) {
                 const auto found = original.find(target.entry);
                 installed.push_back({YInstallEngine::NormalizeFolder(target.path),
-                                     found != original.end() ? found->second : nullptr, target.folder});
+                                     found != original.end() ? found->second : nullptr, target.folder,
+                                     target.does});
             }
         } catch (const YException&) {
             // An element the engine cannot read is named by the form's checks.
@@ -635,13 +716,13 @@ public:
     }
 
     // With the rule that refused it, as the installation gives it.
-    void Refused(const YXmlItem& item, const char* text, const YString& written, const YString& folder,
-                 const char* whose, const char* why = "")
+    template <class... Arguments>
+    void Refused(const YXmlItem& item, const char* text, const Arguments&... arguments)
     {
         // Said once, for the first way of installing that refuses it.
         if (!m_refused.insert(&item).second)
             return;
-        Problem(LineOf(item), item.name, Formatted(text, written, folder, whose, why));
+        Problem(LineOf(item), item.name, Formatted(text, arguments...));
     }
 
     // What the elements name of one another and of the files: ids and files given once, pages
@@ -673,8 +754,8 @@ public:
                     boxes = boxes || (Same(step->name, "execute") && !label.IsEmpty());
                 }
                 for (const YXmlItem* step : child->GetSubItems())
-                    if (Same(step->name, "info") && !boxes)
-                        CheckPageShowsSomething(*step);
+                    if (Same(step->name, "info"))
+                        CheckPageShowsSomething(*step, boxes);
             }
         }
         // The container's own rule for two entries of one group in one place, with both lines.
@@ -691,9 +772,43 @@ public:
             }
         }
         CheckLinkNames(root);
+        if (!m_update)
+            CheckHiddenFolders(root);
     }
 
-    void CheckPageShowsSomething(const YXmlItem& info)
+    // A row that "windows"="0" hides gets no folder: whatever installs into it, or opens or links
+    // what lies there, would stop the installation.
+    void CheckHiddenFolders(const YXmlItem& root)
+    {
+        std::vector<const YXmlItem*> users;
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
+                continue;
+            users.push_back(group);
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                    users.push_back(copy);
+        }
+        CollectTargets(root, users);
+        for (const YXmlItem* directory : root.GetSubItems()) {
+            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory))
+                continue;
+            const YString id = directory->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
+            if (id.IsEmpty())
+                continue;
+            const std::string macro = Formatted("{{{0}}}", id);
+            for (const YXmlItem* user : users) {
+                const YString written = DestinationOf(*user);
+                if (written.FindNoCase(YString::FromUtf8(macro)) >= 0)
+                    Problem(
+                        LineOf(*user), user->name,
+                        Formatted(HiddenFolderUsed, written, macro, YString::FromInt(LineOf(*directory))));
+            }
+        }
+    }
+
+    // A page of a section with check boxes shows them; a misspelt type is a mistake all the same.
+    void CheckPageShowsSomething(const YXmlItem& info, bool boxes)
     {
         const YString type = info.GetAttribute(YString("type"), YString());
         for (const char* known : {"introduction", "success", "error", "abort"})
@@ -701,7 +816,11 @@ public:
                 return;
         YString text = info.text;
         text.Trim();
-        if (info.GetAttribute(YString("title"), YString()).IsEmpty() && text.IsEmpty())
+        if (!info.GetAttribute(YString("title"), YString()).IsEmpty() || !text.IsEmpty())
+            return;
+        if (!type.IsEmpty())
+            Problem(LineOf(info), info.name, Formatted(UnknownPageType, type));
+        else if (!boxes)
             Problem(LineOf(info), info.name, BlankPage);
     }
 
@@ -732,10 +851,12 @@ public:
     // A link's or a step's target inside a chosen folder must be something the definition puts
     // there: a misspelt name would drop the menu entry, or open nothing, without a word. Checked
     // for a user (the texts say so), with the installed system's folders in place.
-    void CheckTargets(const YXmlItem& root, const YPathMacros& macros, const std::vector<Installed>& installed)
+    void CheckTargets(const YXmlItem& root, const YPathMacros& macros,
+                      const std::vector<Installed>& installed)
     {
         std::vector<YString> chosen;
         std::set<std::u16string> made;
+        std::set<std::u16string> madeFolders;
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
@@ -745,8 +866,14 @@ public:
                 if (!folder.IsEmpty())
                     chosen.push_back(folder);
             }
-        for (const Installed& target : installed)
+        // What a file deletes or leaves as it finds it is nothing to open.
+        for (const Installed& target : installed) {
+            if (target.does != YInstallEngine::Does::Makes)
+                continue;
             made.insert(target.path.ToStdU16());
+            if (target.folder)
+                madeFolders.insert(target.path.ToStdU16());
+        }
         std::vector<const YXmlItem*> targets;
         CollectTargets(root, targets);
         for (const YXmlItem* item : targets) {
@@ -754,13 +881,20 @@ public:
             if (written.FindNoCase(YString("://")) >= 0)
                 continue;
             const YString target = Expanded(macros, written);
-            if (target.IsEmpty() || made.count(target.ToStdU16()) != 0)
-                continue;
+            YString trimmed = written;
+            trimmed.Trim();
+            const bool asFolder = !trimmed.IsEmpty() && (trimmed[trimmed.GetLength() - 1] == u'/' ||
+                                                         trimmed[trimmed.GetLength() - 1] == u'\\');
             const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&target](const YString& folder) {
                 return YInstallEngine::IsAtOrBelow(target, folder);
             });
-            if (inChosen)
+            if (target.IsEmpty() || !inChosen)
+                continue;
+            if (made.count(target.ToStdU16()) == 0)
                 Problem(LineOf(*item), item->name, Formatted(TargetNotInstalled, written, target));
+            else if (asFolder && madeFolders.count(target.ToStdU16()) == 0 &&
+                     std::find(chosen.begin(), chosen.end(), target) == chosen.end())
+                Problem(LineOf(*item), item->name, Formatted(TargetNotAFolder, written, target));
         }
     }
 
@@ -930,6 +1064,13 @@ public:
             CheckPath(line, item, item.text);
         if (Same(item.name, "file") || Same(item.name, "dir"))
             CheckNameLength(line, item);
+        // The system's macro of that name would stand for the row's folder, or the row's for the system's.
+        if (Same(item.name, InstallerTexts::DirectoryElement)) {
+            const YString id = item.GetAttribute(YString(InstallerTexts::IdAttribute), YString());
+            for (const char* system : InstallerTexts::SystemFolderMacros)
+                if (Same(id, system))
+                    Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", system)));
+        }
         // A chosen folder's default must be a full path once its macros are expanded.
         if (!m_update && Same(item.name, "directory") && Has(item, "default"))
             CheckFullPath(line, item, item.GetAttribute(YString("default"), YString()));
