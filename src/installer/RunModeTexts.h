@@ -88,6 +88,8 @@ constexpr const char* InstallationNameAttribute = "installationname";
 // reason), and the same where the reason names the setup program itself ("{0}" the reason).
 constexpr const char* SetupProgramNotReplaced = "The setup program \"{0}\" could not be replaced. {1}";
 constexpr const char* SetupProgramNotReplacedBecause = "The setup program could not be replaced. {0}";
+// "{1}" the system's reason, with its full stop.
+constexpr const char* SetupProgramNotReplacedFor = "The setup program \"{0}\" could not be replaced: {1}";
 // Our own: the installation was removed between the wizard's last page and its search for updates
 // ("{0}" its folder).
 constexpr const char* InstallationRemovedMeanwhile =

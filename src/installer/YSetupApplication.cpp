@@ -366,6 +366,19 @@ bool YSetupApplication::ReplaceOwnSetupProgram()
 
 YString YSetupApplication::SetupProgramNotReplaced(const YString& target, const YString& reason)
 {
+    // The file system's own words for this file ("File "…" could not be replaced: <why>."): said
+    // once, of the setup program.
+    const YString fileText =
+        (YFormatter(YTranslate(YString(IoTexts::FileCouldNotBeReplacedBecause), YString::Empty))
+         << target << YString())
+            .ToString();
+    const int32_t reasonAt = fileText.GetLength() - 1;
+    if (reasonAt > 0 && reason.GetLength() > reasonAt &&
+        reason.Mid(0, reasonAt) == fileText.Mid(0, reasonAt)) {
+        YFormatter message(YTranslate(T::SetupProgramNotReplacedFor));
+        message << target << reason.Mid(reasonAt, reason.GetLength() - reasonAt);
+        return message.ToString();
+    }
     if (reason.ToStdU16().find(target.ToStdU16()) != std::u16string::npos) {
         YFormatter message(YTranslate(T::SetupProgramNotReplacedBecause));
         message << reason;

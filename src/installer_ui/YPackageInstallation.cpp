@@ -335,6 +335,12 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
     RecordItem(item, package);
     copying.reset();
     m_totalBar->SetPosition(m_totalBarView.itemsDone + 1);
+    // An update installer says so once its setup program is in place too.
+    return IsListMode() && FinishItem(item);
+}
+
+bool YUpdateInstallerWindow::FinishItem(YXmlItem& item)
+{
     // These boxes are the processing thread's own: owned by the window, the GUI thread would walk
     // them while this thread destroys them.
     if (item.HasAttribute(YString(T::ShowInfoAttribute))) {

@@ -306,8 +306,10 @@ int32_t YUpdateInstallerWindow::ProcessAll()
             if (m_archive != nullptr) {
                 InstallPackage(*m_definition, *m_archive);
                 m_installed = true;
+                // Nothing is said to be done before the setup program is in place.
                 if (m_lastWrite)
                     m_lastWrite();
+                FinishItem(*m_definition);
             }
             return 0;
         }

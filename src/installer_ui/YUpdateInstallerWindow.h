@@ -98,9 +98,12 @@ public:
     void ShowStep(const YString& markup);
     void ShowFileLine(const YString& text);
     // Installs one item from its container stream into the installation's folders and records it
-    // in "setup.state"; then its note, its restart notice and its program. True when the installer
+    // in "setup.state"; then, offered by the update manager, finishes it. True when the installer
     // must exit afterwards. Processing thread.
     virtual bool InstallPackage(YXmlItem& item, YStream& stream);
+    // The installed item's note, its restart notice and its program; true when the installer must
+    // exit afterwards. Processing thread.
+    bool FinishItem(YXmlItem& item);
     // Whether the update may be installed: packages and newer updates may; an older one when the
     // user wants it reinstalled.
     bool IsUpdateUsable(YXmlItem& item);

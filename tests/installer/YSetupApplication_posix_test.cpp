@@ -1,8 +1,8 @@
 // The setup program's run modes seen from outside: copies of the built program run in a sandbox,
 // beside the files that choose their mode; their output, exit codes, the files they write and the
 // messages they show through the scripted service.
-#include <sys/wait.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -700,7 +700,8 @@ TEST_F(SetupProgramModes, NoRunOfTheInstalledCopyLeavesItsLockFileBehind)
          0},
         {"root's refusal of a plain user's installation",
          {},
-         {"wait \"Error\"", "advance 100", "expect \"Error/Info\" text \"" + UsersInstallation(folder) + "\"", failing},
+         {"wait \"Error\"", "advance 100", "expect \"Error/Info\" text \"" + UsersInstallation(folder) + "\"",
+          failing},
          65534},
     };
     for (const Case& c : cases) {
@@ -1348,11 +1349,18 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
     const std::string installation = programFiles + "/Olvenworks/Demo";
     // The update is as old as the installation: the window asks before it installs again.
-    const std::string program = PackProgram(
-        Folder("download") + "/update",
-        "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2013-01-01 00:00:00\"/><files "
+    const std::string definition =
+        "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2013-01-01 00:00:00\"{0}/><files "
         "enabled=\"1\" destination=\"{destination}\" currentpath=\"x\"><file name=\"readme.txt\" "
-        "op=\"create\"/></files></install>");
+        "op=\"create\"/></files></install>";
+    const auto withNote = [&definition](const std::string& note) {
+        std::string text = definition;
+        return text.replace(text.find("{0}"), 3, note);
+    };
+    const std::string program = PackProgram(Folder("download") + "/update", withNote(""));
+    // Its note says the update is done: never before the setup program is in place.
+    const std::string noted =
+        PackProgram(Folder("download") + "/noted-update", withNote(" showinfo=\"Start the demo again.\""));
     struct Case
     {
         const char* name;
@@ -1381,6 +1389,7 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
                "click \"Question/Button1\"", "wait \"Information\"", "advance 100",
                "click \"Information/Button1\""}),
          true},
+        // The update's note is not shown before the error: the setup program is the old one.
         {"the setup program not replaced",
          walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
                "click \"Question/Button1\"", "wait \"Error\"", "advance 100", "click \"Error/Button1\""}),
@@ -1395,10 +1404,10 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
                                                      "/program\"/><files enabled=\"1\" currentpath=\"" +
                                                      installation + "/program\"/></install>");
         WriteText(installation + "/setup", "old setup program");
-        const WalkResult result =
-            c.setupUnwritable ? Walk("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", program},
-                                     sandbox.Path(), c.script)
-                              : Walk(program, {}, sandbox.Path(), c.script);
+        const WalkResult result = c.setupUnwritable
+                                      ? Walk("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", noted},
+                                             sandbox.Path(), c.script)
+                                      : Walk(program, {}, sandbox.Path(), c.script);
         // Leaving the update uninstalled is the user's choice, told apart from an installation.
         EXPECT_EQ(result.run.exitCode, c.setupUnwritable ? YSetupApplication::FailureCode
                                        : c.installed     ? 0

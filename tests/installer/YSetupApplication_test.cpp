@@ -396,13 +396,15 @@ TEST_F(UpdateSetup, SetupProgramThatCannotBeReplacedIsReportedAndStaysWhole)
     WriteText(installation + "/setup/inside", "kept");
     EXPECT_EQ(app.RunUpdateSetup(), YRunOutcome::Failed);
     const std::vector<std::string> messages = Messages(responder);
-    const std::string start = "message\terror\tError\tThe setup program could not be replaced. ";
+    // Its path and what went wrong once, with the system's reason.
+    const std::string path = installation + "/setup";
+    const std::string start =
+        "message\terror\tError\tThe setup program \"" + path + "\" could not be replaced: ";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(start, 0), 0u) << messages[0];
-    // Its path once, where the reason names it.
-    const std::string path = installation + "/setup";
-    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
-    EXPECT_EQ(messages[0].find(path, messages[0].find(path) + 1), std::string::npos) << messages[0];
+    EXPECT_GT(messages[0].size(), start.size() + 1) << messages[0];
+    EXPECT_EQ(messages[0].find(path, start.size()), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("could not be replaced", start.size()), std::string::npos) << messages[0];
     EXPECT_EQ(ReadText(installation + "/setup/inside"), "kept");
 }
 

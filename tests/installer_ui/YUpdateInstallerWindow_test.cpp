@@ -693,4 +693,47 @@ TEST_F(UpdateSetupMode, TheDefinitionIsDescribedAndInstalledFromTheArchive)
     }
 }
 
+// The update's note says it is done: it comes once the setup program is in place, and not at all
+// when that fails.
+TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
+{
+    WriteServedState();
+    const std::string replaced = "the setup program replaced";
+    const std::string failed = "The setup program could not be replaced.";
+    for (const bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replaced" : "not replaced");
+        const std::string text =
+            "<updateinformation name=\"Fix\" time=\"2014-01-01 00:00:00\" showinfo=\"Start again.\"/>";
+        YMemoryStream source;
+        source.Write(text.data(), static_cast<int32_t>(text.size()));
+        source.Seek(0, YStream::FromStart);
+        YXmlItem definition;
+        definition.LoadFromStream(source);
+        YMemoryStream archive;
+        archive.Write("archive", 7);
+        RecordingUpdateWindow window(&definition);
+        boxes.clear();
+        std::vector<YStepEngine::Step> steps;
+        steps.push_back(When(
+            "shown", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+            [&] { Click(window.GetProcessButton()); }));
+        if (replacing) {
+            steps.push_back(OnProcessing({Answer("Start again.", 0)}));
+            steps.push_back(Answer(T::UpdatesInstalled, 0));
+        } else {
+            steps.push_back(Answer(failed, 0));
+        }
+        Steps(std::move(steps));
+        window.RunSetupMode(archive, [&] {
+            KeepBox(replaced);
+            if (!replacing)
+                throw YException(YString(), Y(failed), 0);
+        });
+        const std::vector<std::string> expected =
+            replacing ? std::vector<std::string>{replaced, "Start again.", T::UpdatesInstalled}
+                      : std::vector<std::string>{replaced, failed};
+        EXPECT_EQ(boxes, expected);
+    }
+}
+
 } // namespace
