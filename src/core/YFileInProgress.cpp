@@ -135,33 +135,50 @@ void YFileInProgress::StayWhileEnding()
         files.changed.wait(hold);
 }
 
-void YFileInProgress::RemoveAtEnd(const std::string& path, int descriptor)
+namespace {
+
+// The registration of that file under that path; end() when there is none.
+std::multimap<std::string, YFileInProgress::Identity>::iterator
+Find(Removals& removals, const std::string& path, YFileInProgress::Identity identity)
+{
+    const auto [first, last] = removals.files.equal_range(path);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == identity)
+            return at;
+    }
+    return removals.files.end();
+}
+
+} // namespace
+
+YFileInProgress::Identity YFileInProgress::RemoveAtEnd(const std::string& path, int descriptor)
 {
     const Identity identity = IdentityOf(descriptor);
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
     removals.files.emplace(path, identity);
+    return identity;
 }
 
-bool YFileInProgress::ForgetAtEnd(const std::string& path)
+bool YFileInProgress::ForgetAtEnd(const std::string& path, Identity identity)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    const auto found = removals.files.find(path);
+    const auto found = Find(removals, path, identity);
     if (found == removals.files.end())
         return false;
     removals.files.erase(found);
     return true;
 }
 
-void YFileInProgress::RemoveHeldFile(const std::string& path)
+void YFileInProgress::RemoveHeldFile(const std::string& path, Identity identity)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    const auto found = removals.files.find(path);
+    const auto found = Find(removals, path, identity);
     if (found == removals.files.end())
         return;
-    RemoveWhileStillNamed(path, found->second);
+    RemoveWhileStillNamed(path, identity);
     removals.files.erase(found);
 }
 

@@ -35,23 +35,30 @@ public:
     static void EndOnSignals();
     // EndProcess, ending by the signal's default action instead of an exit code.
     [[noreturn]] static void EndProcessBySignal(int signal, std::chrono::milliseconds bound);
-    // The file open at the descriptor goes when the process is ended as above, once the work in
-    // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
-    // while the path still leads to that file: one removed or renamed meanwhile, and another
-    // holder's new file under that name, stays.
-    static void RemoveAtEnd(const std::string& path, int descriptor);
-    // Takes it back from the end; false when the end has removed it already.
-    static bool ForgetAtEnd(const std::string& path);
-    // Takes it back from the end and removes it now, while the path still leads to it.
-    static void RemoveHeldFile(const std::string& path);
-    // Whether the path leads to the file open at the descriptor (not through a link).
-    static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
     // The file's device and number, as the end compares them with what the path leads to.
     struct Identity
     {
         unsigned long long device = 0;
         unsigned long long number = 0;
+
+        bool operator==(const Identity& other) const noexcept
+        {
+            return device == other.device && number == other.number;
+        }
     };
+    // The file open at the descriptor goes when the process is ended as above, once the work in
+    // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
+    // while the path still leads to that file: one removed or renamed meanwhile, and another
+    // holder's new file under that name, stays. Gives the file's identity, by which its holder
+    // names it to the end from then on.
+    static Identity RemoveAtEnd(const std::string& path, int descriptor);
+    // Takes that file back from the end; false when the end has removed it already. Another
+    // holder's file of the same path in this process stays registered.
+    static bool ForgetAtEnd(const std::string& path, Identity identity);
+    // Takes it back from the end and removes it now, while the path still leads to it.
+    static void RemoveHeldFile(const std::string& path, Identity identity);
+    // Whether the path leads to the file open at the descriptor (not through a link).
+    static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/YFileInProgress.h"
 #include "core/YString.h"
 
 class YStream;
@@ -76,4 +77,5 @@ private:
     YString m_temporaryPath;
     std::unique_ptr<YStdFileStream> m_stream;
     int m_descriptor; // kept open to sync the file's data before the rename
+    YFileInProgress::Identity m_identity;
 };

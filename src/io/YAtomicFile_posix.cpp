@@ -163,12 +163,24 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string temporary;
-    for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
-        temporary = TemporaryName(target, "tmp", g_counter.fetch_add(1));
-        // The creation mode passes the process's umask, as a newly created file's would.
-        m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor < 0 && errno != EEXIST)
-            break;
+    {
+        // The temporary is the end's from its first instant: an end (a signal) that begins while it
+        // is made waits until it is registered, then takes it back.
+        const YFileInProgress making;
+        for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
+            temporary = TemporaryName(target, "tmp", g_counter.fetch_add(1));
+            if (const int injected =
+                    YFile::InjectedFault(YFile::FaultPoint::Create, YString::FromUtf8(temporary))) {
+                errno = injected;
+                break;
+            }
+            // The creation mode passes the process's umask, as a newly created file's would.
+            m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_descriptor < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_descriptor >= 0)
+            m_identity = YFileInProgress::RemoveAtEnd(temporary, m_descriptor);
     }
     if (m_descriptor < 0) {
         YFile::RefuseMissingFolder(path);
@@ -177,8 +189,6 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
     if (exists)
         fchmod(m_descriptor, old.st_mode & 07777);
     m_temporaryPath = YString::FromUtf8(temporary);
-    // An end of the process (a signal) before the commit takes the temporary back.
-    YFileInProgress::RemoveAtEnd(temporary, m_descriptor);
     try {
         m_stream = std::make_unique<YStdFileStream>(m_temporaryPath, YStdFileStream::OpenReadWrite);
         // The temporary is no name the user knows.
@@ -205,7 +215,7 @@ void YAtomicFile::Discard() noexcept
     if (m_descriptor >= 0) {
         close(m_descriptor);
         m_descriptor = -1;
-        YFileInProgress::RemoveHeldFile(m_temporaryPath.ToStdUtf8());
+        YFileInProgress::RemoveHeldFile(m_temporaryPath.ToStdUtf8(), m_identity);
     }
 }
 
@@ -237,14 +247,17 @@ void YAtomicFile::Commit(Sync sync)
     const std::string temporary = m_temporaryPath.ToStdUtf8();
     const std::string target = m_path.ToStdUtf8();
     const bool synced = sync == Sync::Deferred || SyncDescriptor(m_descriptor, m_temporaryPath);
+    // Only the file written here takes the target's place: another file put under the temporary's
+    // name meanwhile is no content of this writer's.
+    const bool own = synced && YFileInProgress::IsStillNamed(temporary, m_descriptor);
     const bool closed = close(m_descriptor) == 0;
     m_descriptor = -1;
-    if (!synced || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = synced && closed ? errno : 0;
-        YFileInProgress::RemoveHeldFile(temporary);
+    if (!own || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = own && closed ? errno : 0;
+        YFileInProgress::RemoveHeldFile(temporary, m_identity);
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256, error);
     }
-    YFileInProgress::ForgetAtEnd(temporary);
+    YFileInProgress::ForgetAtEnd(temporary, m_identity);
     if (sync == Sync::Deferred)
         return;
     // The rename itself reaches the disk with the folder; a failure here loses nothing written.

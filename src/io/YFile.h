@@ -247,7 +247,9 @@ public:
         // Opening a folder to list it: a failure throws as for a folder that cannot be reached.
         List,
         // Bringing a file, a folder or a whole file system to disk (the path names which).
-        Sync
+        Sync,
+        // Creating a whole-file write's temporary under a new name.
+        Create
     };
     // Asked before each such call with its path (the source of a rename); a non-zero answer is
     // the error number the call then fails with. Empty: no faults.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/YFileInProgress.h"
 #include "core/YString.h"
 
 class YFileLock
@@ -29,6 +30,7 @@ public:
 private:
     int m_descriptor;
     std::string m_removedPath; // empty: the lock file stays
+    YFileInProgress::Identity m_identity;
 };
 
 // An exclusive lock on what a folder holds, held for the lifetime of the object: one run at a time
@@ -54,4 +56,5 @@ public:
 private:
     int m_descriptor = -1;
     std::string m_path;
+    YFileInProgress::Identity m_identity;
 };

@@ -71,7 +71,7 @@ YFileLock::YFileLock(const YString& path, Removal removal) : m_descriptor(-1)
     if (removal == Removal::OnRelease) {
         m_removedPath = name;
         // An end of the process (a signal) removes it as a release would.
-        YFileInProgress::RemoveAtEnd(name, m_descriptor);
+        m_identity = YFileInProgress::RemoveAtEnd(name, m_descriptor);
     }
 }
 
@@ -80,7 +80,7 @@ YFileLock::~YFileLock()
     // Removed while still held, so that the next holder finds it gone or locks a new one; a file
     // of that name that is not this one is another holder's.
     if (!m_removedPath.empty())
-        YFileInProgress::RemoveHeldFile(m_removedPath);
+        YFileInProgress::RemoveHeldFile(m_removedPath, m_identity);
     // Closing the only descriptor of the open file releases its lock.
     close(m_descriptor);
 }
@@ -97,7 +97,7 @@ void YFolderLock::Release()
     // Removed while still held: the next holder finds it gone or locks a new one. A file of that
     // name that is not this one (the end removed it, or it was removed or moved by hand) is another
     // holder's.
-    YFileInProgress::RemoveHeldFile(m_path);
+    YFileInProgress::RemoveHeldFile(m_path, m_identity);
     close(m_descriptor);
     m_descriptor = -1;
 }
@@ -118,6 +118,6 @@ bool YFolderLock::TryLock(const YString& folder, const YString& name)
     m_path = path;
     // A signal, a failed walk or a lost display ends the process without this object's release:
     // the end removes the file in its place.
-    YFileInProgress::RemoveAtEnd(path, descriptor);
+    m_identity = YFileInProgress::RemoveAtEnd(path, descriptor);
     return true;
 }

@@ -1,10 +1,15 @@
 // The packer refuses definitions that the installer would refuse or install in the wrong place,
 // naming the line and the element, and packs the rest.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -663,6 +668,53 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
         SCOPED_TRACE(c.name);
         std::string said;
         EXPECT_EQ(Pack("pack", std::string(Head) + c.body + Tail, said), 0) << said;
+    }
+}
+
+// A packer ended by a signal while it writes leaves no temporary of its output: a product file that
+// is a pipe nobody writes to holds it there, after its output's temporary is made.
+TEST_F(YPackDefinitionCheckTest, ASignalLeavesNoTemporaryOfTheOutput)
+{
+    ASSERT_EQ(mkfifo(At("files/program/held").c_str(), 0600), 0);
+    WriteText(At("install.xml"),
+              std::string(Head) +
+                  "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                  "    <file name=\"notes\" op=\"create\"/><file name=\"held\" op=\"create\"/>\n"
+                  "  </files>\n" +
+                  Tail);
+    for (const char* verb : {"pack", "dat"}) {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(verb) + ", signal " + std::to_string(signal));
+            fs::remove_all(At("out"));
+            fs::create_directories(At("out"));
+            const std::string output = std::string(verb) == "pack" ? At("out/setup") : At("out");
+            const pid_t packer = fork();
+            ASSERT_GE(packer, 0);
+            if (packer == 0) {
+                const int quiet = open("/dev/null", O_WRONLY);
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+                if (std::string(verb) == "pack")
+                    execl(YpackPath, YpackPath, verb, "--unsigned", "--program", YpackPath,
+                          At("install.xml").c_str(), At("files").c_str(), output.c_str(),
+                          static_cast<char*>(nullptr));
+                else
+                    execl(YpackPath, YpackPath, verb, "--unsigned", At("install.xml").c_str(),
+                          At("files").c_str(), output.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // Once the temporary is there, the packer waits at the pipe.
+            while (fs::is_empty(At("out"))) {
+                int status = 0;
+                ASSERT_EQ(waitpid(packer, &status, WNOHANG), 0) << "the packer ended first: " << status;
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(kill(packer, signal), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(packer, &status, 0), packer);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_TRUE(fs::is_empty(At("out")));
+        }
     }
 }
 

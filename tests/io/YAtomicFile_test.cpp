@@ -188,12 +188,15 @@ TEST(YAtomicFile, AFailedSyncIsAFailure)
                      Fill(IoTexts::FileCouldNotBeReplaced, folderPath), 256, "sync of the file system");
 }
 
-// An end of the process (a signal) while the new content is written or brought to disk leaves
-// the old file whole and no temporary beside it.
+// An end of the process (a signal) while the temporary is made, while the new content is written
+// or while it is brought to disk leaves the old file whole and no temporary beside it.
 TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
 {
-    for (const YFile::FaultPoint seam : {YFile::FaultPoint::Open, YFile::FaultPoint::Sync}) {
-        SCOPED_TRACE(seam == YFile::FaultPoint::Open ? "writing" : "syncing");
+    for (const YFile::FaultPoint seam :
+         {YFile::FaultPoint::Create, YFile::FaultPoint::Open, YFile::FaultPoint::Sync}) {
+        SCOPED_TRACE(seam == YFile::FaultPoint::Create ? "making"
+                     : seam == YFile::FaultPoint::Open ? "writing"
+                                                       : "syncing");
         TempFolder folder;
         const std::string path = folder.Path("setup");
         WriteFile(path, BytesOf("old"));
@@ -206,6 +209,9 @@ TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
                     raise(SIGTERM);
                     while (!YFileInProgress::IsEnding())
                         std::this_thread::yield();
+                    // The temporary is being made: the end waits until it is the end's to take back.
+                    if (point == YFile::FaultPoint::Create)
+                        return 0;
                     // The end goes on without this thread: it holds no file in progress.
                     for (;;)
                         pause();
@@ -224,6 +230,32 @@ TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
         EXPECT_EQ(1u, EntriesIn(folder.Path("")));
         EXPECT_EQ(BytesOf("old"), ReadFile(path));
     }
+}
+
+// Another file put under the temporary's name before the commit is not renamed into the target's
+// place, nor removed: the commit fails and the old file stays.
+TEST(YAtomicFile, OnlyTheFileItWroteTakesTheTargetsPlace)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("setup.state");
+    WriteFile(path, BytesOf("old"));
+    WriteFile(folder.Path("other"), BytesOf("another writer's"));
+    std::string temporary;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& at) {
+        if (point == YFile::FaultPoint::Sync && temporary.empty() &&
+            at.ToStdUtf8().find(".tmp-") != std::string::npos) {
+            temporary = at.ToStdUtf8();
+            std::filesystem::rename(folder.Path("other"), temporary);
+        }
+        return 0;
+    });
+    YAtomicFile file(YString::FromUtf8(path));
+    file.GetStream().Write("new", 3);
+    ExpectYException([&] { file.Commit(); }, Fill(IoTexts::FileCouldNotBeReplaced, path), 256, "commit");
+    YFile::SetFaultHook({});
+    EXPECT_EQ(ReadFile(path), BytesOf("old"));
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_EQ(ReadFile(temporary), BytesOf("another writer's"));
 }
 
 } // namespace

@@ -195,4 +195,26 @@ TEST(YFolderLock, ALetGoOrAnEndRemovesOnlyTheLockFileItHolds)
     }
 }
 
+// Holders of one lock file in one process, each after the one before lost it (removed by hand):
+// each release removes its own file alone, whatever order they let go in.
+TEST(YFolderLock, HoldersOfOnePathInOneProcessEachRemoveTheirOwnFile)
+{
+    TempFolder base;
+    const YString folder = YString::FromUtf8(base.Path(""));
+    const std::string lock = base.Path("setup.lock");
+    YFolderLock first;
+    ASSERT_TRUE(first.TryLock(folder, LockName));
+    std::filesystem::remove(lock);
+    YFolderLock second;
+    ASSERT_TRUE(second.TryLock(folder, LockName));
+    second.Release();
+    EXPECT_FALSE(std::filesystem::exists(lock)) << "the second holder's file";
+    YFolderLock third;
+    ASSERT_TRUE(third.TryLock(folder, LockName));
+    first.Release();
+    EXPECT_TRUE(std::filesystem::exists(lock)) << "the third holder's file";
+    third.Release();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
 } // namespace

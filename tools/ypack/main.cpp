@@ -16,6 +16,7 @@
 #include "PackResources.h"
 #include "PackSigning.h"
 #include "core/YException.h"
+#include "core/YFileInProgress.h"
 #include "io/YAtomicFile.h"
 #include "io/YFile.h"
 #include "io/YMD5Stream.h"
@@ -356,6 +357,8 @@ int main(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
+    // A signal ends the packer without leaving its output's temporary behind.
+    YFileInProgress::EndOnSignals();
     try {
         return Run(arguments);
     } catch (const UsageError& error) {
