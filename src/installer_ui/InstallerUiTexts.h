@@ -108,6 +108,11 @@ constexpr const char* RelativeDirectory =
 constexpr const char* UnremovableDirectory =
     "The folder \"{0}\" for \"{1}\" cannot be used: the uninstaller would not remove the installation "
     "from it, as {2}.";
+// Our own: a chosen folder that would put a file or folder of the product under one of the names the
+// installation keeps in its main folder ("{0}" the folder, "{1}" the row's name, "{2}" the name).
+constexpr const char* OwnNameDirectory =
+    "The folder \"{0}\" for \"{1}\" cannot be used: the product would be installed as \"{2}\", a name the "
+    "installation keeps for its own files in the main folder (its setup program, its record or its lock).";
 constexpr const char* LabelIdSuffix = "label";
 constexpr const char* BrowseIdSuffix = "browse";
 constexpr const char* InfoIdSuffix = "info";

@@ -12,6 +12,8 @@
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallationFolders.h"
+#include "installer/YInstallationHold.h"
+#include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "io/YAtomicFile.h"
@@ -79,6 +81,55 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
         return failure.GetMessage();
     }
     return YString();
+}
+
+// With the rows at the folders chosen, the first of the installation's own names in the main folder
+// that the chosen groups and copies would install, and the row that leads there; empty when none.
+// The installation refuses the same once the user can no longer change the folder.
+YString FindOwnName(const YXmlItem& definition, const YPathMacros& systemMacros,
+                    const std::vector<const YXmlItem*>& rows, const std::vector<YString>& folders,
+                    size_t& row)
+{
+    YXmlItem placed;
+    placed = definition;
+    YPathMacros macros = systemMacros;
+    for (size_t i = 0; i < rows.size(); ++i)
+        macros.AddPathMacro(rows[i]->GetRequiredAttribute(YString(I::IdAttribute)), folders[i]);
+    const auto place = [&macros](YXmlItem& element) {
+        const YString expanded =
+            macros.ExpandPathMacros(element.GetAttribute(YString(I::DestinationAttribute), YString()));
+        YPathMacros::CheckNoMacroLeft(expanded);
+        element.SetAttribute(YString(I::CurrentPathAttribute), YInstallEngine::NormalizeFolder(expanded));
+    };
+    YString own;
+    try {
+        for (YXmlItem* group : placed.GetSubItems()) {
+            if (YString::CompareNoCase(group->name, YString(I::FilesElement)) != 0)
+                continue;
+            if (IsSet(*group, I::EnabledAttribute, "0"))
+                place(*group);
+            for (YXmlItem* copy : group->GetSubItems())
+                if (YString::CompareNoCase(copy->name, YString(I::CopyElement)) == 0 &&
+                    IsSet(*copy, I::EnabledAttribute, "0"))
+                    place(*copy);
+        }
+        own = YInstallationHold::FindOwnFile(placed, folders.front());
+    } catch (const YException&) {
+        // A folder the installation cannot expand is refused there, with its own text.
+        return YString();
+    }
+    if (own.IsEmpty())
+        return own;
+    // The row of the longest folder that holds it; of two alike the later, not the main one.
+    size_t longest = 0;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const YString folder = YInstallEngine::NormalizeFolder(folders[i]);
+        if (YInstallEngine::IsAtOrBelow(own, folder) && folder.GetLength() >= longest) {
+            longest = static_cast<size_t>(folder.GetLength());
+            row = i;
+        }
+    }
+    return own;
 }
 
 } // namespace
@@ -271,6 +322,24 @@ bool YDirectorySetupPage::OnNext()
             row.edit->SetFocus();
             throw YException(YString(), YString(), 0);
         }
+    }
+    std::vector<const YXmlItem*> elements;
+    for (const Row& row : m_rows)
+        elements.push_back(row.element);
+    size_t at = 0;
+    const YString own = m_rows.empty() ? YString()
+                                       : FindOwnName(GetSetupWindow().GetDefinition(),
+                                                     GetSetupWindow().GetPathMacros(), elements, folders, at);
+    if (!own.IsEmpty()) {
+        const Row& row = m_rows[at];
+        YShowError(YContent::FromText((YFormatter(YTranslate(T::OwnNameDirectory))
+                                       << folders[at]
+                                       << row.element->GetRequiredAttribute(YString(I::NameAttribute)) << own)
+                                          .ToString(),
+                                      OneLine),
+                   this, YString());
+        row.edit->SetFocus();
+        throw YException(YString(), YString(), 0);
     }
     YXmlItem store{YString(T::DefaultPathsElement)};
     const YString file = GetDefaultPathsFile();

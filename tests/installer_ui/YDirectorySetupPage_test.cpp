@@ -409,6 +409,63 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
     }
 }
 
+// A folder that would make the product take a name the installation keeps in its main folder is
+// refused on Next, with the other folder rules, before anything runs.
+TEST_F(DirectoryPageTest, AFolderThatWouldTakeTheInstallationsOwnNameIsRefusedWithABox)
+{
+    const std::string main = At("chosen/product");
+    struct Case
+    {
+        const char* name;
+        std::string samples;
+        std::string own;
+    };
+    const Case cases[] = {
+        {"the setup program's name", main + "/setup", main + "/setup"},
+        {"the record's name", main + "/setup.state", main + "/setup.state"},
+        {"the main folder, where a group's file takes the lock's name", main, main + "/setup.lock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YSetupWindow window(
+            Pack("name=\"Product\"",
+                 "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
+                 "<files name=\"B\" enabled=\"1\" destination=\"{samples}\">"
+                 "<file name=\"setup.lock\" op=\"create\"/></files>"
+                 "<directory id=\"data\" name=\"Data\" default=\"/d/product\"/>"
+                 "<directory id=\"samples\" name=\"Samples\" default=\"/d/product/samples\"/>",
+                 {{"setup.lock", "a product's file"}}),
+            WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        std::string box;
+        Steps({{"on the components page", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+               {"on the page", OnPage("directories"),
+                [&] {
+                    page.GetRows()[0].edit->SetText(Y(main));
+                    page.GetRows()[1].edit->SetText(Y(c.samples));
+                    Click(window.GetNextButton());
+                }},
+               {"the refusal", Shown<YMessageDialogWindow>(),
+                [&] {
+                    box = BoxText();
+                    Click(Find<YMessageDialogWindow>()->GetButton(0));
+                }},
+               {"still on the page", [&] { return Find<YMessageDialogWindow>() == nullptr; },
+                [&] {
+                    EXPECT_EQ(CurrentId(window), "directories");
+                    RequestClose(&window);
+                }}});
+        window.ShowModal(nullptr);
+        EXPECT_EQ(box, "The folder \"" + c.samples +
+                           "\" for \"Samples\" cannot be used: the product would be "
+                           "installed as \"" +
+                           c.own +
+                           "\", a name the installation keeps for its own files in the "
+                           "main folder (its setup program, its record or its lock).");
+        EXPECT_FALSE(page.GetRows()[1].element->HasAttribute(Y("path")));
+    }
+}
+
 TEST_F(DirectoryPageTest, BrowseKeepsTheProductFolderUnderTheChosenFolder)
 {
     struct Case
