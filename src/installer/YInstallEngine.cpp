@@ -184,6 +184,7 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
             m_readAheadWorkers < 0 ? YEntryReadAhead::DefaultWorkers() : m_readAheadWorkers;
         m_readAhead = std::make_unique<YEntryReadAhead>(*m_library, plan, workers);
     }
+    m_foldersStayed.clear();
     try {
         for (YXmlItem* group : root.GetSubItems()) {
             if (Def::IsElement(*group, T::FilesElement))
@@ -194,8 +195,28 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
         throw;
     }
     m_readAhead.reset();
-    if (m_uninstall)
+    if (m_uninstall) {
+        RemoveFoldersThatStayed();
         RemoveChosenFolders(root);
+    }
+}
+
+void YInstallEngine::RemoveFoldersThatStayed()
+{
+    std::vector<std::pair<YString, YString>> folders = std::move(m_foldersStayed);
+    m_foldersStayed.clear();
+    // A folder inside another one goes first.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const auto& a, const auto& b) { return a.first.GetLength() > b.first.GetLength(); });
+    m_listedEntry = nullptr;
+    for (const auto& [folder, base] : folders) {
+        if (!YFile::Exists(folder))
+            continue;
+        m_removalBase = base;
+        RemoveEntry(folder, true);
+    }
+    m_removalBase = YString();
+    m_foldersStayed.clear();
 }
 
 std::vector<YString> YInstallEngine::ChosenFoldersMade(YXmlItem& root)
@@ -585,10 +606,13 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     // The folders made above it go too while they are empty, never the removal's base or above.
     YString at = NormalizeFolder(folder);
     for (const YString& next : FoldersMadeAbove(at, Def::GetNumber(element, T::MadeAboveAttribute, 0))) {
-        if (!m_listing && YFile::Exists(at))
-            return;
         if (!m_removalBase.IsEmpty() && (next == m_removalBase || !IsAtOrBelow(next, m_removalBase)))
             return;
+        // One that still holds another group's files: it and those above go once every group is done.
+        if (!m_listing && YFile::Exists(at)) {
+            m_foldersStayed.emplace_back(next, m_removalBase);
+            continue;
+        }
         at = next;
         RemoveEntry(at, true);
     }
@@ -614,10 +638,13 @@ bool YInstallEngine::RemoveEntry(const YString& path, bool folder)
             YFile::Delete(path);
     } catch (const YException&) {
         // A folder stays while it holds what the installation did not write (the running setup
-        // program, its record, the user's own files): only a file of its own is left behind.
+        // program, its record, the user's own files): only a file of its own is left behind. It is
+        // tried again once every group is done, for another group's files that went since.
         if (!folder) {
             ++m_errors;
             m_leftovers.push_back(path);
+        } else if (m_uninstall) {
+            m_foldersStayed.emplace_back(path, m_removalBase);
         }
     }
     return true;

@@ -287,6 +287,10 @@ private:
     std::vector<StagedStep> m_stagedSteps;
     // The folders that an installation made, outermost first.
     std::vector<YString> m_madeFolders;
+    // Uninstalling: folders of the installation that still held another group's files when their own
+    // turn came, each with its removal's base; they go once every group is done, when empty.
+    std::vector<std::pair<YString, YString>> m_foldersStayed;
+    void RemoveFoldersThatStayed();
     YString m_entry;
     // Present while the writing pass of an installation runs.
     std::unique_ptr<YEntryReadAhead> m_readAhead;

@@ -545,6 +545,34 @@ TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNe
     EXPECT_FALSE(IsThere(target + "/program"));
 }
 
+// A group with "createpath"="0" goes into a folder another group made: that folder goes once the
+// later group has taken its files out, whichever group comes first.
+TEST_F(YInstallEngineTest, AFolderTheInstallationMadeGoesOnceEmptyWhicheverGroupEmptiesItLast)
+{
+    struct Case
+    {
+        const char* name;
+        const char* groups;
+    };
+    const Case cases[] = {
+        {"made on the way to another group's folder", R"(
+<files enabled="1" currentpath="T/main/doc/manual"><file name="manual.txt" op="create"/></files>
+<files enabled="1" createpath="0" currentpath="T/main/doc"><file name="readme.txt" op="create"/></files>)"},
+        {"a folder entry of another group", R"(
+<files enabled="1" currentpath="T/main"><dir name="bin" op="create"><file name="tool" op="create"/></dir></files>
+<files enabled="1" createpath="0" currentpath="T/main/bin"><file name="extra" op="create"/></files>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target);
+        Pack(c.groups, {{"manual.txt", "m"}, {"readme.txt", "r"}, {"bin/tool", "t"}, {"extra", "e"}});
+        Install();
+        Uninstall();
+        EXPECT_FALSE(IsThere(target)) << Tree(target).size();
+        EXPECT_EQ(engine.GetErrors(), 0);
+    }
+}
+
 struct HostileCase
 {
     const char* name;
