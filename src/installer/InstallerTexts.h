@@ -142,6 +142,8 @@ constexpr const char* UntrustedFolder =
 constexpr const char* UsersInstallation =
     "The installation in \"{0}\" belongs to the user \"{1}\", who installed it for themselves: that user "
     "runs its setup program, not the administrator. Nothing was changed.";
+// Our own: said after a refusal that came before anything was written.
+constexpr const char* NothingChanged = "Nothing was changed.";
 constexpr const char* StateEncoding = "utf-8";
 // Our own: a state file cut short ("{0}" its path): it names only part of what is installed.
 constexpr const char* StateIncomplete =

@@ -46,9 +46,16 @@ void YInstallationHold::Lock(const YString& folder)
     m_lockFailure = YString();
     try {
         CheckTrusted(m_folder);
-        m_lock.TryLock(m_folder, YString(I::LockFileName));
     } catch (const YException& failure) {
         m_lockFailure = failure.GetMessage();
+        return;
+    }
+    try {
+        m_lock.TryLock(m_folder, YString(I::LockFileName));
+    } catch (const YException& failure) {
+        // Refused before anything was written (a folder that cannot be written, the system says why).
+        m_lockFailure = YString::Concat(YString::Concat(failure.GetMessage(), YString(" ")),
+                                        YTranslate(YString(I::NothingChanged), YString::Empty));
     }
 }
 

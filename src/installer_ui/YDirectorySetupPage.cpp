@@ -74,6 +74,11 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
                 << folder << name << YTranslate(YString(why), YString::Empty))
             .ToString();
     }
+    // Run as root, a plain user's installation is that user's to change: said as every run mode says it.
+    if (folder == mainFolder && YFile::IsRunningAsRoot() &&
+        YFile::Exists(YFile::Combine(normal, YString(I::StateFileName))) &&
+        !YInstallationFolders::IsTrustedFolder(normal))
+        return YInstallationFolders::WhyNotTrustedFolder(normal);
     // The installation would refuse the folder too, once the user can no longer change it.
     try {
         YInstallEngine::CheckTargetFolder(folder);

@@ -29,6 +29,9 @@ constexpr const char* FileStreamNotInitialized = "File stream is not initialized
 constexpr const char* FileCouldNotBeCreatedBecause = "File \"{0}\" could not be created: {1}.";
 constexpr const char* FileCouldNotBeCreated =
     "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.";
+// Our own text: a lock file that cannot be made where the folder ("{0}") may not be written ("{1}"
+// the system's reason).
+constexpr const char* FolderNotWritable = "The folder \"{0}\" cannot be written: {1}.";
 // Our own text: the folder ("{1}") to create the file in does not exist.
 constexpr const char* FileFolderMissing =
     "File \"{0}\" could not be created: the folder \"{1}\" does not exist.";

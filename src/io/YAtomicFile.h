@@ -27,8 +27,9 @@ public:
 
     // The stream to write the new content to (opened for reading and writing).
     YStream& GetStream() noexcept;
-    // Gives the new file mode 0755 before it takes the target's place, so that a program never
-    // appears without the right to run. Fails as creating the target would (code 257).
+    // Gives the new file the right to run, before it takes the target's place, so that a program never
+    // appears without it: its owner may read, write and run it, and whoever else may read it (as the
+    // umask or the replaced file decided) may run it. Fails as creating the target would (code 257).
     void MakeExecutable();
     // Only the owner may write the new file, whatever the target allowed: a record that names what
     // is deleted. Fails as creating the target would (code 257).

@@ -221,7 +221,11 @@ void YAtomicFile::Discard() noexcept
 
 void YAtomicFile::MakeExecutable()
 {
-    if (m_descriptor < 0 || fchmod(m_descriptor, 0755) != 0)
+    struct stat status;
+    if (m_descriptor < 0 || fstat(m_descriptor, &status) != 0)
+        Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
+    const mode_t readable = (status.st_mode & 0777) | 0700;
+    if (fchmod(m_descriptor, readable | ((readable & 0044) >> 2)) != 0)
         Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
 }
 

@@ -3,6 +3,7 @@
 #include "io/YFileLock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -32,8 +33,22 @@ int OpenLocked(const std::string& path, bool wait, bool removedOnRelease,
     };
     for (;;) {
         const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0)
-            refuse();
+        if (descriptor < 0) {
+            const int error = errno;
+            struct stat there
+            {
+            };
+            // No lock file to open, and none may be made: the folder is what refuses it.
+            if ((error == EACCES || error == EPERM || error == EROFS) && lstat(path.c_str(), &there) != 0) {
+                const YString name = YString::FromUtf8(path);
+                char reason[256];
+                YFormatter formatter(YTranslate(YString(IoTexts::FolderNotWritable), YString::Empty));
+                formatter << YFile::GetDirectoryPart(name)
+                          << YString::FromUtf8(strerror_r(error, reason, sizeof reason));
+                throw YException(YString::Empty, formatter.ToString(), 257);
+            }
+            YFile::ThrowWriteFailure(IoTexts::FileCouldNotBeCreated, YString::FromUtf8(path), 257, error);
+        }
         struct stat held
         {
         };

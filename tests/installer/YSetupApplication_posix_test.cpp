@@ -584,6 +584,7 @@ TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenN
         std::string record;
         bool held;
         std::string message;
+        bool unwritable = false;
     };
     const std::string copy = Folder("copy");
     const Case cases[] = {
@@ -594,6 +595,9 @@ TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenN
              "changed."},
         {"an installation another run holds", "<install name=\"Demo\" mainpath=\"" + copy + "\"/>", true,
          Fill(ThreadTexts::InstallationBusy, copy)},
+        // Made immutable: not even root may write it. The system's reason, no guess.
+        {"a main folder that cannot be written", "<install name=\"Demo\" mainpath=\"" + copy + "\"/>", false,
+         "The folder \"" + copy + "\" cannot be written: Operation not permitted. Nothing was changed.", true},
     };
     for (const Case& c : cases) {
         WriteText(copy + "/setup.state", c.record);
@@ -602,7 +606,12 @@ TEST_F(SetupProgramModes, TheSetupProgramIsReplacedOnlyInItsOwnInstallationWhenN
         YFolderLock otherRun;
         if (c.held)
             ASSERT_TRUE(otherRun.TryLock(Y(copy), Y("setup.lock")));
+        const std::string immutable = "chattr +i " + Quote(copy) + " 2>/dev/null";
+        if (c.unwritable && std::system(immutable.c_str()) != 0)
+            continue; // a file system without the flag, or no right to set it
         const RunResult result = Run(program, {}, sandbox.Path());
+        if (c.unwritable)
+            ASSERT_EQ(std::system(("chattr -i " + Quote(copy)).c_str()), 0);
         EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode) << c.name;
         EXPECT_EQ(result.messages, std::vector<std::string>{Error(c.message)}) << c.name;
         EXPECT_EQ(ReadText(copy + "/setup"), "old setup program") << c.name;

@@ -595,12 +595,14 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         const char* link;   // linked to "target"; empty: no link
         const char* folder; // typed into the row
         bool refused;
+        bool installation = false; // "target" holds its owner's installation
     };
     const Case cases[] = {
         {"folder linked to another user's folder", Nobody, "product", "product", true},
         {"folder owned by another user", Nobody, "", "target", true},
         {"folder above linked to another user's folder", Nobody, "opt", "opt/product", true},
         {"folder above linked to root's folder", 0, "opt", "opt/product", false},
+        {"another user's installation", Nobody, "", "target", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -608,6 +610,10 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         const std::string target = base + "/target";
         std::filesystem::create_directories(target);
         ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        if (c.installation) {
+            WriteFile(target + "/setup.state", "<install name=\"Product\" mainpath=\"" + target + "\"/>");
+            ASSERT_EQ(0, chown((target + "/setup.state").c_str(), c.targetOwner, c.targetOwner));
+        }
         if (*c.link != 0)
             std::filesystem::create_directory_symlink(target, base + "/" + c.link);
         const std::string folder = base + "/" + c.folder;
@@ -640,14 +646,19 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         window.ShowModal(nullptr);
         std::string refusal;
         if (c.refused) {
-            refusal = I::ForeignFolder;
+            refusal = c.installation ? I::UsersInstallation : I::ForeignFolder;
             refusal.replace(refusal.find("{0}"), 3, folder);
+            if (c.installation)
+                refusal.replace(refusal.find("{1}"), 3, "nobody");
         }
         EXPECT_EQ(box, refusal);
         EXPECT_EQ(after, c.refused ? "directories" : "processing");
         EXPECT_EQ(page.GetRows()[0].element->HasAttribute(Y("path")), !c.refused);
         EXPECT_EQ(std::filesystem::exists(PathsFile()), !c.refused);
-        EXPECT_TRUE(std::filesystem::is_empty(target));
+        if (c.installation)
+            EXPECT_EQ(installtest::Tree(target), std::vector<std::string>{"setup.state"});
+        else
+            EXPECT_TRUE(std::filesystem::is_empty(target));
     }
 }
 

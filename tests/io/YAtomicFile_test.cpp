@@ -258,4 +258,32 @@ TEST(YAtomicFile, OnlyTheFileItWroteTakesTheTargetsPlace)
     EXPECT_EQ(ReadFile(temporary), BytesOf("another writer's"));
 }
 
+// A program written whole may be run by whoever may read it, as the umask decides: its owner always.
+TEST(YAtomicFile, AProgramMayBeRunByWhoeverTheUmaskLetsReadIt)
+{
+    const struct
+    {
+        mode_t mask;
+        unsigned mode;
+    } cases[] = {{022, 0755}, {077, 0700}, {002, 0775}, {027, 0750}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        TempFolder folder;
+        const std::string path = folder.Path("setup");
+        const mode_t own = umask(c.mask);
+        {
+            YAtomicFile file(YString::FromUtf8(path));
+            file.GetStream().Write("program", 7);
+            file.MakeExecutable();
+            file.Commit();
+        }
+        umask(own);
+        struct stat made
+        {
+        };
+        ASSERT_EQ(stat(path.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, c.mode);
+    }
+}
+
 } // namespace
