@@ -636,7 +636,8 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
 
 // Root under umask 077, started through sudo: what setup writes is for everyone, but the programs
 // its closing steps start (the product's own program as root, the desktop's opener handed the
-// readme as the user who ran sudo) keep the umask setup was started with.
+// readme as the user who ran sudo) keep the umask setup was started with, block no signal, and
+// start in the folder of what they were handed.
 TEST_F(InstallationLife, ProgramsSetupStartsKeepTheUmaskItWasStartedWith)
 {
     if (YpackPath == nullptr)
@@ -648,12 +649,14 @@ TEST_F(InstallationLife, ProgramsSetupStartsKeepTheUmaskItWasStartedWith)
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string shared = pattern;
     chmod(shared.c_str(), 0777);
-    WriteText(shared + "/bin/xdg-open", "#!/bin/sh\n{ umask; id -u; } >'" + shared + "/opener'\n");
+    // What a started program begins with: its umask, user, blocked signals and folder.
+    const std::string record = "{ umask; id -u; grep SigBlk /proc/$$/status; pwd; } >'" + shared;
+    WriteText(shared + "/bin/xdg-open", "#!/bin/sh\n" + record + "/opener'\n");
     chmod((shared + "/bin").c_str(), 0755);
     chmod((shared + "/bin/xdg-open").c_str(), 0755);
 
     const std::string files = sandbox.Path() + "/probe/files";
-    WriteText(files + "/program/probe", "#!/bin/sh\n{ umask; id -u; } >'" + shared + "/program'\n");
+    WriteText(files + "/program/probe", "#!/bin/sh\n" + record + "/program'\n");
     fs::permissions(files + "/program/probe", fs::perms(0755));
     WriteText(files + "/program/readme.txt", "Read me.");
     WriteText(sandbox.Path() + "/probe/install.xml",
@@ -689,8 +692,9 @@ TEST_F(InstallationLife, ProgramsSetupStartsKeepTheUmaskItWasStartedWith)
                                      "click \"YSetupWindow/Exit\""});
     fs::permissions(sandbox.Path(), fs::perms(0700));
     ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
-    EXPECT_EQ(ReadText(shared + "/program"), "0077\n0\n");
-    EXPECT_EQ(ReadText(shared + "/opener"), "0077\n65534\n");
+    const std::string unblocked = "SigBlk:\t0000000000000000\n";
+    EXPECT_EQ(ReadText(shared + "/program"), "0077\n0\n" + unblocked + main + "\n");
+    EXPECT_EQ(ReadText(shared + "/opener"), "0077\n65534\n" + unblocked + main + "\n");
     // What setup wrote itself is for everyone.
     struct stat made
     {
