@@ -205,18 +205,22 @@ TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
         if (child == 0) {
             YFileInProgress::EndOnSignals();
             YFile::SetFaultHook([seam](YFile::FaultPoint point, const YString& at) {
-                if (point == seam && at.ToStdUtf8().find(".tmp-") != std::string::npos) {
+                if (at.ToStdUtf8().find(".tmp-") == std::string::npos)
+                    return 0;
+                if (point == seam) {
                     raise(SIGTERM);
                     while (!YFileInProgress::IsEnding())
                         std::this_thread::yield();
-                    // The temporary is being made: the end waits until it is the end's to take back.
+                    // The temporary is being made: the end waits until it is the end's to take back,
+                    // and this thread stops at its next step.
                     if (point == YFile::FaultPoint::Create)
                         return 0;
-                    // The end goes on without this thread: it holds no file in progress.
-                    for (;;)
-                        pause();
+                } else if (seam != YFile::FaultPoint::Create || point != YFile::FaultPoint::Open) {
+                    return 0;
                 }
-                return 0;
+                // The end goes on without this thread: it holds no file in progress.
+                for (;;)
+                    pause();
             });
             YAtomicFile file(YString::FromUtf8(path));
             file.GetStream().Write("new content", 11);
