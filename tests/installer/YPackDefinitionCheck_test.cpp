@@ -691,6 +691,9 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesNoTemporaryOfTheOutput)
             const pid_t packer = fork();
             ASSERT_GE(packer, 0);
             if (packer == 0) {
+                // Whatever the test's own caller ignored, the packer meets the signal as a user's would.
+                ::signal(SIGTERM, SIG_DFL);
+                ::signal(SIGINT, SIG_DFL);
                 const int quiet = open("/dev/null", O_WRONLY);
                 dup2(quiet, 1);
                 dup2(quiet, 2);
