@@ -58,15 +58,6 @@ YString WithPaths(const char* text, const std::vector<YString>& paths)
     return formatter.ToString();
 }
 
-void SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
-{
-    const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
-    const YString expanded = macros.ExpandPathMacros(destination);
-    YPathMacros::CheckNoMacroLeft(expanded);
-    // The folder as the engine writes to it, so that the uninstaller finds the same one.
-    element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
-}
-
 // False when the file stays.
 bool DeleteQuietly(const YString& path)
 {
@@ -613,6 +604,15 @@ bool YInstallThread::ReadWhole(const YString& path, YMemoryStream& content)
     } catch (const YException&) {
         return false;
     }
+}
+
+void YInstallThread::SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
+{
+    const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
+    const YString expanded = macros.ExpandPathMacros(destination);
+    YPathMacros::CheckNoMacroLeft(expanded);
+    // The folder as the engine writes to it, so that the uninstaller finds the same one.
+    element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
 }
 
 void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)

@@ -12,6 +12,7 @@
 
 class YInstallationHold;
 class YMemoryStream;
+class YPathMacros;
 class YProcessingPageFields;
 class YSetupWindowFields;
 class YXmlItem;
@@ -40,6 +41,10 @@ public:
     // The processing page's preparation: a path macro per "directory" of the definition from its
     // "path", and its folder created. The result is the first one's path, the main path.
     static YString PrepareDirectories(YSetupWindowFields& window);
+
+    // The group's or copy's "destination" expanded with the macros into its "currentpath", as the
+    // engine writes to it; a name in braces left over throws.
+    static void SetCurrentPath(YXmlItem& element, const YPathMacros& macros);
 
     // The uninstall entry's key: "installationname", else "name"; and whether it is there.
     static YString UninstallKeyName(const YXmlItem& root);

@@ -11,6 +11,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YInstallThread.h"
 #include "installer/YInstallationFolders.h"
 #include "installer/YInstallationHold.h"
 #include "installer/YPathMacros.h"
@@ -100,23 +101,17 @@ YString FindOwnName(const YXmlItem& definition, const YPathMacros& systemMacros,
     YPathMacros macros = systemMacros;
     for (size_t i = 0; i < rows.size(); ++i)
         macros.AddPathMacro(rows[i]->GetRequiredAttribute(YString(I::IdAttribute)), folders[i]);
-    const auto place = [&macros](YXmlItem& element) {
-        const YString expanded =
-            macros.ExpandPathMacros(element.GetAttribute(YString(I::DestinationAttribute), YString()));
-        YPathMacros::CheckNoMacroLeft(expanded);
-        element.SetAttribute(YString(I::CurrentPathAttribute), YInstallEngine::NormalizeFolder(expanded));
-    };
     YString own;
     try {
         for (YXmlItem* group : placed.GetSubItems()) {
             if (YString::CompareNoCase(group->name, YString(I::FilesElement)) != 0)
                 continue;
             if (IsSet(*group, I::EnabledAttribute, "0"))
-                place(*group);
+                YInstallThread::SetCurrentPath(*group, macros);
             for (YXmlItem* copy : group->GetSubItems())
                 if (YString::CompareNoCase(copy->name, YString(I::CopyElement)) == 0 &&
                     IsSet(*copy, I::EnabledAttribute, "0"))
-                    place(*copy);
+                    YInstallThread::SetCurrentPath(*copy, macros);
         }
         own = YInstallationHold::FindOwnFile(placed, folders.front());
     } catch (const YException&) {
@@ -126,11 +121,11 @@ YString FindOwnName(const YXmlItem& definition, const YPathMacros& systemMacros,
     if (own.IsEmpty())
         return own;
     // The row of the longest folder that holds it; of two alike the later, not the main one.
-    size_t longest = 0;
+    int32_t longest = 0;
     for (size_t i = 0; i < folders.size(); ++i) {
         const YString folder = YInstallEngine::NormalizeFolder(folders[i]);
         if (YInstallEngine::IsAtOrBelow(own, folder) && folder.GetLength() >= longest) {
-            longest = static_cast<size_t>(folder.GetLength());
+            longest = folder.GetLength();
             row = i;
         }
     }
