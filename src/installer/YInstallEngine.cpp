@@ -203,12 +203,11 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
 
 void YInstallEngine::RemoveFoldersThatStayed()
 {
-    std::vector<std::pair<YString, YString>> folders = std::move(m_foldersStayed);
-    m_foldersStayed.clear();
+    std::vector<std::pair<YString, YString>> folders;
+    folders.swap(m_foldersStayed);
     // A folder inside another one goes first.
     std::stable_sort(folders.begin(), folders.end(),
                      [](const auto& a, const auto& b) { return a.first.GetLength() > b.first.GetLength(); });
-    m_listedEntry = nullptr;
     for (const auto& [folder, base] : folders) {
         if (!YFile::Exists(folder))
             continue;
