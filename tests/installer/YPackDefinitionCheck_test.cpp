@@ -696,8 +696,6 @@ std::vector<std::string> NamesIn(const std::string& folder)
 // "setup.dat.md5" until the end has begun. The folders "ypack dat" made for its output go again.
 TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTemporary)
 {
-    if (YpackHoldProbePath == nullptr)
-        GTEST_SKIP() << "the build does not name the packer's test build";
     ASSERT_EQ(mkfifo(At("files/program/held").c_str(), 0600), 0);
     const std::string held = std::string(Head) +
                              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
@@ -732,6 +730,9 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
         {"dat", Hold::Writing, Before::NoFolder, false},
     };
     for (const Case& c : cases) {
+        // A build with a packer made elsewhere has no test build of it.
+        if (c.hold == Hold::Renaming && YpackHoldProbePath == nullptr)
+            continue;
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             const bool dat = std::string(c.verb) == "dat";
             SCOPED_TRACE(std::string(c.verb) + (c.hold == Hold::Writing ? ", writing" : ", renaming") +

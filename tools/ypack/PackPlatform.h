@@ -29,6 +29,7 @@ public:
     MadeFolders(const MadeFolders&) = delete;
     MadeFolders& operator=(const MadeFolders&) = delete;
 
+    // The output is complete: its folders stay.
     void Keep();
 
 private:
@@ -36,6 +37,7 @@ private:
 
     std::vector<std::pair<std::string, YFileInProgress::Identity>> m_made;
 };
+
 // Mode 0755, as a copy of the setup program gets.
 void MakeExecutable(const YString& path);
 // The file has an execute bit for anyone: the installer is to install it as a program.
