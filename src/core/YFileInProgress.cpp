@@ -103,8 +103,9 @@ void YFileInProgress::RemoveTheHeldFiles()
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    for (const auto& [path, identity] : removals.files)
-        RemoveWhileStillNamed(path, identity);
+    // Backwards: what lies in a folder sorts after it and goes first.
+    for (auto at = removals.files.rbegin(); at != removals.files.rend(); ++at)
+        RemoveWhileStillNamed(at->first, at->second);
     removals.files.clear();
 }
 

@@ -49,8 +49,9 @@ public:
     // The file open at the descriptor goes when the process is ended as above, once the work in
     // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
     // while the path still leads to that file: one removed or renamed meanwhile, and another
-    // holder's new file under that name, stays. Gives the file's identity, by which its holder
-    // names it to the end from then on.
+    // holder's new file under that name, stays. A folder goes only when it is empty by then, after
+    // what was registered inside it. Gives the file's identity, by which its holder names it to the
+    // end from then on.
     static Identity RemoveAtEnd(const std::string& path, int descriptor);
     // Takes that file back from the end; false when the end has removed it already. Another
     // holder's file of the same path in this process stays registered.

@@ -93,6 +93,7 @@ bool YFileInProgress::Leads(const std::string& path, Identity identity) noexcept
 
 void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
 {
-    if (Leads(path, identity))
-        unlink(path.c_str());
+    // A folder that is not empty stays.
+    if (Leads(path, identity) && unlink(path.c_str()) != 0 && errno == EISDIR)
+        rmdir(path.c_str());
 }

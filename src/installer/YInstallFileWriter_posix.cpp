@@ -39,7 +39,7 @@ YInstallFileWriter::YInstallFileWriter(const YString& target, bool executable) :
     for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
         temporary = YAtomicFile::TemporaryName(path, "part", g_counter.fetch_add(1));
         m_descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            executable ? 0755 : 0644);
+                            executable ? YAtomicFile::ProgramMode : 0644);
         if (m_descriptor < 0 && errno != EEXIST)
             break;
     }

@@ -661,10 +661,9 @@ YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFi
     YSfx payload(program);
     std::unique_ptr<YStream> executable = payload.OpenExecutablePart();
     // The old uninstaller stays in place until the new one is whole.
-    YAtomicFile file(target);
+    YAtomicFile file(target, YAtomicFile::Content::Program);
     executable->CopyTo(file.GetStream());
     executable.reset();
-    file.MakeExecutable();
     file.Commit();
     return target;
 }

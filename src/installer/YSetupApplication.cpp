@@ -391,9 +391,8 @@ YString YSetupApplication::SetupProgramNotReplaced(const YString& target, const 
 
 void YSetupApplication::ReplaceSetupProgram(YStream& source, const YString& target)
 {
-    YAtomicFile file(target);
+    YAtomicFile file(target, YAtomicFile::Content::Program);
     source.CopyTo(file.GetStream());
-    file.MakeExecutable();
     file.Commit();
 }
 

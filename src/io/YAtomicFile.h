@@ -17,9 +17,20 @@ class YStdFileStream;
 class YAtomicFile
 {
 public:
+    // The mode the system's programs are created with, less the umask: an installation's programs
+    // and its setup program alike.
+    static constexpr unsigned ProgramMode = 0755;
+    // What the new file is: a program gets ProgramMode less the umask, whatever mode the file it
+    // replaces had; other content keeps the replaced file's mode (a new file gets 0666 less the
+    // umask).
+    enum class Content
+    {
+        Data,
+        Program
+    };
     // Creates the temporary file in the target's folder; fails as creating the target would,
     // with "File "{0}" could not be created. ..." (code 257).
-    explicit YAtomicFile(const YString& path);
+    explicit YAtomicFile(const YString& path, Content content = Content::Data);
     // Without Commit the temporary file is removed and the target stays as it was.
     ~YAtomicFile();
     YAtomicFile(const YAtomicFile&) = delete;
@@ -27,10 +38,6 @@ public:
 
     // The stream to write the new content to (opened for reading and writing).
     YStream& GetStream() noexcept;
-    // Gives the new file the right to run, before it takes the target's place, so that a program never
-    // appears without it: its owner may read, write and run it, and whoever else may read it (as the
-    // umask or the replaced file decided) may run it. Fails as creating the target would (code 257).
-    void MakeExecutable();
     // Only the owner may write the new file, whatever the target allowed: a record that names what
     // is deleted. Fails as creating the target would (code 257).
     void KeepFromOtherWriters();

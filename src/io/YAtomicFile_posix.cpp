@@ -157,7 +157,7 @@ void YAtomicFile::RemoveStaleTemporariesOf(const YString& folder, const std::vec
     }
 }
 
-YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
+YAtomicFile::YAtomicFile(const YString& path, Content content) : m_path(path), m_descriptor(-1)
 {
     const std::string target = path.ToStdUtf8();
     struct stat old;
@@ -174,8 +174,10 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
                 errno = injected;
                 break;
             }
-            // The creation mode passes the process's umask, as a newly created file's would.
-            m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // The creation mode passes the process's umask, as a newly created file's would; a
+            // program has the right to run from its first instant.
+            m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                                content == Content::Program ? ProgramMode : 0666);
             if (m_descriptor < 0 && errno != EEXIST)
                 break;
         }
@@ -186,7 +188,7 @@ YAtomicFile::YAtomicFile(const YString& path) : m_path(path), m_descriptor(-1)
         YFile::RefuseMissingFolder(path);
         Throw(IoTexts::FileCouldNotBeCreated, path, 257);
     }
-    if (exists)
+    if (exists && content == Content::Data)
         fchmod(m_descriptor, old.st_mode & 07777);
     m_temporaryPath = YString::FromUtf8(temporary);
     try {
@@ -217,16 +219,6 @@ void YAtomicFile::Discard() noexcept
         m_descriptor = -1;
         YFileInProgress::RemoveHeldFile(m_temporaryPath.ToStdUtf8(), m_identity);
     }
-}
-
-void YAtomicFile::MakeExecutable()
-{
-    struct stat status;
-    if (m_descriptor < 0 || fstat(m_descriptor, &status) != 0)
-        Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
-    const mode_t readable = (status.st_mode & 0777) | 0700;
-    if (fchmod(m_descriptor, readable | ((readable & 0044) >> 2)) != 0)
-        Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
 }
 
 void YAtomicFile::KeepFromOtherWriters()

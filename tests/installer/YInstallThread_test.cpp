@@ -245,6 +245,29 @@ TEST_F(YInstallThreadTest, InstallsFilesSetupEntryLinksAndState)
     EXPECT_EQ(main + "/offcopy", S(copies[1]->GetAttribute(I::CurrentPathAttribute, YString())));
 }
 
+// A user's umask holds for the installed setup program as for the installation's other programs: each
+// gets 0755 less the umask, in a new installation and in a run over it.
+TEST_F(YInstallThreadTest, TheInstalledSetupHasTheModeOfTheInstallationsPrograms)
+{
+    std::string definition = Definition;
+    const std::string tool = "<file name=\"tool\" op=\"create\"/>";
+    definition.replace(definition.find(tool), tool.size(),
+                       "<file name=\"tool\" op=\"create\" executable=\"1\"/>");
+    Pack(definition);
+    const auto modeOf = [](const std::string& path) {
+        return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+    };
+    for (const mode_t mask : {mode_t(0000), mode_t(0002), mode_t(0022), mode_t(0077)}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+        const mode_t own = umask(mask);
+        const std::string failure = InstallOwn();
+        umask(own);
+        ASSERT_EQ("", failure);
+        EXPECT_EQ(modeOf(main + "/bin/tool"), 0755u & ~mask);
+        EXPECT_EQ(modeOf(main + "/setup"), modeOf(main + "/bin/tool"));
+    }
+}
+
 TEST_F(YInstallThreadTest, AllUsersInstallationLinksIntoTheSharedMenu)
 {
     SystemSandbox root(0);

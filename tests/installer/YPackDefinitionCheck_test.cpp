@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "InstallerTestSupport.h"
+#include "io/YMD5Stream.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -671,52 +673,148 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
     }
 }
 
-// A packer ended by a signal while it writes leaves no temporary of its output: a product file that
-// is a pipe nobody writes to holds it there, after its output's temporary is made.
-TEST_F(YPackDefinitionCheckTest, ASignalLeavesNoTemporaryOfTheOutput)
+#ifdef Y_YPACK_HOLD_PROBE
+const char* const YpackHoldProbePath = Y_YPACK_HOLD_PROBE;
+#else
+const char* const YpackHoldProbePath = nullptr;
+#endif
+
+// The names in the folder, sorted; none when it is not there.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A packer ended by a signal leaves its output whole, the old one or the new one, and no temporary
+// of it. A product file that is a pipe nobody writes to holds it while it writes, after its output's
+// temporary is made; the test build holds "ypack dat" between the renames of "setup.dat" and
+// "setup.dat.md5" until the end has begun. The folders "ypack dat" made for its output go again.
+TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTemporary)
 {
     ASSERT_EQ(mkfifo(At("files/program/held").c_str(), 0600), 0);
-    WriteText(At("install.xml"),
-              std::string(Head) +
-                  "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                  "    <file name=\"notes\" op=\"create\"/><file name=\"held\" op=\"create\"/>\n"
-                  "  </files>\n" +
-                  Tail);
-    for (const char* verb : {"pack", "dat"}) {
-        for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(verb) + ", signal " + std::to_string(signal));
+    const std::string held = std::string(Head) +
+                             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                             "    <file name=\"notes\" op=\"create\"/><file name=\"held\" op=\"create\"/>\n"
+                             "  </files>\n" +
+                             Tail;
+    const std::string plain = std::string(Head) + Group + Tail;
+    const std::string oldData = "the old container";
+    const std::string oldChecksum =
+        YMD5Stream::HashBufferToText(oldData.data(), int32_t(oldData.size())).ToStdUtf8() + "\n";
+    enum class Hold
+    {
+        Writing, // at the pipe, the temporary made
+        Renaming // between the renames of the pair
+    };
+    enum class Before
+    {
+        OldOutput, // the output of an earlier run
+        NoFolder   // the output folder and its parent missing
+    };
+    struct Case
+    {
+        const char* verb;
+        Hold hold;
+        Before before;
+        bool newOutput; // else the old one stays, or nothing at all
+    };
+    const Case cases[] = {
+        {"pack", Hold::Writing, Before::OldOutput, false},
+        {"dat", Hold::Writing, Before::OldOutput, false},
+        {"dat", Hold::Renaming, Before::OldOutput, true},
+        {"dat", Hold::Writing, Before::NoFolder, false},
+    };
+    for (const Case& c : cases) {
+        // A build with a packer made elsewhere has no test build of it.
+        if (c.hold == Hold::Renaming && YpackHoldProbePath == nullptr)
+            continue;
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            const bool dat = std::string(c.verb) == "dat";
+            SCOPED_TRACE(std::string(c.verb) + (c.hold == Hold::Writing ? ", writing" : ", renaming") +
+                         (c.before == Before::NoFolder ? ", no folder" : "") + ", signal " +
+                         std::to_string(signal));
             fs::remove_all(At("out"));
             fs::create_directories(At("out"));
-            const std::string output = std::string(verb) == "pack" ? At("out/setup") : At("out");
+            WriteText(At("install.xml"), c.hold == Hold::Writing ? held : plain);
+            const std::string folder = c.before == Before::NoFolder ? At("out/made/dat") : At("out");
+            if (c.before == Before::OldOutput && dat) {
+                WriteText(At("out/setup.dat"), oldData);
+                WriteText(At("out/setup.dat.md5"), oldChecksum);
+            } else if (c.before == Before::OldOutput) {
+                WriteText(At("out/setup"), "the old installer");
+            }
+            const std::string output = dat ? folder : At("out/setup");
+            int report[2] = {-1, -1};
+            ASSERT_EQ(pipe(report), 0);
             const pid_t packer = fork();
             ASSERT_GE(packer, 0);
             if (packer == 0) {
                 // Whatever the test's own caller ignored, the packer meets the signal as a user's would.
-                ::signal(SIGTERM, SIG_DFL);
-                ::signal(SIGINT, SIG_DFL);
+                for (const int ending : {SIGTERM, SIGINT, SIGHUP})
+                    ::signal(ending, SIG_DFL);
+                close(report[0]);
                 const int quiet = open("/dev/null", O_WRONLY);
                 dup2(quiet, 1);
                 dup2(quiet, 2);
-                if (std::string(verb) == "pack")
-                    execl(YpackPath, YpackPath, verb, "--unsigned", "--program", YpackPath,
-                          At("install.xml").c_str(), At("files").c_str(), output.c_str(),
-                          static_cast<char*>(nullptr));
+                std::vector<std::string> arguments;
+                if (c.hold == Hold::Renaming)
+                    arguments = {YpackHoldProbePath, std::to_string(report[1])};
                 else
-                    execl(YpackPath, YpackPath, verb, "--unsigned", At("install.xml").c_str(),
-                          At("files").c_str(), output.c_str(), static_cast<char*>(nullptr));
+                    arguments = {YpackPath};
+                arguments.insert(arguments.end(), {c.verb, "--unsigned"});
+                if (!dat)
+                    arguments.insert(arguments.end(), {"--program", YpackPath});
+                arguments.insert(arguments.end(), {At("install.xml"), At("files"), output});
+                std::vector<char*> vector;
+                for (std::string& argument : arguments)
+                    vector.push_back(argument.data());
+                vector.push_back(nullptr);
+                execv(vector[0], vector.data());
                 _exit(127);
             }
-            // Once the temporary is there, the packer waits at the pipe.
-            while (fs::is_empty(At("out"))) {
-                int status = 0;
-                ASSERT_EQ(waitpid(packer, &status, WNOHANG), 0) << "the packer ended first: " << status;
-                std::this_thread::yield();
+            close(report[1]);
+            if (c.hold == Hold::Renaming) {
+                char byte = 0;
+                ASSERT_EQ(read(report[0], &byte, 1), 1) << "the packer ended before the renames";
+            } else {
+                // Once the temporary is there, the packer waits at the pipe.
+                const auto temporaryMade = [&] {
+                    for (const std::string& name : NamesIn(folder)) {
+                        if (name.find(".tmp-") != std::string::npos)
+                            return true;
+                    }
+                    return false;
+                };
+                while (!temporaryMade()) {
+                    int status = 0;
+                    ASSERT_EQ(waitpid(packer, &status, WNOHANG), 0) << "the packer ended first: " << status;
+                    std::this_thread::yield();
+                }
             }
+            close(report[0]);
             ASSERT_EQ(kill(packer, signal), 0);
             int status = 0;
             ASSERT_EQ(waitpid(packer, &status, 0), packer);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-            EXPECT_TRUE(fs::is_empty(At("out")));
+            if (c.before == Before::NoFolder) {
+                EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>());
+                continue;
+            }
+            if (!dat) {
+                EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>{"setup"});
+                EXPECT_EQ(ReadText(At("out/setup")), "the old installer");
+                continue;
+            }
+            EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));
+            const std::string data = ReadText(At("out/setup.dat"));
+            EXPECT_EQ(ReadText(At("out/setup.dat.md5")),
+                      YMD5Stream::HashBufferToText(data.data(), int32_t(data.size())).ToStdUtf8() + "\n");
+            EXPECT_EQ(data != oldData, c.newOutput);
         }
     }
 }

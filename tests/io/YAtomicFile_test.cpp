@@ -222,9 +222,8 @@ TEST(YAtomicFile, AnEndOfTheProcessTakesBackTheTemporary)
                 for (;;)
                     pause();
             });
-            YAtomicFile file(YString::FromUtf8(path));
+            YAtomicFile file(YString::FromUtf8(path), YAtomicFile::Content::Program);
             file.GetStream().Write("new content", 11);
-            file.MakeExecutable();
             file.Commit();
             _exit(0);
         }
@@ -262,23 +261,38 @@ TEST(YAtomicFile, OnlyTheFileItWroteTakesTheTargetsPlace)
     EXPECT_EQ(ReadFile(temporary), BytesOf("another writer's"));
 }
 
-// A program written whole may be run by whoever may read it, as the umask decides: its owner always.
-TEST(YAtomicFile, AProgramMayBeRunByWhoeverTheUmaskLetsReadIt)
+// A program gets the mode the installation's programs are created with, 0755 less the umask,
+// whatever mode the file it replaces had; other content keeps the replaced file's mode.
+TEST(YAtomicFile, AProgramGetsTheModeOfTheSystemsProgramsLessTheUmask)
 {
     const struct
     {
         mode_t mask;
+        int old; // the replaced file's mode; -1: none
+        YAtomicFile::Content content;
         unsigned mode;
-    } cases[] = {{022, 0755}, {077, 0700}, {002, 0775}, {027, 0750}};
+    } cases[] = {
+        {022, -1, YAtomicFile::Content::Program, 0755},   {077, -1, YAtomicFile::Content::Program, 0700},
+        {002, -1, YAtomicFile::Content::Program, 0755},   {000, -1, YAtomicFile::Content::Program, 0755},
+        {027, -1, YAtomicFile::Content::Program, 0750},   {022, 0777, YAtomicFile::Content::Program, 0755},
+        {022, 0700, YAtomicFile::Content::Program, 0755}, {077, 0755, YAtomicFile::Content::Program, 0700},
+        {022, -1, YAtomicFile::Content::Data, 0644},      {000, -1, YAtomicFile::Content::Data, 0666},
+        {022, 0600, YAtomicFile::Content::Data, 0600},    {077, 0664, YAtomicFile::Content::Data, 0664},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mask);
+        SCOPED_TRACE(testing::Message()
+                     << "umask " << std::oct << c.mask << ", old mode " << c.old
+                     << (c.content == YAtomicFile::Content::Program ? ", a program" : ", data"));
         TempFolder folder;
         const std::string path = folder.Path("setup");
+        if (c.old >= 0) {
+            WriteFile(path, BytesOf("old"));
+            ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.old)), 0);
+        }
         const mode_t own = umask(c.mask);
         {
-            YAtomicFile file(YString::FromUtf8(path));
+            YAtomicFile file(YString::FromUtf8(path), c.content);
             file.GetStream().Write("program", 7);
-            file.MakeExecutable();
             file.Commit();
         }
         umask(own);

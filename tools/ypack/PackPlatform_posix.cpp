@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -17,10 +19,14 @@ std::string ErrorText()
     return std::strerror(errno);
 }
 
-void MakeFolder(const std::string& path)
+// Whether the folder was made here: one that is there already is no error.
+bool MakeFolder(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+    if (mkdir(path.c_str(), 0755) == 0)
+        return true;
+    if (errno != EEXIST)
         throw std::runtime_error("cannot create folder \"" + path + "\": " + ErrorText());
+    return false;
 }
 
 } // namespace
@@ -58,15 +64,65 @@ void CreateFoldersBelow(const YString& base, const YString& relative)
     }
 }
 
-void CreateFolder(const YString& path)
+void CreateFolder(const YString& path, std::vector<std::string>* made)
 {
     const std::string text = path.ToStdUtf8();
-    for (size_t slash = text.find('/', 1); slash != std::string::npos; slash = text.find('/', slash + 1))
-        MakeFolder(text.substr(0, slash));
-    MakeFolder(text);
+    size_t slash = text.find('/', 1);
+    for (;;) {
+        const std::string folder = text.substr(0, slash);
+        if (MakeFolder(folder) && made != nullptr)
+            made->push_back(folder);
+        if (slash == std::string::npos)
+            break;
+        slash = text.find('/', slash + 1);
+    }
     struct stat info;
     if (stat(text.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw std::runtime_error("\"" + text + "\" is not a folder");
+}
+
+MadeFolders::MadeFolders(const YString& path)
+{
+    // Each folder is the end's from its first instant: an end that begins meanwhile waits for it.
+    const YFileInProgress making;
+    std::vector<std::string> made;
+    std::exception_ptr failure;
+    try {
+        CreateFolder(path, &made);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const std::string& folder : made) {
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        m_made.emplace_back(folder, YFileInProgress::RemoveAtEnd(folder, descriptor));
+        close(descriptor);
+    }
+    if (failure) {
+        Discard();
+        std::rethrow_exception(failure);
+    }
+}
+
+MadeFolders::~MadeFolders()
+{
+    Discard();
+}
+
+void MadeFolders::Keep()
+{
+    for (const auto& [folder, identity] : m_made)
+        YFileInProgress::ForgetAtEnd(folder, identity);
+    m_made.clear();
+}
+
+void MadeFolders::Discard() noexcept
+{
+    // The innermost first: its parent is empty only without it.
+    for (auto at = m_made.rbegin(); at != m_made.rend(); ++at)
+        YFileInProgress::RemoveHeldFile(at->first, at->second);
+    m_made.clear();
 }
 
 void MakeExecutable(const YString& path)

@@ -186,26 +186,35 @@ int Download(const YString& programPath, const YString& descriptionPath, const Y
     });
 }
 
+// The MD5 digest of the whole stream, as "setup.dat.md5" holds it.
+YString DigestOf(YStream& stream)
+{
+    stream.Flush();
+    stream.Seek(0, YStream::FromStart);
+    YMD5Stream digest(0);
+    Copy(stream, digest);
+    digest.Finish();
+    return digest.GetDigestText();
+}
+
 int Dat(const YString& definitionPath, const YString& folder, const YString& outputFolder, const KeyChoice& key)
 {
     YXmlItem definition;
     LoadDefinition(definition, definitionPath, folder, key);
-    ypack::CreateFolder(outputFolder);
-    const YString datPath = YFile::Combine(outputFolder, "setup.dat");
-    YMD5Stream digest(0);
-    {
-        std::unique_ptr<YAtomicFile> file = CreateOutput(datPath);
-        ypack::WriteContainer(definition, folder, file->GetStream());
-        file->Commit();
-    }
-    {
-        YStdFileStream written(datPath, YStdFileStream::OpenRead);
-        Copy(written, digest);
-    }
-    digest.Finish();
+    ypack::MadeFolders made(outputFolder);
+    // Both files are whole before either takes its name: "setup" checks one against the other.
+    std::unique_ptr<YAtomicFile> data = CreateOutput(YFile::Combine(outputFolder, "setup.dat"));
+    ypack::WriteContainer(definition, folder, data->GetStream());
     std::unique_ptr<YAtomicFile> checksum = CreateOutput(YFile::Combine(outputFolder, "setup.dat.md5"));
-    checksum->GetStream().WriteLine(digest.GetDigestText());
-    checksum->Commit();
+    checksum->GetStream().WriteLine(DigestOf(data->GetStream()));
+    {
+        // An end (a signal) that comes now waits until both have their names; one that came first
+        // takes back both temporaries.
+        const YFileInProgress renaming;
+        data->Commit();
+        checksum->Commit();
+        made.Keep();
+    }
     return 0;
 }
 

@@ -1,0 +1,39 @@
+// The packer held between the renames of its two output files: its first argument is a descriptor
+// it writes a byte to once held, the rest are the packer's. It goes on when an end (a signal) has
+// begun, if that end waits for it; otherwise the end ends it where it stands.
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "core/YFileInProgress.h"
+#include "io/YFile.h"
+
+#define main YpackMain
+#include "main.cpp"
+#undef main
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const int held = std::stoi(argv[1]);
+    YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) {
+        // The checksum's temporary is brought to disk after "setup.dat" took its name.
+        if (point != YFile::FaultPoint::Sync ||
+            path.ToStdUtf8().find("/setup.dat.md5.tmp-") == std::string::npos)
+            return 0;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(held, &byte, 1);
+        close(held);
+        while (!YFileInProgress::IsEnding())
+            std::this_thread::yield();
+        // An end that does not wait for this thread ends the process while it stands here.
+        if (!YFileInProgress::IsHeldByThisThread()) {
+            for (;;)
+                pause();
+        }
+        return 0;
+    });
+    argv[1] = argv[0];
+    return YpackMain(argc - 1, argv + 1);
+}
