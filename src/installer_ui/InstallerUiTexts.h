@@ -235,6 +235,10 @@ constexpr const char* PackageFolderRefused =
 // the entry's name when it was refused; "{1}" why).
 constexpr const char* UpdateEntryFailed =
     "The update's file \"{0}\" could not be installed: {1} Nothing of the installation was changed.";
+// Our own: the update run on its own installed and recorded its files, but its last write (the
+// setup program) failed ("{0}" that failure, with its full stop).
+constexpr const char* UpdateInstalledButLastWriteFailed =
+    "{0} The update's files have been installed and recorded in the installation.";
 // Our own: the update manager's window cannot open without a window system.
 constexpr const char* UpdateManagerNeedsDisplay = "The update manager needs a display to show its window.";
 // Our own: the setup wizard cannot open without a window system.

@@ -101,17 +101,25 @@ YString FindOwnName(const YXmlItem& definition, const YPathMacros& systemMacros,
     YPathMacros macros = systemMacros;
     for (size_t i = 0; i < rows.size(); ++i)
         macros.AddPathMacro(rows[i]->GetRequiredAttribute(YString(I::IdAttribute)), folders[i]);
+    // One without a folder (packed unchecked) is the installation's to refuse: it names no folder
+    // here, and the others are judged.
+    const auto place = [&macros](YXmlItem& element) {
+        if (element.HasAttribute(YString(I::DestinationAttribute)))
+            YInstallThread::SetCurrentPath(element, macros);
+        else
+            element.SetAttribute(YString(I::CurrentPathAttribute), YString());
+    };
     YString own;
     try {
         for (YXmlItem* group : placed.GetSubItems()) {
             if (YString::CompareNoCase(group->name, YString(I::FilesElement)) != 0)
                 continue;
             if (IsSet(*group, I::EnabledAttribute, "0"))
-                YInstallThread::SetCurrentPath(*group, macros);
+                place(*group);
             for (YXmlItem* copy : group->GetSubItems())
                 if (YString::CompareNoCase(copy->name, YString(I::CopyElement)) == 0 &&
                     IsSet(*copy, I::EnabledAttribute, "0"))
-                    YInstallThread::SetCurrentPath(*copy, macros);
+                    place(*copy);
         }
         own = YInstallationHold::FindOwnFile(placed, folders.front());
     } catch (const YException&) {

@@ -207,6 +207,7 @@ void YSetupPage::OnExitButton()
     if (!YAskQuestion(YContent::FromText(question, OneLine), this, true, YString())) {
         return;
     }
+    window.NoteLeft();
     OnClose();
     SetVisible(false);
     window.GetAbortPage()->ShowPage(Forward);

@@ -153,6 +153,9 @@ YRunOutcome YSetupWindow::GetOutcome() const
     if (m_failed) {
         return YRunOutcome::Failed;
     }
+    if (m_left) {
+        return YRunOutcome::Left;
+    }
     const bool closingPage = m_currentPage != nullptr && m_currentPage->closing != 0 &&
                              m_currentPage != m_abortPage && m_currentPage != m_errorPage;
     return m_chainEnded || closingPage ? YRunOutcome::Completed : YRunOutcome::Left;

@@ -60,10 +60,12 @@ public:
         m_failed = true;
         m_whatHappened = whatHappened;
     }
+    // Exit was answered Yes before the closing page: the run is left, whatever the abort page shows.
+    void NoteLeft() noexcept { m_left = true; }
     // What the error page says happened; empty: its usual guess.
     const YString& GetWhatHappened() const noexcept { return m_whatHappened; }
     // How the wizard ended once its modal run has returned: failed when a failure was shown, left
-    // on the abort page or before the closing page, else completed.
+    // through Exit before the closing page or when closed before it, else completed.
     YRunOutcome GetOutcome() const;
 
     // The install definition and the container, the administrator-rights flag, the path macros
@@ -149,6 +151,7 @@ private:
     // Set from showing the error page for a page's failure until its error box has closed.
     bool m_reportingFailure = false;
     bool m_failed = false;
+    bool m_left = false;
     YString m_whatHappened;
     // The last page of the chain was passed or closed.
     bool m_chainEnded = false;

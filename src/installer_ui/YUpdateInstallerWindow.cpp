@@ -308,7 +308,7 @@ int32_t YUpdateInstallerWindow::ProcessAll()
                 m_installed = true;
                 // Nothing is said to be done before the setup program is in place.
                 if (m_lastWrite)
-                    m_lastWrite();
+                    WriteLast();
                 FinishItem(*m_definition);
             }
             return 0;
@@ -342,6 +342,19 @@ int32_t YUpdateInstallerWindow::ProcessAll()
                 .ToString();
     }
     return 0;
+}
+
+void YUpdateInstallerWindow::WriteLast()
+{
+    try {
+        m_lastWrite();
+    } catch (const YException& failure) {
+        // The files are in and recorded: the user is told so beside what failed.
+        throw YException(
+            YString::Empty,
+            (YFormatter(YTranslate(T::UpdateInstalledButLastWriteFailed)) << failure.GetMessage()).ToString(),
+            0);
+    }
 }
 
 void YUpdateInstallerWindow::OnProcessingFinished(YOnThreadNotifyParams&)

@@ -81,7 +81,7 @@ public:
     YRunOutcome RunListMode();
     // Update-setup mode: the modal run that installs from the archive (not owned); the result. The
     // last write, when given, runs on the processing thread once the update is in, before the box
-    // that says so; its failure is told instead.
+    // that says so; its failure is told instead, with the files installed and recorded.
     int32_t RunSetupMode(YStream& archive, std::function<void()> lastWrite = {});
 
     // The server address, the index and the offered items; closes the window with a box when the
@@ -109,6 +109,8 @@ public:
     bool IsUpdateUsable(YXmlItem& item);
     // The processing thread's work: 1 when an item asked the installer to exit, else 0.
     int32_t ProcessAll();
+    // The update-setup mode's last write; its failure says too that the update is installed.
+    void WriteLast();
     // Counts, sizes and the Process button from the offered items and the checked packages.
     void UpdateSummary();
 

@@ -973,6 +973,65 @@ TEST_F(SetupProgramModes, EveryModeThatFailsSaysWhyAndEndsWithTheFailureCode)
     EXPECT_EQ(ReadText(installed + "/setup.state"), state);
 }
 
+// Exit answered Yes on any page before the copy leaves the wizard, whatever its abort page shows:
+// the run ends with the code for leaving and nothing is installed. A page with something to show
+// waits for its own Exit.
+TEST_F(SetupProgramModes, LeavingTheWizardBeforeTheCopyEndsWithTheCancelCodeWhateverTheAbortPageShows)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string definition =
+        "<install name=\"Demo\"><onstart><info type=\"introduction\"/></onstart><licence "
+        "name=\"licence.txt\"/><configuration id=\"small\" name=\"Small\"/><configuration id=\"full\" "
+        "name=\"Full\"/><files name=\"Readme\" destination=\"{destination}\"><file name=\"readme.txt\" "
+        "op=\"create\"/></files><directory id=\"destination\" name=\"Program\" "
+        "default=\"{programfiles}/Demo\"/>{abort}</install>";
+    struct Abort
+    {
+        const char* name;
+        const char* section;
+        bool shown;
+    };
+    const Abort aborts[] = {
+        {"no abort section", "", false},
+        {"an empty abort section", "<onabort/>", false},
+        {"an abort section of steps alone", "<onabort><execute destination=\"/nowhere/at/all\"/></onabort>",
+         false},
+        {"an abort page", "<onabort><info type=\"abort\"/></onabort>", true},
+    };
+    // Each page, and the steps from the page before it.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+        {"onstart", {}},
+        {"licence", {"click \"YSetupWindow/Next\""}},
+        {"configuration", {"click \"YSetupWindow/licence/licenceagree\"", "click \"YSetupWindow/Next\""}},
+        {"components", {"click \"YSetupWindow/Next\""}},
+        {"directories", {"click \"YSetupWindow/Next\""}},
+    };
+    const std::vector<std::pair<std::string, std::string>> files = {{"readme.txt", "hello"},
+                                                                    {"licence.txt", "Use it well."}};
+    for (const Abort& abort : aborts) {
+        std::string text = definition;
+        text.replace(text.find("{abort}"), 7, abort.section);
+        const std::string program = PackProgram(Folder("leaving") + "/setup", text, files);
+        std::vector<std::string> way;
+        for (const auto& [page, steps] : pages) {
+            const std::string name = std::string(abort.name) + ", Exit on " + page;
+            way = Joined(Joined(way, steps), {"wait \"YSetupWindow/" + page + "\"", "advance 100"});
+            std::vector<std::string> script = Joined(way, {"click \"YSetupWindow/Exit\"", "wait \"Question\"",
+                                                           "advance 100", "click \"Question/Button1\""});
+            if (abort.shown)
+                script = Joined(
+                    script, {"wait \"YSetupWindow/onabort\"", "advance 100", "click \"YSetupWindow/Exit\""});
+            const std::vector<std::string> root = Tree(sandbox.Root());
+            const std::vector<std::string> home = Tree(sandbox.Home());
+            const WalkResult walk = Walk(program, {}, sandbox.Path(), script);
+            EXPECT_EQ(walk.run.exitCode, YSetupApplication::CancelCode) << name << "\n" << walk.run.errors;
+            EXPECT_EQ(walk.transcript.size(), script.size()) << name << "\n" << walk.run.errors;
+            EXPECT_EQ(Tree(sandbox.Root()), root) << name;
+            EXPECT_EQ(Tree(sandbox.Home()), home) << name;
+        }
+    }
+}
+
 TEST_F(SetupProgramModes, ARefusedOrFailedPackageEndsTheUpdateWithTheFailureCode)
 {
     sandbox.Unset(IoTexts::MessageScriptVariable);

@@ -410,7 +410,8 @@ TEST_F(DirectoryPageTest, AFolderInUseThatCannotBeInstalledIntoIsRefusedWithABox
 }
 
 // A folder that would make the product take a name the installation keeps in its main folder is
-// refused on Next, with the other folder rules, before anything runs.
+// refused on Next, with the other folder rules, before anything runs. A chosen group without a
+// folder (packed unchecked) does not keep the others from being judged.
 TEST_F(DirectoryPageTest, AFolderThatWouldTakeTheInstallationsOwnNameIsRefusedWithABox)
 {
     const std::string main = At("chosen/product");
@@ -419,11 +420,14 @@ TEST_F(DirectoryPageTest, AFolderThatWouldTakeTheInstallationsOwnNameIsRefusedWi
         const char* name;
         std::string samples;
         std::string own;
+        const char* after = ""; // a group after the others
     };
     const Case cases[] = {
         {"the setup program's name", main + "/setup", main + "/setup"},
         {"the record's name", main + "/setup.state", main + "/setup.state"},
         {"the main folder, where a group's file takes the lock's name", main, main + "/setup.lock"},
+        {"the setup program's name, beside a later chosen group without a folder", main + "/setup",
+         main + "/setup", "<files name=\"C\" enabled=\"1\"/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,9 +435,10 @@ TEST_F(DirectoryPageTest, AFolderThatWouldTakeTheInstallationsOwnNameIsRefusedWi
             Pack("name=\"Product\"",
                  "<files name=\"A\" enabled=\"1\" destination=\"{data}/doc\"/>"
                  "<files name=\"B\" enabled=\"1\" destination=\"{samples}\">"
-                 "<file name=\"setup.lock\" op=\"create\"/></files>"
-                 "<directory id=\"data\" name=\"Data\" default=\"/d/product\"/>"
-                 "<directory id=\"samples\" name=\"Samples\" default=\"/d/product/samples\"/>",
+                 "<file name=\"setup.lock\" op=\"create\"/></files>" +
+                     std::string(c.after) +
+                     "<directory id=\"data\" name=\"Data\" default=\"/d/product\"/>"
+                     "<directory id=\"samples\" name=\"Samples\" default=\"/d/product/samples\"/>",
                  {{"setup.lock", "a product's file"}}),
             WithoutInstalling());
         YDirectorySetupPage& page = Page(window);

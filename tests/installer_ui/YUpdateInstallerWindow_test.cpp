@@ -694,12 +694,14 @@ TEST_F(UpdateSetupMode, TheDefinitionIsDescribedAndInstalledFromTheArchive)
 }
 
 // The update's note says it is done: it comes once the setup program is in place, and not at all
-// when that fails.
+// when that fails; the box of that failure says that the update's files are in and recorded.
 TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
 {
     WriteServedState();
     const std::string replaced = "the setup program replaced";
     const std::string failed = "The setup program could not be replaced.";
+    const std::string failedBox =
+        S((YFormatter(YString(T::UpdateInstalledButLastWriteFailed)) << Y(failed)).ToString());
     for (const bool replacing : {true, false}) {
         SCOPED_TRACE(replacing ? "replaced" : "not replaced");
         const std::string text =
@@ -721,7 +723,7 @@ TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
             steps.push_back(OnProcessing({Answer("Start again.", 0)}));
             steps.push_back(Answer(T::UpdatesInstalled, 0));
         } else {
-            steps.push_back(Answer(failed, 0));
+            steps.push_back(Answer(failedBox, 0));
         }
         Steps(std::move(steps));
         window.RunSetupMode(archive, [&] {
@@ -731,8 +733,10 @@ TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
         });
         const std::vector<std::string> expected =
             replacing ? std::vector<std::string>{replaced, "Start again.", T::UpdatesInstalled}
-                      : std::vector<std::string>{replaced, failed};
+                      : std::vector<std::string>{replaced, failedBox};
         EXPECT_EQ(boxes, expected);
+        // Either way the update was installed.
+        EXPECT_EQ(window.GetInstalled().size(), 1u);
     }
 }
 
