@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 
 #include "io/IoTexts.h"
+#include "io/YFile.h"
 
 extern char** environ;
 
@@ -56,6 +59,18 @@ mode_t StartingUmask()
 const mode_t g_startingUmask = StartingUmask();
 std::atomic<bool> g_ownUmask{false};
 
+// The signal mask the program was started with, read before main: the programs it starts get it
+// back, whatever the starting thread blocks.
+sigset_t StartingMask()
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return mask;
+}
+
+const sigset_t g_startingMask = StartingMask();
+
 // Ignored by this program itself: the started program gets the default action back.
 bool IgnoredHere(int signal)
 {
@@ -88,7 +103,8 @@ public:
             }
         }
         posix_spawnattr_setsigdefault(&m_attributes, &defaults);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setsigmask(&m_attributes, &g_startingMask);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     ~YChildSpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
     YChildSpawnAttributes(const YChildSpawnAttributes&) = delete;
@@ -100,7 +116,9 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-// In a forked child before exec; async-signal-safe.
+// In a forked child before exec, with every signal blocked; async-signal-safe. Every handler of
+// this program goes (a signal now must not run this program's code), and what it ignores itself
+// gets the default action back.
 void ResetSignals()
 {
     struct sigaction action
@@ -109,63 +127,150 @@ void ResetSignals()
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (IgnoredHere(signal)) {
+        struct sigaction current
+        {
+        };
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_DFL) {
+            continue;
+        }
+        if (current.sa_handler != SIG_IGN || sigismember(&g_inherited.signals, signal) != 1) {
             sigaction(signal, &action, nullptr);
         }
     }
 }
 
-// A fork for what posix_spawn cannot do (another user, another umask). The child's error number
-// comes back through a pipe that closes on a successful start.
+// In a forked child: every descriptor above standard error closes at the exec.
+void CloseOnExecAboveStandard()
+{
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+        return;
+    }
+    struct rlimit limit
+    {
+    };
+    const rlim_t last =
+        getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 65536;
+    for (rlim_t descriptor = 3; descriptor < last; ++descriptor) {
+        fcntl(static_cast<int>(descriptor), F_SETFD, FD_CLOEXEC);
+    }
+}
+
+// The forked child's way to the program; it returns only with the error number of a failed step.
+int StartInChild(const char* program, bool search, char* const arguments[], char* const environment[],
+                 const char* folder, const YChildUser* user)
+{
+    ResetSignals();
+    if (user != nullptr && (setgroups(user->groups.size(), user->groups.data()) != 0 ||
+                            setgid(user->gid) != 0 || setuid(user->uid) != 0)) {
+        return errno;
+    }
+    if (folder != nullptr && *folder != 0 && chdir(folder) != 0) {
+        return errno;
+    }
+    if (g_ownUmask) {
+        umask(g_startingUmask);
+    }
+    CloseOnExecAboveStandard();
+    // A signal that came since the fork now takes its default action, as for the program.
+    pthread_sigmask(SIG_SETMASK, &g_startingMask, nullptr);
+    if (search) {
+        execvpe(program, arguments, environment);
+    } else {
+        execve(program, arguments, environment);
+    }
+    return errno;
+}
+
+int WaitForChild(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return status;
+}
+
+// What a forked child sends back: the started program's id, or the error number of its start.
+struct StartReport
+{
+    pid_t started = 0;
+    int error = 0;
+};
+
+void Send(int pipe, StartReport report)
+{
+    [[maybe_unused]] const ssize_t written = write(pipe, &report, sizeof report);
+}
+
+// A fork for what posix_spawn cannot do (another user, another umask, a program left to run). Every
+// signal stays blocked from before the fork until the child has put this program's handlers away.
+// The reports come through a pipe that closes on a successful start. A program left to run is
+// started by a go-between that ends at once, so that it is no child of this process.
 int ForkChild(pid_t& pid, const char* program, bool search, char* const arguments[],
-              char* const environment[], const char* folder, const YChildUser* user)
+              char* const environment[], const char* folder, const YChildUser* user, bool leftToRun)
 {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         return errno;
     }
+    // Made before the fork: the child allocates nothing.
+    const YString seam = YString::FromUtf8(program);
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     pid = fork();
-    if (pid < 0) {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return error;
-    }
     if (pid == 0) {
-        int error = 0;
-        if (user != nullptr && (setgroups(user->groups.size(), user->groups.data()) != 0 ||
-                                setgid(user->gid) != 0 || setuid(user->uid) != 0)) {
-            error = errno;
-        } else if (folder != nullptr && *folder != 0 && chdir(folder) != 0) {
-            error = errno;
-        } else {
-            umask(g_startingUmask);
-            ResetSignals();
-            if (search) {
-                execvpe(program, arguments, environment);
-            } else {
-                execve(program, arguments, environment);
+        int error = YFile::InjectedFault(YFile::FaultPoint::Start, seam);
+        if (error == 0 && leftToRun) {
+            const pid_t started = fork();
+            if (started != 0) {
+                Send(report[1], {0, started < 0 ? errno : 0});
+                _exit(0);
             }
-            error = errno;
+            Send(report[1], {getpid(), 0});
         }
-        if (write(report[1], &error, sizeof error) < 0) {
-            error = 0;
+        if (error == 0) {
+            error = StartInChild(program, search, arguments, environment, folder, user);
         }
+        Send(report[1], {0, error});
         _exit(127);
     }
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        return forkError;
+    }
+    if (leftToRun) {
+        WaitForChild(pid);
+        pid = 0;
+    }
+    StartReport got;
     int error = 0;
-    ssize_t got = 0;
-    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    for (;;) {
+        const ssize_t count = read(report[0], &got, sizeof got);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count != static_cast<ssize_t>(sizeof got)) {
+            error = count == 0 ? error : ECHILD;
+            break;
+        }
+        error = got.error != 0 ? got.error : error;
+        pid = got.started != 0 ? got.started : pid;
     }
     close(report[0]);
-    if (got != 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return error != 0 ? error : ECHILD;
+    if (error == 0 && pid == 0) {
+        error = ECHILD;
     }
-    return 0;
+    if (error != 0 && !leftToRun) {
+        WaitForChild(pid);
+    }
+    return error;
 }
 
 } // namespace
@@ -177,13 +282,15 @@ void YSetOwnUmask(mode_t mask)
 }
 
 int YSpawnChild(pid_t& pid, const char* program, bool search, char* const arguments[],
-                char* const environment[], const char* folder, const YChildUser* user)
+                char* const environment[], const char* folder, const YChildUser* user, YChildEnd end)
 {
-    if (user != nullptr || g_ownUmask) {
-        return ForkChild(pid, program, search, arguments, environment, folder, user);
+    const bool leftToRun = end == YChildEnd::LeftToRun;
+    if (user != nullptr || g_ownUmask || leftToRun) {
+        return ForkChild(pid, program, search, arguments, environment, folder, user, leftToRun);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (folder != nullptr && *folder != 0) {
         posix_spawn_file_actions_addchdir_np(&actions, folder);
     }

@@ -197,7 +197,8 @@ public:
     static void DeleteLink(const YString& link);
     // Starts the program with its arguments, each reaching it whole, in the working folder when
     // one is given (the child alone changes folder); the PATH is searched. With wait the result is
-    // the program's exit code (128 + the signal when a signal ended it), else its process id.
+    // the program's exit code (128 + the signal when a signal ended it), else its process id (a
+    // program not waited for is no child of this process: nothing stays of it once it ends).
     // What cannot be started as a program is opened by the document opener (0 without wait).
     // Throws "Could not execute file "{0}"." when neither works, and the document opener's
     // message when the desktop has no opener.
@@ -249,7 +250,10 @@ public:
         // Bringing a file, a folder or a whole file system to disk (the path names which).
         Sync,
         // Creating a whole-file write's temporary under a new name.
-        Create
+        Create,
+        // A started program's child between its fork and its exec (the path names the program):
+        // the hook runs in that child, so it may make async-signal-safe calls only.
+        Start
     };
     // Asked before each such call with its path (the source of a rename); a non-zero answer is
     // the error number the call then fails with. Empty: no faults.

@@ -140,9 +140,9 @@ std::string FindOnPath(const char* name)
 
 // The start's error number, or 0 with the child's id in pid. A program named without a folder is
 // searched on PATH; as the invoking user (the child becomes the user, gets the user's HOME, then
-// changes folder) the program is named by its full path.
+// changes folder) the program is named by its full path. A program not waited for is left to run.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-          pid_t& pid, const InvokingUser* user = nullptr)
+          bool wait, pid_t& pid, const InvokingUser* user = nullptr)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -156,7 +156,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
         environment.insert(environment.end() - 1, const_cast<char*>(home.c_str()));
     }
     return YSpawnChild(pid, program.c_str(), user == nullptr, argv.data(), environment.data(), folder.c_str(),
-                       user);
+                       user, wait ? YChildEnd::Waited : YChildEnd::LeftToRun);
 }
 
 // The desktop's opener; a desktop without one is said so, naming what was to be opened.
@@ -175,7 +175,8 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
 {
     pid_t pid = 0;
     if (!YFile::IsRunningAsRoot()) {
-        if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid) != 0) {
+        if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), wait, pid) !=
+            0) {
             return -1;
         }
         return wait ? WaitFor(pid) : 0;
@@ -188,7 +189,8 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
         YMessageService::ShowInformation(message.ToString());
         return 0;
     }
-    if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), pid, &user) != 0) {
+    if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), wait, pid, &user) !=
+        0) {
         return -1;
     }
     return wait ? WaitFor(pid) : 0;
@@ -249,7 +251,7 @@ int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, con
         }
     }
     pid_t pid = 0;
-    int error = Spawn(file.ToStdUtf8(), words, workingFolder.ToStdUtf8(), pid);
+    int error = Spawn(file.ToStdUtf8(), words, workingFolder.ToStdUtf8(), wait, pid);
     if (error == 0) {
         return wait ? WaitFor(pid) : static_cast<int32_t>(pid);
     }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "core/YTranslate.h"
 #include "io/IoTexts.h"
 #include "io/YFile.h"
+#include "io/YStdFileStream.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ YString DataHome()
 YString UserDirectory(const char* key, const char* fallback)
 {
     const YString file = YFile::Combine(XdgFolder("XDG_CONFIG_HOME", ".config"), YString("user-dirs.dirs"));
-    std::ifstream in(file.ToStdUtf8());
+    std::string text;
+    YReadWholeFile(file.ToStdUtf8(), text);
+    std::istringstream in(text);
     const std::string prefix = std::string(key) + "=\"";
     std::string line;
     while (std::getline(in, line)) {

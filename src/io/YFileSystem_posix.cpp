@@ -161,7 +161,7 @@ struct TreeFailure
 TreeFailure EmptyFolderAt(int folder, const YString& path)
 {
     std::vector<std::string> names;
-    const int copy = dup(folder);
+    const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (DIR* listing = copy >= 0 ? fdopendir(copy) : nullptr) {
         while (const dirent* entry = readdir(listing)) {
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {

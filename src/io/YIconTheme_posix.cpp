@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "io/YStdFileStream.h"
 
 namespace {
 
@@ -102,10 +104,11 @@ using IniFile = std::map<std::string, std::map<std::string, std::string>>;
 
 bool ReadIni(const std::string& path, IniFile& ini)
 {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!YReadWholeFile(path, text)) {
         return false;
     }
+    std::istringstream in(text);
     std::string section;
     std::string line;
     while (std::getline(in, line)) {
@@ -303,7 +306,9 @@ void LoadMimeDatabase(Catalogue& catalogue, const std::vector<std::string>& data
 {
     // Earlier folders take precedence: their entries are read last for the icon maps.
     for (auto folder = dataFolders.rbegin(); folder != dataFolders.rend(); ++folder) {
-        std::ifstream globs(*folder + "/mime/globs2");
+        std::string text;
+        YReadWholeFile(*folder + "/mime/globs2", text);
+        std::istringstream globs(text);
         std::string line;
         while (std::getline(globs, line)) {
             if (line.empty() || line[0] == '#') {
@@ -324,7 +329,8 @@ void LoadMimeDatabase(Catalogue& catalogue, const std::vector<std::string>& data
             catalogue.globs.push_back(glob);
         }
         for (const char* file : {"/mime/generic-icons", "/mime/icons"}) {
-            std::ifstream icons(*folder + file);
+            YReadWholeFile(*folder + file, text);
+            std::istringstream icons(text);
             while (std::getline(icons, line)) {
                 const size_t colon = line.find(':');
                 if (colon != std::string::npos && colon > 0 && colon + 1 < line.size()) {

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "io/IoTexts.h"
+#include "io/YStdFileStream.h"
 
 namespace {
 
@@ -453,9 +454,10 @@ bool YScriptedResponder::ParseScriptLine(const std::string& line, Answer& answer
 
 bool YScriptedResponder::LoadScript(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!YReadWholeFile(path, text))
         return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         TrimLineEnd(line);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "io/YStream.h"
 
@@ -79,3 +80,7 @@ private:
     int64_t m_sizeAtOpen;
     Direction m_direction;
 };
+
+// The whole file's bytes, read through a descriptor that no started program inherits; false when
+// the file cannot be read.
+bool YReadWholeFile(const std::string& path, std::string& bytes);

@@ -93,16 +93,17 @@ void YStdFileStream::Open(const YString& name, int32_t flags)
         m_name = name;
     if (!m_name.IsEmpty()) {
         std::string path = m_name.ToStdUtf8();
+        // "e": no program this one starts inherits the file.
         const char* mode = nullptr;
         if ((flags & OpenReadWrite) != 0) {
             if ((flags & OpenCreate) != 0) {
                 DeleteIfPresent(m_name);
-                mode = "w+b";
+                mode = "w+be";
             } else {
-                mode = "r+b";
+                mode = "r+be";
             }
         } else if ((flags & OpenRead) != 0) {
-            mode = "rb";
+            mode = "rbe";
         }
         if (mode != nullptr && YFile::InjectedFault(YFile::FaultPoint::Open, m_name) == 0)
             m_read = m_write =
@@ -262,4 +263,23 @@ int64_t YStdFileStream::MeasureSize()
     if (fseeko(m_read, position, SEEK_SET) != 0 || size < 0)
         ThrowError(IoTexts::FileSeekError, 256);
     return size;
+}
+
+bool YReadWholeFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = read(descriptor, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(descriptor);
+    return got == 0;
 }

@@ -26,6 +26,7 @@
 #include "support/DrawingTestSupport.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
+#include "support/StartedProgramRecord.h"
 #include "support/SystemSandbox.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
@@ -634,67 +635,124 @@ TEST_F(InstallationLife, RunAsRootWhatTheInstallationMakesIsForEveryoneWhateverT
     }
 }
 
-// Root under umask 077, started through sudo: what setup writes is for everyone, but the programs
-// its closing steps start (the product's own program as root, the desktop's opener handed the
-// readme as the user who ran sudo) keep the umask setup was started with, block no signal, and
-// start in the folder of what they were handed.
-TEST_F(InstallationLife, ProgramsSetupStartsKeepTheUmaskItWasStartedWith)
+// Root under umask 077, started through sudo from a folder only root may read: what setup writes is
+// for everyone, but every program setup starts (a closing step's program as root, the desktop's
+// opener handed the readme as the user who ran sudo, an update installer's program, the update
+// manager's item's program) begins with the umask setup was started with, in the folder of what it
+// was handed, with nothing of setup's: no handler, no blocked signal, no descriptor but standard
+// input, output and error (the opener cannot read the installer through one).
+TEST_F(InstallationLife, EveryProgramSetupStartsBeginsWithItsUmaskAndNothingOfSetupsOwn)
 {
     if (YpackPath == nullptr)
         GTEST_SKIP() << "the build does not name the packer";
     if (geteuid() != 0)
         GTEST_SKIP() << "only root sets the modes of an installation for all users";
+    const std::string ignoredByCaller = startedtest::OwnStatus("SigIgn");
     // The records lie where the opener, run as nobody, may write them.
     char pattern[] = "/tmp/yumask-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string shared = pattern;
     chmod(shared.c_str(), 0777);
-    // What a started program begins with: its umask, user, blocked signals and folder.
-    const std::string record = "{ umask; id -u; grep SigBlk /proc/$$/status; pwd; } >'" + shared;
-    WriteText(shared + "/bin/xdg-open", "#!/bin/sh\n" + record + "/opener'\n");
+    WriteText(shared + "/bin/xdg-open", startedtest::ProbeProgram(shared + "/opener"));
     chmod((shared + "/bin").c_str(), 0755);
     chmod((shared + "/bin/xdg-open").c_str(), 0755);
+    updatetest::FakeUpdateServer server;
 
     const std::string files = sandbox.Path() + "/probe/files";
-    WriteText(files + "/program/probe", "#!/bin/sh\n" + record + "/program'\n");
+    WriteText(files + "/program/probe", startedtest::ProbeProgram(shared + "/program"));
     fs::permissions(files + "/program/probe", fs::perms(0755));
     WriteText(files + "/program/readme.txt", "Read me.");
-    WriteText(sandbox.Path() + "/probe/install.xml",
-              "<install name=\"Probe\">\n"
-              "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Probe\"/>\n"
-              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-              "    <file name=\"probe\" op=\"create\"/><file name=\"readme.txt\" op=\"create\"/></files>\n"
-              "  <onsuccess><execute destination=\"{destination}/probe\" wait=\"1\"/>"
-              "<execute destination=\"{destination}/readme.txt\" wait=\"1\"/><info type=\"success\"/></onsuccess>\n"
-              "</install>\n");
-    const std::string installer = sandbox.Path() + "/download/probe-setup";
-    fs::create_directories(sandbox.Path() + "/download");
+    WriteText(
+        sandbox.Path() + "/probe/install.xml",
+        "<install name=\"Probe\" time=\"2026-01-01 12:00:00\" unsignedupdates=\"1\" updateaddress=\"" +
+            server.HostPort() +
+            "/probe\">\n"
+            "  <directory id=\"destination\" name=\"Program\" default=\"{programfiles}/Probe\"/>\n"
+            "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+            "    <file name=\"probe\" op=\"create\"/><file name=\"readme.txt\" op=\"create\"/></files>\n"
+            "  <onsuccess><execute destination=\"{destination}/probe\" wait=\"1\"/>"
+            "<execute destination=\"{destination}/readme.txt\" wait=\"1\"/><info "
+            "type=\"success\"/></onsuccess>\n"
+            "</install>\n");
+    // Only root may read the folder of the installers.
+    const std::string download = sandbox.Path() + "/download";
+    fs::create_directories(download);
+    chmod(download.c_str(), 0700);
+    const std::string installer = download + "/probe-setup";
     Pack("pack --unsigned --program " + Quote(SetupProgram()) + " " + Quote(sandbox.Path() + "/probe/install.xml") +
          " " + Quote(files) + " " + Quote(installer));
 
+    // An update installer whose item starts a program it installs.
+    const std::string updateFiles = sandbox.Path() + "/update/files";
+    WriteText(updateFiles + "/probe-update", startedtest::ProbeProgram(shared + "/update"));
+    fs::permissions(updateFiles + "/probe-update", fs::perms(0755));
+    WriteText(sandbox.Path() + "/update/install.xml",
+              "<install name=\"Probe\"><updateinformation name=\"Probe update\" time=\"2026-06-01 12:00:00\" "
+              "execute=\"probe-update\"/><files destination=\"{destination}\"><file name=\"probe-update\" "
+              "op=\"create\"/></files></install>");
+    const std::string updateSetup = download + "/probe-update-setup";
+    Pack("pack --unsigned --program " + Quote(SetupProgram()) + " " +
+         Quote(sandbox.Path() + "/update/install.xml") + " " + Quote(updateFiles) + " " + Quote(updateSetup));
+
+    // An update of the update manager's whose item does the same.
+    const std::string package = PackItem("manager",
+                                         "<install name=\"Probe tools\"><files><file name=\"probe-manager\" "
+                                         "op=\"create\"/></files></install>",
+                                         {{"probe-manager", startedtest::ProbeProgram(shared + "/manager")}});
+    server.SetPackage("probetools", updatetest::Ok(package));
+    server.SetIndex(
+        updatetest::Ok("<index><update name=\"Probe tools\" time=\"2026-07-01 12:00:00\" size=\"" +
+                       std::to_string(package.size()) +
+                       "\" filename=\"probetools.ypk\" execute=\"probe-manager\"/></index>"));
+
     const std::string main = Chosen("Probe");
+    const auto underMask = [](ProgramRun run) {
+        run.umask = 0077;
+        return run;
+    };
     ProgramRun run;
     run.program = installer;
     run.folder = sandbox.Path();
     run.limit = std::chrono::milliseconds(120000);
-    run.umask = 0077;
     const char* path = std::getenv("PATH");
     run.environment = {"SUDO_UID=65534", "SUDO_GID=65534",
                        "PATH=" + shared + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin")};
     // The opener, as nobody, changes into the readme's folder.
     fs::permissions(sandbox.Path(), fs::perms(0755));
-    const WalkResult walk = RunWalk(sandbox, run,
-                                    {"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\"",
-                                     "wait \"YSetupWindow/directories\"",
-                                     "click \"YSetupWindow/directories/destination\"", "key ctrl+a",
-                                     "type \"" + main + "\"", "click \"YSetupWindow/Next\"",
-                                     "wait \"YSetupWindow/onsuccess\" 3600000", "advance 100",
-                                     "click \"YSetupWindow/Exit\""});
+    WalkResult walk =
+        RunWalk(sandbox, underMask(run),
+                {"wait \"YSetupWindow/components\"", "click \"YSetupWindow/Next\"",
+                 "wait \"YSetupWindow/directories\"", "click \"YSetupWindow/directories/destination\"",
+                 "key ctrl+a", "type \"" + main + "\"", "click \"YSetupWindow/Next\"",
+                 "wait \"YSetupWindow/onsuccess\" 3600000", "advance 100", "click \"YSetupWindow/Exit\""});
     fs::permissions(sandbox.Path(), fs::perms(0700));
     ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
-    const std::string unblocked = "SigBlk:\t0000000000000000\n";
-    EXPECT_EQ(ReadText(shared + "/program"), "0077\n0\n" + unblocked + main + "\n");
-    EXPECT_EQ(ReadText(shared + "/opener"), "0077\n65534\n" + unblocked + main + "\n");
+    ProgramRun update = run;
+    update.program = updateSetup;
+    update.environment = {};
+    walk = RunWalk(sandbox, underMask(update), UpdateWalk());
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+    walk = RunWalk(sandbox, underMask(UpdateManagerRun(main)), UpdateWalk());
+    ASSERT_EQ(walk.run.exitCode, 0) << walk.run.errors;
+
+    const struct
+    {
+        const char* route;
+        const char* record;
+        const char* uid;
+    } routes[] = {
+        {"a closing step's program", "program", "0"},
+        {"the opener as the user who ran sudo", "opener", "65534"},
+        {"an update installer's program", "update", "0"},
+        {"the update manager's item's program", "manager", "0"},
+    };
+    for (const auto& route : routes) {
+        const startedtest::Began began = startedtest::ReadBegan(shared + "/" + route.record);
+        EXPECT_EQ(began.uid, route.uid) << route.route;
+        EXPECT_EQ(began.folder, main) << route.route;
+        EXPECT_EQ(began.Settings(), startedtest::CleanSettings("0077", ignoredByCaller))
+            << route.route << ": " << began.targets;
+    }
     // What setup wrote itself is for everyone.
     struct stat made
     {

@@ -1,4 +1,10 @@
 // The system's launcher: the program runs directly, and a program that cannot run is reported.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +15,7 @@
 #include "core/YException.h"
 #include "installer/YProgramLauncher.h"
 #include "support/IgnoredSignals.h"
+#include "support/StartedProgramRecord.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -49,19 +56,35 @@ TEST(YSpawnLauncher, TheProgramIsNoPartOfAWalk)
     EXPECT_EQ(names.count("YLAUNCHER_PASSED"), 1u) << "the rest of the environment passes";
 }
 
+// The downloaded installer begins with nothing of this process: with a file open, signals it ignores
+// itself and one its thread blocks, the program has standard input, output and error alone, the
+// default action of those signals, nothing blocked and the umask.
 TEST(YSpawnLauncher, TheProgramBeginsWithTheDefaultActionOfEverySignalThisProcessIgnores)
 {
     SystemSandbox sandbox;
-    const SignalsIgnored ignored;
+    const std::string ignoredByCaller = startedtest::OwnStatus("SigIgn");
     const std::string program = sandbox.Temp() + "/setup";
-    std::ofstream(program) << "#!/bin/sh\n" << PrintIgnoredSignals() << " > \"$0.ignored\"\n";
+    std::ofstream(program) << startedtest::ProbeProgram(program + ".began");
     fs::permissions(program, fs::perms::owner_all);
-    YSpawnLauncher launcher;
-    launcher.Start(SystemSandbox::Y(program));
-    ASSERT_EQ(launcher.WaitForLast(), 0);
-    std::string list;
-    std::getline(std::ifstream(program + ".ignored"), list);
-    EXPECT_EQ(IgnoredOfThem(list), "") << list;
+    const int held = open(program.c_str(), O_RDONLY);
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    const mode_t own = umask(027);
+    {
+        const SignalsIgnored ignored;
+        YSpawnLauncher launcher;
+        launcher.Start(SystemSandbox::Y(program));
+        EXPECT_EQ(launcher.WaitForLast(), 0);
+    }
+    umask(own);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(held);
+    const startedtest::Began began = startedtest::ReadBegan(program + ".began");
+    EXPECT_EQ(IgnoredOfThem(began.ignored), "") << began.ignored;
+    EXPECT_EQ(began.Settings(), startedtest::CleanSettings("0027", ignoredByCaller)) << began.targets;
 }
 
 TEST(YSpawnLauncher, ProgramThatCannotRunThrows)

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "core/YFileInProgress.h"
 #include "io/FileSystemTestSupport.h"
 #include "io/IoTexts.h"
+#include "io/YChildStart.h"
 #include "io/YMessageService.h"
+#include "io/YStdFileStream.h"
 #include "support/IgnoredSignals.h"
+#include "support/StartedProgramRecord.h"
 #include "support/SystemSandbox.h"
 
 using namespace fstest;
@@ -435,4 +442,247 @@ TEST(YDocumentOpener, AStartedProgramKeepsTheSignalsItsCallerIgnoredAndNoMessage
     EXPECT_EQ(1u, (mask >> (SIGHUP - 1)) & 1) << "the caller's nohup holds for the started program";
     EXPECT_EQ("", IgnoredOfThem(ignored)) << "what the program ignored itself goes back to default";
     EXPECT_EQ("", messageScript);
+}
+
+namespace {
+
+// Set for the helper run of the test below: "<signal> <folder>", the folder holding the program.
+constexpr const char* HeldChildVariable = "Y_HELD_CHILD_SIGNAL";
+
+// Runs this test program's one test in a child with the variable set; its exit status.
+int RunHelper(const char* test, const char* variable, const std::string& value)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        setenv(variable, value.c_str(), 1);
+        const std::string filter = std::string("--gtest_filter=") + test;
+        execl("/proc/self/exe", "io_tests", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+} // namespace
+
+// A signal that reaches the child of a started program before its exec belongs to the program:
+// the setup program's handler never runs there (it would end the setup program while the program
+// starts anyway), the program does not start, and the child ends by the signal as the program
+// would have. The child is held at its start's seam, where the signal is sent.
+TEST(YDocumentOpener, ASignalBeforeTheStartedProgramRunsEndsItsChildAndNeverTheSetupProgram)
+{
+    if (const char* setting = std::getenv(HeldChildVariable)) {
+        // The helper run: the setup program's handlers and its own umask, as root's setup has.
+        std::istringstream words(setting);
+        int signal = 0;
+        std::string folder;
+        words >> signal >> folder;
+        YFileInProgress::EndOnSignals();
+        YSetOwnUmask(022);
+        const bool program = IsThere(folder + "/program");
+        const std::string target = program ? folder + "/program" : folder + "/notes.txt";
+        // The document is first tried as a program: only the opener's child is held.
+        const YString held = Y(program ? target : folder + "/xdg-open");
+        YFile::SetFaultHook([signal, held](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::Start && path == held) {
+                raise(signal);
+            }
+            return 0;
+        });
+        const int32_t result = YFile::Execute(Y(target), nullptr, Y(folder), true);
+        YFile::SetFaultHook(nullptr);
+        WriteText(folder + "/result", std::to_string(result));
+        return;
+    }
+    const bool root = geteuid() == 0 && getpwuid(Nobody) != nullptr;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool opener : {false, true}) {
+            if (opener && !root) {
+                continue; // the opener as the user who ran sudo needs root
+            }
+            const std::string name =
+                std::string(strsignal(signal)) + (opener ? ", the opener" : ", a program");
+            OpenerWorld world(opener ? Invocation{0, "65534", "65534", nullptr}
+                                     : Invocation{1000, nullptr, nullptr, nullptr});
+            const std::string folder = world.opener.Folder();
+            const std::string ran = folder + "/record/ran";
+            if (!opener) {
+                WriteText(folder + "/program", "#!/bin/sh\necho ran >'" + ran + "'\n");
+                chmod((folder + "/program").c_str(), 0755);
+            }
+            const int status = RunHelper(
+                "YDocumentOpener.ASignalBeforeTheStartedProgramRunsEndsItsChildAndNeverTheSetupProgram",
+                HeldChildVariable, std::to_string(signal) + " " + folder);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << name << ": the setup program's handler ran (status " << status << ")";
+            EXPECT_EQ(ReadText(folder + "/result"), std::to_string(128 + signal)) << name;
+            EXPECT_FALSE(IsThere(ran) || world.opener.Ran()) << name << ": the program started";
+        }
+    }
+}
+
+namespace {
+
+// Blocks the signal in the calling thread while the object lives: a start from a thread that
+// blocks signals still gives the program the mask this process was started with.
+class SignalBlocked
+{
+public:
+    explicit SignalBlocked(int signal)
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, &m_before);
+    }
+    ~SignalBlocked() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalBlocked(const SignalBlocked&) = delete;
+    SignalBlocked& operator=(const SignalBlocked&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+// Waits until someone opens the named pipe for writing and closes it again.
+void AwaitWriterOf(const std::string& fifo)
+{
+    const int reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char byte = 0;
+    while (reader >= 0 && read(reader, &byte, 1) > 0) {
+    }
+    if (reader >= 0) {
+        close(reader);
+    }
+}
+
+} // namespace
+
+// Each way YFile starts a program (a program waited for and one left to run, the desktop's opener
+// as this user and as the user who ran sudo) gives it nothing of this process: with a file of its
+// own open, a plain descriptor, signals it ignores itself and one its thread blocks, the program
+// has standard input, output and error alone, catches nothing, ignores only what the test's caller
+// ignored, blocks nothing and has the umask.
+TEST(YDocumentOpener, StartedProgramsBeginWithNothingOfThisProcess)
+{
+    const std::string ignoredByCaller = startedtest::OwnStatus("SigIgn");
+    struct Case
+    {
+        const char* name;
+        Invocation invocation;
+        bool opener; // the document through the opener, else the program
+        bool wait;
+        uid_t uid;
+    } cases[] = {
+        {"a program waited for", {1000, nullptr, nullptr, nullptr}, false, true, getuid()},
+        {"a program left to run", {1000, nullptr, nullptr, nullptr}, false, false, getuid()},
+        {"the opener", {1000, nullptr, nullptr, nullptr}, true, true, getuid()},
+        {"the opener left to run", {1000, nullptr, nullptr, nullptr}, true, false, getuid()},
+        {"the opener as the user who ran sudo", {0, "65534", "65534", nullptr}, true, true, Nobody},
+    };
+    const mode_t own = umask(027);
+    for (const Case& c : cases) {
+        if (c.uid == Nobody && (geteuid() != 0 || getpwuid(Nobody) == nullptr)) {
+            continue; // becoming another user needs root
+        }
+        OpenerWorld world(c.invocation);
+        const std::string folder = world.opener.Folder();
+        const std::string record = folder + "/record/began";
+        const std::string finished = folder + "/record/finished";
+        ASSERT_EQ(mkfifo(finished.c_str(), 0666), 0);
+        chmod(finished.c_str(), 0666);
+        // A program left to run says through the named pipe that its record is whole.
+        const std::string script = startedtest::ProbeProgram(record, c.wait ? "" : ": >'" + finished + "'");
+        const std::string started = c.opener ? folder + "/xdg-open" : folder + "/program";
+        WriteText(started, script);
+        chmod(started.c_str(), 0755);
+
+        YStdFileStream held(Y(started), YStdFileStream::OpenRead);
+        const int plain = open("/dev/null", O_RDONLY);
+        const SignalsIgnored ignored;
+        const SignalBlocked blocked(SIGUSR1);
+        YFile::Execute(Y(c.opener ? world.opener.Document() : started), nullptr, Y(folder), c.wait);
+        if (!c.wait) {
+            AwaitWriterOf(finished);
+        }
+        close(plain);
+
+        const startedtest::Began began = startedtest::ReadBegan(record);
+        EXPECT_EQ(began.uid, std::to_string(c.uid)) << c.name;
+        EXPECT_EQ(began.folder, folder) << c.name;
+        EXPECT_EQ(began.Settings(), startedtest::CleanSettings("0027", ignoredByCaller))
+            << c.name << ": " << began.targets;
+    }
+    umask(own);
+}
+
+namespace {
+
+// The children of this process that have ended and were never waited for.
+std::vector<pid_t> ZombieChildren()
+{
+    std::vector<pid_t> zombies;
+    const std::string parent = "PPid:\t" + std::to_string(getpid());
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "status");
+        bool zombie = false;
+        bool mine = false;
+        for (std::string line; std::getline(in, line);) {
+            zombie = zombie || line.rfind("State:\tZ", 0) == 0;
+            mine = mine || line == parent;
+        }
+        if (zombie && mine) {
+            zombies.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return zombies;
+}
+
+} // namespace
+
+// A program started without waiting, or a document opened so, leaves nothing of itself in this
+// process once it ends: no ended child stays behind while the program that started it runs on.
+TEST(YDocumentOpener, AProgramLeftToRunLeavesNoZombieWhenItEnds)
+{
+    for (const bool opener : {false, true}) {
+        const char* name = opener ? "a document opened" : "a program started without waiting";
+        OpenerWorld world({1000, nullptr, nullptr, nullptr});
+        const std::string folder = world.opener.Folder();
+        const std::string said = folder + "/record/pid";
+        const std::string go = folder + "/record/go";
+        ASSERT_EQ(mkfifo(said.c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+        // It says its id, then waits for its go before it ends.
+        const std::string started = opener ? folder + "/xdg-open" : folder + "/program";
+        WriteText(started, "#!/bin/sh\necho $$ >'" + said + "'\nread word <'" + go + "'\n");
+        chmod(started.c_str(), 0755);
+        if (opener) {
+            YFile::OpenDocument(Y(world.opener.Document()));
+        } else {
+            YFile::Execute(Y(started), nullptr, YString(), false);
+        }
+        const pid_t program = static_cast<pid_t>(std::stol(ReadText(said)));
+        const int handle = static_cast<int>(syscall(SYS_pidfd_open, program, 0));
+        ASSERT_GE(handle, 0) << name;
+        WriteText(go, "go\n");
+        pollfd ended{handle, POLLIN, 0};
+        while (poll(&ended, 1, -1) < 0 && errno == EINTR) {
+        }
+        close(handle);
+        const std::vector<pid_t> zombies = ZombieChildren();
+        EXPECT_TRUE(zombies.empty()) << name << ": " << zombies.size() << " ended children stay";
+        for (const pid_t zombie : zombies) {
+            waitpid(zombie, nullptr, 0);
+        }
+    }
 }

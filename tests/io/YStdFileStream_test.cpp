@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,49 @@ TEST(YStdFileStreamTest, OpenFlagsOnRealFiles)
         if (c.existsAfter) {
             EXPECT_EQ(Text(path), c.contentAfter) << c.label;
         }
+    }
+}
+
+// The descriptors of this process that lead to the file, with whether each closes on exec.
+std::vector<bool> ClosesOnExec(const std::string& path)
+{
+    std::vector<bool> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == fs::path(path)) {
+            const int descriptor = std::stoi(entry.path().filename().string());
+            found.push_back((fcntl(descriptor, F_GETFD) & FD_CLOEXEC) != 0);
+        }
+    }
+    return found;
+}
+
+// No program this process starts inherits a file it has open, whichever way it was opened.
+TEST(YStdFileStreamTest, EveryOpenClosesOnExec)
+{
+    TempFolder folder;
+    WriteFile(folder.Path("f.bin"), {'a'});
+    const std::string path = fs::canonical(folder.Path("f.bin")).string();
+    const struct
+    {
+        const char* label;
+        int32_t flags;
+    } cases[] = {
+        {"read", YStdFileStream::OpenRead},
+        {"read-write", YStdFileStream::OpenReadWrite},
+        {"create", YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate},
+        {"read without a link", YStdFileStream::OpenRead | YStdFileStream::OpenNoLink},
+        {"create without a link",
+         YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate | YStdFileStream::OpenNoLink},
+    };
+    for (const auto& c : cases) {
+        YStdFileStream stream(Name(path), c.flags);
+        EXPECT_EQ(ClosesOnExec(path), std::vector<bool>{true}) << c.label;
+    }
+    {
+        YStdFileStream appended;
+        appended.OpenForAppend(Name(path));
+        EXPECT_EQ(ClosesOnExec(path), std::vector<bool>{true}) << "append";
     }
 }
 
