@@ -59,6 +59,10 @@ public:
     static void RemoveHeldFile(const std::string& path, Identity identity);
     // Whether the path leads to the file open at the descriptor (not through a link).
     static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
+    // The same for a file known by its identity, once its descriptor is closed.
+    static bool IsStillNamed(const std::string& path, Identity identity) noexcept;
+    // The identity of the file open at the descriptor; a zero number when it cannot be had.
+    static Identity IdentityOf(int descriptor) noexcept;
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give
@@ -76,9 +80,6 @@ public:
     };
 
 private:
-    static Identity IdentityOf(int descriptor) noexcept;
-    // Whether the path (not through a link) leads to the file of that identity.
-    static bool Leads(const std::string& path, Identity identity) noexcept;
     static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);

@@ -68,8 +68,17 @@ void YFileInProgress::EndOnSignals()
 
 bool YFileInProgress::IsStillNamed(const std::string& path, int descriptor) noexcept
 {
-    return Leads(path, IdentityOf(descriptor));
+    return IsStillNamed(path, IdentityOf(descriptor));
 }
+
+namespace {
+
+YFileInProgress::Identity IdentityIn(const struct stat& status)
+{
+    return {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+} // namespace
 
 YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
 {
@@ -78,21 +87,19 @@ YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
     };
     if (fstat(descriptor, &held) != 0)
         return {};
-    return {static_cast<unsigned long long>(held.st_dev), static_cast<unsigned long long>(held.st_ino)};
+    return IdentityIn(held);
 }
 
-bool YFileInProgress::Leads(const std::string& path, Identity identity) noexcept
+bool YFileInProgress::IsStillNamed(const std::string& path, Identity identity) noexcept
 {
     struct stat named
     {
     };
-    return identity.number != 0 && lstat(path.c_str(), &named) == 0 &&
-           static_cast<unsigned long long>(named.st_dev) == identity.device &&
-           static_cast<unsigned long long>(named.st_ino) == identity.number;
+    return identity.number != 0 && lstat(path.c_str(), &named) == 0 && IdentityIn(named) == identity;
 }
 
 void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
 {
-    if (Leads(path, identity))
+    if (IsStillNamed(path, identity))
         unlink(path.c_str());
 }

@@ -290,6 +290,32 @@ TEST_F(YInstallThreadTest, WithoutInstallationNameTheEntryIsNamedAfterTheProduct
     EXPECT_EQ("Demo Product", S(key.GetValue(YString(T::DisplayNameValue))));
 }
 
+// Another process's file put under an installed file's temporary name is neither installed nor
+// recorded: the run fails and takes back what it wrote.
+TEST_F(YInstallThreadTest, AFileSwappedInBeforeItsCommitFailsTheRun)
+{
+    Pack();
+    WriteText(sandbox.Path() + "/other", "another writer's");
+    std::string swapped;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+        if (point == YFile::FaultPoint::Rename && swapped.empty() &&
+            S(path).find("/readme.txt.part-") != std::string::npos) {
+            swapped = S(path);
+            fs::rename(sandbox.Path() + "/other", swapped);
+        }
+        return 0;
+    });
+    Install();
+    YFile::SetFaultHook(nullptr);
+    ASSERT_FALSE(swapped.empty());
+    EXPECT_NE(std::string::npos, S(thread.errorText).find(IoTexts::WrittenFileTakenOver))
+        << S(thread.errorText);
+    EXPECT_EQ(1, events);
+    EXPECT_EQ(ReadText(swapped), "another writer's");
+    EXPECT_EQ(Tree(main), std::vector<std::string>{fs::path(swapped).filename().string()})
+        << "nothing else of the run stays, its record neither";
+}
+
 TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
 {
     struct Case
