@@ -57,6 +57,12 @@ public:
     static bool ForgetAtEnd(const std::string& path, Identity identity);
     // Takes it back from the end and removes it now, while the path still leads to it.
     static void RemoveHeldFile(const std::string& path, Identity identity);
+    // The folder at the path (made by this run) goes when the process is ended as above, after the
+    // files, the one registered last first; only while the path still leads to it and it is empty:
+    // a folder put in its place, or one that holds anything by then, stays.
+    static void RemoveFolderAtEnd(const std::string& path);
+    // Takes the folders of that path back from the end: their maker removes them itself from now.
+    static void ForgetFolderAtEnd(const std::string& path);
     // Whether the path leads to the file open at the descriptor (not through a link).
     static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
     // The same for a file known by its identity, once its descriptor is closed.
@@ -81,8 +87,11 @@ public:
 
 private:
     static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
+    // What the path itself leads to when it is a folder (not through a link); else a zero number.
+    static Identity FolderIdentity(const std::string& path) noexcept;
+    static void RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
-    // Then removes the files registered for the end (RemoveAtEnd).
+    // Then removes the files and folders registered for the end (RemoveAtEnd, RemoveFolderAtEnd).
     static void RemoveTheHeldFiles();
 };

@@ -103,3 +103,20 @@ void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity id
     if (IsStillNamed(path, identity))
         unlink(path.c_str());
 }
+
+YFileInProgress::Identity YFileInProgress::FolderIdentity(const std::string& path) noexcept
+{
+    struct stat folder
+    {
+    };
+    if (lstat(path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return {};
+    return IdentityIn(folder);
+}
+
+void YFileInProgress::RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept
+{
+    // Only an empty folder goes.
+    if (IsStillNamed(path, identity))
+        rmdir(path.c_str());
+}
