@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,11 +44,13 @@ Wakes& TheWakes()
     return *wakes;
 }
 
-// The files the end removes, each with the file its path led to when it was registered.
+// The files the end removes, each with the file its path led to when it was registered; then the
+// folders, in the order they were registered.
 struct Removals
 {
     std::mutex mutex;
     std::multimap<std::string, YFileInProgress::Identity> files;
+    std::vector<std::pair<std::string, YFileInProgress::Identity>> folders;
 };
 
 Removals& TheRemovals()
@@ -103,10 +107,13 @@ void YFileInProgress::RemoveTheHeldFiles()
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    // Backwards: what lies in a folder sorts after it and goes first.
-    for (auto at = removals.files.rbegin(); at != removals.files.rend(); ++at)
-        RemoveWhileStillNamed(at->first, at->second);
+    for (const auto& [path, identity] : removals.files)
+        RemoveWhileStillNamed(path, identity);
     removals.files.clear();
+    // A folder made inside another goes first.
+    for (auto folder = removals.folders.rbegin(); folder != removals.folders.rend(); ++folder)
+        RemoveFolderWhileStillNamed(folder->first, folder->second);
+    removals.folders.clear();
 }
 
 void YFileInProgress::EndProcess(int code, std::chrono::milliseconds bound)
@@ -181,6 +188,23 @@ void YFileInProgress::RemoveHeldFile(const std::string& path, Identity identity)
         return;
     RemoveWhileStillNamed(path, identity);
     removals.files.erase(found);
+}
+
+void YFileInProgress::RemoveFolderAtEnd(const std::string& path)
+{
+    const Identity identity = FolderIdentity(path);
+    if (identity.number == 0)
+        return;
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    removals.folders.emplace_back(path, identity);
+}
+
+void YFileInProgress::ForgetFolderAtEnd(const std::string& path)
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    std::erase_if(removals.folders, [&path](const auto& folder) { return folder.first == path; });
 }
 
 bool YFileInProgress::IsHeldByThisThread() noexcept

@@ -49,17 +49,26 @@ public:
     // The file open at the descriptor goes when the process is ended as above, once the work in
     // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
     // while the path still leads to that file: one removed or renamed meanwhile, and another
-    // holder's new file under that name, stays. A folder goes only when it is empty by then, after
-    // what was registered inside it. Gives the file's identity, by which its holder names it to the
-    // end from then on.
+    // holder's new file under that name, stays. Gives the file's identity, by which its holder
+    // names it to the end from then on.
     static Identity RemoveAtEnd(const std::string& path, int descriptor);
     // Takes that file back from the end; false when the end has removed it already. Another
     // holder's file of the same path in this process stays registered.
     static bool ForgetAtEnd(const std::string& path, Identity identity);
     // Takes it back from the end and removes it now, while the path still leads to it.
     static void RemoveHeldFile(const std::string& path, Identity identity);
+    // The folder at the path (made by this run) goes when the process is ended as above, after the
+    // files, the one registered last first; only while the path still leads to it and it is empty:
+    // a folder put in its place, or one that holds anything by then, stays.
+    static void RemoveFolderAtEnd(const std::string& path);
+    // Takes the folders of that path back from the end: their maker removes them itself from now.
+    static void ForgetFolderAtEnd(const std::string& path);
     // Whether the path leads to the file open at the descriptor (not through a link).
     static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
+    // The same for a file known by its identity, once its descriptor is closed.
+    static bool IsStillNamed(const std::string& path, Identity identity) noexcept;
+    // The identity of the file open at the descriptor; a zero number when it cannot be had.
+    static Identity IdentityOf(int descriptor) noexcept;
 
     // While it lives, its call is made once the end has begun (at once, when it has begun already):
     // a thread that waits for what nobody will give any more (an answer to a box) is woken to give
@@ -77,12 +86,12 @@ public:
     };
 
 private:
-    static Identity IdentityOf(int descriptor) noexcept;
-    // Whether the path (not through a link) leads to the file of that identity.
-    static bool Leads(const std::string& path, Identity identity) noexcept;
     static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
+    // What the path itself leads to when it is a folder (not through a link); else a zero number.
+    static Identity FolderIdentity(const std::string& path) noexcept;
+    static void RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
-    // Then removes the files registered for the end (RemoveAtEnd).
+    // Then removes the files and folders registered for the end (RemoveAtEnd, RemoveFolderAtEnd).
     static void RemoveTheHeldFiles();
 };

@@ -68,8 +68,17 @@ void YFileInProgress::EndOnSignals()
 
 bool YFileInProgress::IsStillNamed(const std::string& path, int descriptor) noexcept
 {
-    return Leads(path, IdentityOf(descriptor));
+    return IsStillNamed(path, IdentityOf(descriptor));
 }
+
+namespace {
+
+YFileInProgress::Identity IdentityIn(const struct stat& status)
+{
+    return {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+} // namespace
 
 YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
 {
@@ -78,22 +87,36 @@ YFileInProgress::Identity YFileInProgress::IdentityOf(int descriptor) noexcept
     };
     if (fstat(descriptor, &held) != 0)
         return {};
-    return {static_cast<unsigned long long>(held.st_dev), static_cast<unsigned long long>(held.st_ino)};
+    return IdentityIn(held);
 }
 
-bool YFileInProgress::Leads(const std::string& path, Identity identity) noexcept
+bool YFileInProgress::IsStillNamed(const std::string& path, Identity identity) noexcept
 {
     struct stat named
     {
     };
-    return identity.number != 0 && lstat(path.c_str(), &named) == 0 &&
-           static_cast<unsigned long long>(named.st_dev) == identity.device &&
-           static_cast<unsigned long long>(named.st_ino) == identity.number;
+    return identity.number != 0 && lstat(path.c_str(), &named) == 0 && IdentityIn(named) == identity;
 }
 
 void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
 {
-    // A folder that is not empty stays.
-    if (Leads(path, identity) && unlink(path.c_str()) != 0 && errno == EISDIR)
+    if (IsStillNamed(path, identity))
+        unlink(path.c_str());
+}
+
+YFileInProgress::Identity YFileInProgress::FolderIdentity(const std::string& path) noexcept
+{
+    struct stat folder
+    {
+    };
+    if (lstat(path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return {};
+    return IdentityIn(folder);
+}
+
+void YFileInProgress::RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept
+{
+    // Only an empty folder goes.
+    if (IsStillNamed(path, identity))
         rmdir(path.c_str());
 }

@@ -28,18 +28,24 @@ public:
     // many files holds no descriptor per file); a failure throws as Write does.
     void Finish();
     // Renames the temporary file over the target (a symbolic link there is replaced, not
-    // followed); a failure throws (code 256) and removes the temporary file.
+    // followed); a failure throws (code 256) and removes the temporary file. Only the file written
+    // here takes the target's place: another put under the temporary's name meanwhile fails the
+    // commit ("... could not be replaced: another file took the place ...") and stays.
     void Commit();
 
     int64_t GetWritten() const noexcept { return m_written; }
 
 private:
     void Discard() noexcept;
+    // Removes the temporary file while its name still leads to the file written.
+    void RemoveTemporary() const noexcept;
 
     // First: an end of the process that must come waits until the file is complete or discarded.
     YFileInProgress m_inProgress;
     YString m_target;
     YString m_temporary;
+    // The temporary file written, by which its name is checked and it is removed.
+    YFileInProgress::Identity m_identity;
     int m_descriptor = -1;
     // Closed by Finish and not yet renamed.
     bool m_finished = false;

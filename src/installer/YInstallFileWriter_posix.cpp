@@ -46,6 +46,7 @@ YInstallFileWriter::YInstallFileWriter(const YString& target, bool executable) :
     if (m_descriptor < 0)
         Throw(IoTexts::FileCouldNotBeCreated, target, 257, errno);
     m_temporary = YString::FromUtf8(temporary);
+    m_identity = YFileInProgress::IdentityOf(m_descriptor);
 }
 
 YInstallFileWriter::~YInstallFileWriter()
@@ -60,8 +61,16 @@ void YInstallFileWriter::Discard() noexcept
             close(m_descriptor);
         m_descriptor = -1;
         m_finished = false;
-        unlink(m_temporary.ToStdUtf8().c_str());
+        RemoveTemporary();
     }
+}
+
+void YInstallFileWriter::RemoveTemporary() const noexcept
+{
+    // Another file under its name is no content of this writer's.
+    const std::string temporary = m_temporary.ToStdUtf8();
+    if (YFileInProgress::IsStillNamed(temporary, m_identity))
+        unlink(temporary.c_str());
 }
 
 void YInstallFileWriter::Finish()
@@ -101,9 +110,14 @@ void YInstallFileWriter::Commit()
     m_descriptor = -1;
     m_finished = false;
     const int injected = closed ? YFile::InjectedFault(YFile::FaultPoint::Rename, m_temporary) : 0;
+    if (closed && injected == 0 && !YFileInProgress::IsStillNamed(temporary, m_identity)) {
+        YFormatter formatter(YTranslate(YString(IoTexts::FileCouldNotBeReplacedBecause), YString::Empty));
+        formatter << m_target << YTranslate(YString(IoTexts::WrittenFileTakenOver), YString::Empty);
+        throw YException(YString::Empty, formatter.ToString(), 256);
+    }
     if (!closed || injected != 0 || rename(temporary.c_str(), m_target.ToStdUtf8().c_str()) != 0) {
         const int error = injected != 0 ? injected : errno;
-        unlink(temporary.c_str());
+        RemoveTemporary();
         Throw(IoTexts::FileCouldNotBeReplaced, m_target, 256, error);
     }
 }

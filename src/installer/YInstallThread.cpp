@@ -147,6 +147,7 @@ void YInstallThread::Install()
         // Refused before anything was written: the chosen folders that this run made go again.
         hold.Release();
         RemoveEmptyFolders(chosenMade);
+        ForgetFoldersAtEnd(chosenMade);
         throw;
     }
     root.SetAttribute(I::MainPathAttribute, mainPath);
@@ -155,6 +156,8 @@ void YInstallThread::Install()
     // stopped and taken back what it wrote, or, once the files are in place, until the record, the
     // uninstall entry and the links are made.
     YFileInProgress running;
+    // From here this run takes back the folders made for its hold itself.
+    ForgetFoldersAtEnd(chosenMade);
     CopyFiles(root, earlier.get(), earlierFolders, chosenMade, hold);
 
     // Only now that this run's record covers both: what the earlier run had and this one neither
@@ -729,6 +732,7 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
         // Every folder is checked before the first one is made.
         YInstallEngine::CheckTargetFolder(paths.back());
     }
+    std::vector<YString> mainMade;
     for (size_t i = 0; i < directories.size(); ++i) {
         window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
                                             paths[i]);
@@ -741,9 +745,27 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
             const int64_t above = YInstallEngine::CountFoldersMadeAbove(paths[i]);
             if (above > 0)
                 directories[i]->SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
+            if (i == 0) {
+                const std::vector<YString> chain = YInstallEngine::FoldersMadeAbove(paths[i], above);
+                mainMade.assign(chain.rbegin(), chain.rend());
+                mainMade.push_back(paths[i]);
+            }
         }
     }
-    if (!paths.empty())
-        YFile::CreatePath(paths.front());
-    return paths.empty() ? YString() : paths.front();
+    if (paths.empty())
+        return YString();
+    // The main folder holds the hold and the record before the copy begins: an end before the
+    // install thread takes them back (a signal, a failed walk, a lost display) removes the folders
+    // made for it once empty. An end that begins while they are made waits until it knows them.
+    const YFileInProgress making;
+    YFile::CreatePath(paths.front());
+    for (const YString& folder : mainMade)
+        YFileInProgress::RemoveFolderAtEnd(folder.ToStdUtf8());
+    return paths.front();
+}
+
+void YInstallThread::ForgetFoldersAtEnd(const std::vector<YString>& folders)
+{
+    for (const YString& folder : folders)
+        YFileInProgress::ForgetFolderAtEnd(folder.ToStdUtf8());
 }

@@ -39,7 +39,9 @@ public:
                      std::vector<YString>& made);
 
     // The processing page's preparation: a path macro per "directory" of the definition from its
-    // "path", and its folder created. The result is the first one's path, the main path.
+    // "path", and its folder created. The result is the first one's path, the main path. The
+    // folders made for it go, when empty, at an end of the process before the thread's run takes
+    // them over.
     static YString PrepareDirectories(YSetupWindowFields& window);
 
     // The group's or copy's "destination" expanded with the macros into its "currentpath", as the
@@ -93,6 +95,8 @@ private:
                                                        std::vector<YString>& folders);
     // Removes each folder that is empty, the last first.
     static void RemoveEmptyFolders(const std::vector<YString>& folders);
+    // Takes the folders that PrepareDirectories gave to the end back from it.
+    static void ForgetFoldersAtEnd(const std::vector<YString>& folders);
     // Adds the paths of the files an optional package added below the folder to kept, and marks
     // them as left behind, so that they are carried into the new record.
     static void KeepPackageEntries(YXmlItem& item, const YString& folder, std::vector<YString>& kept);

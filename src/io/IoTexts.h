@@ -84,6 +84,8 @@ constexpr const char* ClipboardDocumentTooLarge =
 constexpr const char* FileCouldNotBeReplaced = "File \"{0}\" could not be replaced.";
 // Our own: the same with the system's reason ("{1}").
 constexpr const char* FileCouldNotBeReplacedBecause = "File \"{0}\" could not be replaced: {1}.";
+// Our own: the reason ("{1}" above) when the temporary's name no longer leads to the file written.
+constexpr const char* WrittenFileTakenOver = "another file took the place of the one written";
 
 // Hash streams. Passed through YTranslate with an empty context.
 constexpr const char* HashNotInitialized = "Cryptographic hash stream has not been initialized.";

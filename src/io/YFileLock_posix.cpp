@@ -122,6 +122,9 @@ bool YFolderLock::TryLock(const YString& folder, const YString& name)
     if (m_descriptor >= 0)
         return true;
     const std::string path = YFile::Combine(folder, name).ToStdUtf8();
+    // The lock file is the end's from its first instant: an end that begins while it is made waits
+    // until it is registered, and one under way already lets none be made.
+    const YFileInProgress taking;
     // Opened for writing and never through a link: a reader of the folder cannot take it. A lock
     // file that another user could open would let that user hold the lock.
     const int descriptor = OpenLocked(path, false, true, [](const struct stat& held) {

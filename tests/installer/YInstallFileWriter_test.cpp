@@ -60,6 +60,44 @@ TEST(YInstallFileWriterTest, LinkAtTheTargetIsReplaced)
     EXPECT_FALSE(fs::is_symlink(sandbox.Path() + "/link"));
 }
 
+// Another file put under the temporary's name before the commit, while the writer still holds
+// its file or after it finished it, is not renamed into the target's place, nor removed.
+TEST(YInstallFileWriterTest, OnlyTheFileItWroteTakesTheTargetsPlace)
+{
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "still open");
+        SystemSandbox sandbox;
+        const std::string target = sandbox.Path() + "/tool";
+        WriteText(target, "old");
+        WriteText(sandbox.Path() + "/other", "another writer's");
+        YInstallFileWriter writer(Y(target), false);
+        writer.Write("new", 3);
+        if (finished)
+            writer.Finish();
+        std::string temporary;
+        for (const auto& entry : fs::directory_iterator(sandbox.Path())) {
+            if (entry.path().filename().string().rfind("tool.part-", 0) == 0)
+                temporary = entry.path().string();
+        }
+        ASSERT_FALSE(temporary.empty());
+        fs::rename(sandbox.Path() + "/other", temporary);
+        std::string message;
+        int32_t code = 0;
+        try {
+            writer.Commit();
+        } catch (const YException& error) {
+            message = S(error.GetMessage());
+            code = error.GetCode();
+        }
+        YFormatter expected{YString(IoTexts::FileCouldNotBeReplacedBecause)};
+        expected << Y(target) << YString(IoTexts::WrittenFileTakenOver);
+        EXPECT_EQ(message, S(expected.ToString()));
+        EXPECT_EQ(code, 256);
+        EXPECT_EQ(ReadText(target), "old");
+        EXPECT_EQ(ReadText(temporary), "another writer's");
+    }
+}
+
 // The create message names the system's reason, not a guess at a write-protected file: a missing
 // folder, and a name whose temporary is longer than the file system takes.
 TEST(YInstallFileWriterTest, ACreateFailureSaysTheSystemsReason)

@@ -313,6 +313,32 @@ TEST_F(YInstallThreadTest, WithoutInstallationNameTheEntryIsNamedAfterTheProduct
     EXPECT_EQ("Demo Product", S(key.GetValue(YString(T::DisplayNameValue))));
 }
 
+// Another process's file put under an installed file's temporary name is neither installed nor
+// recorded: the run fails and takes back what it wrote.
+TEST_F(YInstallThreadTest, AFileSwappedInBeforeItsCommitFailsTheRun)
+{
+    Pack();
+    WriteText(sandbox.Path() + "/other", "another writer's");
+    std::string swapped;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+        if (point == YFile::FaultPoint::Rename && swapped.empty() &&
+            S(path).find("/readme.txt.part-") != std::string::npos) {
+            swapped = S(path);
+            fs::rename(sandbox.Path() + "/other", swapped);
+        }
+        return 0;
+    });
+    Install();
+    YFile::SetFaultHook(nullptr);
+    ASSERT_FALSE(swapped.empty());
+    EXPECT_NE(std::string::npos, S(thread.errorText).find(IoTexts::WrittenFileTakenOver))
+        << S(thread.errorText);
+    EXPECT_EQ(1, events);
+    EXPECT_EQ(ReadText(swapped), "another writer's");
+    EXPECT_EQ(Tree(main), std::vector<std::string>{fs::path(swapped).filename().string()})
+        << "nothing else of the run stays, its record neither";
+}
+
 TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
 {
     struct Case
@@ -1602,6 +1628,78 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
         EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before))
             << "no part file, nothing of the run";
         EXPECT_FALSE(IsThere(main + "/setup.state"));
+    }
+}
+
+// An end that comes after the folders page made the main folder, before the copy began, takes back
+// the folders made for the hold: the main folder and those made on the way, when empty. A folder
+// that was there before, or that holds a file of the user's by then, stays.
+TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
+{
+    if (!ForkedChildMayStartThreads)
+        GTEST_SKIP() << "the installation's thread cannot run in a forked child under the thread checker";
+    struct End
+    {
+        const char* name;
+        int signal; // 0: the program ends itself, as a failed walk does, with 100
+    };
+    const End ends[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"a failed walk", 0}};
+    struct Case
+    {
+        const char* name;
+        bool there;   // the main folder was there before the run
+        bool planted; // the user puts a file into it before the end
+    };
+    const Case cases[] = {{"a new main folder", false, false},
+                          {"a main folder that was there", true, false},
+                          {"a new main folder that the user put a file into", false, true}};
+    for (const End& e : ends) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            SystemSandbox each;
+            main = each.Path() + "/opt/vendor/product";
+            Pack();
+            if (c.there)
+                fs::create_directories(main);
+            std::set<std::string> expected = Entries(each.Path());
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                YFileInProgress::EndOnSignals();
+                FakeSetupWindow ownWindow(installer.Library(), 0);
+                FakeProcessingPage ownPage(ownWindow);
+                ownPage.mainPath = YInstallThread::PrepareDirectories(ownWindow);
+                if (c.planted)
+                    WriteText(main + "/notes.txt", "the user's");
+                if (e.signal != 0)
+                    raise(e.signal);
+                else
+                    std::thread([] { YFileInProgress::EndProcess(100, std::chrono::seconds(60)); }).detach();
+                while (!YFileInProgress::IsEnding())
+                    std::this_thread::yield();
+                // The installation starts as the end is under way: it takes nothing more.
+                YInstallThread late;
+                late.page = &ownPage;
+                late.SetProgramPath(Y(installer.Path()));
+                RunToFinish(late);
+                while (YFileInProgress::IsEnding())
+                    pause();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(child, waitpid(child, &status, 0));
+            if (e.signal != 0) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == e.signal) << status;
+            } else {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+            }
+            if (c.planted) {
+                for (const std::string& folder : {each.Path() + "/opt", each.Path() + "/opt/vendor", main})
+                    expected.insert(folder);
+                expected.insert(main + "/notes.txt");
+            }
+            EXPECT_EQ(expected, Entries(each.Path()));
+        }
     }
 }
 

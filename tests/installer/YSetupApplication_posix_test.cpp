@@ -237,6 +237,21 @@ protected:
         return path;
     }
 
+    // A product installed into "{programfiles}/Demo" whose copy writes its first file, then asks
+    // whether to try the second again, and waits: the second's temporary name is too long for the
+    // file system, for root too.
+    std::string PackProductWhoseCopyAsks()
+    {
+        const std::string unwritable(250, 'n');
+        return PackProgram(Folder("download") + "/setup",
+                           "<install name=\"Demo\"><directory id=\"destination\" name=\"Program folder\" "
+                           "default=\"{programfiles}/Demo\"/><files enabled=\"1\" "
+                           "destination=\"{destination}\" currentpath=\"x\"><file name=\"first.txt\" "
+                           "op=\"create\"/><file name=\"" +
+                               unwritable + "\" op=\"create\"/></files></install>",
+                           {{"first.txt", "first"}, {unwritable, "second"}});
+    }
+
     // The publisher's side of an update, all through the packer: a key, a package "Fix" with one
     // file, its digest and the signed index.
     SignedUpdate PublishFix()
@@ -1497,16 +1512,7 @@ TEST_F(SetupProgramModes, AnEndWhileTheCopyAsksToTryAgainAnswersNoAndTakesBack)
     sandbox.Unset(IoTexts::MessageScriptVariable);
     const std::string installation =
         (geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt") + "/Demo";
-    // The second file's temporary name is too long for the file system, for root too: the copy
-    // asks whether to try it again, and waits.
-    const std::string unwritable(250, 'n');
-    const std::string program =
-        PackProgram(Folder("download") + "/setup",
-                    "<install name=\"Demo\"><directory id=\"destination\" name=\"Program folder\" "
-                    "default=\"{programfiles}/Demo\"/><files enabled=\"1\" destination=\"{destination}\" "
-                    "currentpath=\"x\"><file name=\"first.txt\" op=\"create\"/><file name=\"" +
-                        unwritable + "\" op=\"create\"/></files></install>",
-                    {{"first.txt", "first"}, {unwritable, "second"}});
+    const std::string program = PackProductWhoseCopyAsks();
     const std::string asked = "wait \"Question\" 3600000";
     const std::vector<std::string> toTheCopy = {"wait \"YSetupWindow/components\"",
                                                 "advance 100",
@@ -1538,6 +1544,39 @@ TEST_F(SetupProgramModes, AnEndWhileTheCopyAsksToTryAgainAnswersNoAndTakesBack)
         ASSERT_EQ(walk.transcript.size(), toTheCopy.size() + 2) << walk.run.errors;
         EXPECT_EQ(walk.transcript.back().rfind("failed: step \"line 8: ", 0), 0u) << walk.run.errors;
         EXPECT_FALSE(fs::exists(installation)) << "the first file, the record and the folder are taken back";
+    }
+}
+
+// A walk that fails right after the folders page's Next, whether the end meets the installation
+// before or during its copy, leaves nothing of the run: the new main folder and the folders made on
+// the way go; a main folder that was there stays.
+TEST_F(SetupProgramModes, AWalkThatFailsRightAfterTheFoldersPageLeavesNothingOfTheRun)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string above = (geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt");
+    const std::string installation = above + "/Demo";
+    // A copy that began waits in its question: the run cannot end whole before the end meets it.
+    const std::string program = PackProductWhoseCopyAsks();
+    const std::vector<std::string> walk = {"wait \"YSetupWindow/components\"", "advance 100",
+                                           "click \"YSetupWindow/Next\"", "wait \"YSetupWindow/directories\"",
+                                           "advance 100", "click \"YSetupWindow/Next\"",
+                                           // The processing page's Next is never enabled.
+                                           "expect \"YSetupWindow/Next\" enabled"};
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "a main folder that was there" : "a new main folder");
+        fs::remove_all(above);
+        if (there)
+            fs::create_directories(installation);
+        ProgramRun run;
+        run.program = program;
+        run.folder = sandbox.Path();
+        const WalkResult result = RunWalk(sandbox, run, walk);
+        EXPECT_EQ(result.run.exitCode, YUIScript::StepFailedCode) << result.run.errors;
+        EXPECT_EQ(fs::exists(installation), there);
+        if (there)
+            EXPECT_TRUE(fs::is_empty(installation));
+        else
+            EXPECT_FALSE(fs::exists(above)) << "made on the way";
     }
 }
 

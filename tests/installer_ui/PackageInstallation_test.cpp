@@ -839,6 +839,34 @@ TEST_F(PackageInstallationThreads, FilesPutInPlaceBeforeAFailureStayRecorded)
     EXPECT_NE(Records().front().find("a.txt"), std::string::npos) << "the file in place is recorded";
 }
 
+// Another process's file put under the temporary name of a file the package wrote is not put in
+// place: the update fails and its item is not recorded as installed.
+TEST_F(PackageInstallationThreads, AFileSwappedInBeforeItTakesItsPlaceFailsTheUpdate)
+{
+    Install("<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    ServePackage("Alpha", ProgramGroup("<file name=\"a.txt\" op=\"create\"/>"), {{"a.txt", "alpha"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Alpha", "2014-01-01 00:00:00")})));
+    const std::string timeBefore = Attribute(*State(), "time");
+    WriteText(folder + "/other", "another writer's");
+    const std::string temporary = folder + "/program/a.txt.part-";
+    std::string swapped;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+        if (point == YFile::FaultPoint::Rename && swapped.empty() && S(path).rfind(temporary, 0) == 0) {
+            swapped = S(path);
+            fs::rename(folder + "/other", swapped);
+        }
+        return 0;
+    });
+    RunAll({AnswerStartingWith("")});
+    YFile::SetFaultHook(nullptr);
+    ASSERT_FALSE(swapped.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(IoTexts::WrittenFileTakenOver), std::string::npos) << boxes[0];
+    EXPECT_FALSE(fs::exists(folder + "/program/a.txt"));
+    EXPECT_EQ(ReadText(swapped), "another writer's");
+    EXPECT_EQ(Attribute(*State(), "time"), timeBefore);
+}
+
 // An end of the process waits for the record as well as the files: put back after an update that
 // changed nothing, naming the item after one that landed. What an update ended in the middle of a
 // save left beside the record is swept.

@@ -149,6 +149,55 @@ TEST(YFolderLock, AnEndOfTheProcessRemovesTheLockFilesItHolds)
     }
 }
 
+// The folders made for a hold go at an end after the lock file in them, the inner first, while
+// empty and while their names lead to them; one taken back from the end stays.
+TEST(YFolderLock, AnEndRemovesTheFoldersMadeForTheHoldOnlyWhileEmptyAndTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* change; // what happens to the inner folder before the end
+        bool innerStays;
+        bool outerStays;
+    };
+    const Case cases[] = {{"empty but for the lock file", "", false, false},
+                          {"a file of the user's put in", "file", true, true},
+                          {"another folder put in its place", "swap", true, true},
+                          {"taken back from the end", "forget", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder base;
+        const std::string outer = base.Path("opt");
+        const std::string inner = outer + "/product";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::filesystem::create_directories(inner);
+            YFileInProgress::RemoveFolderAtEnd(outer);
+            YFileInProgress::RemoveFolderAtEnd(inner);
+            YFolderLock hold;
+            if (!hold.TryLock(YString::FromUtf8(inner), LockName))
+                _exit(3);
+            const std::string change = c.change;
+            if (change == "file") {
+                WriteFile(inner + "/notes.txt", BytesOf("the user's"));
+            } else if (change == "swap") {
+                std::filesystem::rename(inner, base.Path("moved"));
+                std::filesystem::create_directory(inner);
+            } else if (change == "forget") {
+                YFileInProgress::ForgetFolderAtEnd(inner);
+            }
+            YFileInProgress::EndProcess(100, std::chrono::seconds(60));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+        EXPECT_FALSE(std::filesystem::exists(inner + "/setup.lock"));
+        EXPECT_EQ(std::filesystem::exists(inner), c.innerStays);
+        EXPECT_EQ(std::filesystem::exists(outer), c.outerStays);
+    }
+}
+
 // A run lets go of its lock files or ends while their names lead elsewhere (removed by hand as
 // stale, or the folder renamed) and another run has made new ones there: those stay, theirs.
 TEST(YFolderLock, ALetGoOrAnEndRemovesOnlyTheLockFileItHolds)

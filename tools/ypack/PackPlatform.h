@@ -2,10 +2,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "core/YFileInProgress.h"
 #include "core/YString.h"
 
 namespace ypack {
@@ -35,7 +33,7 @@ public:
 private:
     void Discard() noexcept;
 
-    std::vector<std::pair<std::string, YFileInProgress::Identity>> m_made;
+    std::vector<std::string> m_made;
 };
 
 // Mode 0755, as a copy of the setup program gets.

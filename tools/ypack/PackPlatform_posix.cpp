@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/YFileInProgress.h"
 
 namespace ypack {
 
@@ -85,20 +86,14 @@ MadeFolders::MadeFolders(const YString& path)
 {
     // Each folder is the end's from its first instant: an end that begins meanwhile waits for it.
     const YFileInProgress making;
-    std::vector<std::string> made;
     std::exception_ptr failure;
     try {
-        CreateFolder(path, &made);
+        CreateFolder(path, &m_made);
     } catch (...) {
         failure = std::current_exception();
     }
-    for (const std::string& folder : made) {
-        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        m_made.emplace_back(folder, YFileInProgress::RemoveAtEnd(folder, descriptor));
-        close(descriptor);
-    }
+    for (const std::string& folder : m_made)
+        YFileInProgress::RemoveFolderAtEnd(folder);
     if (failure) {
         Discard();
         std::rethrow_exception(failure);
@@ -112,16 +107,18 @@ MadeFolders::~MadeFolders()
 
 void MadeFolders::Keep()
 {
-    for (const auto& [folder, identity] : m_made)
-        YFileInProgress::ForgetAtEnd(folder, identity);
+    for (const std::string& folder : m_made)
+        YFileInProgress::ForgetFolderAtEnd(folder);
     m_made.clear();
 }
 
 void MadeFolders::Discard() noexcept
 {
-    // The innermost first: its parent is empty only without it.
-    for (auto at = m_made.rbegin(); at != m_made.rend(); ++at)
-        YFileInProgress::RemoveHeldFile(at->first, at->second);
+    // The innermost first: its parent is empty only without it; one that holds anything stays.
+    for (auto at = m_made.rbegin(); at != m_made.rend(); ++at) {
+        YFileInProgress::ForgetFolderAtEnd(*at);
+        rmdir(at->c_str());
+    }
     m_made.clear();
 }
 
