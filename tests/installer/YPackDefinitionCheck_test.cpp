@@ -746,6 +746,26 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
     }
 }
 
+// A hidden row is refused as such, and a link into it is told that it names a hidden row, not that
+// it lies in a chosen folder: the folders page chooses nothing for such a row.
+TEST_F(YPackDefinitionCheckTest, AHiddenRowIsNoChosenFolder)
+{
+    std::string said;
+    EXPECT_EQ(Pack("dat",
+                   std::string(Head) +
+                       "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" "
+                       "windows=\"0\"/>\n" +
+                       Group + "  <shortcut name=\"Link\" destination=\"{extra}/notes\"/>\n" + Tail,
+                   said),
+              1);
+    EXPECT_NE(said.find(":4: <directory>: the row \"extra\" is hidden"), std::string::npos) << said;
+    EXPECT_NE(said.find(":8: <shortcut>: \"{extra}/notes\" names the folder {extra} of the \"directory\" on "
+                        "line 4, whose \"windows\"=\"0\" hides it"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("chosen folder"), std::string::npos) << said;
+}
+
 // A packer ended by a signal while it writes leaves no temporary of its output: a product file that
 // is a pipe nobody writes to holds it there, after its output's temporary is made.
 TEST_F(YPackDefinitionCheckTest, ASignalLeavesNoTemporaryOfTheOutput)
