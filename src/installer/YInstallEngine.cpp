@@ -306,7 +306,7 @@ std::vector<YInstallEngine::Target> YInstallEngine::ListTargets(YXmlItem& state)
         // A file is written for "create" and "update", a folder made for "create" alone.
         const bool writes = Is(op, T::OpCreate) || (!target.folder && Is(op, T::OpUpdate));
         if (Is(op, T::OpDelete))
-            target.does = Does::Deletes;
+            target.does = target.does == Does::Leaves ? Does::Leaves : Does::Deletes;
         else if (!writes)
             target.does = Does::Leaves;
     }
@@ -771,6 +771,9 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
             const int32_t errors = m_errors;
             m_listedEntry = &file;
             RemoveEntry(target, false);
+            // Installing, a group that writes over nothing deletes nothing either.
+            if (m_listing && !rewritable && Is(op, T::OpDelete))
+                m_listed.back().does = Does::Leaves;
             if (m_markLeftovers && m_errors != errors)
                 file.SetAttribute(YString(LeftAttribute), YString("1"));
         }

@@ -734,6 +734,11 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
              "  <files name=\"Tidy\" destination=\"{destination}\">\n    <dir name=\"bin\" op=\"delete\"/>\n"
              "  </files>\n" +
              link("{destination}/bin/tool") + link("{destination}/bin")},
+        {"a file a later group that writes over nothing would delete",
+         std::string(Group) +
+             "  <files name=\"Tidy\" destination=\"{destination}\" rewritable=\"0\">\n    <file "
+             "name=\"notes\" op=\"delete\"/>\n  </files>\n" +
+             link("{destination}/notes")},
         {"a page with check boxes only",
          std::string(Group) +
              "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
