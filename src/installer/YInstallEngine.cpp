@@ -265,6 +265,15 @@ std::vector<YInstallEngine::Target> YInstallEngine::List(YXmlItem& state, bool a
 
 namespace {
 
+// The entry is the other one or lies inside it.
+bool Holds(const YXmlItem* entry, const YXmlItem* inside)
+{
+    for (const YXmlItem* at = inside; at != nullptr; at = at->GetParent())
+        if (at == entry)
+            return true;
+    return false;
+}
+
 void SplitTargets(const std::vector<YInstallEngine::Target>& targets, std::vector<YString>& files,
                   std::vector<YString>& folders)
 {
@@ -294,18 +303,21 @@ std::vector<YInstallEngine::Target> YInstallEngine::ListTargets(YXmlItem& state)
             (!Def::IsElement(*target.entry, T::FileElement) && !Def::IsElement(*target.entry, T::DirElement)))
             continue;
         const YString op = target.entry->GetAttribute(T::OpAttribute, YString());
+        // A file is written for "create" and "update", a folder made for "create" alone.
+        const bool writes = Is(op, T::OpCreate) || (!target.folder && Is(op, T::OpUpdate));
         if (Is(op, T::OpDelete))
-            target.does = Does::Deletes;
-        else if (Is(op, T::OpLeave) || (!Is(op, T::OpCreate) && !Is(op, T::OpUpdate)))
+            target.does = target.does == Does::Leaves ? Does::Leaves : Does::Deletes;
+        else if (!writes)
             target.does = Does::Leaves;
     }
-    // A folder that holds a file or folder the installation makes is made on the way to it.
+    // A "dir" that holds a file or folder it makes is made on the way to it, and stays when it was
+    // to be deleted. What other groups make there is the order of the groups' to decide.
     for (Target& target : targets) {
         if (!target.folder || target.does == Does::Makes)
             continue;
         for (const Target& inside : targets) {
             if (inside.does == Does::Makes && inside.path != target.path &&
-                IsAtOrBelow(inside.path, target.path)) {
+                IsAtOrBelow(inside.path, target.path) && Holds(target.entry, inside.entry)) {
                 target.does = Does::Makes;
                 break;
             }
@@ -759,6 +771,9 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
             const int32_t errors = m_errors;
             m_listedEntry = &file;
             RemoveEntry(target, false);
+            // Installing, a group that writes over nothing deletes nothing either.
+            if (m_listing && !rewritable && Is(op, T::OpDelete))
+                m_listed.back().does = Does::Leaves;
             if (m_markLeftovers && m_errors != errors)
                 file.SetAttribute(YString(LeftAttribute), YString("1"));
         }

@@ -99,8 +99,10 @@ public:
     // The same, each path with the entry that puts it there: its "file" or "dir", the group or copy
     // for its folder and the folders made above that ("madeabove"), the "directory" for a chosen
     // folder the installation made ("foldermade"), and what the entry does there: a "file" or "dir"
-    // its "op" says ("delete" deletes, "leave" leaves the path as it is; a "dir" that holds what is
-    // made is made on the way), every other entry makes its folder.
+    // its "op" says ("delete" deletes, but a "file" of a group with "rewritable"="0" leaves the path
+    // as it is, as "leave" does and "update" for a "dir"; a "dir" that holds what it makes is made
+    // on the way), every other entry makes its
+    // folder. The targets come in the order of the groups, each entry's after what it holds.
     enum class Does
     {
         Makes,

@@ -7,6 +7,17 @@
 #include "installer/InstallerTexts.h"
 #include "io/YFile.h"
 
+namespace {
+
+YString MacroName(const YString& name)
+{
+    YFormatter formatter(InstallerTexts::MacroNameTemplate);
+    formatter << name;
+    return formatter.ToString();
+}
+
+} // namespace
+
 void YPathMacros::CreatePathMacros()
 {
     m_names.Clear();
@@ -28,10 +39,18 @@ void YPathMacros::CreatePathMacros()
 
 void YPathMacros::AddPathMacro(const YString& name, const YString& value)
 {
-    YFormatter formatter(InstallerTexts::MacroNameTemplate);
-    formatter << name;
-    m_names.Add(formatter.ToString());
+    m_names.Add(MacroName(name));
     m_values.Add(value);
+}
+
+bool YPathMacros::HasMacro(const YString& name) const
+{
+    const YString macro = MacroName(name);
+    for (int32_t i = 0; i < m_names.GetCount(); ++i) {
+        if (m_names[i].GetLength() == macro.GetLength() && macro.FindNoCase(m_names[i]) == 0)
+            return true;
+    }
+    return false;
 }
 
 YString YPathMacros::ExpandPathMacros(const YString& text) const

@@ -18,6 +18,8 @@ public:
     void CreatePathMacros();
     // Appends "{name}" with the value; an existing macro of that name is not looked for.
     void AddPathMacro(const YString& name, const YString& value);
+    // Whether the table holds the macro "{name}", its name compared as the expansion finds it.
+    bool HasMacro(const YString& name) const;
     // The text with every macro replaced, pass after pass, until a pass replaces nothing; names
     // without a macro stay. A text that is still changing after YString::MaxReplacePasses passes,
     // or grows beyond MaxExpandedLength, throws InstallerTexts::MacroExpansionEndless.

@@ -132,6 +132,23 @@ std::vector<Mistake> Mistakes(const std::string& files)
                alternative + "</default>\n  </directory>\n";
     };
     const std::string package = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Fix\">\n";
+    const std::string twoFiles = "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+                                 "    <file name=\"notes\" op=\"create\"/><file name=\"notes.txt\" op=\"create\"/>\n"
+                                 "  </files>\n";
+    const std::string tidy = "  <files name=\"Tidy\" destination=\"{destination}\">\n"
+                             "    <file name=\"notes\" op=\"delete\"/>\n  </files>\n";
+    const auto plugins = [](const std::string& op) {
+        return "  <files name=\"Plugins\" destination=\"{destination}\">\n    <dir name=\"plugins\" op=\"" + op +
+               "\"/>\n  </files>\n";
+    };
+    const auto hiddenExtra = [](const std::string& shown) {
+        return "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" windows=\"" +
+               shown + "\"/>\n";
+    };
+    const auto extraGroup = [](const std::string& shown) {
+        return "  <files name=\"Extra\" destination=\"{extra}\" src=\"program\" windows=\"" + shown +
+               "\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    };
     return {
         // What the installer cannot read.
         {"a misspelt attribute",
@@ -426,9 +443,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
         // A link or a closing step to what the installation deletes or leaves as it is, or to a file
         // written as a folder.
         {"a link to a file the definition only deletes", head + alsoGone + link("{destination}/old") + Tail,
-         ":7: <shortcut>: \"{destination}/old\" (\"/home/user/.local/opt/Quill Notes/old\" for a user) lies "
-         "in a "
-         "chosen folder and is nothing the installation makes",
+         ":7: <shortcut>: \"{destination}/old\" (\"/home/user/.local/opt/Quill Notes/old\" for a user) is "
+         "what the \"file\" on line 5 deletes (\"op\"=\"delete\"), so there would be nothing to open",
          head + alsoGone + link("{destination}/notes") + Tail},
         {"a closing step to a folder the definition deletes",
          head + alsoGone + "  <onsuccess><execute destination=\"{destination}/cache\"/></onsuccess>\n" + Tail,
@@ -437,6 +453,26 @@ std::vector<Mistake> Mistakes(const std::string& files)
         {"a link to a file the definition leaves as it is",
          head + alsoGone + link("{destination}/kept") + Tail, ":7: <shortcut>: \"{destination}/kept\"",
          head + alsoGone + link("{destination}/notes") + Tail},
+        {"a link through a file", head + twoFiles + link("{destination}/notes.txt/../notes") + Tail,
+         ":7: <shortcut>: \"{destination}/notes.txt/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a "
+         "user) passes through \"/home/user/.local/opt/Quill Notes/notes.txt\", which the installation installs "
+         "as a file",
+         head + twoFiles + link("{destination}/notes") + Tail},
+        {"a closing step through a folder the installation does not make",
+         head + group + "  <onsuccess><execute destination=\"{destination}/nothing/../notes\"/></onsuccess>\n" +
+             Tail,
+         ":7: <execute>: \"{destination}/nothing/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a "
+         "user) passes through \"/home/user/.local/opt/Quill Notes/nothing\", which the installation does not "
+         "make",
+         head + group + "  <onsuccess><execute destination=\"{destination}/notes\"/></onsuccess>\n" + Tail},
+        {"a link to a file a later group deletes", head + group + tidy + link("{destination}/notes") + Tail,
+         ":10: <shortcut>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) is "
+         "what the \"file\" on line 8 deletes (\"op\"=\"delete\")",
+         head + tidy + group + link("{destination}/notes") + Tail},
+        {"a link to a folder only updated", head + group + plugins("update") + link("{destination}/plugins") + Tail,
+         ":10: <shortcut>: \"{destination}/plugins\" (\"/home/user/.local/opt/Quill Notes/plugins\" for a user) "
+         "is what the \"dir\" on line 8 leaves as it finds it (\"op\"=\"update\")",
+         head + group + plugins("create") + link("{destination}/plugins") + Tail},
         {"a link to a file written as a folder", head + group + link("{destination}/notes/") + Tail,
          ":7: <shortcut>: \"{destination}/notes/\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
          "is "
@@ -466,6 +502,13 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" "
              "windows=\"1\"/>\n" +
              group + groupInto("{extra}") + Tail},
+        {"a hidden row that nothing names", head + hiddenExtra("0") + group + Tail,
+         ":4: <directory>: the row \"extra\" is hidden (\"windows\"=\"0\"), and no installation gives a hidden "
+         "row a folder",
+         head + group + Tail},
+        {"a hidden row that only a hidden group names", head + hiddenExtra("0") + group + extraGroup("0") + Tail,
+         ":4: <directory>: the row \"extra\" is hidden",
+         head + hiddenExtra("1") + group + extraGroup("1") + Tail},
         {"a main folder's alternative directly below /", mainWith("/Quill") + group + Tail,
          ":4: <default>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
          "removes "
@@ -486,6 +529,26 @@ std::vector<Mistake> Mistakes(const std::string& files)
          ":4: <directory>: the id \"data\" is the name of the system's folder macro {data}",
          head + "  <directory id=\"quilldata\" name=\"Data\" default=\"{programfiles}/Quill Data\"/>\n" +
              group + Tail},
+        {"a row named for the programs' extension macro",
+         head + "  <directory id=\".exe\" name=\"Programs\" default=\"{programfiles}/Quill Programs\"/>\n" +
+             group + Tail,
+         ":4: <directory>: the id \".exe\" is the name of the system's folder macro {.exe}",
+         head + "  <directory id=\"exe\" name=\"Programs\" default=\"{programfiles}/Quill Programs\"/>\n" +
+             group + Tail},
+        {"a second folder's alternative under the record's name",
+         head + notesWith("{programfiles}/Quill Notes/setup.state") + group + groupInto("{notes}") + Tail,
+         ":5: <default>: with this alternative proposed in the first \"default\"'s place, the folder \"{notes}\" "
+         "would be made as \"/home/user/.local/opt/Quill Notes/setup.state\" (for a user)",
+         head + notesWith("{programfiles}/Quill Notes/state") + group + groupInto("{notes}") + Tail},
+        {"a main folder's alternative that holds a second folder under the setup program's name",
+         mainWith("{programfiles}/Quill") +
+             "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill/setup\"/>\n" + group +
+             groupInto("{notes}") + Tail,
+         ":4: <default>: with this alternative proposed in the first \"default\"'s place, the folder \"{notes}\" "
+         "would be made as \"/home/user/.local/opt/Quill/setup\" (for a user)",
+         mainWith("{programfiles}/Quill Tools") +
+             "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill/setup\"/>\n" + group +
+             groupInto("{notes}") + Tail},
         // The installation's own names, deleted or written by a package into whatever main folder it
         // goes into.
         {"a group that deletes the setup program",
@@ -661,6 +724,23 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
         {"the installed setup program",
          std::string(Group) + link("{destination}/setup", " arguments=\"uninstall\"")},
         {"a copy renamed by its extension", copy + link("{destination}/copy/notes.md")},
+        {"a folder updated with a file made in it",
+         std::string(Group) +
+             "  <files name=\"Bin\" destination=\"{destination}\" src=\"program\">\n    <dir name=\"bin\" "
+             "op=\"update\"><file name=\"tool\" op=\"create\"/></dir>\n  </files>\n" +
+             link("{destination}/bin")},
+        {"a folder a later group would delete while it holds a file",
+         std::string(Group) +
+             "  <files name=\"Bin\" destination=\"{destination}\" src=\"program\">\n    <dir name=\"bin\" "
+             "op=\"create\"><file name=\"tool\" op=\"create\"/></dir>\n  </files>\n"
+             "  <files name=\"Tidy\" destination=\"{destination}\">\n    <dir name=\"bin\" op=\"delete\"/>\n"
+             "  </files>\n" +
+             link("{destination}/bin/tool") + link("{destination}/bin")},
+        {"a file a later group that writes over nothing would delete",
+         std::string(Group) +
+             "  <files name=\"Tidy\" destination=\"{destination}\" rewritable=\"0\">\n    <file "
+             "name=\"notes\" op=\"delete\"/>\n  </files>\n" +
+             link("{destination}/notes")},
         {"a page with check boxes only",
          std::string(Group) +
              "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
@@ -671,6 +751,26 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
         std::string said;
         EXPECT_EQ(Pack("pack", std::string(Head) + c.body + Tail, said), 0) << said;
     }
+}
+
+// A hidden row is refused as such, and a link into it is told that it names a hidden row, not that
+// it lies in a chosen folder: the folders page chooses nothing for such a row.
+TEST_F(YPackDefinitionCheckTest, AHiddenRowIsNoChosenFolder)
+{
+    std::string said;
+    EXPECT_EQ(Pack("dat",
+                   std::string(Head) +
+                       "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" "
+                       "windows=\"0\"/>\n" +
+                       Group + "  <shortcut name=\"Link\" destination=\"{extra}/notes\"/>\n" + Tail,
+                   said),
+              1);
+    EXPECT_NE(said.find(":4: <directory>: the row \"extra\" is hidden"), std::string::npos) << said;
+    EXPECT_NE(said.find(":8: <shortcut>: \"{extra}/notes\" names the folder {extra} of the \"directory\" on "
+                        "line 4, whose \"windows\"=\"0\" hides it"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("chosen folder"), std::string::npos) << said;
 }
 
 #ifdef Y_YPACK_HOLD_PROBE

@@ -60,6 +60,26 @@ TEST(YPathMacrosTest, ExpandsNestedCapitalisedAndUnknownMacros)
         EXPECT_EQ(S(macros.ExpandPathMacros(c.text)), c.expected) << c.text;
 }
 
+// A name is one of the table's when the expansion would take "{name}" for that macro.
+TEST(YPathMacrosTest, HasMacroComparesNamesAsTheExpansionFindsThem)
+{
+    YPathMacros macros;
+    macros.AddPathMacro("programfiles", "/opt");
+    macros.AddPathMacro(".exe", "");
+    const struct
+    {
+        const char* name;
+        bool has;
+    } cases[] = {{"programfiles", true}, {"ProgramFiles", true}, {".EXE", true},     {"exe", false},
+                 {"programfile", false}, {"programfiles ", false}, {"", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(macros.HasMacro(c.name), c.has) << c.name;
+        // The same answer as the expansion's: "{name}" replaced or left.
+        const YString macro = YString::Concat(YString::Concat(YString("{"), YString(c.name)), YString("}"));
+        EXPECT_EQ(!(macros.ExpandPathMacros(macro) == macro), c.has) << c.name;
+    }
+}
+
 TEST(YPathMacrosTest, X64TakesTheX86SuffixOutOfSystemFolders)
 {
     SystemSandbox sandbox;

@@ -50,15 +50,16 @@ constexpr const char* NotRemovable =
     "refuses it: {3}";
 constexpr const char* OwnName =
     "the file \"{0}\" would be installed as \"{1}\" ({2}), a name the installation keeps for its setup "
-    "program, its record or its lock";
+    "program, its record or its lock: give the file another name, or install it into a subfolder";
 constexpr const char* OwnFolderName =
     "the folder \"{0}\" would be made as \"{1}\" ({2}), a name the installation keeps for its setup "
-    "program, its record or its lock";
+    "program, its record or its lock: give the folder another name, or make it inside a subfolder";
 constexpr const char* OwnNameDeleted =
-    "the {0} \"{1}\" would delete \"{2}\" ({3}), the installation's own setup program, record or lock";
+    "the {0} \"{1}\" would delete \"{2}\" ({3}), the installation's own setup program, record or lock: "
+    "remove the element, the installation and its uninstaller look after these themselves";
 constexpr const char* OwnNameLeft =
     "the {0} \"{1}\" names \"{2}\" ({3}), a name the installation keeps for its setup program, its record "
-    "or its lock";
+    "or its lock: remove the element, or name another file";
 constexpr const char* InTheMainFolder = "in the installation's main folder";
 constexpr const char* UnknownPageType =
     "\"{0}\" is not a value of \"type\" that the installer knows: introduction, success, error or abort; "
@@ -66,6 +67,9 @@ constexpr const char* UnknownPageType =
 constexpr const char* HiddenFolderUsed =
     "\"{0}\" names the folder {1} of the \"directory\" on line {2}, whose \"windows\"=\"0\" hides it: the "
     "installation would have no folder for it and stop; show the row or name another folder";
+constexpr const char* HiddenRow =
+    "the row \"{0}\" is hidden (\"windows\"=\"0\"), and no installation gives a hidden row a folder: every "
+    "installation would stop for want of its path, whether anything names the row or not; remove the row";
 constexpr const char* SystemMacroId =
     "the id \"{0}\" is the name of the system's folder macro {1}: give the row an id of its own";
 constexpr const char* LinkNameTooLong =
@@ -76,6 +80,17 @@ constexpr const char* MenuFolderNameTooLong = "the menu folder's name \"{0}\" is
 constexpr const char* TargetNotInstalled =
     "\"{0}\" (\"{1}\" for a user) lies in a chosen folder and is nothing the installation makes, so there "
     "would be nothing to open: name a file or folder that a group installs, as it is installed";
+constexpr const char* TargetGone =
+    "\"{0}\" (\"{1}\" for a user) is {2}, so there would be nothing to open: name a file or folder that a "
+    "group installs, as it is installed";
+constexpr const char* TargetThrough =
+    "\"{0}\" (\"{1}\" for a user) passes through \"{2}\", {3}, so the system finds no folder there and "
+    "there would be nothing to open: write the path without it";
+constexpr const char* MadeAsFile = "which the installation installs as a file";
+constexpr const char* NothingMade = "which the installation does not make";
+constexpr const char* DeletedBy = "what the \"{0}\" on line {1} deletes (\"op\"=\"{2}\")";
+constexpr const char* LeftBy = "what the \"{0}\" on line {1} leaves as it finds it (\"op\"=\"{2}\")";
+constexpr const char* WhenProposed = "with this alternative proposed in the first \"default\"'s place, ";
 constexpr const char* TargetNotAFolder =
     "\"{0}\" (\"{1}\" for a user) is written as a folder, and the installation makes no folder there: name "
     "it without the \"/\" at its end, or name a folder that a group installs";
@@ -354,6 +369,7 @@ public:
         for (const char* name : InstallerTexts::SystemFolderMacros)
             m_macros.AddPathMacro(YString(name), YString());
         m_macros.AddPathMacro(YString(InstallerTexts::ExecutableMacro), YString());
+        m_systemMacros = m_macros;
         for (const YXmlItem* child : root.GetSubItems())
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 const YString id = child->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
@@ -411,15 +427,47 @@ public:
         // own home and temporary folder are: the answer is the definition's alone.
         const InstalledEnvironment environment;
         const bool asRoot = YFile::IsRunningAsRoot();
+        const Proposed first = FirstDefaults(root);
         for (const bool allUsers : {false, true}) {
             YFile::ResetRootDecision(allUsers ? 0 : 1);
-            const YPathMacros macros = MacrosAtDefaults(root);
-            const std::vector<Installed> installed = ListInstalled(root, macros);
-            CheckDestinationsAs(root, macros, installed, allUsers);
+            const YPathMacros macros = MacrosAt(first);
+            const std::vector<Installed> installed = ListInstalled(root, macros, first);
+            CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers)
                 CheckTargets(root, macros, installed);
         }
+        // The folders page proposes an alternative in the first default's place, and refuses it on
+        // Next as it would refuse that one: it is judged so, the other rows at their first defaults.
+        for (const bool allUsers : {false, true}) {
+            YFile::ResetRootDecision(allUsers ? 0 : 1);
+            for (size_t row = 0; row < first.size(); ++row) {
+                for (const auto& [alternative, written] : DefaultsOf(*first[row].first)) {
+                    if (alternative == first[row].first)
+                        continue;
+                    Proposed proposed = first;
+                    proposed[row].second = written;
+                    m_alternative = alternative;
+                    m_alternativeRow = first[row].first;
+                    const YPathMacros macros = MacrosAt(proposed);
+                    CheckDestinationsAs(root, proposed, macros, ListInstalled(root, macros, proposed),
+                                        allUsers);
+                    m_alternative = m_alternativeRow = nullptr;
+                }
+            }
+        }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
+    }
+
+    // Each chosen folder's row with the folder the folders page proposes for it, in document order.
+    using Proposed = std::vector<std::pair<const YXmlItem*, YString>>;
+
+    static Proposed FirstDefaults(const YXmlItem& root)
+    {
+        Proposed proposed;
+        for (const YXmlItem* child : root.GetSubItems())
+            if (Same(child->name, InstallerTexts::DirectoryElement))
+                proposed.emplace_back(child, child->GetAttribute(YString("default"), YString()));
+        return proposed;
     }
 
     // Sets the variables that place the system's folders as a user's session has them, and puts
@@ -475,63 +523,42 @@ public:
         YPathMacros macros;
         macros.CreatePathMacros();
         macros.AddPathMacro(YString(MainId), YString(Main));
-        const std::vector<Installed> installed = ListInstalled(root, macros, YString(Main));
+        const std::vector<Installed> installed = ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
     }
 
-    // The system's folders and every chosen folder at its default.
-    static YPathMacros MacrosAtDefaults(const YXmlItem& root)
+    // The system's folders and every chosen folder at the folder proposed for it.
+    static YPathMacros MacrosAt(const Proposed& proposed)
     {
         YPathMacros macros;
         macros.CreatePathMacros();
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (Same(child->name, InstallerTexts::DirectoryElement))
-                macros.AddPathMacro(child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()),
-                                    child->GetAttribute(YString("default"), YString()));
-        }
+        for (const auto& [row, written] : proposed)
+            macros.AddPathMacro(row->GetAttribute(YString(InstallerTexts::IdAttribute), YString()), written);
         return macros;
     }
 
-    void CheckDestinationsAs(const YXmlItem& root, const YPathMacros& macros,
+    void CheckDestinationsAs(const YXmlItem& root, const Proposed& proposed, const YPathMacros& macros,
                              const std::vector<Installed>& installed, bool allUsers)
     {
-        YString mainPath;
-        const YXmlItem* mainElement = nullptr;
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (Same(child->name, InstallerTexts::DirectoryElement) && mainElement == nullptr) {
-                mainElement = child;
-                mainPath = child->GetAttribute(YString("default"), YString());
-            }
-        }
         const char* whose = allUsers ? ForAllUsers : ForAUser;
-        if (mainElement != nullptr) {
-            mainPath = Expanded(macros, mainPath);
-            // Each alternative is proposed as the first one is, and refused on Next as it would be.
-            bool refused = false;
-            for (const auto& [item, written] : DefaultsOf(*mainElement)) {
-                const YString folder = Expanded(macros, written);
-                if (folder.IsEmpty())
-                    continue;
-                if (const char* why = YInstallationFolders::WhyNoMainFolder(folder)) {
-                    Refused(*item, MainNotRemovable, written, folder, whose, why);
-                    refused = refused || item == mainElement;
+        YString mainPath;
+        if (!proposed.empty()) {
+            const auto& [mainElement, written] = proposed.front();
+            mainPath = Expanded(macros, written);
+            if (!mainPath.IsEmpty())
+                if (const char* why = YInstallationFolders::WhyNoMainFolder(mainPath)) {
+                    Refused(*mainElement, MainNotRemovable, written, mainPath, whose, why);
+                    return;
                 }
-            }
-            if (refused)
-                return;
         }
-        // The folders page refuses a default of the other folders that the uninstaller would not
+        // The folders page refuses a folder of the other rows that the uninstaller would not
         // remove from: every user would meet its error first.
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (!Same(child->name, InstallerTexts::DirectoryElement) || child == mainElement ||
-                mainPath.IsEmpty())
-                continue;
-            for (const auto& [item, written] : DefaultsOf(*child)) {
-                const YString folder = Expanded(macros, written);
-                if (!folder.IsEmpty())
-                    if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
-                        Refused(*item, NotRemovable, written, folder, whose, why);
-            }
+        for (size_t row = 1; row < proposed.size() && !mainPath.IsEmpty(); ++row) {
+            const auto& [element, written] = proposed[row];
+            const YString folder = Expanded(macros, written);
+            if (!folder.IsEmpty())
+                if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
+                    Refused(*element, NotRemovable, written, folder, whose, why);
         }
         for (const YXmlItem* group : root.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
@@ -631,7 +658,7 @@ public:
     // them, the groups' folders, their files and folders (flattened, renamed by a copy's extensions).
     // An update's groups without a folder go into the main folder given; its copies are ignored.
     static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros,
-                                                const YString& updatedMain = YString())
+                                                const Proposed& proposed, const YString& updatedMain = YString())
     {
         YXmlItem placed;
         placed = root;
@@ -641,7 +668,10 @@ public:
         for (YXmlItem* child : placed.GetSubItems()) {
             if (!Same(child->name, InstallerTexts::DirectoryElement))
                 continue;
-            const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
+            const auto row = std::find_if(proposed.begin(), proposed.end(),
+                                          [&](const auto& each) { return each.first == original[child]; });
+            const YString folder = Expanded(
+                macros, row != proposed.end() ? row->second : child->GetAttribute(YString("default"), YString()));
             if (folder.IsEmpty())
                 continue;
             child->SetAttribute(YString(InstallerTexts::PathAttribute), folder);
@@ -715,14 +745,27 @@ public:
         }
     }
 
-    // With the rule that refused it, as the installation gives it.
+    // With the rule that refused it, as the installation gives it. While an alternative is judged,
+    // said at the alternative, and only where the first default has no such problem.
     template <class... Arguments>
     void Refused(const YXmlItem& item, const char* text, const Arguments&... arguments)
     {
+        std::string said = Formatted(text, arguments...);
+        const YXmlItem* shown = &item;
+        if (m_alternative == nullptr) {
+            m_refusedAtFirst.insert({&item, text});
+        } else {
+            if (&item != m_alternativeRow) {
+                if (m_refusedAtFirst.count({&item, text}) != 0)
+                    return;
+                said = WhenProposed + said;
+            }
+            shown = m_alternative;
+        }
         // Said once, for the first way of installing that refuses it.
-        if (!m_refused.insert(&item).second)
+        if (!m_refused.insert(shown).second)
             return;
-        Problem(LineOf(item), item.name, Formatted(text, arguments...));
+        Problem(LineOf(*shown), shown->name, said);
     }
 
     // What the elements name of one another and of the files: ids and files given once, pages
@@ -848,31 +891,118 @@ public:
         }
     }
 
+    // What is there once every group is done, by path: the entry that made, deleted or left it
+    // last, as the groups follow one another. A folder that still holds what is made when it is to
+    // be deleted stays, as the engine's removal of a folder that is not empty fails.
+    struct Outcome
+    {
+        YInstallEngine::Does does;
+        bool folder;
+        const YXmlItem* element;
+    };
+    using Outcomes = std::map<std::u16string, Outcome>;
+
+    static bool IsMade(const Outcomes& stays, const YString& path)
+    {
+        const auto found = stays.find(path.ToStdU16());
+        return found != stays.end() && found->second.does == YInstallEngine::Does::Makes;
+    }
+
+    static bool HoldsMade(const Outcomes& stays, const YString& folder)
+    {
+        const std::u16string below = folder.ToStdU16() + u"/";
+        for (auto at = stays.lower_bound(below); at != stays.end() && at->first.compare(0, below.size(), below) == 0;
+             ++at)
+            if (at->second.does == YInstallEngine::Does::Makes)
+                return true;
+        return false;
+    }
+
+    static Outcomes WhatStays(const std::vector<Installed>& installed)
+    {
+        using Does = YInstallEngine::Does;
+        Outcomes stays;
+        for (const Installed& target : installed) {
+            const std::u16string path = target.path.ToStdU16();
+            if (target.does == Does::Makes) {
+                stays[path] = {Does::Makes, target.folder, target.element};
+                // The folders on the way are made with it.
+                for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1 && !IsMade(stays, at);
+                     at = YFile::GetDirectoryPart(at))
+                    stays[at.ToStdU16()] = {Does::Makes, true, nullptr};
+            } else if (!IsMade(stays, target.path) ||
+                       (target.does == Does::Deletes && !(target.folder && HoldsMade(stays, target.path)))) {
+                stays[path] = {target.does, target.folder, target.element};
+            }
+        }
+        return stays;
+    }
+
+    // Why nothing, or no folder, is at the path once the installation is done.
+    std::string WhyNothingThere(const Outcomes& stays, const YString& path) const
+    {
+        const auto found = stays.find(path.ToStdU16());
+        if (found == stays.end() || found->second.element == nullptr)
+            return NothingMade;
+        const Outcome& outcome = found->second;
+        if (outcome.does == YInstallEngine::Does::Makes)
+            return MadeAsFile;
+        return Formatted(outcome.does == YInstallEngine::Does::Deletes ? DeletedBy : LeftBy,
+                         outcome.element->name, YString::FromInt(LineOf(*outcome.element)),
+                         outcome.element->GetAttribute(YString(InstallerTexts::OpAttribute), YString()));
+    }
+
+    // The first name of the written path before its last that lies in a chosen folder and is no
+    // folder there once the installation is done: the system follows the path as written, "..",
+    // included, so each such name must be a folder it finds. Empty when there is none.
+    static YString BrokenStep(const YString& expanded, const std::vector<YString>& chosen, const Outcomes& stays)
+    {
+        YString path = expanded;
+        path.ReplaceChar(u'\\', YString("/"));
+        YList<YString> parts;
+        path.Split(u'/', parts);
+        int32_t last = parts.GetCount() - 1;
+        while (last >= 0 && parts[last].IsEmpty())
+            --last;
+        YString at;
+        for (int32_t i = 0; i < last; ++i) {
+            at = YInstallEngine::NormalizeFolder(YString::Concat(YString::Concat(at, YString("/")), parts[i]));
+            if (parts[i].IsEmpty() || parts[i] == "." || parts[i] == "..")
+                continue;
+            const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&at](const YString& folder) {
+                return YInstallEngine::IsAtOrBelow(at, folder);
+            });
+            const auto found = stays.find(at.ToStdU16());
+            const bool folder = found != stays.end() && found->second.does == YInstallEngine::Does::Makes &&
+                                found->second.folder;
+            if (inChosen && !folder && std::find(chosen.begin(), chosen.end(), at) == chosen.end())
+                return at;
+        }
+        return YString();
+    }
+
     // A link's or a step's target inside a chosen folder must be something the definition puts
-    // there: a misspelt name would drop the menu entry, or open nothing, without a word. Checked
-    // for a user (the texts say so), with the installed system's folders in place.
+    // there, and leaves there once every group is done: a misspelt name would drop the menu entry,
+    // or open nothing, without a word. Checked for a user (the texts say so), with the installed
+    // system's folders in place.
     void CheckTargets(const YXmlItem& root, const YPathMacros& macros,
                       const std::vector<Installed>& installed)
     {
+        Outcomes stays = WhatStays(installed);
         std::vector<YString> chosen;
-        std::set<std::u16string> made;
-        std::set<std::u16string> madeFolders;
-        for (const YXmlItem* child : root.GetSubItems())
-            if (Same(child->name, InstallerTexts::DirectoryElement)) {
-                const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
-                // The installation's own setup program in the main folder, which a link may start.
-                if (!folder.IsEmpty() && chosen.empty())
-                    made.insert(YInstallationHold::OwnFiles(folder).front().ToStdU16());
-                if (!folder.IsEmpty())
-                    chosen.push_back(folder);
-            }
-        // What a file deletes or leaves as it finds it is nothing to open.
-        for (const Installed& target : installed) {
-            if (target.does != YInstallEngine::Does::Makes)
+        bool main = true;
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (!Same(child->name, InstallerTexts::DirectoryElement))
                 continue;
-            made.insert(target.path.ToStdU16());
-            if (target.folder)
-                madeFolders.insert(target.path.ToStdU16());
+            const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
+            // The installation's own setup program in the main folder, which a link may start.
+            if (!folder.IsEmpty() && main)
+                stays[YInstallationHold::OwnFiles(folder).front().ToStdU16()] = {YInstallEngine::Does::Makes,
+                                                                                  false, nullptr};
+            main = false;
+            // A hidden row is no chosen folder: naming it is refused on its own.
+            if (!folder.IsEmpty() && IsInstalledHere(*child))
+                chosen.push_back(folder);
         }
         std::vector<const YXmlItem*> targets;
         CollectTargets(root, targets);
@@ -890,9 +1020,17 @@ public:
             });
             if (target.IsEmpty() || !inChosen)
                 continue;
-            if (made.count(target.ToStdU16()) == 0)
+            const YString step = BrokenStep(macros.ExpandPathMacros(written), chosen, stays);
+            const auto found = stays.find(target.ToStdU16());
+            if (!step.IsEmpty())
+                Problem(LineOf(*item), item->name,
+                        Formatted(TargetThrough, written, target, step, WhyNothingThere(stays, step)));
+            else if (found == stays.end())
                 Problem(LineOf(*item), item->name, Formatted(TargetNotInstalled, written, target));
-            else if (asFolder && madeFolders.count(target.ToStdU16()) == 0 &&
+            else if (found->second.does != YInstallEngine::Does::Makes)
+                Problem(LineOf(*item), item->name,
+                        Formatted(TargetGone, written, target, WhyNothingThere(stays, target)));
+            else if (asFolder && !found->second.folder &&
                      std::find(chosen.begin(), chosen.end(), target) == chosen.end())
                 Problem(LineOf(*item), item->name, Formatted(TargetNotAFolder, written, target));
         }
@@ -1067,9 +1205,11 @@ public:
         // The system's macro of that name would stand for the row's folder, or the row's for the system's.
         if (Same(item.name, InstallerTexts::DirectoryElement)) {
             const YString id = item.GetAttribute(YString(InstallerTexts::IdAttribute), YString());
-            for (const char* system : InstallerTexts::SystemFolderMacros)
-                if (Same(id, system))
-                    Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", system)));
+            if (m_systemMacros.HasMacro(id))
+                Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", id)));
+            // The folders page gives a hidden row no path, which every installation needs.
+            if (!m_update && !IsInstalledHere(item))
+                Problem(line, item.name, Formatted(HiddenRow, id));
         }
         // A chosen folder's default must be a full path once its macros are expanded.
         if (!m_update && Same(item.name, "directory") && Has(item, "default"))
@@ -1118,11 +1258,16 @@ private:
     std::vector<int32_t> m_lines;
     size_t m_index = 0;
     YPathMacros m_macros;
+    YPathMacros m_systemMacros;
     YList<YString> m_configurations;
     std::vector<YString> m_chosenIds;
     bool m_update = false;
     std::map<const YXmlItem*, int32_t> m_lineOf;
     std::set<const YXmlItem*> m_refused;
+    std::set<std::pair<const YXmlItem*, const char*>> m_refusedAtFirst;
+    // The "default" alternative being judged, and its row.
+    const YXmlItem* m_alternative = nullptr;
+    const YXmlItem* m_alternativeRow = nullptr;
 };
 
 } // namespace
