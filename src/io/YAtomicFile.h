@@ -53,6 +53,10 @@ public:
     // Flushes and renames over the target. A failure throws (code 256) and removes the temporary
     // file.
     void Commit(Sync sync = Sync::Now);
+    // Puts the new content on disk ahead of Commit, whose rename is then all that can still fail:
+    // of files that take their names together, none does when one cannot be written. Fails as
+    // Commit does.
+    void SyncNow();
     // Writes everything on the file system holding the folder to disk, the deferred commits'
     // files and renames among it. A failure throws "File "{0}" could not be replaced." naming the
     // folder (code 256).
@@ -86,4 +90,5 @@ private:
     std::unique_ptr<YStdFileStream> m_stream;
     int m_descriptor; // kept open to sync the file's data before the rename
     YFileInProgress::Identity m_identity;
+    bool m_synced = false;
 };

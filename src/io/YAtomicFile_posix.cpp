@@ -242,7 +242,7 @@ void YAtomicFile::Commit(Sync sync)
     m_stream.reset();
     const std::string temporary = m_temporaryPath.ToStdUtf8();
     const std::string target = m_path.ToStdUtf8();
-    const bool synced = sync == Sync::Deferred || SyncDescriptor(m_descriptor, m_temporaryPath);
+    const bool synced = sync == Sync::Deferred || m_synced || SyncDescriptor(m_descriptor, m_temporaryPath);
     // Only the file written here takes the target's place: another file put under the temporary's
     // name meanwhile is no content of this writer's.
     const bool own = synced && YFileInProgress::IsStillNamed(temporary, m_descriptor);
@@ -262,6 +262,23 @@ void YAtomicFile::Commit(Sync sync)
         SyncDescriptor(folder, YString::FromUtf8(FolderOf(target)));
         close(folder);
     }
+}
+
+void YAtomicFile::SyncNow()
+{
+    if (m_descriptor < 0)
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+    try {
+        m_stream->Flush();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    if (!SyncDescriptor(m_descriptor, m_temporaryPath)) {
+        Discard();
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+    }
+    m_synced = true;
 }
 
 void YAtomicFile::SyncFileSystemOf(const YString& folder)

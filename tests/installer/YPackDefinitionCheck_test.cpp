@@ -919,4 +919,26 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
     }
 }
 
+// A checksum that cannot be written leaves the old pair: neither file has taken its name by then.
+TEST_F(YPackDefinitionCheckTest, AChecksumThatCannotBeWrittenLeavesTheOldPair)
+{
+    if (YpackHoldProbePath == nullptr)
+        GTEST_SKIP() << "a build with a packer made elsewhere has no test build of it";
+    const std::string oldData = "the old container";
+    const std::string oldChecksum =
+        YMD5Stream::HashBufferToText(oldData.data(), int32_t(oldData.size())).ToStdUtf8() + "\n";
+    fs::create_directories(At("out"));
+    WriteText(At("out/setup.dat"), oldData);
+    WriteText(At("out/setup.dat.md5"), oldChecksum);
+    WriteText(At("install.xml"), std::string(Head) + Group + Tail);
+    const std::string command = Quote(YpackHoldProbePath) + " fail dat --unsigned " + Quote(At("install.xml")) +
+                                " " + Quote(At("files")) + " " + Quote(At("out")) + " >" + Quote(At("ypack.out")) +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ReadText(At("ypack.out"));
+    EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));
+    EXPECT_EQ(ReadText(At("out/setup.dat")), oldData);
+    EXPECT_EQ(ReadText(At("out/setup.dat.md5")), oldChecksum);
+}
+
 } // namespace

@@ -202,11 +202,14 @@ int Dat(const YString& definitionPath, const YString& folder, const YString& out
     YXmlItem definition;
     LoadDefinition(definition, definitionPath, folder, key);
     ypack::MadeFolders made(outputFolder);
-    // Both files are whole before either takes its name: "setup" checks one against the other.
+    // Both files are whole and on disk before either takes its name: "setup" checks one against
+    // the other.
     std::unique_ptr<YAtomicFile> data = CreateOutput(YFile::Combine(outputFolder, "setup.dat"));
     ypack::WriteContainer(definition, folder, data->GetStream());
     std::unique_ptr<YAtomicFile> checksum = CreateOutput(YFile::Combine(outputFolder, "setup.dat.md5"));
     checksum->GetStream().WriteLine(DigestOf(data->GetStream()));
+    data->SyncNow();
+    checksum->SyncNow();
     {
         // An end (a signal) that comes now waits until both have their names; one that came first
         // takes back both temporaries.

@@ -1,6 +1,8 @@
 // The packer held between the renames of its two output files: its first argument is a descriptor
 // it writes a byte to once held, the rest are the packer's. It goes on when an end (a signal) has
-// begun, if that end waits for it; otherwise the end ends it where it stands.
+// begun, if that end waits for it; otherwise the end ends it where it stands. With "fail" for the
+// descriptor, the checksum's temporary cannot be brought to disk instead.
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,15 +18,25 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    const int held = std::stoi(argv[1]);
-    YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) {
-        // The checksum's temporary is brought to disk after "setup.dat" took its name.
-        if (point != YFile::FaultPoint::Sync ||
-            path.ToStdUtf8().find("/setup.dat.md5.tmp-") == std::string::npos)
+    if (std::string(argv[1]) == "fail") {
+        YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+            const bool checksum = path.ToStdUtf8().find("/setup.dat.md5.tmp-") != std::string::npos;
+            return point == YFile::FaultPoint::Sync && checksum ? EIO : 0;
+        });
+        argv[1] = argv[0];
+        return YpackMain(argc - 1, argv + 1);
+    }
+    int held = std::stoi(argv[1]);
+    YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) mutable {
+        // Once "setup.dat" has taken its name, its folder is brought to disk; the checksum's rename
+        // comes next. The temporaries were brought to disk before.
+        if (point != YFile::FaultPoint::Sync || held < 0 ||
+            path.ToStdUtf8().find(".tmp-") != std::string::npos)
             return 0;
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = write(held, &byte, 1);
         close(held);
+        held = -1;
         while (!YFileInProgress::IsEnding())
             std::this_thread::yield();
         // An end that does not wait for this thread ends the process while it stands here.
