@@ -191,6 +191,38 @@ std::string InputBlocker(YOffscreenDisplay& display, const S::Step& step)
     return {};
 }
 
+// The window a step's action goes to: the focus window's for keys, else the one it names; 0 for
+// none.
+YWindowHandle StepWindow(YOffscreenDisplay& display, const S::Step& step)
+{
+    if (step.kind == S::StepKind::Type || step.kind == S::StepKind::Key) {
+        return display.GetFocus();
+    }
+    if (step.target.empty()) {
+        return 0;
+    }
+    return FindWindow(display, step.kind == S::StepKind::ClickAt || step.kind == S::StepKind::Shot
+                                   ? step.target
+                                   : WindowOfPath(step.target))
+        .handle;
+}
+
+// Steps that give the program input, whose next step waits until it was handled.
+bool IsInput(S::StepKind kind)
+{
+    switch (kind) {
+    case S::StepKind::Click:
+    case S::StepKind::Drag:
+    case S::StepKind::ClickAt:
+    case S::StepKind::Type:
+    case S::StepKind::Key:
+    case S::StepKind::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 YOffscreenDisplay::Button DisplayButton(S::Button button)
 {
     switch (button) {
@@ -363,7 +395,7 @@ bool MeetsExpectation(YControl* control, const S::Step& step, std::string& found
 YUIScriptRunner::YUIScriptRunner(std::vector<YUIScript::Step> steps, YOffscreenDisplay& display,
                                  Options options)
     : m_steps(std::move(steps)), m_display(display), m_options(std::move(options)),
-      m_answered(m_steps.size(), false)
+      m_answered(m_steps.size(), false), m_given(m_steps.size(), false)
 {
 }
 
@@ -416,6 +448,10 @@ int YUIScriptRunner::Finish(int result)
     m_display.GetCore().SetIdleHook(nullptr);
     m_engine.reset();
     std::lock_guard<std::mutex> hold(m_mutex);
+    // Input given is input taken when the program ended with it.
+    if (m_cursor < m_steps.size() && m_given[m_cursor]) {
+        ++m_cursor;
+    }
     if (m_ended || m_cursor >= m_steps.size()) {
         return result;
     }
@@ -456,7 +492,6 @@ void YUIScriptRunner::End(int code)
 void YUIScriptRunner::HandOut()
 {
     YStepEngine::Step next;
-    YStepEngine::Step release;
     std::thread::id thread = m_home;
     {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -506,16 +541,7 @@ void YUIScriptRunner::HandOut()
             }
             default: {
                 // On the thread of the window the step names, else of the focus window.
-                YWindowHandle window = 0;
-                if (step.kind == S::StepKind::Type || step.kind == S::StepKind::Key) {
-                    window = m_display.GetFocus();
-                } else if (!step.target.empty()) {
-                    window = FindWindow(m_display,
-                                        step.kind == S::StepKind::ClickAt || step.kind == S::StepKind::Shot
-                                            ? step.target
-                                            : WindowOfPath(step.target))
-                                 .handle;
-                }
+                const YWindowHandle window = StepWindow(m_display, step);
                 if (window != 0) {
                     thread = m_display.GetCore().GetWindowThread(window).value_or(m_home);
                 }
@@ -530,31 +556,69 @@ void YUIScriptRunner::HandOut()
                     next.why = [&step, blocker] {
                         return "\"" + step.target + "\" takes no input: " + *blocker;
                     };
-                }
-                next.action = [this, index] {
-                    Write(std::string(Prefix) + StepName(m_steps[index]));
-                    RunAction(m_steps[index]);
-                    if (m_steps[index].kind != S::StepKind::Key) {
-                        Completed(index);
-                    }
-                };
-                if (step.kind == S::StepKind::Key) {
-                    // The keys are let go when the thread is idle again, its press handled.
-                    release.name = next.name;
-                    release.action = [this, index] {
-                        ReleaseKeys(m_display, m_steps[index].virtualKey, m_steps[index].modifiers);
-                        Completed(index);
+                    // Input is taken again once a hidden window's time-out is over.
+                    next.due = [] {
+                        YWindows* windows = YGetWindows();
+                        return windows != nullptr ? windows->GetInputDeadline() : std::nullopt;
                     };
                 }
+                next.action = [this, index, thread] {
+                    const S::Step& current = m_steps[index];
+                    Write(std::string(Prefix) + StepName(current));
+                    if (!IsInput(current.kind)) {
+                        RunAction(current);
+                        Completed(index);
+                        return;
+                    }
+                    // The window the input goes to, and how often its thread was idle before it.
+                    const YWindowHandle window = StepWindow(m_display, current);
+                    const uint64_t idles = m_engine->GetIdleCount(thread);
+                    RunAction(current);
+                    {
+                        std::lock_guard<std::mutex> hold(m_mutex);
+                        m_given[index] = true;
+                    }
+                    HandOutSettling(index, thread, window, idles);
+                };
             }
             }
         }
     }
-    std::vector<YStepEngine::Step> steps{std::move(next)};
-    if (release.action) {
-        steps.push_back(std::move(release));
+    m_engine->AddSteps(thread, thread == m_home ? "main" : "window", {std::move(next)});
+}
+
+void YUIScriptRunner::HandOutSettling(size_t index, std::thread::id thread, YWindowHandle window,
+                                      uint64_t idles)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_ended || !m_started) {
+            return;
+        }
     }
-    m_engine->AddSteps(thread, thread == m_home ? "main" : "window", std::move(steps));
+    // The next step sees what the input made of the program: a box that the click closed is gone
+    // for it. Looked at from the walk's own thread, which still runs when the input's thread
+    // leaves its loop for good, as a worker does once its box is answered.
+    YStepEngine::Step settled;
+    settled.name = StepName(m_steps[index]);
+    settled.limit = m_steps[index].limit;
+    settled.condition = [this, thread, window, idles] {
+        if (m_engine->GetIdleCount(thread) > idles || !m_display.GetCore().HasQueue(thread)) {
+            return true;
+        }
+        const auto state = m_display.GetWindow(window);
+        return !state || !state->visible;
+    };
+    settled.why = [] { return std::string("its input was not handled"); };
+    settled.action = [this, index] {
+        const S::Step& step = m_steps[index];
+        if (step.kind == S::StepKind::Key) {
+            // The program reads the modifiers while it handles the key: they are let go after it.
+            ReleaseKeys(m_display, step.virtualKey, step.modifiers);
+        }
+        Completed(index);
+    };
+    m_engine->AddSteps(m_home, "main", {std::move(settled)});
 }
 
 void YUIScriptRunner::Completed(size_t index)

@@ -17,6 +17,7 @@
 
 #include "io/YMessageService.h"
 #include "widgets/YUIScript.h"
+#include "windowing/YMessage.h"
 
 class YControl;
 class YOffscreenDisplay;
@@ -66,6 +67,9 @@ public:
 private:
     // Hands the step at the cursor to the engine; after the last one, the idle watch.
     void HandOut();
+    // After an input step's action on the thread: the step is done once that thread has handled
+    // the input, or once the window it went to is gone.
+    void HandOutSettling(size_t index, std::thread::id thread, YWindowHandle window, uint64_t idles);
     void Completed(size_t index);
     void Write(const std::string& line);
     void End(int code);
@@ -94,6 +98,7 @@ private:
     std::mutex m_mutex;
     size_t m_cursor = 0;
     std::vector<bool> m_answered; // per step
+    std::vector<bool> m_given;    // per input step: its input was given, maybe not yet handled
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_ended{false};
     YMessageResponder* m_previousResponder = nullptr;

@@ -72,6 +72,13 @@ int64_t YStepEngine::GetRetrievedCount(YWindowHandle window, uint32_t id) const
     return found != m_retrieved.end() ? found->second : 0;
 }
 
+uint64_t YStepEngine::GetIdleCount(std::thread::id thread) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto found = m_idles.find(thread);
+    return found != m_idles.end() ? found->second : 0;
+}
+
 bool YStepEngine::HasPendingLocked() const
 {
     for (const auto& [thread, script] : m_scripts) {
@@ -170,6 +177,7 @@ bool YStepEngine::IdleStep(std::thread::id thread)
         bool& active = m_active[thread];
         if (active) {
             active = false;
+            ++m_idles[thread];
             WakeOthersLocked(thread);
         }
         if (m_aborted) {
@@ -270,7 +278,11 @@ std::optional<uint32_t> YStepEngine::GetDeadline(std::thread::id thread)
     if (found == m_scripts.end() || found->second.steps.empty() || !found->second.started) {
         return std::nullopt;
     }
-    return *found->second.started + found->second.steps.front().limit;
+    const Step& step = found->second.steps.front();
+    const uint32_t limit = *found->second.started + step.limit;
+    const std::optional<uint32_t> due = step.due ? step.due() : std::nullopt;
+    // The earlier of the two, across the wrap of the clock.
+    return due && !YTickReached(*due, limit) ? *due : limit;
 }
 
 void YStepEngine::OnRetrieved(std::thread::id thread, const YMessage& message)

@@ -40,6 +40,10 @@ public:
         // What kept the condition from holding, for the report of a step that ran out of time;
         // called under the engine's lock, so it only reads what the condition noted.
         std::function<std::string()> why = {};
+        // The tick at which the clock alone may make the condition hold (a time-out that runs
+        // out), none when nothing but what arrives can; the thread looks again then, not only at
+        // its limit. Called under the engine's lock.
+        std::function<std::optional<uint32_t>()> due = {};
     };
 
     static constexpr uint32_t DefaultLimit = 5000;
@@ -67,6 +71,9 @@ public:
     void SetFailureHandler(std::function<void(const std::string&)> handler);
     // Messages with this number for this window taken from any queue so far.
     int64_t GetRetrievedCount(YWindowHandle window, uint32_t id) const;
+    // How often the thread became idle after it took a message or ran a step: once it is higher than
+    // read in a step's action, the thread has handled what the action gave it.
+    uint64_t GetIdleCount(std::thread::id thread) const;
 
     bool OnIdle(std::thread::id thread) override;
     std::optional<uint32_t> GetDeadline(std::thread::id thread) override;
@@ -105,6 +112,7 @@ private:
     std::unordered_map<std::thread::id, Script> m_scripts;
     // Threads that took a message or ran a step since they were last idle.
     std::unordered_map<std::thread::id, bool> m_active;
+    std::unordered_map<std::thread::id, uint64_t> m_idles;
     std::vector<std::string> m_failures;
     // A step failed: the loops of every thread end as they become idle, nested ones included.
     bool m_aborted = false;

@@ -116,6 +116,15 @@ bool YWindows::IsInputTimeoutOver()
     return true;
 }
 
+std::optional<uint32_t> YWindows::GetInputDeadline()
+{
+    const uint64_t deadline = m_inputDeadline.load();
+    if (IsInputTimeoutOver()) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(deadline);
+}
+
 void YWindows::StartInputTimeout()
 {
     m_inputDeadline.store(DeadlineSet | static_cast<uint32_t>(m_windowSystem->GetTime() + InputTimeout));

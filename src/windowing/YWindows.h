@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     bool HasWindow(const YControl* control) const;
     // True when no input deadline is set or it has passed (which clears it).
     bool IsInputTimeoutOver();
+    // The tick at which mouse input is taken again; none when it is taken now (which clears it).
+    std::optional<uint32_t> GetInputDeadline();
     // Starts the input deadline: now plus InputTimeout on the window system's clock.
     void StartInputTimeout();
     // The global windows object's forced cursor kind back to none; the foreground window of ours

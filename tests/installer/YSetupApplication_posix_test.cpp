@@ -1452,6 +1452,7 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         // The setup program cannot be written (a full disk, here a file size limit): the update is
         // in, and the user is told of the program that was not replaced, never of success.
         bool setupUnwritable = false;
+        bool noted = false;
     };
     const std::vector<std::string> opened = {"wait \"updateinstaller\"", "advance 100"};
     auto walk = [&](std::vector<std::string> steps) {
@@ -1472,6 +1473,13 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
                "click \"Question/Button1\"", "wait \"Information\"", "advance 100",
                "click \"Information/Button1\""}),
          true},
+        // The note and the success box, both "Information", one right after the other, walked as
+        // docs/walks.md shows.
+        {"the note, then the success box",
+         {"wait \"updateinstaller\"", "click \"updateinstaller/Process\"", "wait \"Question\"",
+          "click \"Question/Button1\"", "wait \"Information\" 3600000", "click \"Information/Button1\"",
+          "wait \"Information\"", "click \"Information/Button1\""},
+         true, false, true},
         // The update's note is not shown before the error: the setup program is the old one.
         {"the setup program not replaced",
          walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",
@@ -1490,7 +1498,7 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         const WalkResult result = c.setupUnwritable
                                       ? Walk("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", noted},
                                              sandbox.Path(), c.script)
-                                      : Walk(program, {}, sandbox.Path(), c.script);
+                                      : Walk(c.noted ? noted : program, {}, sandbox.Path(), c.script);
         // Leaving the update uninstalled is the user's choice, told apart from an installation.
         EXPECT_EQ(result.run.exitCode, c.setupUnwritable ? YSetupApplication::FailureCode
                                        : c.installed     ? 0

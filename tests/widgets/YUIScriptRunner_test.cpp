@@ -31,6 +31,7 @@
 #include "widgets/YUIScriptRunner.h"
 #include "widgets/YXmlLoader.h"
 #include "windowing/YBitmap.h"
+#include "windowing/YKeyCodes.h"
 #include "xml/XmlTestSupport.h"
 
 namespace {
@@ -329,6 +330,121 @@ TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
     const std::vector<std::string> expected = {"line 1: wait \"Working\"", "line 2: click \"Worker/Stop\"",
                                                "the script is done and the program stayed idle for 2000 ms"};
     EXPECT_EQ(Transcript(), expected);
+}
+
+// A main window that runs a reaction on each tick of its timer.
+class TickingWindow : public WalkWindow
+{
+public:
+    using WalkWindow::WalkWindow;
+    void OnTimer() override
+    {
+        if (onTimer) {
+            onTimer();
+        }
+    }
+    std::function<void()> onTimer;
+};
+
+TEST_F(ScriptRunnerTest, AWalkAnswersTwoBoxesOfOneCaptionInARow)
+{
+    // Two "Information" boxes one right after the other, as an update's note and its success box:
+    // the first on the thread that asks, the second opened from a handler of the main thread.
+    struct Case
+    {
+        const char* name;
+        bool onWorker; // else both from the main thread's click handler
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"both from the main thread", false, "click \"Information/Button1\""},
+        {"the first on a worker, then one from the main thread's timer", true, "click \"Information/Button1\""},
+        {"the first on a worker answered by its key", true, "key enter"},
+    };
+    // Twice the default limit of a step: a walk that got there waited for a limit.
+    constexpr uint32_t GiveUp = 2 * S::DefaultLimit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::rewind(transcript);
+        endCode = -1;
+        auto main = std::make_unique<TickingWindow>("Main", "Main window", YPoint{100, 100});
+        auto* go = new Probe(main.get(), "Go", 20, 20, 60, 30);
+        auto runner = Runner({"click \"Main/Go\"", "wait \"Information\"", c.answer, "wait \"Information\"",
+                              "click \"Information/Button1\""});
+        runner->Start();
+        int answered[2] = {0, 0};
+        // The box closes on its button's click or on Enter.
+        const auto showBox = [&](int number, YControl* owner) {
+            WalkWindow box(number == 0 ? "First" : "Second", "Information", YPoint{400, 300}, owner);
+            auto* button = new Probe(&box, "Button1", 10, 10, 60, 24);
+            button->onEvent = [&](const YSystemEvent& event) {
+                if (event.type == YSystemEvent::KeyDown && event.key == YKeyCodes::Return) {
+                    ++answered[number];
+                    box.Close(1);
+                }
+            };
+            button->onClick = [&] {
+                ++answered[number];
+                box.Close(1);
+            };
+            box.ShowModal(owner);
+        };
+        std::thread worker;
+        std::atomic<bool> workerDone{false};
+        bool second = false;
+        bool gaveUp = false;
+        const uint32_t started = display.Now();
+        main->onTimer = [&] {
+            if (display.Now() - started > GiveUp) {
+                gaveUp = true;
+                for (YControl* window : windows->GetWindowList()) {
+                    system->EndModalLoop(window, 1);
+                }
+                return;
+            }
+            if (workerDone && !second) {
+                second = true;
+                showBox(1, main.get());
+                main->Close(1);
+            }
+        };
+        go->onClick = [&] {
+            if (!c.onWorker) {
+                showBox(0, main.get());
+                showBox(1, main.get());
+                main->Close(1);
+                return;
+            }
+            // The worker has its queue before it asks, as the installers' threads do.
+            std::promise<void> queued;
+            worker = std::thread([&] {
+                YMessage message;
+                Core().PeekMessage(message, 0);
+                queued.set_value();
+                showBox(0, nullptr);
+                workerDone = true;
+            });
+            queued.get_future().wait();
+            main->StartTimer(10);
+        };
+        main->ShowModal(nullptr);
+        if (worker.joinable()) {
+            worker.join();
+        }
+        EXPECT_EQ(runner->Finish(0), 0);
+        EXPECT_FALSE(gaveUp);
+        // A few input time-outs after a hidden window, far from any step's limit.
+        EXPECT_LT(display.Now() - started, 1000u) << "a step waited for its limit";
+        EXPECT_EQ(endCode, -1);
+        EXPECT_EQ(answered[0], 1);
+        EXPECT_EQ(answered[1], 1);
+        const std::vector<std::string> expected = {
+            "line 1: click \"Main/Go\"", "line 2: wait \"Information\"", "line 3: " + c.answer,
+            "line 4: wait \"Information\"", "line 5: click \"Information/Button1\""};
+        EXPECT_EQ(Transcript(), expected);
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
 }
 
 TEST_F(ScriptRunnerTest, FailedStepEndsTheWalkWithItsLineAndReason)
