@@ -84,6 +84,8 @@ public:
 
 private:
     void Discard() noexcept;
+    // Writes out what the stream holds; a failure removes the temporary file (code 256).
+    void FlushContent();
 
     YString m_path;
     YString m_temporaryPath;

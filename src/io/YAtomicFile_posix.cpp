@@ -229,7 +229,7 @@ void YAtomicFile::KeepFromOtherWriters()
         Throw(IoTexts::FileCouldNotBeCreated, m_path, 257);
 }
 
-void YAtomicFile::Commit(Sync sync)
+void YAtomicFile::FlushContent()
 {
     if (m_descriptor < 0)
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
@@ -239,6 +239,11 @@ void YAtomicFile::Commit(Sync sync)
         Discard();
         throw;
     }
+}
+
+void YAtomicFile::Commit(Sync sync)
+{
+    FlushContent();
     m_stream.reset();
     const std::string temporary = m_temporaryPath.ToStdUtf8();
     const std::string target = m_path.ToStdUtf8();
@@ -266,14 +271,7 @@ void YAtomicFile::Commit(Sync sync)
 
 void YAtomicFile::SyncNow()
 {
-    if (m_descriptor < 0)
-        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
-    try {
-        m_stream->Flush();
-    } catch (...) {
-        Discard();
-        throw;
-    }
+    FlushContent();
     if (!SyncDescriptor(m_descriptor, m_temporaryPath)) {
         Discard();
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
