@@ -132,14 +132,15 @@ std::vector<Mistake> Mistakes(const std::string& files)
                alternative + "</default>\n  </directory>\n";
     };
     const std::string package = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Fix\">\n";
-    const std::string twoFiles = "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
-                                 "    <file name=\"notes\" op=\"create\"/><file name=\"notes.txt\" op=\"create\"/>\n"
-                                 "  </files>\n";
+    const std::string twoFiles =
+        "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+        "    <file name=\"notes\" op=\"create\"/><file name=\"notes.txt\" op=\"create\"/>\n"
+        "  </files>\n";
     const std::string tidy = "  <files name=\"Tidy\" destination=\"{destination}\">\n"
                              "    <file name=\"notes\" op=\"delete\"/>\n  </files>\n";
     const auto plugins = [](const std::string& op) {
-        return "  <files name=\"Plugins\" destination=\"{destination}\">\n    <dir name=\"plugins\" op=\"" + op +
-               "\"/>\n  </files>\n";
+        return "  <files name=\"Plugins\" destination=\"{destination}\">\n    <dir name=\"plugins\" op=\"" +
+               op + "\"/>\n  </files>\n";
     };
     const auto hiddenExtra = [](const std::string& shown) {
         return "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" windows=\"" +
@@ -382,8 +383,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
         {"a link to a file the definition does not install",
          head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/nots\"/>\n" + Tail,
          ":7: <shortcut>: \"{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a user) "
-         "lies in "
-         "a chosen folder and is nothing the installation makes",
+         "lies in a chosen folder and is nothing the installation makes",
          head + group + "  <shortcut name=\"Notes\" destination=\"{destination}/notes\"/>\n" + Tail},
         {"a closing step that opens a file the definition does not install",
          head + group + "  <onsuccess><execute destination=\"{destination}/program/notes\"/></onsuccess>\n" +
@@ -454,29 +454,29 @@ std::vector<Mistake> Mistakes(const std::string& files)
          head + alsoGone + link("{destination}/kept") + Tail, ":7: <shortcut>: \"{destination}/kept\"",
          head + alsoGone + link("{destination}/notes") + Tail},
         {"a link through a file", head + twoFiles + link("{destination}/notes.txt/../notes") + Tail,
-         ":7: <shortcut>: \"{destination}/notes.txt/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a "
-         "user) passes through \"/home/user/.local/opt/Quill Notes/notes.txt\", which the installation installs "
-         "as a file",
+         ":7: <shortcut>: \"{destination}/notes.txt/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" "
+         "for a user) passes through \"/home/user/.local/opt/Quill Notes/notes.txt\", which the "
+         "installation installs as a file",
          head + twoFiles + link("{destination}/notes") + Tail},
         {"a closing step through a folder the installation does not make",
-         head + group + "  <onsuccess><execute destination=\"{destination}/nothing/../notes\"/></onsuccess>\n" +
-             Tail,
-         ":7: <execute>: \"{destination}/nothing/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a "
-         "user) passes through \"/home/user/.local/opt/Quill Notes/nothing\", which the installation does not "
-         "make",
+         head + group +
+             "  <onsuccess><execute destination=\"{destination}/nothing/../notes\"/></onsuccess>\n" + Tail,
+         ":7: <execute>: \"{destination}/nothing/../notes\" (\"/home/user/.local/opt/Quill Notes/notes\" "
+         "for a user) passes through \"/home/user/.local/opt/Quill Notes/nothing\", which the installation "
+         "does not make",
          head + group + "  <onsuccess><execute destination=\"{destination}/notes\"/></onsuccess>\n" + Tail},
         {"a link to a file a later group deletes", head + group + tidy + link("{destination}/notes") + Tail,
-         ":10: <shortcut>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) is "
-         "what the \"file\" on line 8 deletes (\"op\"=\"delete\")",
+         ":10: <shortcut>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
+         "is what the \"file\" on line 8 deletes (\"op\"=\"delete\")",
          head + tidy + group + link("{destination}/notes") + Tail},
-        {"a link to a folder only updated", head + group + plugins("update") + link("{destination}/plugins") + Tail,
-         ":10: <shortcut>: \"{destination}/plugins\" (\"/home/user/.local/opt/Quill Notes/plugins\" for a user) "
-         "is what the \"dir\" on line 8 leaves as it finds it (\"op\"=\"update\")",
+        {"a link to a folder only updated",
+         head + group + plugins("update") + link("{destination}/plugins") + Tail,
+         ":10: <shortcut>: \"{destination}/plugins\" (\"/home/user/.local/opt/Quill Notes/plugins\" for a "
+         "user) is what the \"dir\" on line 8 leaves as it finds it (\"op\"=\"update\")",
          head + group + plugins("create") + link("{destination}/plugins") + Tail},
         {"a link to a file written as a folder", head + group + link("{destination}/notes/") + Tail,
          ":7: <shortcut>: \"{destination}/notes/\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
-         "is "
-         "written as a folder, and the installation makes no folder there",
+         "is written as a folder, and the installation makes no folder there",
          head + group + link("{destination}/notes") + Tail},
         {"a misspelt page type on a page with a check box",
          head + group +
@@ -503,16 +503,16 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "windows=\"1\"/>\n" +
              group + groupInto("{extra}") + Tail},
         {"a hidden row that nothing names", head + hiddenExtra("0") + group + Tail,
-         ":4: <directory>: the row \"extra\" is hidden (\"windows\"=\"0\"), and no installation gives a hidden "
-         "row a folder",
+         ":4: <directory>: the row \"extra\" is hidden (\"windows\"=\"0\"), and no installation gives a "
+         "hidden row a folder",
          head + group + Tail},
-        {"a hidden row that only a hidden group names", head + hiddenExtra("0") + group + extraGroup("0") + Tail,
+        {"a hidden row that only a hidden group names",
+         head + hiddenExtra("0") + group + extraGroup("0") + Tail,
          ":4: <directory>: the row \"extra\" is hidden",
          head + hiddenExtra("1") + group + extraGroup("1") + Tail},
         {"a main folder's alternative directly below /", mainWith("/Quill") + group + Tail,
          ":4: <default>: the main folder \"/Quill\" (\"/Quill\" for a user) is one the uninstaller never "
-         "removes "
-         "an installation from: it lies directly below \"/\"\n",
+         "removes an installation from: it lies directly below \"/\"\n",
          mainWith("/srv/Quill") + group + Tail},
         {"a second folder's alternative inside a hidden folder of the home folder",
          head + notesWith("{user}/.cache/quill") + group + Tail,
@@ -537,15 +537,15 @@ std::vector<Mistake> Mistakes(const std::string& files)
              group + Tail},
         {"a second folder's alternative under the record's name",
          head + notesWith("{programfiles}/Quill Notes/setup.state") + group + groupInto("{notes}") + Tail,
-         ":5: <default>: with this alternative proposed in the first \"default\"'s place, the folder \"{notes}\" "
-         "would be made as \"/home/user/.local/opt/Quill Notes/setup.state\" (for a user)",
+         ":5: <default>: with this alternative proposed in the first \"default\"'s place, the folder "
+         "\"{notes}\" would be made as \"/home/user/.local/opt/Quill Notes/setup.state\" (for a user)",
          head + notesWith("{programfiles}/Quill Notes/state") + group + groupInto("{notes}") + Tail},
         {"a main folder's alternative that holds a second folder under the setup program's name",
          mainWith("{programfiles}/Quill") +
              "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill/setup\"/>\n" + group +
              groupInto("{notes}") + Tail,
-         ":4: <default>: with this alternative proposed in the first \"default\"'s place, the folder \"{notes}\" "
-         "would be made as \"/home/user/.local/opt/Quill/setup\" (for a user)",
+         ":4: <default>: with this alternative proposed in the first \"default\"'s place, the folder "
+         "\"{notes}\" would be made as \"/home/user/.local/opt/Quill/setup\" (for a user)",
          mainWith("{programfiles}/Quill Tools") +
              "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill/setup\"/>\n" + group +
              groupInto("{notes}") + Tail},
@@ -619,16 +619,13 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
         "default=\"{USERDOCUMENTS}/Notes\"><default>{user}/Notes</default>"
         "</directory>\n" +
         "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" destinationmac=\"x\" "
-        "keywords=\"k\">\n"
-        "    <file name=\"notes\" op=\"create\"/><dir name=\"old\" op=\"delete\"/>\n"
-        "    <copy destination=\"{notes}\"><extension src=\"txt\" dst=\"md\"/></copy>\n"
-        "  </files>\n"
-        "  <files name=\"Elsewhere\" windows=\"0\"/>\n"
-        "  <shortcutdirectory name=\"Quill\"><shortcut name=\"Uninstall\" preset=\"uninstall\"/>"
-        "<shortcut name=\"Web\" destination=\"http://example.com/{x}\"/></shortcutdirectory>\n"
-        "  <onsuccess><info type=\"success\"/><execute "
-        "destination=\"{destination}/notes{.exe}\"/></onsuccess>\n"
-        "  <updateinformation name=\"Quill Notes 1.1\" time=\"2026-03-01 12:00:00\"><anything/>"
+        "keywords=\"k\">\n    <file name=\"notes\" op=\"create\"/><dir name=\"old\" op=\"delete\"/>\n    "
+        "<copy destination=\"{notes}\"><extension src=\"txt\" dst=\"md\"/></copy>\n  </files>\n  <files "
+        "name=\"Elsewhere\" windows=\"0\"/>\n  <shortcutdirectory name=\"Quill\"><shortcut "
+        "name=\"Uninstall\" preset=\"uninstall\"/><shortcut name=\"Web\" "
+        "destination=\"http://example.com/{x}\"/></shortcutdirectory>\n  <onsuccess><info "
+        "type=\"success\"/><execute destination=\"{destination}/notes{.exe}\"/></onsuccess>\n  "
+        "<updateinformation name=\"Quill Notes 1.1\" time=\"2026-03-01 12:00:00\"><anything/>"
         "</updateinformation>\n" +
         Tail;
     for (const char* verb : {"pack", "dat"}) {
@@ -931,9 +928,9 @@ TEST_F(YPackDefinitionCheckTest, AChecksumThatCannotBeWrittenLeavesTheOldPair)
     WriteText(At("out/setup.dat"), oldData);
     WriteText(At("out/setup.dat.md5"), oldChecksum);
     WriteText(At("install.xml"), std::string(Head) + Group + Tail);
-    const std::string command = Quote(YpackHoldProbePath) + " fail dat --unsigned " + Quote(At("install.xml")) +
-                                " " + Quote(At("files")) + " " + Quote(At("out")) + " >" + Quote(At("ypack.out")) +
-                                " 2>&1";
+    const std::string command = Quote(YpackHoldProbePath) + " fail dat --unsigned " +
+                                Quote(At("install.xml")) + " " + Quote(At("files")) + " " + Quote(At("out")) +
+                                " >" + Quote(At("ypack.out")) + " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ReadText(At("ypack.out"));
     EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));

@@ -70,7 +70,7 @@ TEST(YPathMacrosTest, HasMacroComparesNamesAsTheExpansionFindsThem)
     {
         const char* name;
         bool has;
-    } cases[] = {{"programfiles", true}, {"ProgramFiles", true}, {".EXE", true},     {"exe", false},
+    } cases[] = {{"programfiles", true}, {"ProgramFiles", true},   {".EXE", true}, {"exe", false},
                  {"programfile", false}, {"programfiles ", false}, {"", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(macros.HasMacro(c.name), c.has) << c.name;

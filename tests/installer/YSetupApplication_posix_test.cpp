@@ -1479,7 +1479,9 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
          {"wait \"updateinstaller\"", "click \"updateinstaller/Process\"", "wait \"Question\"",
           "click \"Question/Button1\"", "wait \"Information\" 3600000", "click \"Information/Button1\"",
           "wait \"Information\"", "click \"Information/Button1\""},
-         true, false, true},
+         true,
+         false,
+         true},
         // The update's note is not shown before the error: the setup program is the old one.
         {"the setup program not replaced",
          walk({"click \"updateinstaller/Process\"", "wait \"Question\"", "advance 100",

@@ -358,7 +358,8 @@ TEST_F(ScriptRunnerTest, AWalkAnswersTwoBoxesOfOneCaptionInARow)
     };
     const Case cases[] = {
         {"both from the main thread", false, "click \"Information/Button1\""},
-        {"the first on a worker, then one from the main thread's timer", true, "click \"Information/Button1\""},
+        {"the first on a worker, then one from the main thread's timer", true,
+         "click \"Information/Button1\""},
         {"the first on a worker answered by its key", true, "key enter"},
     };
     // Twice the default limit of a step: a walk that got there waited for a limit.

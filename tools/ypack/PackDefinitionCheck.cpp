@@ -523,7 +523,8 @@ public:
         YPathMacros macros;
         macros.CreatePathMacros();
         macros.AddPathMacro(YString(MainId), YString(Main));
-        const std::vector<Installed> installed = ListInstalled(root, macros, FirstDefaults(root), YString(Main));
+        const std::vector<Installed> installed =
+            ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
     }
 
@@ -658,7 +659,8 @@ public:
     // them, the groups' folders, their files and folders (flattened, renamed by a copy's extensions).
     // An update's groups without a folder go into the main folder given; its copies are ignored.
     static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros,
-                                                const Proposed& proposed, const YString& updatedMain = YString())
+                                                const Proposed& proposed,
+                                                const YString& updatedMain = YString())
     {
         YXmlItem placed;
         placed = root;
@@ -670,8 +672,9 @@ public:
                 continue;
             const auto row = std::find_if(proposed.begin(), proposed.end(),
                                           [&](const auto& each) { return each.first == original[child]; });
-            const YString folder = Expanded(
-                macros, row != proposed.end() ? row->second : child->GetAttribute(YString("default"), YString()));
+            const YString folder =
+                Expanded(macros, row != proposed.end() ? row->second
+                                                       : child->GetAttribute(YString("default"), YString()));
             if (folder.IsEmpty())
                 continue;
             child->SetAttribute(YString(InstallerTexts::PathAttribute), folder);
@@ -911,8 +914,8 @@ public:
     static bool HoldsMade(const Outcomes& stays, const YString& folder)
     {
         const std::u16string below = folder.ToStdU16() + u"/";
-        for (auto at = stays.lower_bound(below); at != stays.end() && at->first.compare(0, below.size(), below) == 0;
-             ++at)
+        for (auto at = stays.lower_bound(below);
+             at != stays.end() && at->first.compare(0, below.size(), below) == 0; ++at)
             if (at->second.does == YInstallEngine::Does::Makes)
                 return true;
         return false;
@@ -927,8 +930,8 @@ public:
             if (target.does == Does::Makes) {
                 stays[path] = {Does::Makes, target.folder, target.element};
                 // The folders on the way are made with it.
-                for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1 && !IsMade(stays, at);
-                     at = YFile::GetDirectoryPart(at))
+                for (YString at = YFile::GetDirectoryPart(target.path);
+                     at.GetLength() > 1 && !IsMade(stays, at); at = YFile::GetDirectoryPart(at))
                     stays[at.ToStdU16()] = {Does::Makes, true, nullptr};
             } else if (!IsMade(stays, target.path) ||
                        (target.does == Does::Deletes && !(target.folder && HoldsMade(stays, target.path)))) {
@@ -955,7 +958,8 @@ public:
     // The first name of the written path before its last that lies in a chosen folder and is no
     // folder there once the installation is done: the system follows the path as written, "..",
     // included, so each such name must be a folder it finds. Empty when there is none.
-    static YString BrokenStep(const YString& expanded, const std::vector<YString>& chosen, const Outcomes& stays)
+    static YString BrokenStep(const YString& expanded, const std::vector<YString>& chosen,
+                              const Outcomes& stays)
     {
         YString path = expanded;
         path.ReplaceChar(u'\\', YString("/"));
@@ -966,7 +970,8 @@ public:
             --last;
         YString at;
         for (int32_t i = 0; i < last; ++i) {
-            at = YInstallEngine::NormalizeFolder(YString::Concat(YString::Concat(at, YString("/")), parts[i]));
+            at =
+                YInstallEngine::NormalizeFolder(YString::Concat(YString::Concat(at, YString("/")), parts[i]));
             if (parts[i].IsEmpty() || parts[i] == "." || parts[i] == "..")
                 continue;
             const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&at](const YString& folder) {
@@ -998,7 +1003,7 @@ public:
             // The installation's own setup program in the main folder, which a link may start.
             if (!folder.IsEmpty() && main)
                 stays[YInstallationHold::OwnFiles(folder).front().ToStdU16()] = {YInstallEngine::Does::Makes,
-                                                                                  false, nullptr};
+                                                                                 false, nullptr};
             main = false;
             // A hidden row is no chosen folder: naming it is refused on its own.
             if (!folder.IsEmpty() && IsInstalledHere(*child))
