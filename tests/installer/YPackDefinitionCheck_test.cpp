@@ -789,8 +789,9 @@ std::vector<std::string> NamesIn(const std::string& folder)
 
 // A packer ended by a signal leaves its output whole, the old one or the new one, and no temporary
 // of it. A product file that is a pipe nobody writes to holds it while it writes, after its output's
-// temporary is made; the test build holds "ypack dat" between the renames of "setup.dat" and
-// "setup.dat.md5" until the end has begun. The folders "ypack dat" made for its output go again.
+// temporary is made; the test build holds the packer once its (first) output has taken its name,
+// "ypack dat" between the renames of "setup.dat" and "setup.dat.md5", until the end has begun. The
+// folders "ypack dat" made for its output go again.
 TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTemporary)
 {
     ASSERT_EQ(mkfifo(At("files/program/held").c_str(), 0600), 0);
@@ -806,7 +807,7 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
     enum class Hold
     {
         Writing, // at the pipe, the temporary made
-        Renaming // between the renames of the pair
+        Renaming // once the installer, or the pair's first file, has taken its name
     };
     enum class Before
     {
@@ -823,6 +824,7 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
     const Case cases[] = {
         {"pack", Hold::Writing, Before::OldOutput, false},
         {"dat", Hold::Writing, Before::OldOutput, false},
+        {"pack", Hold::Renaming, Before::OldOutput, true},
         {"dat", Hold::Renaming, Before::OldOutput, true},
         {"dat", Hold::Writing, Before::NoFolder, false},
     };
@@ -904,7 +906,9 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
             }
             if (!dat) {
                 EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>{"setup"});
-                EXPECT_EQ(ReadText(At("out/setup")), "the old installer");
+                EXPECT_EQ(ReadText(At("out/setup")) != "the old installer", c.newOutput);
+                // A new installer can be run from the moment it has its name.
+                EXPECT_TRUE(!c.newOutput || access(At("out/setup").c_str(), X_OK) == 0);
                 continue;
             }
             EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));

@@ -98,10 +98,11 @@ void LoadDefinition(YXmlItem& definition, const YString& path, const YString& fo
 }
 
 // The output file as a whole, replaced only when it is complete.
-std::unique_ptr<YAtomicFile> CreateOutput(const YString& path)
+std::unique_ptr<YAtomicFile> CreateOutput(const YString& path,
+                                          YAtomicFile::Content content = YAtomicFile::Content::Data)
 {
     try {
-        return std::make_unique<YAtomicFile>(path);
+        return std::make_unique<YAtomicFile>(path, content);
     } catch (const YException& error) {
         throw std::runtime_error("cannot write \"" + path.ToStdUtf8() +
                                  "\": " + error.GetMessage().ToStdUtf8());
@@ -130,7 +131,8 @@ int WriteProgramWithPayload(const YString& programPath, const YString& output, P
         throw std::runtime_error("cannot read the program \"" + programPath.ToStdUtf8() +
                                  "\": " + error.GetMessage().ToStdUtf8());
     }
-    std::unique_ptr<YAtomicFile> file = CreateOutput(output);
+    // A program from its first instant: ended before the mode below, it can still be run.
+    std::unique_ptr<YAtomicFile> file = CreateOutput(output, YAtomicFile::Content::Program);
     YStream& target = file->GetStream();
     Copy(*program, target);
     const int64_t payloadSize = writePayload(target);

@@ -1,4 +1,5 @@
-// The packer held between the renames of its two output files: its first argument is a descriptor
+// The packer held once its output (of "dat", the first of its two files) has taken its name, before
+// anything else is done to it: its first argument is a descriptor
 // it writes a byte to once held, the rest are the packer's. It goes on when an end (a signal) has
 // begun, if that end waits for it; otherwise the end ends it where it stands. With "fail" for the
 // descriptor, the checksum's temporary cannot be brought to disk instead.
