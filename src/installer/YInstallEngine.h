@@ -101,8 +101,8 @@ public:
     // folder the installation made ("foldermade"), and what the entry does there: a "file" or "dir"
     // its "op" says ("delete" deletes, but a "file" of a group with "rewritable"="0" leaves the path
     // as it is, as "leave" does and "update" for a "dir"; a "dir" that holds what it makes is made
-    // on the way), every other entry makes its
-    // folder. The targets come in the order of the groups, each entry's after what it holds.
+    // on the way), every other entry makes its folder. The targets come in the order of the groups,
+    // each entry's after what it holds.
     enum class Does
     {
         Makes,
