@@ -9,6 +9,7 @@
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YInstallEngine.h"
 #include "installer/YPathMacros.h"
 #include "io/IoTexts.h"
 #include "io/YAtomicFile.h"
@@ -41,6 +42,17 @@ void RefuseControlChars(const YString& text)
         throw YException(
             YString::Empty,
             (YFormatter(YTranslate(YString(IoTexts::UnsafeName), YString::Empty)) << text).ToString(), 0);
+}
+
+// Run as root, a desktop that another user could turn elsewhere is not root's to write in.
+bool IsRefusedDesktop(const YString& folder)
+{
+    try {
+        YInstallEngine::CheckTargetFolder(folder);
+        return false;
+    } catch (const YException&) {
+        return true;
+    }
 }
 
 // The file a link of that name is written to (a web address's is written whole, with no temporary).
@@ -131,6 +143,8 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
         const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
         const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
         const YString link = YFile::SafeJoin(folder, name);
+        if (desktop)
+            YInstallEngine::CheckTargetFolder(folder);
         // A fresh account or a server has no desktop folder yet; the record says who made it.
         if (desktop && !YFile::Exists(folder)) {
             YFile::CreatePath(folder);
@@ -206,13 +220,16 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
             const bool desktop = Def::IsOn(*child, T::DesktopAttribute, false);
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
-            if (desktop)
+            // What is there stays, and a link of that name is named as not removed.
+            const bool refused = desktop && IsRefusedDesktop(folder);
+            if (desktop && !refused)
                 YAtomicFile::RemoveStaleTemporariesOf(folder, {LinkFileName(name)});
             const YString link = YFile::SafeJoin(folder, name);
             if (isKept(link))
                 continue;
             try {
-                YFile::DeleteLink(link);
+                if (!refused)
+                    YFile::DeleteLink(link);
             } catch (const YException&) {
                 // Gone already (another record of the same link took it): its folder may still go.
             }
@@ -223,7 +240,7 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
                     stayed->push_back(file);
             }
             // Only a desktop folder that the installation made goes, and only when it is empty.
-            if (desktop && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
+            if (desktop && !refused && Def::IsOn(*child, InstallerTexts::FolderMadeAttribute, false))
                 YFile::RemoveDirectory(folder);
         } catch (const YException&) {
             // Missing links are the usual case after the user tidied the menu.

@@ -22,8 +22,10 @@ public:
     // required attribute or a folder that cannot be made ends it with YException; the failure of
     // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
     // not: the link's file is added to notMade, when given. A desktop folder that is missing is
-    // made, and its link records that. The paths of the links made (as ListLinks gives them) are
-    // added to made, when given: a link whose target this run did not install is not made.
+    // made, and its link records that. Run as root, a desktop folder that the installation would
+    // refuse (YInstallEngine::CheckTargetFolder) gets no link: it is named in notMade. The paths
+    // of the links made (as ListLinks gives them) are added to made, when given: a link whose
+    // target this run did not install is not made.
     void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade = nullptr,
                      std::vector<YString>* made = nullptr) const;
     // Removes what CreateLinks made for the element, the desktop folder only when it made it, and a
@@ -31,7 +33,8 @@ public:
     // Links and folders that cannot be removed stay; a link folder without "name" ends it with
     // YException.
     // Links whose path (as ListLinks gives it) is among the kept ones stay, with their folders.
-    // The files of links that could not be removed are added to stayed, when given.
+    // The files of links that could not be removed are added to stayed, when given; run as root,
+    // a desktop folder that the installation would refuse is left as it is, its link files named.
     void RemoveLinks(const YString& base, const YXmlItem& element, const std::vector<YString>* kept = nullptr,
                      std::vector<YString>* stayed = nullptr) const;
     // The paths of the links that CreateLinks would make for the element below the base (before

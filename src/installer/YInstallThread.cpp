@@ -449,7 +449,7 @@ void YInstallThread::RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const
     removal.SetKept(kept);
     removal.SetMarkingLeftovers(true);
     removal.SetRemovalCheck([earlierMain](const YString& folder) {
-        return YInstallationFolders::RemovalBase(folder, earlierMain);
+        return YInstallationFolders::RemovalBaseOfRun(folder, earlierMain);
     });
     removal.ProcessFiles(earlier, nullptr, nullptr, page->GetFileInfoText(), nullptr, nullptr, true);
     leftovers = removal.GetLeftovers();

@@ -115,6 +115,20 @@ YString YInstallationFolders::RemovalBase(const YString& folder, const YString& 
     return base;
 }
 
+YString YInstallationFolders::RemovalBaseOfRun(const YString& folder, const YString& mainPath)
+{
+    const YString base = RemovalBase(folder, mainPath);
+    if (base.IsEmpty())
+        return base;
+    // Another user could turn the way to a folder of someone else's: what is there stays.
+    try {
+        YInstallEngine::CheckTargetFolder(folder);
+    } catch (const YException&) {
+        return YString();
+    }
+    return base;
+}
+
 YList<YString> YInstallationFolders::SystemLocations()
 {
     YList<YString> locations;

@@ -18,6 +18,9 @@ public:
     // the main path, or the innermost system folder that holds the folder. Empty when the folder
     // is not removable.
     static YString RemovalBase(const YString& folder, const YString& mainPath);
+    // The removal's own check: RemovalBase, and run as root also empty for a folder that the
+    // installation would refuse to write into (YInstallEngine::CheckTargetFolder).
+    static YString RemovalBaseOfRun(const YString& folder, const YString& mainPath);
     // Why the removal may not work in the folder, as a translatable text; null when it may.
     static const char* WhyNotRemovable(const YString& folder, const YString& mainPath);
     // Why no installation may have the main folder (normalised), as a translatable text; null when

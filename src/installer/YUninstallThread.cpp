@@ -88,8 +88,9 @@ void YUninstallThread::Uninstall()
     YAtomicFile::RemoveStaleTemporariesOf(mainPath,
                                           {std::string(T::SetupProgramName) + I::ExecutableExtension,
                                            YFile::GetFileNamePart(Def::GetStatePath(mainPath)).ToStdUtf8()});
-    engine.SetRemovalCheck(
-        [mainPath](const YString& folder) { return YInstallationFolders::RemovalBase(folder, mainPath); });
+    engine.SetRemovalCheck([mainPath](const YString& folder) {
+        return YInstallationFolders::RemovalBaseOfRun(folder, mainPath);
+    });
     engine.SetMarkingLeftovers(true);
     engine.ProcessFiles(state, nullptr, nullptr, nullptr, nullptr, window->GetProgressBar(), true);
 
@@ -158,9 +159,12 @@ void YUninstallThread::Uninstall()
         uninstall.Open(YRegistryKey::LocalMachine, YString(IoTexts::UninstallKey));
         YAtomicFile::RemoveStaleTemporariesOf(YRegistryKey::GetKeyFolder(uninstall.GetHandle()),
                                               {YRegistryKey::ValuesFileName});
-        YAtomicFile::RemoveStaleTemporariesOf(YFile::GetSystemPath(UserDataFolder), {I::DefaultPathsFile});
+        // Run as root, a data folder that another user could turn elsewhere is not root's to tidy.
+        const YString userData = YFile::GetSystemPath(UserDataFolder);
+        YInstallEngine::CheckTargetFolder(userData);
+        YAtomicFile::RemoveStaleTemporariesOf(userData, {I::DefaultPathsFile});
     } catch (const YException&) {
-        // No store or no data folder: nothing was left there.
+        // No store or no data folder, or not root's: nothing of this run's was left there.
     }
 
     try {

@@ -368,6 +368,8 @@ bool YDirectorySetupPage::OnNext()
         }
     }
     try {
+        // Run as root, nothing goes where another user could turn the way: then nothing is remembered.
+        YInstallEngine::CheckTargetFolder(YFile::GetDirectoryPart(file));
         // A user's first installation finds no user data folder yet.
         YFile::CreatePath(YFile::GetDirectoryPart(file));
         // A run killed while it saved left its temporary file beside the store.

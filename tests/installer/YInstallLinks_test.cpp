@@ -1,5 +1,7 @@
 // The links of an installation from the definition's link tree: which shortcuts are made, which
 // are refused, and what ends the creation or the removal of the tree.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "core/YException.h"
 #include "installer/YInstallLinks.h"
 #include "installer/YPathMacros.h"
+#include "io/YFile.h"
 #include "support/SystemSandbox.h"
 #include "xml/XmlTestSupport.h"
 
@@ -135,6 +138,57 @@ TEST_F(YInstallLinksTest, ADesktopLinkMakesTheDesktopFolderThatIsMissingAndRemov
         YInstallLinks(Y(main), &macros, 0).RemoveLinks(Y(menu), links);
         EXPECT_FALSE(IsThere(c.desktop + "/Read me.desktop"));
         EXPECT_EQ(IsThere(c.desktop), c.there) << "the folder goes only when the installation made it";
+    }
+}
+
+// Root run with the home of the user who ran sudo writes and removes nothing in a desktop folder
+// that another user could turn elsewhere: the link is named as not made, and what is there stays.
+TEST_F(YInstallLinksTest, RunAsRootADesktopAnotherUserCouldTurnIsLeftAsItIs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    sandbox.RunAsRootBySudoFor(Nobody);
+    struct Case
+    {
+        const char* name;
+        uid_t targetOwner; // owner of the folder the desktop is linked to
+        uid_t linkOwner;   // owner of that link
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a link of the user's to another user's folder", Nobody, Nobody, true},
+        {"a link of the user's to a folder of root's", 0, Nobody, true},
+        {"a link of root's to a folder of root's", 0, 0, false},
+    };
+    const std::string desktop = S(YInstallLinks::GetDesktopFolder(1));
+    const std::string stale = "Read me.desktop.tmp-" + std::to_string(EndedProcessId()) + "-0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = sandbox.Path() + "/target" + std::to_string(&c - cases);
+        fs::remove_all(desktop);
+        fs::create_directories(fs::path(desktop).parent_path());
+        WriteText(target + "/Read me.desktop", "theirs");
+        WriteText(target + "/" + stale, "half written");
+        for (const std::string& path : {target, target + "/Read me.desktop", target + "/" + stale})
+            ASSERT_EQ(0, chown(path.c_str(), c.targetOwner, c.targetOwner));
+        fs::create_directory_symlink(target, desktop);
+        ASSERT_EQ(0, lchown(desktop.c_str(), c.linkOwner, c.linkOwner));
+        YXmlItem& links =
+            Links("<shortcut name=\"Read me\" destination=\"{destination}/readme.txt\" desktop=\"1\"/>");
+        std::vector<YString> notMade;
+        YInstallLinks(Y(main), &macros, 1).CreateLinks(Y(menu), links, &notMade);
+        EXPECT_EQ(notMade.size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(ReadText(target + "/Read me.desktop") == "theirs", c.refused);
+        EXPECT_EQ(IsThere(target + "/" + stale), c.refused);
+
+        std::vector<YString> stayed;
+        WriteText(target + "/" + stale, "half written");
+        YInstallLinks(Y(main), &macros, 1).RemoveLinks(Y(menu), links, nullptr, &stayed);
+        const std::vector<std::string> left =
+            c.refused ? std::vector<std::string>{"Read me.desktop", stale} : std::vector<std::string>{};
+        EXPECT_EQ(Tree(target), left);
+        EXPECT_EQ(stayed.size(), c.refused ? 1u : 0u);
     }
 }
 

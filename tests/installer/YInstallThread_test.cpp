@@ -963,6 +963,44 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
     }
 }
 
+// A run over the installation as root removes the earlier run's files the way its uninstaller
+// would: nothing through a link that another user laid since, to their folder or to one of root's.
+TEST_F(YInstallThreadTest, RunAsRootARunOverTheInstallationRemovesNothingThroughALinkAnotherUserLaid)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    for (const uid_t targetOwner : {Nobody, uid_t(0)}) {
+        SCOPED_TRACE(targetOwner == 0 ? "a folder of root's" : "another user's folder");
+        SystemSandbox each(0);
+        main = each.Path() + "/product";
+        const std::string documents = each.Home() + "/Documents";
+        const std::string product = "<directory id=\"destination\" name=\"Folder\" path=\"" + main +
+                                    "\"/><files name=\"Main\" enabled=\"1\" destination=\"{destination}\">"
+                                    "<file name=\"readme.txt\" op=\"create\"/></files>";
+        installer.Pack(each.Path() + "/first",
+                       "<install name=\"Demo\">" + product +
+                           "<files name=\"Docs\" enabled=\"1\" destination=\"" + documents +
+                           "/Demo\"><file name=\"readme.txt\" op=\"create\"/></files></install>",
+                       Files);
+        ASSERT_EQ("", RunInstallation(installer, 1));
+        ASSERT_TRUE(IsThere(documents + "/Demo/readme.txt"));
+        each.RunAsRootBySudoFor(Nobody);
+        const std::string target = each.Path() + "/target";
+        WriteText(target + "/Demo/readme.txt", "theirs");
+        for (const std::string& path : {target, target + "/Demo", target + "/Demo/readme.txt"})
+            ASSERT_EQ(0, chown(path.c_str(), targetOwner, targetOwner));
+        fs::remove_all(documents);
+        fs::create_directory_symlink(target, documents);
+        ASSERT_EQ(0, lchown(documents.c_str(), Nobody, Nobody));
+
+        installer.Pack(each.Path() + "/second", "<install name=\"Demo\">" + product + "</install>", Files);
+        RunInstallation(installer, 1);
+        EXPECT_EQ(ReadText(target + "/Demo/readme.txt"), "theirs");
+        EXPECT_EQ(ReadText(main + "/readme.txt"), "read me");
+    }
+}
+
 } // namespace
 
 namespace {

@@ -657,6 +657,52 @@ TEST_F(YUninstallThreadTest, DeadTemporariesBesideTheEntryAndTheRememberedFolder
         EXPECT_FALSE(IsThere(file)) << file;
 }
 
+// Root's uninstaller, run with the home of the user who ran sudo, removes nothing on a way that
+// another user could turn since the installation: neither a group's files nor a stale temporary
+// of the remembered folders in another user's folder or a folder of root's that the link leads to.
+TEST_F(YUninstallThreadTest, RunAsRootNothingIsRemovedThroughALinkAnotherUserLaid)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    const std::string definition =
+        std::string(Definition)
+            .replace(std::string(Definition).find("</install>"), 10,
+                     "<files name=\"Docs\" enabled=\"1\" destination=\"HOME/Documents/Demo\">"
+                     "<file name=\"readme.txt\" op=\"create\"/></files></install>");
+    for (const uid_t targetOwner : {Nobody, uid_t(0)}) {
+        SCOPED_TRACE(targetOwner == 0 ? "a folder of root's" : "another user's folder");
+        Install(0, definition);
+        ASSERT_TRUE(IsThere(sandbox->Home() + "/Documents/Demo/readme.txt"));
+        sandbox->RunAsRootBySudoFor(Nobody);
+        const std::string target = sandbox->Path() + "/target";
+        const std::string stale = "DefaultPaths.xml.tmp-" + std::to_string(EndedProcessId()) + "-0";
+        WriteText(target + "/Demo/readme.txt", "theirs");
+        WriteText(target + "/" + stale, "half written");
+        for (const std::string& path :
+             {target, target + "/Demo", target + "/Demo/readme.txt", target + "/" + stale})
+            ASSERT_EQ(0, chown(path.c_str(), targetOwner, targetOwner));
+        // The user turns the documents and the data folder to the target.
+        for (const std::string& folder : {sandbox->Home() + "/Documents", S(YFile::GetSystemPath(1))}) {
+            fs::remove_all(folder);
+            fs::create_directories(fs::path(folder).parent_path());
+            fs::create_directory_symlink(target, folder);
+            ASSERT_EQ(0, lchown(folder.c_str(), Nobody, Nobody));
+        }
+        const std::vector<std::string> before = Tree(target);
+        FakeUninstallWindow window(main);
+        YUninstallThread thread;
+        thread.window = &window;
+        RunToFinish(thread);
+        EXPECT_EQ(Tree(target), before);
+        EXPECT_EQ(ReadText(target + "/Demo/readme.txt"), "theirs");
+        std::vector<std::string> left;
+        for (const YString& path : thread.GetLeftovers())
+            left.push_back(S(path));
+        EXPECT_EQ(left, std::vector<std::string>{sandbox->Home() + "/Documents/Demo"});
+    }
+}
+
 TEST_F(YUninstallThreadTest, StateThatOthersMayChangeIsRefusedWhenRunAsRoot)
 {
     // Each refusal says what is wrong with the state and names what is there.

@@ -667,6 +667,68 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
     }
 }
 
+// Root run with the home of the user who ran sudo remembers nothing on a way that another user
+// could turn: neither another user's store nor a folder of root's that the user's link leads to
+// is written or tidied.
+TEST_F(DirectoryPageTest, RunAsRootTheFoldersAreRememberedOnlyOnAWayNoOtherUserCouldTurn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t Nobody = 65534;
+    sandbox.RunAsRootBySudoFor(Nobody);
+    struct Case
+    {
+        const char* name;
+        bool linked;       // the user data folder is a link to a folder of its own
+        uid_t targetOwner; // owner of that folder, or of the user data folder itself
+        uid_t linkOwner;
+        uid_t homeOwner;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"a link of the user's to another user's folder", true, Nobody, Nobody, 0, false},
+        {"a link of the user's to a folder of root's", true, 0, Nobody, 0, false},
+        {"the home of the user who ran sudo", false, 0, 0, Nobody, false},
+        {"a link of root's to a folder of root's", true, 0, 0, 0, true},
+    };
+    const std::string data = S(YFile::GetSystemPath(1));
+    const std::string stale = "DefaultPaths.xml.tmp-" + std::to_string(installtest::EndedProcessId()) + "-0";
+    const std::string theirs = "<DefaultPaths><Path id=\"data\">/theirs</Path></DefaultPaths>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = c.linked ? At("target" + std::to_string(&c - cases)) : data;
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(std::filesystem::path(data).parent_path());
+        WriteFile(target + "/DefaultPaths.xml", theirs);
+        WriteFile(target + "/" + stale, "<DefaultPaths");
+        for (const std::string& path : {target, target + "/DefaultPaths.xml", target + "/" + stale})
+            ASSERT_EQ(0, chown(path.c_str(), c.targetOwner, c.targetOwner));
+        if (c.linked) {
+            std::filesystem::create_directory_symlink(target, data);
+            ASSERT_EQ(0, lchown(data.c_str(), c.linkOwner, c.linkOwner));
+        }
+        ASSERT_EQ(0, chown(sandbox.Home().c_str(), c.homeOwner, c.homeOwner));
+        YSetupWindow window(Pack("name=\"Product\"",
+                                 "<files name=\"A\" enabled=\"1\" destination=\"{data}\"/>"
+                                 "<directory id=\"data\" name=\"Data\" StoreSystemDefaults=\"1\" "
+                                 "default=\"/d\"/>"),
+                            WithoutInstalling());
+        YDirectorySetupPage& page = Page(window);
+        page.Activate(YSetupPage::Forward);
+        page.GetRows()[0].edit->SetText(Y(At("chosen")));
+        EXPECT_TRUE(page.OnNext());
+        ASSERT_EQ(0, chown(sandbox.Home().c_str(), 0, 0));
+        if (c.remembered)
+            EXPECT_EQ(Remembered("data"), At("chosen"));
+        else
+            EXPECT_EQ(ReadFile(target + "/DefaultPaths.xml"), theirs);
+        const std::vector<std::string> left = c.remembered
+                                                  ? std::vector<std::string>{"DefaultPaths.xml"}
+                                                  : std::vector<std::string>{"DefaultPaths.xml", stale};
+        EXPECT_EQ(installtest::Tree(target), left);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -71,6 +71,14 @@ public:
     void Set(const char* name, const std::string& value) { Change(name, value.c_str()); }
     void Unset(const char* name) { Change(name, nullptr); }
 
+    // Runs the program as root started by sudo for the user, with the folders as they are.
+    void RunAsRootBySudoFor(unsigned userId)
+    {
+        YFile::ResetRootDecision(0);
+        Set("SUDO_UID", std::to_string(userId));
+        Set("SUDO_GID", std::to_string(userId));
+    }
+
     static YString Y(const std::string& text) { return YString::FromUtf8(text); }
 
 private:
