@@ -53,6 +53,11 @@ public:
     // Flushes and renames over the target. A failure throws (code 256) and removes the temporary
     // file.
     void Commit(Sync sync = Sync::Now);
+    // Commits the first, then the second: when the second cannot take its name, the first's
+    // target gets back what it held (its old file, or none), so that the two take their names
+    // only together. The first's old file waits under a temporary name until then. Fails as
+    // Commit does.
+    static void CommitTogether(YAtomicFile& first, YAtomicFile& second);
     // Puts the new content on disk ahead of Commit, whose rename is then all that can still fail:
     // of files that take their names together, none does when one cannot be written. Fails as
     // Commit does.
@@ -86,6 +91,11 @@ private:
     void Discard() noexcept;
     // Writes out what the stream holds; a failure removes the temporary file (code 256).
     void FlushContent();
+    // Writes out, brings to disk (unless deferred) and closes the temporary, which must still be
+    // the file written here; a failure removes it (code 256).
+    void CloseForRename(Sync sync);
+    // After the temporary's rename, which gave the error number: a failure removes it (code 256).
+    void Renamed(int error);
 
     YString m_path;
     YString m_temporaryPath;

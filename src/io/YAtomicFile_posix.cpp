@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <signal.h>
+#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,17 @@ pid_t TemporaryOwner(const std::string& name, size_t* targetLength = nullptr)
 bool SyncDescriptor(int descriptor, const YString& path)
 {
     return YFile::InjectedFault(YFile::FaultPoint::Sync, path) == 0 && fsync(descriptor) == 0;
+}
+
+// The renames in the file's folder on disk; a failure here loses nothing written.
+void SyncFolderOf(const std::string& file)
+{
+    const std::string folder = FolderOf(file);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        SyncDescriptor(descriptor, YString::FromUtf8(folder));
+        close(descriptor);
+    }
 }
 
 bool IsRunning(pid_t process)
@@ -241,32 +253,97 @@ void YAtomicFile::FlushContent()
     }
 }
 
-void YAtomicFile::Commit(Sync sync)
+void YAtomicFile::CloseForRename(Sync sync)
 {
     FlushContent();
     m_stream.reset();
     const std::string temporary = m_temporaryPath.ToStdUtf8();
-    const std::string target = m_path.ToStdUtf8();
     const bool synced = sync == Sync::Deferred || m_synced || SyncDescriptor(m_descriptor, m_temporaryPath);
     // Only the file written here takes the target's place: another file put under the temporary's
     // name meanwhile is no content of this writer's.
     const bool own = synced && YFileInProgress::IsStillNamed(temporary, m_descriptor);
     const bool closed = close(m_descriptor) == 0;
     m_descriptor = -1;
-    if (!own || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = own && closed ? errno : 0;
+    if (!own || !closed) {
+        YFileInProgress::RemoveHeldFile(temporary, m_identity);
+        Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256);
+    }
+}
+
+void YAtomicFile::Renamed(int error)
+{
+    const std::string temporary = m_temporaryPath.ToStdUtf8();
+    if (error != 0) {
         YFileInProgress::RemoveHeldFile(temporary, m_identity);
         Throw(IoTexts::FileCouldNotBeReplaced, m_path, 256, error);
     }
     YFileInProgress::ForgetAtEnd(temporary, m_identity);
-    if (sync == Sync::Deferred)
-        return;
-    // The rename itself reaches the disk with the folder; a failure here loses nothing written.
-    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        SyncDescriptor(folder, YString::FromUtf8(FolderOf(target)));
-        close(folder);
+}
+
+void YAtomicFile::Commit(Sync sync)
+{
+    CloseForRename(sync);
+    const std::string target = m_path.ToStdUtf8();
+    Renamed(rename(m_temporaryPath.ToStdUtf8().c_str(), target.c_str()) == 0 ? 0 : errno);
+    if (sync == Sync::Now)
+        SyncFolderOf(target);
+}
+
+void YAtomicFile::CommitTogether(YAtomicFile& first, YAtomicFile& second)
+{
+    first.CloseForRename(Sync::Now);
+    const std::string temporary = first.m_temporaryPath.ToStdUtf8();
+    const std::string target = first.m_path.ToStdUtf8();
+    // The file the first replaces waits under another name until the second has its name too;
+    // a folder in the way is never moved.
+    struct stat old;
+    const bool replaces = lstat(target.c_str(), &old) == 0 && !S_ISDIR(old.st_mode);
+    int exchanged = ENOENT; // 0 once exchanged, else the error
+    if (replaces) {
+        exchanged = YFile::InjectedFault(YFile::FaultPoint::Rename, first.m_temporaryPath);
+        if (exchanged == 0 &&
+            renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+            exchanged = errno;
     }
+    std::string kept;
+    int error = 0;
+    if (exchanged == 0) {
+        kept = temporary;
+    } else if (exchanged == EINVAL || exchanged == ENOSYS) {
+        // A file system without the exchange: the old file moves aside first.
+        kept = TemporaryName(target, "tmp", g_counter.fetch_add(1));
+        if (rename(target.c_str(), kept.c_str()) != 0) {
+            error = errno;
+        } else if (rename(temporary.c_str(), target.c_str()) != 0) {
+            error = errno;
+            rename(kept.c_str(), target.c_str());
+        }
+    } else if (exchanged != ENOENT) {
+        error = exchanged;
+    } else if (rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    first.Renamed(error);
+    struct stat aside
+    {
+    };
+    const bool keeps = !kept.empty() && lstat(kept.c_str(), &aside) == 0;
+    const YFileInProgress::Identity keptIdentity{static_cast<unsigned long long>(aside.st_dev),
+                                                 static_cast<unsigned long long>(aside.st_ino)};
+    SyncFolderOf(target);
+    try {
+        second.Commit();
+    } catch (...) {
+        // The first target gets back what it had: its old file, or none.
+        if (keeps)
+            rename(kept.c_str(), target.c_str());
+        else if (YFileInProgress::IsStillNamed(target, first.m_identity))
+            unlink(target.c_str());
+        SyncFolderOf(target);
+        throw;
+    }
+    if (keeps && YFileInProgress::IsStillNamed(kept, keptIdentity))
+        unlink(kept.c_str());
 }
 
 void YAtomicFile::SyncNow()

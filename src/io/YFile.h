@@ -199,14 +199,16 @@ public:
     // one is given (the child alone changes folder); the PATH is searched. With wait the result is
     // the program's exit code (128 + the signal when a signal ended it), else its process id (a
     // program not waited for is no child of this process: nothing stays of it once it ends).
-    // What cannot be started as a program is opened by the document opener (0 without wait).
-    // Throws "Could not execute file "{0}"." when neither works, and the document opener's
-    // message when the desktop has no opener.
+    // A document or folder (no file with an execute bit) is opened by the document opener (0
+    // without wait). Throws "Could not execute file "{0}"." with the system's reason for a program
+    // that did not start, and for an opener that did not start, named instead of the document;
+    // the document opener's message when the desktop has no opener.
     static int32_t Execute(const YString& file, const YList<YString>* arguments, const YString& workingFolder,
                            bool wait);
     // Opens a document or folder with the document opener, as Execute does with what is no
-    // program, without waiting. Throws "Could not execute file "{0}"." when the opener cannot start,
-    // and the document opener's message when the desktop has none.
+    // program, without waiting. Throws "Could not execute file "{0}"." naming the opener, with the
+    // system's reason, when it cannot start, and the document opener's message when the desktop
+    // has none.
     static void OpenDocument(const YString& path);
     // A regular file that this user may run.
     static bool IsProgramFile(const YString& path);

@@ -171,15 +171,34 @@ std::string FindDesktopOpener(const YString& target)
     return opener;
 }
 
-int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool wait)
+// The desktop's opener when it could not start, with the system's reason; none for an opener put
+// in its place.
+struct OpenerFailure
 {
+    std::string opener;
+    int error = 0;
+
+    // What the failure names: the opener, else what was to be opened.
+    YString Named(const YString& target) const { return opener.empty() ? target : YString::FromUtf8(opener); }
+};
+
+int32_t StartOpener(const InvokingUser* user, const YString& target, const YString& workingFolder, bool wait,
+                    OpenerFailure& failure)
+{
+    const std::string opener = FindDesktopOpener(target);
     pid_t pid = 0;
+    failure.error = Spawn(opener, {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), wait, pid, user);
+    if (failure.error != 0) {
+        failure.opener = opener;
+        return -1;
+    }
+    return wait ? WaitFor(pid) : 0;
+}
+
+int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool wait, OpenerFailure& failure)
+{
     if (!YFile::IsRunningAsRoot()) {
-        if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), wait, pid) !=
-            0) {
-            return -1;
-        }
-        return wait ? WaitFor(pid) : 0;
+        return StartOpener(nullptr, target, workingFolder, wait, failure);
     }
     InvokingUser user;
     if (!FindInvokingUser(user)) {
@@ -189,21 +208,25 @@ int32_t DesktopOpener(const YString& target, const YString& workingFolder, bool 
         YMessageService::ShowInformation(message.ToString());
         return 0;
     }
-    if (Spawn(FindDesktopOpener(target), {target.ToStdUtf8()}, workingFolder.ToStdUtf8(), wait, pid, &user) !=
-        0) {
-        return -1;
-    }
-    return wait ? WaitFor(pid) : 0;
+    return StartOpener(&user, target, workingFolder, wait, failure);
 }
 
-int32_t RunDocumentOpener(const YString& target, const YString& workingFolder, bool wait)
+int32_t RunDocumentOpener(const YString& target, const YString& workingFolder, bool wait,
+                          OpenerFailure& failure)
 {
     YFile::DocumentOpener opener;
     {
         std::lock_guard<std::mutex> guard(openerLock);
         opener = customOpener;
     }
-    return opener ? opener(target, workingFolder, wait) : DesktopOpener(target, workingFolder, wait);
+    return opener ? opener(target, workingFolder, wait) : DesktopOpener(target, workingFolder, wait, failure);
+}
+
+// A regular file with an execute bit: whatever keeps it from starting, it is a program.
+bool HasExecuteBit(const YString& path)
+{
+    struct stat info;
+    return stat(path.ToStdUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
 }
 
 bool HasScheme(const YString& address, const char* scheme)
@@ -255,21 +278,25 @@ int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, con
     if (error == 0) {
         return wait ? WaitFor(pid) : static_cast<int32_t>(pid);
     }
-    // A document, a folder or a file without the right to run: its default program opens it.
-    if (!Exists(file) && file.Find(u':') < 0) {
+    // A program that did not start (a process limit, its start cut short) says why; only a
+    // document or a folder goes to its default program.
+    if ((!Exists(file) && file.Find(u':') < 0) || HasExecuteBit(file)) {
         ThrowFileError(IoTexts::CouldNotExecuteFile, file, YString(), error);
     }
-    const int32_t opened = RunDocumentOpener(file, workingFolder, wait);
+    OpenerFailure failure;
+    const int32_t opened = RunDocumentOpener(file, workingFolder, wait, failure);
     if (opened != -1) {
         return opened;
     }
-    ThrowFileError(IoTexts::CouldNotExecuteFile, file, YString(), error);
+    // The opener's failure, not the document's.
+    ThrowFileError(IoTexts::CouldNotExecuteFile, failure.Named(file), YString(), failure.error);
 }
 
 void YFile::OpenDocument(const YString& path)
 {
-    if (RunDocumentOpener(path, YString(), false) == -1) {
-        ThrowFileError(IoTexts::CouldNotExecuteFile, path, YString(), 0);
+    OpenerFailure failure;
+    if (RunDocumentOpener(path, YString(), false, failure) == -1) {
+        ThrowFileError(IoTexts::CouldNotExecuteFile, failure.Named(path), YString(), failure.error);
     }
 }
 
@@ -288,7 +315,8 @@ void YFile::ExecuteWWW(const YString& address)
         return;
     }
     try {
-        RunDocumentOpener(target, YString(), false);
+        OpenerFailure failure;
+        RunDocumentOpener(target, YString(), false, failure);
     } catch (const YException&) {
     } catch (...) {
         YReportUnexpectedException(YString("YFile::ExecuteWWW"));

@@ -2,6 +2,7 @@
 // naming the line and the element, and packs the rest.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "InstallerTestSupport.h"
+#include "io/IoTexts.h"
 #include "io/YMD5Stream.h"
 #include "support/SystemSandbox.h"
 
@@ -787,6 +789,17 @@ std::vector<std::string> NamesIn(const std::string& folder)
     return names;
 }
 
+// In a forked child: runs the program of the first argument with them all.
+[[noreturn]] void Exec(std::vector<std::string>& arguments)
+{
+    std::vector<char*> vector;
+    for (std::string& argument : arguments)
+        vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    execv(vector[0], vector.data());
+    _exit(127);
+}
+
 // A packer ended by a signal leaves its output whole, the old one or the new one, and no temporary
 // of it. A product file that is a pipe nobody writes to holds it while it writes, after its output's
 // temporary is made; the test build holds the packer once its (first) output has taken its name,
@@ -869,12 +882,7 @@ TEST_F(YPackDefinitionCheckTest, ASignalLeavesTheOldOutputOrTheNewOneAndNoTempor
                 if (!dat)
                     arguments.insert(arguments.end(), {"--program", YpackPath});
                 arguments.insert(arguments.end(), {At("install.xml"), At("files"), output});
-                std::vector<char*> vector;
-                for (std::string& argument : arguments)
-                    vector.push_back(argument.data());
-                vector.push_back(nullptr);
-                execv(vector[0], vector.data());
-                _exit(127);
+                Exec(arguments);
             }
             close(report[1]);
             if (c.hold == Hold::Renaming) {
@@ -940,6 +948,122 @@ TEST_F(YPackDefinitionCheckTest, AChecksumThatCannotBeWrittenLeavesTheOldPair)
     EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));
     EXPECT_EQ(ReadText(At("out/setup.dat")), oldData);
     EXPECT_EQ(ReadText(At("out/setup.dat.md5")), oldChecksum);
+}
+
+// A checksum that cannot take its name (a folder holds that name) leaves "setup.dat" as it was, the
+// old one or none: the two take their names only together. So too on a file system that cannot
+// exchange two files' names.
+TEST_F(YPackDefinitionCheckTest, AChecksumThatCannotTakeItsNameLeavesSetupDatAsItWas)
+{
+    const std::string oldData = "the old container";
+    WriteText(At("install.xml"), std::string(Head) + Group + Tail);
+    struct Case
+    {
+        bool old; // a setup.dat before
+        bool exchange;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        // A build with a packer made elsewhere has no test build of it.
+        if (!c.exchange && YpackHoldProbePath == nullptr)
+            continue;
+        const bool old = c.old;
+        SCOPED_TRACE(std::string(old ? "an old setup.dat" : "no setup.dat before") +
+                     (c.exchange ? "" : ", no exchange"));
+        fs::remove_all(At("out"));
+        fs::create_directories(At("out/setup.dat.md5"));
+        WriteText(At("out/setup.dat.md5/kept"), "kept");
+        if (old)
+            WriteText(At("out/setup.dat"), oldData);
+        const std::string packer = c.exchange ? Quote(YpackPath) : Quote(YpackHoldProbePath) + " noexchange";
+        const std::string command = packer + " dat --unsigned " + Quote(At("install.xml")) + " " +
+                                    Quote(At("files")) + " " + Quote(At("out")) + " >" +
+                                    Quote(At("ypack.out")) + " 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string said = ReadText(At("ypack.out"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+        EXPECT_NE(said.find("\"" + At("out/setup.dat.md5") + "\" could not be replaced: "), std::string::npos)
+            << said;
+        EXPECT_EQ(NamesIn(At("out")), old ? (std::vector<std::string>{"setup.dat", "setup.dat.md5"})
+                                          : std::vector<std::string>{"setup.dat.md5"});
+        if (old)
+            EXPECT_EQ(ReadText(At("out/setup.dat")), oldData);
+        EXPECT_EQ(NamesIn(At("out/setup.dat.md5")), std::vector<std::string>{"kept"});
+    }
+}
+
+// Past a file-size limit ("ulimit -f", which leaves SIGXFSZ at its default action) a write of the
+// packer fails like any other: it ends 1 with the reason, its output stays as it was, and neither
+// a temporary nor a folder made for the output is left.
+TEST_F(YPackDefinitionCheckTest, AFileSizeLimitFailsTheWriteAndLeavesTheOutputAsItWas)
+{
+    // Larger than the limit even when packed: bytes without a pattern to compress.
+    std::string noise(256 * 1024, '\0');
+    uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    WriteText(At("files/program/notes"), noise);
+    WriteText(At("install.xml"), std::string(Head) + Group + Tail);
+    const std::string oldData = "the old container";
+    const std::string oldChecksum =
+        YMD5Stream::HashBufferToText(oldData.data(), int32_t(oldData.size())).ToStdUtf8() + "\n";
+    struct Case
+    {
+        const char* verb;
+        bool madeFolders; // the output's folder and its parent missing before
+    };
+    for (const Case c : {Case{"dat", false}, Case{"dat", true}, Case{"pack", false}}) {
+        const bool dat = std::string(c.verb) == "dat";
+        SCOPED_TRACE(std::string(c.verb) + (c.madeFolders ? ", folders made" : ""));
+        fs::remove_all(At("out"));
+        fs::create_directories(At("out"));
+        if (dat && !c.madeFolders) {
+            WriteText(At("out/setup.dat"), oldData);
+            WriteText(At("out/setup.dat.md5"), oldChecksum);
+        } else if (!dat) {
+            WriteText(At("out/setup"), "the old installer");
+        }
+        std::vector<std::string> arguments = {YpackPath, c.verb, "--unsigned"};
+        if (!dat)
+            arguments.insert(arguments.end(), {"--program", YpackPath});
+        arguments.insert(arguments.end(),
+                         {At("install.xml"), At("files"),
+                          dat ? (c.madeFolders ? At("out/made/dat") : At("out")) : At("out/setup")});
+        const int said = open(At("ypack.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(said, 0);
+        const pid_t packer = fork();
+        ASSERT_GE(packer, 0);
+        if (packer == 0) {
+            dup2(said, 1);
+            dup2(said, 2);
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Exec(arguments);
+        }
+        close(said);
+        int status = 0;
+        ASSERT_EQ(waitpid(packer, &status, 0), packer);
+        const std::string told = ReadText(At("ypack.out"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << told;
+        const std::string written =
+            dat ? (c.madeFolders ? At("out/made/dat") : At("out")) + "/setup.dat" : At("out/setup");
+        EXPECT_NE(told.find(fstest::Message(IoTexts::FileSizeLimitError, written)), std::string::npos)
+            << told;
+        if (c.madeFolders) {
+            EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>());
+        } else if (dat) {
+            EXPECT_EQ(NamesIn(At("out")), (std::vector<std::string>{"setup.dat", "setup.dat.md5"}));
+            EXPECT_EQ(ReadText(At("out/setup.dat")), oldData);
+            EXPECT_EQ(ReadText(At("out/setup.dat.md5")), oldChecksum);
+        } else {
+            EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>{"setup"});
+            EXPECT_EQ(ReadText(At("out/setup")), "the old installer");
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -243,6 +245,33 @@ TEST_F(InfoPageTest, OnlyWebAddressesOpen)
     EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/news",
                                                 "HTTPS://127.0.0.1/" + S(YFile::GetSystemPath(15))}));
     EXPECT_EQ(boxes, std::vector<std::string>{"Could not execute file \"ftp://127.0.0.1/file\"."});
+    EXPECT_EQ(CurrentId(window), "onstart");
+}
+
+// A step's program that does not start (here a process limit stops its fork) shows its failure
+// with the system's reason and is never handed to the opener as a document; the next steps run.
+TEST_F(InfoPageTest, AProgramThatDoesNotStartShowsItsFailureAndTheStepsGoOn)
+{
+    const std::string refused = Program("refused");
+    const std::string next = Program("next");
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<onstart><execute destination=\"" + refused + "\"/><execute destination=\"" +
+                                  next + "\" wait=\"1\"/><info title=\"Hello\"/></onstart>");
+    const YString held = Y(refused);
+    YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) {
+        return point == YFile::FaultPoint::Start && path == held ? EAGAIN : 0;
+    });
+    std::vector<std::string> boxes;
+    Steps({{"the failure", Shown<YMessageDialogWindow>(), [&] {
+                boxes.push_back(BoxText());
+                Click(Find<YMessageDialogWindow>()->GetButton(0));
+            }}});
+    YSetupWindow window(container, WithoutInstalling());
+    YFile::SetFaultHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Could not execute file \"" + refused + "\". " +
+                                              std::strerror(EAGAIN)});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Started(), next + " in " + fs::path(next).parent_path().string() + "\n");
     EXPECT_EQ(CurrentId(window), "onstart");
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -319,9 +320,70 @@ TEST(YDocumentOpener, AFolderTheInvokingUserCannotEnterIsAFailure)
     chmod(closed.c_str(), 0700);
     const std::string message =
         ThrownMessage([&] { YFile::Execute(Y(world.opener.Document()), nullptr, Y(closed), true); });
-    EXPECT_EQ(message.rfind(Message(IoTexts::CouldNotExecuteFile, world.opener.Document()), 0), 0u)
-        << message;
+    // The opener is what could not start there.
+    EXPECT_EQ(message,
+              Message(IoTexts::CouldNotExecuteFile, world.opener.Folder() + "/xdg-open", "", EACCES));
     EXPECT_FALSE(world.opener.Ran());
+}
+
+// A program whose start fails after its file was found (a process limit stops the fork, its
+// go-between is ended before it forks) is told as that program's failure, with the system's
+// reason; it is never handed to the opener as a document. The start is cut at its seam.
+TEST(YDocumentOpener, AProgramThatDoesNotStartIsToldAndNotOpened)
+{
+    struct Case
+    {
+        const char* name;
+        bool killed; // the go-between ends by a signal, else its fork fails
+        int error;   // the reason told
+    } cases[] = {
+        {"its fork refused by a process limit", false, EAGAIN},
+        {"its go-between ended before it forks", true, ECHILD},
+    };
+    for (const Case& c : cases) {
+        OpenerWorld world({1000, nullptr, nullptr, nullptr});
+        const std::string program = world.opener.Folder() + "/program";
+        const std::string ran = world.opener.Folder() + "/record/ran";
+        WriteText(program, "#!/bin/sh\necho ran >'" + ran + "'\n");
+        chmod(program.c_str(), 0755);
+        const YString held = Y(program);
+        const bool killed = c.killed;
+        YFile::SetFaultHook([held, killed](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::Start && path == held && killed) {
+                raise(SIGKILL);
+            }
+            return point == YFile::FaultPoint::Start && path == held ? EAGAIN : 0;
+        });
+        const std::string message = ThrownMessage([&] { YFile::Execute(held, nullptr, YString(), false); });
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(message, Message(IoTexts::CouldNotExecuteFile, program, "", c.error)) << c.name;
+        EXPECT_FALSE(world.opener.Ran()) << c.name;
+        EXPECT_FALSE(IsThere(ran)) << c.name;
+        EXPECT_TRUE(world.responder.GetRequests().empty()) << c.name;
+    }
+}
+
+// An opener that cannot start is named with its own reason, not the document's refused start.
+TEST(YDocumentOpener, AnOpenerThatDoesNotStartIsNamedWithItsReason)
+{
+    for (const bool openDocument : {false, true}) {
+        OpenerWorld world({1000, nullptr, nullptr, nullptr});
+        const std::string opener = world.opener.Folder() + "/xdg-open";
+        const YString held = Y(opener);
+        YFile::SetFaultHook([held](YFile::FaultPoint point, const YString& path) {
+            return point == YFile::FaultPoint::Start && path == held ? EAGAIN : 0;
+        });
+        const std::string message = ThrownMessage([&] {
+            if (openDocument) {
+                YFile::OpenDocument(Y(world.opener.Document()));
+            } else {
+                YFile::Execute(Y(world.opener.Document()), nullptr, YString(), false);
+            }
+        });
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(message, Message(IoTexts::CouldNotExecuteFile, opener, "", EAGAIN)) << openDocument;
+        EXPECT_FALSE(world.opener.Ran()) << openDocument;
+    }
 }
 
 TEST(YDocumentOpener, WebAddressesAsRootWithoutAnInvokingUserAreShown)
@@ -685,4 +747,57 @@ TEST(YDocumentOpener, AProgramLeftToRunLeavesNoZombieWhenItEnds)
             waitpid(zombie, nullptr, 0);
         }
     }
+}
+
+namespace {
+
+// Set for the helper run of the test below: the folder of the program and of the record.
+constexpr const char* ProcessLimitVariable = "Y_PROCESS_LIMIT_FOLDER";
+
+} // namespace
+
+// Under a process limit that refuses every fork, a program is told as not started, with the
+// system's reason, waited for or not; the opener is not tried. Root's forks pass any process
+// limit, so as root the helper run becomes user 65534 first.
+TEST(YDocumentOpener, UnderAProcessLimitAProgramIsToldAsNotStarted)
+{
+    if (const char* folder = std::getenv(ProcessLimitVariable)) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
+            return;
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_NPROC, &limit);
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_NPROC, &limit);
+        std::string said;
+        for (const bool wait : {true, false}) {
+            said += ThrownMessage([&] {
+                        YFile::Execute(Y(std::string(folder) + "/program"), nullptr, YString(), wait);
+                    }) +
+                    "\n";
+        }
+        // The test program's own end may start a process.
+        limit.rlim_cur = before;
+        setrlimit(RLIMIT_NPROC, &limit);
+        WriteText(std::string(folder) + "/record/said", said);
+        return;
+    }
+    if (geteuid() == 0 && getpwuid(Nobody) == nullptr) {
+        GTEST_SKIP() << "no user 65534 to limit";
+    }
+    OpenerWorld world({1000, nullptr, nullptr, nullptr});
+    // No opener on the way: its text would stand for the program's failure.
+    world.sandbox.Set("PATH", world.sandbox.Path() + "/programs");
+    const std::string folder = world.opener.Folder();
+    const std::string program = folder + "/program";
+    WriteText(program, "#!/bin/sh\necho ran >'" + folder + "/record/ran'\n");
+    chmod(program.c_str(), 0755);
+    const int status = RunHelper("YDocumentOpener.UnderAProcessLimitAProgramIsToldAsNotStarted",
+                                 ProcessLimitVariable, folder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string told = Message(IoTexts::CouldNotExecuteFile, program, "", EAGAIN) + "\n";
+    EXPECT_EQ(ReadText(folder + "/record/said"), told + told);
+    EXPECT_FALSE(IsThere(folder + "/record/ran"));
+    EXPECT_FALSE(world.opener.Ran());
 }

@@ -2,6 +2,7 @@
 // into a container, appends it with the trailer to a copy of the setup program or writes
 // "setup.dat", lists and extracts containers through the system's own reader, and builds
 // resource files.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -216,8 +217,7 @@ int Dat(const YString& definitionPath, const YString& folder, const YString& out
         // An end (a signal) that comes now waits until both have their names; one that came first
         // takes back both temporaries.
         const YFileInProgress renaming;
-        data->Commit();
-        checksum->Commit();
+        YAtomicFile::CommitTogether(*data, *checksum);
         made.Keep();
     }
     return 0;
@@ -371,6 +371,8 @@ int main(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
+    // Past a file-size limit a write fails like any other, and the output stays as it was.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A signal ends the packer without leaving its output's temporary behind.
     YFileInProgress::EndOnSignals();
     try {

@@ -2,7 +2,8 @@
 // anything else is done to it: its first argument is a descriptor
 // it writes a byte to once held, the rest are the packer's. It goes on when an end (a signal) has
 // begun, if that end waits for it; otherwise the end ends it where it stands. With "fail" for the
-// descriptor, the checksum's temporary cannot be brought to disk instead.
+// descriptor, the checksum's temporary cannot be brought to disk instead; with "noexchange", the
+// file system cannot exchange "setup.dat" with its replacement.
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -23,6 +24,14 @@ int main(int argc, char** argv)
         YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
             const bool checksum = path.ToStdUtf8().find("/setup.dat.md5.tmp-") != std::string::npos;
             return point == YFile::FaultPoint::Sync && checksum ? EIO : 0;
+        });
+        argv[1] = argv[0];
+        return YpackMain(argc - 1, argv + 1);
+    }
+    if (std::string(argv[1]) == "noexchange") {
+        YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+            const bool data = path.ToStdUtf8().find("/setup.dat.tmp-") != std::string::npos;
+            return point == YFile::FaultPoint::Rename && data ? EINVAL : 0;
         });
         argv[1] = argv[0];
         return YpackMain(argc - 1, argv + 1);
