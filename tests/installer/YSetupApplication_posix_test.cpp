@@ -29,6 +29,7 @@
 #include "io/YFileLock.h"
 #include "io/YMD5Stream.h"
 #include "io/YSfx.h"
+#include "support/DrawingTestSupport.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
 #include "support/ResettingXDisplay.h"
@@ -1453,6 +1454,8 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         // in, and the user is told of the program that was not replaced, never of success.
         bool setupUnwritable = false;
         bool noted = false;
+        // The screen right after the wait for the note shows the note's box.
+        bool pictured = false;
     };
     const std::vector<std::string> opened = {"wait \"updateinstaller\"", "advance 100"};
     auto walk = [&](std::vector<std::string> steps) {
@@ -1481,6 +1484,15 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
           "wait \"Information\"", "click \"Information/Button1\""},
          true,
          false,
+         true},
+        {"the note on the screen once it was waited for",
+         {"wait \"updateinstaller\"", "click \"updateinstaller/Process\"", "wait \"Question\"",
+          "click \"Question/Button1\"", "wait \"Information\" 3600000", "shot screen \"screen.png\"",
+          "shot \"Information\" \"note.png\"", "click \"Information/Button1\"", "wait \"Information\"",
+          "click \"Information/Button1\""},
+         true,
+         false,
+         true,
          true},
         // The update's note is not shown before the error: the setup program is the old one.
         {"the setup program not replaced",
@@ -1513,6 +1525,14 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
             << c.name;
         if (c.setupUnwritable)
             EXPECT_EQ(ReadText(installation + "/setup"), "old setup program");
+        if (c.pictured) {
+            ASSERT_EQ(result.shots.count("screen.png"), 1u) << result.run.errors;
+            ASSERT_EQ(result.shots.count("note.png"), 1u) << result.run.errors;
+            YBitmap screen, note;
+            screen.LoadPNGFile(YString::FromUtf8(result.shots.at("screen.png").string()));
+            note.LoadPNGFile(YString::FromUtf8(result.shots.at("note.png").string()));
+            EXPECT_TRUE(drawingtest::FindPicture(screen, note)) << "the note's box is not on the screen";
+        }
         EXPECT_FALSE(IsThere(installation + "/setup.lock")) << c.name;
     }
 }
