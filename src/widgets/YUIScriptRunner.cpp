@@ -460,7 +460,15 @@ int YUIScriptRunner::Finish(int result)
     if (m_cursor < m_steps.size() && m_given[m_cursor]) {
         ++m_cursor;
     }
-    if (m_ended || m_cursor >= m_steps.size()) {
+    if (m_ended) {
+        return result;
+    }
+    // The program's windows went with it: a wait for one to be gone is met.
+    while (m_cursor < m_steps.size() && m_steps[m_cursor].kind == S::StepKind::WaitGone) {
+        Write(std::string(Prefix) + StepName(m_steps[m_cursor]));
+        ++m_cursor;
+    }
+    if (m_cursor >= m_steps.size()) {
         return result;
     }
     Write(std::string(Prefix) + "failed: " + StepName(m_steps[m_cursor]) +

@@ -516,6 +516,45 @@ TEST_F(SetupProgramModes, OffscreenInstalledCopyOpensTheUninstallerAndCancelKeep
     }
 }
 
+TEST_F(SetupProgramModes, AWalkThatEndsWaitingForTheUninstallerToGoEndsWithTheRunsOwnResult)
+{
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder +
+                              "\" adminrights=\"0\"><files enabled=\"1\" currentpath=\"" + folder +
+                              "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        int exitCode;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the removal done",
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Uninstall\"",
+          "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\"",
+          "wait gone \"uninstaller\""},
+         0,
+         true},
+        {"the removal cancelled",
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Cancel\"", "wait gone \"uninstaller\""},
+         YSetupApplication::CancelCode,
+         false},
+    };
+    for (const Case& c : cases) {
+        WriteText(folder + "/program/readme.txt", "read me");
+        WriteText(folder + "/setup.state", state);
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << "\n" << walk.run.errors;
+        ASSERT_FALSE(walk.transcript.empty()) << c.name;
+        EXPECT_EQ(walk.transcript.back(), "line " + std::to_string(c.script.size()) + ": " + c.script.back())
+            << c.name << "\n"
+            << walk.run.errors;
+        EXPECT_EQ(IsThere(folder + "/program/readme.txt"), !c.removed) << c.name;
+    }
+}
+
 TEST_F(SetupProgramModes, InstalledCopyWithAnUnusableStateSaysWhatIsWrong)
 {
     const std::string folder = Folder("installed");

@@ -296,6 +296,45 @@ TEST_F(ScriptRunnerTest, WaitOnAnIdPathHoldsOnceItsControlIsShown)
     EXPECT_EQ(Transcript(), expected);
 }
 
+TEST_F(ScriptRunnerTest, AWaitForAWindowToGoIsMetByTheProgramsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        int result; // of Finish
+        std::string last;
+    };
+    const Case cases[] = {
+        {"the last step",
+         {"click \"Main/Panel/Target\"", "wait gone \"Main\""},
+         3,
+         "line 2: wait gone \"Main\""},
+        {"a step after it",
+         {"click \"Main/Panel/Target\"", "wait gone \"Main\"", "wait gone \"Other\"", "advance 100"},
+         S::StepFailedCode,
+         "failed: line 4: advance 100: the program ended before this step"},
+    };
+    for (const Case& c : cases) {
+        Build();
+        // The click ends the program's only loop.
+        target->onClick = [&] { main->Close(3); };
+        endCode = -1;
+        std::rewind(transcript);
+        auto runner = Runner(c.script);
+        runner->Start();
+        const int32_t result = main->ShowModal(nullptr);
+        EXPECT_EQ(runner->Finish(result), c.result) << c.name;
+        EXPECT_EQ(endCode, -1) << c.name;
+        const std::vector<std::string> lines = Transcript();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), c.last) << c.name;
+        main.reset();
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
+}
+
 TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
 {
     // The worker runs its own modal window while the main thread waits in a plain loop, as an
