@@ -4,9 +4,11 @@
 //
 // A script is UTF-8 text, one step a line; blank lines and lines starting with '#' are skipped.
 // Texts stand in double quotes with the escapes \\ \" \n \t \r; words and numbers stand bare.
-//   wait "<window>" [<ms>]               a window whose id or caption is the text is shown; an id
-//                                        path ("Window/Page") waits for its control to be shown
-//   wait gone "<window>" [<ms>]          no such window (or control) is shown any more
+//   wait "<window>" [<ms>]               a window whose id or caption is the text is on the
+//                                        screen (painted: a shot of the screen has it); an id path
+//                                        ("Window/Page") waits for its control to be shown
+//   wait gone "<window>" [<ms>]          no such window (or control) is shown any more, or the
+//                                        program has ended
 //   click "<path>" [left|right|middle|double] [at <x> <y>]
 //                                        a control by its id path from its window
 //                                        ("Window/Panel/Button"), at its centre or at the offset

@@ -120,17 +120,25 @@ YControl* FindControl(const Window& window, const std::string& path)
     return control;
 }
 
-// Whether the window of the name is shown, or for an id path whose window is shown, its control.
-bool IsShown(YOffscreenDisplay& display, const std::string& target)
+// Whether the window has put its picture on the screen: its thread painted it once.
+bool IsPictured(YOffscreenDisplay& display, const Window& window)
 {
-    if (FindWindow(display, target).handle != 0) {
-        return true;
+    const auto state = display.GetWindow(window.handle);
+    return state && state->backingBitmap != nullptr;
+}
+
+// Whether the window of the name is shown, or for an id path whose window is shown, its control;
+// pictured, only once the window is on the screen as well, so that a shot of the screen has it.
+bool IsShown(YOffscreenDisplay& display, const std::string& target, bool pictured)
+{
+    if (const Window window = FindWindow(display, target); window.handle != 0) {
+        return !pictured || IsPictured(display, window);
     }
     if (target.find('/') == std::string::npos) {
         return false;
     }
     const Window window = FindWindow(display, WindowOfPath(target));
-    if (window.control == nullptr) {
+    if (window.control == nullptr || (pictured && !IsPictured(display, window))) {
         return false;
     }
     YERWLockGuard reading(window.control->GetTreeLock(), YERWLock::ModeRead);
@@ -452,7 +460,15 @@ int YUIScriptRunner::Finish(int result)
     if (m_cursor < m_steps.size() && m_given[m_cursor]) {
         ++m_cursor;
     }
-    if (m_ended || m_cursor >= m_steps.size()) {
+    if (m_ended) {
+        return result;
+    }
+    // The program's windows went with it: a wait for one to be gone is met.
+    while (m_cursor < m_steps.size() && m_steps[m_cursor].kind == S::StepKind::WaitGone) {
+        Write(std::string(Prefix) + StepName(m_steps[m_cursor]));
+        ++m_cursor;
+    }
+    if (m_cursor >= m_steps.size()) {
         return result;
     }
     Write(std::string(Prefix) + "failed: " + StepName(m_steps[m_cursor]) +
@@ -532,7 +548,9 @@ void YUIScriptRunner::HandOut()
             case S::StepKind::Wait:
             case S::StepKind::WaitGone: {
                 const bool shown = step.kind == S::StepKind::Wait;
-                next.condition = [this, &step, shown] { return IsShown(m_display, step.target) == shown; };
+                next.condition = [this, &step, shown] {
+                    return IsShown(m_display, step.target, shown) == shown;
+                };
                 next.action = [this, index] {
                     Write(std::string(Prefix) + StepName(m_steps[index]));
                     Completed(index);

@@ -29,6 +29,7 @@
 #include "io/YFileLock.h"
 #include "io/YMD5Stream.h"
 #include "io/YSfx.h"
+#include "support/DrawingTestSupport.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
 #include "support/ResettingXDisplay.h"
@@ -512,6 +513,45 @@ TEST_F(SetupProgramModes, OffscreenInstalledCopyOpensTheUninstallerAndCancelKeep
         EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
         EXPECT_EQ(ReadText(folder + "/program/readme.txt"), "read me");
         EXPECT_EQ(ReadText(folder + "/setup.state"), state);
+    }
+}
+
+TEST_F(SetupProgramModes, AWalkThatEndsWaitingForTheUninstallerToGoEndsWithTheRunsOwnResult)
+{
+    const std::string folder = Folder("installed");
+    const std::string program = CopySetup(folder + "/setup");
+    const std::string state = "<install name=\"Demo\" mainpath=\"" + folder +
+                              "\" adminrights=\"0\"><files enabled=\"1\" currentpath=\"" + folder +
+                              "/program\"><file name=\"readme.txt\" op=\"create\"/></files></install>";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        int exitCode;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the removal done",
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Uninstall\"",
+          "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\"",
+          "wait gone \"uninstaller\""},
+         0,
+         true},
+        {"the removal cancelled",
+         {"wait \"uninstaller\"", "advance 100", "click \"uninstaller/Cancel\"", "wait gone \"uninstaller\""},
+         YSetupApplication::CancelCode,
+         false},
+    };
+    for (const Case& c : cases) {
+        WriteText(folder + "/program/readme.txt", "read me");
+        WriteText(folder + "/setup.state", state);
+        const WalkResult walk = Walk(program, {}, sandbox.Path(), c.script);
+        EXPECT_EQ(walk.run.exitCode, c.exitCode) << c.name << "\n" << walk.run.errors;
+        ASSERT_FALSE(walk.transcript.empty()) << c.name;
+        EXPECT_EQ(walk.transcript.back(), "line " + std::to_string(c.script.size()) + ": " + c.script.back())
+            << c.name << "\n"
+            << walk.run.errors;
+        EXPECT_EQ(IsThere(folder + "/program/readme.txt"), !c.removed) << c.name;
     }
 }
 
@@ -1453,6 +1493,8 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
         // in, and the user is told of the program that was not replaced, never of success.
         bool setupUnwritable = false;
         bool noted = false;
+        // The screen right after the wait for the note shows the note's box.
+        bool pictured = false;
     };
     const std::vector<std::string> opened = {"wait \"updateinstaller\"", "advance 100"};
     auto walk = [&](std::vector<std::string> steps) {
@@ -1481,6 +1523,15 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
           "wait \"Information\"", "click \"Information/Button1\""},
          true,
          false,
+         true},
+        {"the note on the screen once it was waited for",
+         {"wait \"updateinstaller\"", "click \"updateinstaller/Process\"", "wait \"Question\"",
+          "click \"Question/Button1\"", "wait \"Information\" 3600000", "shot screen \"screen.png\"",
+          "shot \"Information\" \"note.png\"", "click \"Information/Button1\"", "wait \"Information\"",
+          "click \"Information/Button1\""},
+         true,
+         false,
+         true,
          true},
         // The update's note is not shown before the error: the setup program is the old one.
         {"the setup program not replaced",
@@ -1513,6 +1564,14 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
             << c.name;
         if (c.setupUnwritable)
             EXPECT_EQ(ReadText(installation + "/setup"), "old setup program");
+        if (c.pictured) {
+            ASSERT_EQ(result.shots.count("screen.png"), 1u) << result.run.errors;
+            ASSERT_EQ(result.shots.count("note.png"), 1u) << result.run.errors;
+            YBitmap screen, note;
+            screen.LoadPNGFile(YString::FromUtf8(result.shots.at("screen.png").string()));
+            note.LoadPNGFile(YString::FromUtf8(result.shots.at("note.png").string()));
+            EXPECT_TRUE(drawingtest::FindPicture(screen, note)) << "the note's box is not on the screen";
+        }
         EXPECT_FALSE(IsThere(installation + "/setup.lock")) << c.name;
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,37 @@ inline void ExpectSamePicture(const YBitmap& expected, const YBitmap& actual, co
         }
     }
     EXPECT_EQ(differing, 0) << what << ": first difference at " << first;
+}
+
+// Whether the part shows whole somewhere in the picture (colours only), at the first place it does.
+inline std::optional<YPoint> FindPicture(const YBitmap& picture, const YBitmap& part)
+{
+    const int32_t width = part.GetWidth(), height = part.GetHeight();
+    if (picture.GetPixels() == nullptr || part.GetPixels() == nullptr || width > picture.GetWidth() ||
+        height > picture.GetHeight()) {
+        return std::nullopt;
+    }
+    const auto same = [&](int32_t left, int32_t top, int32_t x, int32_t y) {
+        return ((PixelAt(picture, left + x, top + y) ^ PixelAt(part, x, y)) & 0x00FFFFFFu) == 0;
+    };
+    for (int32_t top = 0; top + height <= picture.GetHeight(); ++top) {
+        for (int32_t left = 0; left + width <= picture.GetWidth(); ++left) {
+            // The centre first: most places differ there already.
+            if (!same(left, top, width / 2, height / 2)) {
+                continue;
+            }
+            bool whole = true;
+            for (int32_t y = 0; y < height && whole; ++y) {
+                for (int32_t x = 0; x < width && whole; ++x) {
+                    whole = same(left, top, x, y);
+                }
+            }
+            if (whole) {
+                return YPoint{left, top};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 inline void ExpectGolden(const YBitmap& bitmap, const std::string& relativePath)

@@ -24,6 +24,8 @@ NAME = re.compile(r'constexpr const char\* \w+(?:Element|Attribute) = "([^"]+)";
 MACROS = re.compile(r'SystemFolderMacros\[\d+\] = \{([^}]*)\}', re.S)
 EXECUTABLE_MACRO = re.compile(r'constexpr const char\* ExecutableMacro = "([^"]+)";')
 CONTROL_ID = re.compile(r'constexpr const char\* \w+(?:Id|Page) = "([^"]+)";')
+# Ids numbered from a prefix: "option" and ReasonCount 7 make option0 to option6.
+NUMBERED_ID = re.compile(r'constexpr const char\* (\w+)IdPrefix = "([^"]+)";')
 CAPTION = re.compile(r'constexpr const char\* (?:CaptionSuffix|UninstallHeaderSuffix|UpdateHeaderSuffix) = "([^"]+)";')
 
 
@@ -48,6 +50,11 @@ def walk_names(table):
     """The forms the walks' reference must hold: `id` for the windows', pages' and controls' ids,
     "{name} installer" and the like for the windows' captions."""
     wanted = set("`%s`" % name for name in CONTROL_ID.findall(table))
+    for stem, prefix in NUMBERED_ID.findall(table):
+        count = re.search(r'constexpr int %sCount = (\d+);' % stem, table)
+        if count is None:
+            raise ValueError("no %sCount for the ids of %sIdPrefix" % (stem, stem))
+        wanted.update("`%s%d`" % (prefix, i) for i in range(int(count.group(1))))
     wanted.update('"{name}%s"' % suffix for suffix in CAPTION.findall(table))
     return wanted
 
@@ -64,7 +71,7 @@ class DocumentedWalks(unittest.TestCase):
     def test_the_table_gives_ids_and_captions(self):
         wanted = walk_names(self.table)
         for name in ("`YSetupWindow`", "`Next`", "`licenceagree`", "`uninstaller`", "`Process`",
-                     "`PackagesListBox`", '"{name} installer"', '"{name} uninstaller"',
+                     "`PackagesListBox`", "`option0`", "`option6`", '"{name} installer"', '"{name} uninstaller"',
                      '"{name} update manager"'):
             self.assertIn(name, wanted)
 
@@ -72,7 +79,7 @@ class DocumentedWalks(unittest.TestCase):
         self.assertEqual(missing_in_walks(self.table, self.walks), [])
 
     def test_an_id_taken_out_is_missed(self):
-        for name in ("`licenceagree`", '"{name} uninstaller"'):
+        for name in ("`licenceagree`", "`option3`", '"{name} uninstaller"'):
             self.assertEqual(missing_in_walks(self.table, self.walks.replace(name, "")), [name])
 
 

@@ -296,6 +296,45 @@ TEST_F(ScriptRunnerTest, WaitOnAnIdPathHoldsOnceItsControlIsShown)
     EXPECT_EQ(Transcript(), expected);
 }
 
+TEST_F(ScriptRunnerTest, AWaitForAWindowToGoIsMetByTheProgramsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        int result; // of Finish
+        std::string last;
+    };
+    const Case cases[] = {
+        {"the last step",
+         {"click \"Main/Panel/Target\"", "wait gone \"Main\""},
+         3,
+         "line 2: wait gone \"Main\""},
+        {"a step after it",
+         {"click \"Main/Panel/Target\"", "wait gone \"Main\"", "wait gone \"Other\"", "advance 100"},
+         S::StepFailedCode,
+         "failed: line 4: advance 100: the program ended before this step"},
+    };
+    for (const Case& c : cases) {
+        Build();
+        // The click ends the program's only loop.
+        target->onClick = [&] { main->Close(3); };
+        endCode = -1;
+        std::rewind(transcript);
+        auto runner = Runner(c.script);
+        runner->Start();
+        const int32_t result = main->ShowModal(nullptr);
+        EXPECT_EQ(runner->Finish(result), c.result) << c.name;
+        EXPECT_EQ(endCode, -1) << c.name;
+        const std::vector<std::string> lines = Transcript();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), c.last) << c.name;
+        main.reset();
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
+}
+
 TEST_F(ScriptRunnerTest, StepAimedAtAWorkersWindowRunsOnTheWorker)
 {
     // The worker runs its own modal window while the main thread waits in a plain loop, as an
@@ -601,6 +640,42 @@ TEST_F(ScriptRunnerTest, ShotsAreTheWindowsAndTheScreensPictures)
     ASSERT_TRUE(window.has_value());
     ExpectSamePicture(*window, sandbox.Path() + "/shots/main.png");
     ExpectSamePicture(screen, sandbox.Path() + "/screen.png");
+}
+
+TEST_F(ScriptRunnerTest, AWaitForAWindowHoldsOnceItIsOnTheScreen)
+{
+    // The box is on the display before its thread painted it, as a box that a worker opens is for
+    // a moment: the screen shows it only from its first paint, here at the main window's tick.
+    auto main = std::make_unique<TickingWindow>("Main", "Main window", YPoint{100, 100});
+    WalkWindow box("Box", "A box", YPoint{500, 400});
+    new Probe(&box, "Button1", 10, 10, 60, 24);
+    display.Show(Handle(&box));
+    main->onTimer = [&] {
+        main->StopTimer();
+        box.Show(nullptr);
+    };
+    main->StartTimer(50);
+    auto runner = Runner({"wait \"A box\"", "shot screen \"screen.png\""});
+    runner->Start();
+    main->ShowModal(nullptr);
+    runner->Finish(0);
+    ASSERT_EQ(endCode, S::ExhaustedCode);
+    const auto state = display.GetWindow(Handle(&box));
+    ASSERT_TRUE(state && state->backingBitmap != nullptr);
+    YBitmap screen;
+    screen.LoadPNGFile(YString::FromUtf8(sandbox.Path() + "/screen.png"));
+    ASSERT_NE(screen.GetPixels(), nullptr);
+    const YBitmap& picture = *state->backingBitmap;
+    int64_t differing = 0;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+            const uint32_t shown =
+                screen.GetPixels()[int64_t(state->rect.top + y) * screen.GetWidth() + state->rect.left + x];
+            const uint32_t painted = picture.GetPixels()[int64_t(y) * picture.GetWidth() + x];
+            differing += ((shown ^ painted) & 0x00FFFFFFu) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of the box's " << picture.GetWidth() * picture.GetHeight() << " pixels";
 }
 
 // The window of a small XML description on the default layout of the loader, walked by a script.
