@@ -105,9 +105,9 @@ constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
-constexpr const char* NotAFullPath =
-    "the folder \"{0}\" is not a full path: the installation would take it below the folder the installer "
-    "is started from (write {1} for the home folder: \"~\" is no folder here)";
+constexpr const char* NotAFullPath = "the {0} \"{1}\" is not a full path {2}: {3}";
+constexpr const char* AFolder = "folder";
+constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
     "the default \"{0}\" names the chosen folder \"{1}\": the folders page proposes a default as it is "
     "written and does not follow another row, so write it from the system's folder macros, or install into "
@@ -432,6 +432,7 @@ public:
             YFile::ResetRootDecision(allUsers ? 0 : 1);
             const YPathMacros macros = MacrosAt(first);
             const std::vector<Installed> installed = ListInstalled(root, macros, first);
+            CheckFullPaths(root, macros, allUsers);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers)
                 CheckTargets(root, macros, installed);
@@ -456,6 +457,49 @@ public:
             }
         }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
+    }
+
+    // Every folder and target as the installation expands it is a full path, by the installation's
+    // rule: anything else it would take below the folder the installer was started from. Said once
+    // for each element, for the first way of installing that refuses it.
+    void CheckFullPaths(const YXmlItem& root, const YPathMacros& macros, bool allUsers)
+    {
+        const auto check = [&](const YXmlItem& item, const YString& written, bool target) {
+            YString path;
+            try {
+                path = macros.ExpandPathMacros(written);
+            } catch (const YException&) {
+                return; // said where the macros are checked
+            }
+            if (target && YPathMacros::IsWebAddress(path))
+                return;
+            if (target)
+                path = YPathMacros::AddressPath(path);
+            const char* why = YPathMacros::WhyNotFullPath(path);
+            if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty() ||
+                !m_notFull.insert(&item).second)
+                return;
+            YFormatter reason(YString::FromUtf8(why));
+            reason << path;
+            Problem(LineOf(item), item.name,
+                    Formatted(NotAFullPath, target ? ATarget : AFolder, written,
+                              allUsers ? ForAllUsers : ForAUser, reason.ToString()));
+        };
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (Same(child->name, InstallerTexts::DirectoryElement)) {
+                for (const auto& [element, written] : DefaultsOf(*child))
+                    check(*element, written, false);
+            } else if (Same(child->name, InstallerTexts::FilesElement) && IsInstalledHere(*child)) {
+                if (Has(*child, InstallerTexts::DestinationAttribute))
+                    check(*child, DestinationOf(*child), false);
+                for (const YXmlItem* copy : child->GetSubItems())
+                    if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy) &&
+                        Has(*copy, InstallerTexts::DestinationAttribute))
+                        check(*copy, DestinationOf(*copy), false);
+            }
+        }
+        for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
+            check(*target, DestinationOf(*target), true);
     }
 
     // Each chosen folder's row with the folder the folders page proposes for it, in document order.
@@ -600,17 +644,14 @@ public:
         return defaults;
     }
 
-    static bool IsInstalledHere(const YXmlItem& item)
-    {
-        return item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
-    }
+    static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
 
     void CheckDestination(const YPathMacros& macros, const YXmlItem& item, const YString& mainPath,
                           const char* whose)
     {
         const YString destination =
             item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
-        if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
+        if (mainPath.IsEmpty())
             return;
         const YString folder = Expanded(macros, destination);
         if (!folder.IsEmpty())
@@ -835,7 +876,8 @@ public:
                 if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     users.push_back(copy);
         }
-        CollectTargets(root, users);
+        for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
+            users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
             if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory))
                 continue;
@@ -1009,13 +1051,19 @@ public:
             if (!folder.IsEmpty() && IsInstalledHere(*child))
                 chosen.push_back(folder);
         }
-        std::vector<const YXmlItem*> targets;
-        CollectTargets(root, targets);
-        for (const YXmlItem* item : targets) {
+        for (const YXmlItem* item : YInstallDefinition::FindTargets(root)) {
             const YString written = DestinationOf(*item);
-            if (written.FindNoCase(YString("://")) >= 0)
+            YString named;
+            try {
+                named = macros.ExpandPathMacros(written);
+            } catch (const YException&) {
                 continue;
-            const YString target = Expanded(macros, written);
+            }
+            if (YPathMacros::IsWebAddress(named))
+                continue;
+            // A "file://" address is judged as the path it names.
+            named = YPathMacros::AddressPath(named);
+            const YString target = Expanded(macros, named);
             YString trimmed = written;
             trimmed.Trim();
             const bool asFolder = !trimmed.IsEmpty() && (trimmed[trimmed.GetLength() - 1] == u'/' ||
@@ -1025,7 +1073,7 @@ public:
             });
             if (target.IsEmpty() || !inChosen)
                 continue;
-            const YString step = BrokenStep(macros.ExpandPathMacros(written), chosen, stays);
+            const YString step = BrokenStep(named, chosen, stays);
             const auto found = stays.find(target.ToStdU16());
             if (!step.IsEmpty())
                 Problem(LineOf(*item), item->name,
@@ -1038,18 +1086,6 @@ public:
             else if (asFolder && !found->second.folder &&
                      std::find(chosen.begin(), chosen.end(), target) == chosen.end())
                 Problem(LineOf(*item), item->name, Formatted(TargetNotAFolder, written, target));
-        }
-    }
-
-    static void CollectTargets(const YXmlItem& element, std::vector<const YXmlItem*>& targets)
-    {
-        for (const YXmlItem* child : element.GetSubItems()) {
-            if ((Same(child->name, "shortcut") || Same(child->name, "execute")) && Has(*child, "destination"))
-                targets.push_back(child);
-            else if (Same(child->name, "shortcutdirectory") || Same(child->name, "onstart") ||
-                     Same(child->name, "onsuccess") || Same(child->name, "onerror") ||
-                     Same(child->name, "onabort"))
-                CollectTargets(*child, targets);
         }
     }
 
@@ -1160,11 +1196,6 @@ public:
 
     void CheckFullPath(int32_t line, const YXmlItem& item, const YString& path)
     {
-        YString trimmed(path);
-        trimmed.Trim();
-        // Every path macro stands for a full path, so the first character tells.
-        if (!trimmed.IsEmpty() && trimmed[0] != u'/' && trimmed[0] != u'{')
-            Problem(line, item.name, Formatted(NotAFullPath, path, YString("{user}")));
         // The folders page proposes a default as it is written: another row's folder is not known
         // there, and its macro would stay in the path.
         for (const YString& id : m_chosenIds) {
@@ -1188,9 +1219,7 @@ public:
                     Problem(line, item.name, Formatted(UnknownAttribute, attribute->name));
         }
         // A group for other systems alone is never installed here.
-        const bool installed =
-            !m_update &&
-            item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
+        const bool installed = !m_update && IsInstalledHere(item);
         for (const char* required : rule.required)
             if (!Has(item, required) &&
                 (installed || !Same(YString(required), InstallerTexts::DestinationAttribute)))
@@ -1269,6 +1298,7 @@ private:
     bool m_update = false;
     std::map<const YXmlItem*, int32_t> m_lineOf;
     std::set<const YXmlItem*> m_refused;
+    std::set<const YXmlItem*> m_notFull;
     std::set<std::pair<const YXmlItem*, const char*>> m_refusedAtFirst;
     // The "default" alternative being judged, and its row.
     const YXmlItem* m_alternative = nullptr;
