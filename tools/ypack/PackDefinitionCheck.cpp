@@ -613,7 +613,11 @@ public:
                 if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     CheckDestination(macros, *copy, mainPath, whose);
         }
-        CheckOwnNames(installed, mainPath, whose);
+        // A row's own folder under such a name is the row's mistake: named at its line.
+        std::vector<std::pair<YString, const YXmlItem*>> rows;
+        for (const auto& [element, written] : proposed)
+            rows.emplace_back(Expanded(macros, written), element);
+        CheckOwnNames(installed, mainPath, whose, std::string(), rows);
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -645,6 +649,12 @@ public:
     }
 
     static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
+    // A "windows" that is no number is refused as such; what it would hide is not said again.
+    static bool IsWindowsNumber(const YXmlItem& item)
+    {
+        return !Has(item, InstallerTexts::WindowsAttribute) ||
+               IsNumber(item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString()));
+    }
 
     void CheckDestination(const YPathMacros& macros, const YXmlItem& item, const YString& mainPath,
                           const char* whose)
@@ -668,7 +678,8 @@ public:
     // main folder would be lost or take their place, however the installation comes to that name. An
     // update names the main folder as its macro ("shownMain"), which stands for whatever it is.
     void CheckOwnNames(const std::vector<Installed>& installed, const YString& mainPath, const char* whose,
-                       const std::string& shownMain = std::string())
+                       const std::string& shownMain = std::string(),
+                       const std::vector<std::pair<YString, const YXmlItem*>>& rows = {})
     {
         if (mainPath.IsEmpty())
             return;
@@ -686,12 +697,17 @@ public:
                     YString::Concat(YString::FromUtf8(shownMain),
                                     path.Mid(mainPath.GetLength(), path.GetLength() - mainPath.GetLength()));
             const char* kind = target.folder ? "folder" : "file";
+            m_showAt = nullptr;
+            for (const auto& [folder, row] : rows)
+                if (folder == target.path)
+                    m_showAt = row;
             if (target.does == YInstallEngine::Does::Makes)
                 Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, path, whose);
             else if (target.does == YInstallEngine::Does::Deletes)
                 Refused(*target.element, OwnNameDeleted, kind, written, path, whose);
             else
                 Refused(*target.element, OwnNameLeft, kind, written, path, whose);
+            m_showAt = nullptr;
         }
     }
 
@@ -798,6 +814,8 @@ public:
         const YXmlItem* shown = &item;
         if (m_alternative == nullptr) {
             m_refusedAtFirst.insert({&item, text});
+            if (m_showAt != nullptr)
+                shown = m_showAt;
         } else {
             if (&item != m_alternativeRow) {
                 if (m_refusedAtFirst.count({&item, text}) != 0)
@@ -879,7 +897,8 @@ public:
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
-            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory))
+            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory) ||
+                !IsWindowsNumber(*directory))
                 continue;
             const YString id = directory->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
             if (id.IsEmpty())
@@ -1242,7 +1261,7 @@ public:
             if (m_systemMacros.HasMacro(id))
                 Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", id)));
             // The folders page gives a hidden row no path, which every installation needs.
-            if (!m_update && !IsInstalledHere(item))
+            if (!m_update && !IsInstalledHere(item) && IsWindowsNumber(item))
                 Problem(line, item.name, Formatted(HiddenRow, id));
         }
         // A chosen folder's default must be a full path once its macros are expanded.
@@ -1299,6 +1318,8 @@ private:
     std::map<const YXmlItem*, int32_t> m_lineOf;
     std::set<const YXmlItem*> m_refused;
     std::set<const YXmlItem*> m_notFull;
+    // Where a refusal is named instead of its element, while the first defaults are judged.
+    const YXmlItem* m_showAt = nullptr;
     std::set<std::pair<const YXmlItem*, const char*>> m_refusedAtFirst;
     // The "default" alternative being judged, and its row.
     const YXmlItem* m_alternative = nullptr;
