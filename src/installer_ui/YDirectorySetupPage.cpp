@@ -10,6 +10,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
 #include "installer/YInstallationFolders.h"
@@ -149,7 +150,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
     auto* grid = new YLayoutGrid(this, 3);
     YXmlItemIterator directories(&window->GetDefinition(), YString(I::DirectoryElement));
     while (YXmlItem* element = directories.Next()) {
-        if (!IsSet(*element, I::WindowsAttribute, "1")) {
+        if (!YInstallDefinition::IsForThisSystem(*element)) {
             continue;
         }
         const YString rowId = element->GetRequiredAttribute(YString(I::IdAttribute));
@@ -246,7 +247,7 @@ YString YDirectorySetupPage::Proposal(const YXmlItem& element, YXmlItem& remembe
     }
     std::vector<YString> alternatives;
     for (const YXmlItem* child : element.GetSubItems()) {
-        if (child->name == YString(T::DefaultAttribute)) {
+        if (YInstallDefinition::IsElement(*child, T::DefaultAttribute)) {
             alternatives.push_back(ExpandedDefault(child->text));
         }
     }

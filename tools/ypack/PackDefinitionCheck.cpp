@@ -625,7 +625,8 @@ public:
     {
         try {
             const YString expanded = macros.ExpandPathMacros(path);
-            if (!YPathMacros::FindMacroLeft(expanded).IsEmpty() || expanded.IsEmpty() || expanded[0] != u'/')
+            if (!YPathMacros::FindMacroLeft(expanded).IsEmpty() ||
+                YPathMacros::WhyNotFullPath(expanded) != nullptr)
                 return YString();
             return YInstallEngine::NormalizeFolder(expanded);
         } catch (const YException&) {
