@@ -59,10 +59,8 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
     }
     // A relative one would land beside wherever the installer was started, and the uninstaller,
     // started elsewhere, would not find it again.
-    YString trimmed(typed);
-    trimmed.Trim();
-    if (folder[0] != u'/' || trimmed.IsEmpty() || trimmed[0] != u'/') {
-        return (YFormatter(YTranslate(T::RelativeDirectory)) << trimmed << name).ToString();
+    if (folder[0] != u'/' || YPathMacros::WhyNotFullPath(typed) != nullptr) {
+        return (YFormatter(YTranslate(T::RelativeDirectory)) << typed << name).ToString();
     }
     // Nothing is installed where its uninstaller would refuse to remove it.
     const YString normal = YInstallEngine::NormalizeFolder(folder);
@@ -205,7 +203,10 @@ YString YDirectorySetupPage::StoreKey(const YXmlItem& element) const
 
 YString YDirectorySetupPage::ExpandedDefault(const YString& text) const
 {
-    return YFile::NormalizePath(GetSetupWindow().ExpandPathMacros(text));
+    // One that is no full path is proposed as it is, for Next to refuse: completed, it would lie
+    // below the folder the installer was started from.
+    const YString expanded = GetSetupWindow().ExpandPathMacros(text);
+    return YPathMacros::WhyNotFullPath(expanded) != nullptr ? expanded : YFile::NormalizePath(expanded);
 }
 
 void YDirectorySetupPage::LoadDirectories()
