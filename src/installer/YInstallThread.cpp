@@ -758,9 +758,12 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     // install thread takes them back (a signal, a failed walk, a lost display) removes the folders
     // made for it once empty. An end that begins while they are made waits until it knows them.
     const YFileInProgress making;
+    for (const YString& folder : mainMade) {
+        // Only a folder this run's own mkdir made: one that another process made meanwhile is theirs.
+        if (YFile::CreateDirectory(folder))
+            YFileInProgress::RemoveFolderAtEnd(folder.ToStdUtf8());
+    }
     YFile::CreatePath(paths.front());
-    for (const YString& folder : mainMade)
-        YFileInProgress::RemoveFolderAtEnd(folder.ToStdUtf8());
     return paths.front();
 }
 

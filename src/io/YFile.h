@@ -112,8 +112,8 @@ public:
     // Failures throw YException (code 0) with the message of IoTexts naming the path, a blank
     // and the system's text for the failing call. Nothing done before a failure is undone.
 
-    // One folder, unless it exists.
-    static void CreateDirectory(const YString& path);
+    // One folder, unless it exists; true when this call made it (not when another did meanwhile).
+    static bool CreateDirectory(const YString& path);
     // Every missing folder of the path, from the root down.
     static void CreatePath(const YString& path);
     // Renames or moves a file or folder; never replaces an existing target. Paths equal in
@@ -251,6 +251,8 @@ public:
         Sync,
         // Creating a whole-file write's temporary under a new name.
         Create,
+        // Making a folder; a hook may make it itself, as another process would meanwhile.
+        MakeFolder,
         // A started program's child between its fork and its exec (the path names the program):
         // the hook runs in that child, so it may make async-signal-safe calls only.
         Start
