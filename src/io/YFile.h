@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/YList.h"
 #include "core/YString.h"
@@ -114,8 +115,8 @@ public:
 
     // One folder, unless it exists; true when this call made it (not when another did meanwhile).
     static bool CreateDirectory(const YString& path);
-    // Every missing folder of the path, from the root down.
-    static void CreatePath(const YString& path);
+    // Every missing folder of the path, from the root down; those this call made go to made.
+    static void CreatePath(const YString& path, std::vector<YString>* made = nullptr);
     // Renames or moves a file or folder; never replaces an existing target. Paths equal in
     // every character are left alone; a change of case or accent is a rename.
     static void Rename(const YString& from, const YString& to);

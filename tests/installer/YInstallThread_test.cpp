@@ -728,8 +728,11 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
     {
         const char* name;
         bool earlier; // an installation of the same product is there
+        bool raced;   // another process makes the main folder between the run's check and its mkdir
     };
-    for (const Case& c : {Case{"a first installation", false}, Case{"a run over an installation", true}}) {
+    for (const Case& c :
+         {Case{"a first installation", false, false}, Case{"a run over an installation", true, false},
+          Case{"a first installation into a main folder made meanwhile", false, true}}) {
         SCOPED_TRACE(c.name);
         SystemSandbox each;
         main = each.Path() + "/product";
@@ -746,7 +749,9 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
                        LifeFiles);
         const std::set<std::string> installed = Entries(each.Path());
         // The disk fills up at the last sound file.
-        YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        YFile::SetFaultHook([this, &c](YFile::FaultPoint point, const YString& path) {
+            if (c.raced && point == YFile::FaultPoint::MakeFolder && path.ToStdUtf8() == main)
+                fs::create_directory(main);
             return IsCommitOf(point, path, "/two.wav.") ? ENOSPC : 0;
         });
         EXPECT_NE("", RunInstallation(installer, 0));
@@ -755,7 +760,7 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
         std::filesystem::remove_all(each.Path() + "/pack");
         if (!c.earlier) {
             EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "nothing of the run stays";
-            EXPECT_FALSE(IsThere(main)) << "nor the main folder it made";
+            EXPECT_EQ(c.raced, IsThere(main)) << "nor the main folder it made, and only that one";
             EXPECT_FALSE(IsThere(extras)) << "nor the chosen folder it made";
             EXPECT_EQ(documentsThere, IsThere(each.Home() + "/Documents")) << "nor the folder above it";
             continue;
