@@ -44,13 +44,20 @@ Wakes& TheWakes()
     return *wakes;
 }
 
+// What the end removes, each held open: an identity that no later file or folder can take.
+struct Held
+{
+    YFileInProgress::Identity identity;
+    int descriptor = -1;
+};
+
 // The files the end removes, each with the file its path led to when it was registered; then the
 // folders, in the order they were registered.
 struct Removals
 {
     std::mutex mutex;
-    std::multimap<std::string, YFileInProgress::Identity> files;
-    std::vector<std::pair<std::string, YFileInProgress::Identity>> folders;
+    std::multimap<std::string, Held> files;
+    std::vector<std::pair<std::string, int>> folders;
 };
 
 Removals& TheRemovals()
@@ -107,8 +114,8 @@ void YFileInProgress::RemoveTheHeldFiles()
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    for (const auto& [path, identity] : removals.files)
-        RemoveWhileStillNamed(path, identity);
+    for (const auto& [path, held] : removals.files)
+        RemoveWhileStillNamed(path, held.descriptor);
     removals.files.clear();
     // A folder made inside another goes first.
     for (auto folder = removals.folders.rbegin(); folder != removals.folders.rend(); ++folder)
@@ -146,12 +153,12 @@ void YFileInProgress::StayWhileEnding()
 namespace {
 
 // The registration of that file under that path; end() when there is none.
-std::multimap<std::string, YFileInProgress::Identity>::iterator
-Find(Removals& removals, const std::string& path, YFileInProgress::Identity identity)
+std::multimap<std::string, Held>::iterator Find(Removals& removals, const std::string& path,
+                                                YFileInProgress::Identity identity)
 {
     const auto [first, last] = removals.files.equal_range(path);
     for (auto at = first; at != last; ++at) {
-        if (at->second == identity)
+        if (at->second.identity == identity)
             return at;
     }
     return removals.files.end();
@@ -162,9 +169,13 @@ Find(Removals& removals, const std::string& path, YFileInProgress::Identity iden
 YFileInProgress::Identity YFileInProgress::RemoveAtEnd(const std::string& path, int descriptor)
 {
     const Identity identity = IdentityOf(descriptor);
+    // Without a descriptor of its own the end could not tell the file from a later one: it stays.
+    const int held = HoldOpen(descriptor);
+    if (held < 0)
+        return identity;
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    removals.files.emplace(path, identity);
+    removals.files.emplace(path, Held{identity, held});
     return identity;
 }
 
@@ -175,6 +186,7 @@ bool YFileInProgress::ForgetAtEnd(const std::string& path, Identity identity)
     const auto found = Find(removals, path, identity);
     if (found == removals.files.end())
         return false;
+    LetGo(found->second.descriptor);
     removals.files.erase(found);
     return true;
 }
@@ -186,25 +198,55 @@ void YFileInProgress::RemoveHeldFile(const std::string& path, Identity identity)
     const auto found = Find(removals, path, identity);
     if (found == removals.files.end())
         return;
-    RemoveWhileStillNamed(path, identity);
+    RemoveWhileStillNamed(path, found->second.descriptor);
+    LetGo(found->second.descriptor);
     removals.files.erase(found);
 }
 
 void YFileInProgress::RemoveFolderAtEnd(const std::string& path)
 {
-    const Identity identity = FolderIdentity(path);
-    if (identity.number == 0)
+    const int held = HoldFolder(path);
+    if (held < 0)
         return;
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    removals.folders.emplace_back(path, identity);
+    removals.folders.emplace_back(path, held);
 }
+
+namespace {
+
+// Takes the folders of the path back from the end; the one registered last stays open for the
+// caller (-1: none), the others are let go.
+int TakeFolders(Removals& removals, const std::string& path, void (*letGo)(int) noexcept)
+{
+    int last = -1;
+    std::erase_if(removals.folders, [&](const auto& folder) {
+        if (folder.first != path)
+            return false;
+        if (last >= 0)
+            letGo(last);
+        last = folder.second;
+        return true;
+    });
+    return last;
+}
+
+} // namespace
 
 void YFileInProgress::ForgetFolderAtEnd(const std::string& path)
 {
     Removals& removals = TheRemovals();
     std::lock_guard<std::mutex> hold(removals.mutex);
-    std::erase_if(removals.folders, [&path](const auto& folder) { return folder.first == path; });
+    LetGo(TakeFolders(removals, path, &LetGo));
+}
+
+void YFileInProgress::RemoveHeldFolder(const std::string& path)
+{
+    Removals& removals = TheRemovals();
+    std::lock_guard<std::mutex> hold(removals.mutex);
+    const int held = TakeFolders(removals, path, &LetGo);
+    RemoveFolderWhileStillNamed(path, held);
+    LetGo(held);
 }
 
 bool YFileInProgress::IsHeldByThisThread() noexcept

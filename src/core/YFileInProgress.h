@@ -49,20 +49,25 @@ public:
     // The file open at the descriptor goes when the process is ended as above, once the work in
     // progress has stopped: a lock file or a temporary held until then would otherwise stay. Only
     // while the path still leads to that file: one removed or renamed meanwhile, and another
-    // holder's new file under that name, stays. Gives the file's identity, by which its holder
-    // names it to the end from then on.
+    // holder's new file under that name, stays. The end keeps a descriptor of its own open until
+    // the file is taken back: no later file can take the identity of one it holds. Gives the
+    // file's identity, by which its holder names it to the end from then on.
     static Identity RemoveAtEnd(const std::string& path, int descriptor);
     // Takes that file back from the end; false when the end has removed it already. Another
     // holder's file of the same path in this process stays registered.
     static bool ForgetAtEnd(const std::string& path, Identity identity);
     // Takes it back from the end and removes it now, while the path still leads to it.
     static void RemoveHeldFile(const std::string& path, Identity identity);
-    // The folder at the path (made by this run) goes when the process is ended as above, after the
-    // files, the one registered last first; only while the path still leads to it and it is empty:
-    // a folder put in its place, or one that holds anything by then, stays.
+    // The folder at the path (made by this run's own mkdir, just now) goes when the process is
+    // ended as above, after the files, the one registered last first; only while the path still
+    // leads to it and it is empty: a folder put in its place, or one that holds anything by then,
+    // stays. It is held open until then, as a file above.
     static void RemoveFolderAtEnd(const std::string& path);
     // Takes the folders of that path back from the end: their maker removes them itself from now.
     static void ForgetFolderAtEnd(const std::string& path);
+    // Takes them back and removes the one registered now, while the path still leads to it and it
+    // is empty.
+    static void RemoveHeldFolder(const std::string& path);
     // Whether the path leads to the file open at the descriptor (not through a link).
     static bool IsStillNamed(const std::string& path, int descriptor) noexcept;
     // The same for a file known by its identity, once its descriptor is closed.
@@ -86,10 +91,14 @@ public:
     };
 
 private:
-    static void RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept;
-    // What the path itself leads to when it is a folder (not through a link); else a zero number.
-    static Identity FolderIdentity(const std::string& path) noexcept;
-    static void RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept;
+    // A descriptor of the end's own for the open file (close-on-exec); -1 when none can be had.
+    static int HoldOpen(int descriptor) noexcept;
+    // The folder that the path itself leads to (not through a link), held open; else -1.
+    static int HoldFolder(const std::string& path) noexcept;
+    static void LetGo(int held) noexcept;
+    // Removes the file or the empty folder at the path while it is the one held open.
+    static void RemoveWhileStillNamed(const std::string& path, int held) noexcept;
+    static void RemoveFolderWhileStillNamed(const std::string& path, int held) noexcept;
     // Takes the lock for good once no other thread has work in progress or the bound passed.
     static void WaitForTheEnd(std::chrono::milliseconds bound);
     // Then removes the files and folders registered for the end (RemoveAtEnd, RemoveFolderAtEnd).

@@ -98,25 +98,31 @@ bool YFileInProgress::IsStillNamed(const std::string& path, Identity identity) n
     return identity.number != 0 && lstat(path.c_str(), &named) == 0 && IdentityIn(named) == identity;
 }
 
-void YFileInProgress::RemoveWhileStillNamed(const std::string& path, Identity identity) noexcept
+int YFileInProgress::HoldOpen(int descriptor) noexcept
 {
-    if (IsStillNamed(path, identity))
+    return fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+int YFileInProgress::HoldFolder(const std::string& path) noexcept
+{
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void YFileInProgress::LetGo(int held) noexcept
+{
+    if (held >= 0)
+        close(held);
+}
+
+void YFileInProgress::RemoveWhileStillNamed(const std::string& path, int held) noexcept
+{
+    if (held >= 0 && IsStillNamed(path, held))
         unlink(path.c_str());
 }
 
-YFileInProgress::Identity YFileInProgress::FolderIdentity(const std::string& path) noexcept
-{
-    struct stat folder
-    {
-    };
-    if (lstat(path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return {};
-    return IdentityIn(folder);
-}
-
-void YFileInProgress::RemoveFolderWhileStillNamed(const std::string& path, Identity identity) noexcept
+void YFileInProgress::RemoveFolderWhileStillNamed(const std::string& path, int held) noexcept
 {
     // Only an empty folder goes.
-    if (IsStillNamed(path, identity))
+    if (held >= 0 && IsStillNamed(path, held))
         rmdir(path.c_str());
 }

@@ -87,6 +87,21 @@ YString SetupPathIn(const YString& mainPath)
                           YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
 }
 
+// The main folder's directory names as made only what this run's own mkdir made (outermost first):
+// the main folder, and the folders above it up to the first that another process made meanwhile.
+void NoteMainFoldersMade(YXmlItem& directory, const std::vector<bool>& made)
+{
+    int64_t above = 0;
+    for (size_t i = made.size() - 1; made.back() && i > 0 && made[i - 1]; --i)
+        ++above;
+    if (!made.back())
+        directory.RemoveAttribute(YString(I::FolderMadeAttribute));
+    if (above > 0)
+        directory.SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
+    else
+        directory.RemoveAttribute(YString(I::MadeAboveAttribute));
+}
+
 } // namespace
 
 YInstallThread::YInstallThread() = default;
@@ -772,9 +787,17 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
     // install thread takes them back (a signal, a failed walk, a lost display) removes the folders
     // made for it once empty. An end that begins while they are made waits until it knows them.
     const YFileInProgress making;
-    YFile::CreatePath(paths.front());
-    for (const YString& folder : mainMade)
+    // Only the folders this run's own mkdir made: one that another process made meanwhile is theirs.
+    std::vector<YString> madeNow;
+    YFile::CreatePath(paths.front(), &madeNow);
+    for (const YString& folder : madeNow)
         YFileInProgress::RemoveFolderAtEnd(folder.ToStdUtf8());
+    if (!mainMade.empty()) {
+        std::vector<bool> made;
+        for (const YString& folder : mainMade)
+            made.push_back(std::find(madeNow.begin(), madeNow.end(), folder) != madeNow.end());
+        NoteMainFoldersMade(*directories.front(), made);
+    }
     return paths.front();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/YList.h"
 #include "core/YString.h"
@@ -112,10 +113,10 @@ public:
     // Failures throw YException (code 0) with the message of IoTexts naming the path, a blank
     // and the system's text for the failing call. Nothing done before a failure is undone.
 
-    // One folder, unless it exists.
-    static void CreateDirectory(const YString& path);
-    // Every missing folder of the path, from the root down.
-    static void CreatePath(const YString& path);
+    // One folder, unless it exists; true when this call made it (not when another did meanwhile).
+    static bool CreateDirectory(const YString& path);
+    // Every missing folder of the path, from the root down; those this call made go to made.
+    static void CreatePath(const YString& path, std::vector<YString>* made = nullptr);
     // Renames or moves a file or folder; never replaces an existing target. Paths equal in
     // every character are left alone; a change of case or accent is a rename.
     static void Rename(const YString& from, const YString& to);
@@ -253,6 +254,8 @@ public:
         Sync,
         // Creating a whole-file write's temporary under a new name.
         Create,
+        // Making a folder; a hook may make it itself, as another process would meanwhile.
+        MakeFolder,
         // A started program's child between its fork and its exec (the path names the program):
         // the hook runs in that child, so it may make async-signal-safe calls only.
         Start

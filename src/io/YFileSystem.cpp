@@ -84,7 +84,7 @@ void YFile::CollectFiles(bool includeFolders, bool includeFiles, const YString& 
     }
 }
 
-void YFile::CreatePath(const YString& path)
+void YFile::CreatePath(const YString& path, std::vector<YString>* made)
 {
     if (DirectoryExists(path)) {
         return;
@@ -95,7 +95,10 @@ void YFile::CreatePath(const YString& path)
         if (i < 0) {
             i = path.GetLength();
         }
-        CreateDirectory(path.Mid(0, i));
+        const YString folder = path.Mid(0, i);
+        if (CreateDirectory(folder) && made != nullptr) {
+            made->push_back(folder);
+        }
         ++i;
     }
     if (!DirectoryExists(path)) {

@@ -377,18 +377,18 @@ void YFile::RefuseProtectedFolder(const YString& path)
     }
 }
 
-void YFile::CreateDirectory(const YString& path)
+bool YFile::CreateDirectory(const YString& path)
 {
     if (DirectoryExists(path)) {
-        return;
+        return false;
     }
-    if (mkdir(Native(path).c_str(), 0777) != 0) {
-        const int error = errno;
-        // Another thread or process may have made the same folder in the meantime.
-        if (error != EEXIST || !DirectoryExists(path)) {
-            ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), error);
-        }
+    const std::string name = Native(path);
+    const int error = Attempt(FaultPoint::MakeFolder, path, [&] { return mkdir(name.c_str(), 0777); });
+    // Another thread or process may have made the same folder in the meantime.
+    if (error != 0 && (error != EEXIST || !DirectoryExists(path))) {
+        ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), error);
     }
+    return error == 0;
 }
 
 void YFile::Rename(const YString& from, const YString& to)

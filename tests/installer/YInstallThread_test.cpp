@@ -802,8 +802,11 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
     {
         const char* name;
         bool earlier; // an installation of the same product is there
+        bool raced;   // another process makes the main folder between the run's check and its mkdir
     };
-    for (const Case& c : {Case{"a first installation", false}, Case{"a run over an installation", true}}) {
+    for (const Case& c :
+         {Case{"a first installation", false, false}, Case{"a run over an installation", true, false},
+          Case{"a first installation into a main folder made meanwhile", false, true}}) {
         SCOPED_TRACE(c.name);
         SystemSandbox each;
         main = each.Path() + "/product";
@@ -820,7 +823,9 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
                        LifeFiles);
         const std::set<std::string> installed = Entries(each.Path());
         // The disk fills up at the last sound file.
-        YFile::SetFaultHook([](YFile::FaultPoint point, const YString& path) {
+        YFile::SetFaultHook([this, &c](YFile::FaultPoint point, const YString& path) {
+            if (c.raced && point == YFile::FaultPoint::MakeFolder && path.ToStdUtf8() == main)
+                fs::create_directory(main);
             return IsCommitOf(point, path, "/two.wav.") ? ENOSPC : 0;
         });
         EXPECT_NE("", RunInstallation(installer, 0));
@@ -829,7 +834,7 @@ TEST_F(YInstallThreadTest, AFailedCopyTakesBackWhatItsRunWrote)
         std::filesystem::remove_all(each.Path() + "/pack");
         if (!c.earlier) {
             EXPECT_EQ(std::set<std::string>(), LeftBehind(each, main, before)) << "nothing of the run stays";
-            EXPECT_FALSE(IsThere(main)) << "nor the main folder it made";
+            EXPECT_EQ(c.raced, IsThere(main)) << "nor the main folder it made, and only that one";
             EXPECT_FALSE(IsThere(extras)) << "nor the chosen folder it made";
             EXPECT_EQ(documentsThere, IsThere(each.Home() + "/Documents")) << "nor the folder above it";
             continue;
@@ -1745,7 +1750,8 @@ TEST_F(YInstallThreadTest, AProgramEndedDuringTheCopyStopsItAndTakesBackWhatItWr
 
 // An end that comes after the folders page made the main folder, before the copy began, takes back
 // the folders made for the hold: the main folder and those made on the way, when empty. A folder
-// that was there before, or that holds a file of the user's by then, stays.
+// that was there before, one that another process made between the check and the run's own mkdir,
+// one that the user made again in its place, or one that holds a file of the user's by then, stays.
 TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
 {
     if (!ForkedChildMayStartThreads)
@@ -1755,16 +1761,25 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
         const char* name;
         int signal; // 0: the program ends itself, as a failed walk does, with 100
     };
-    const End ends[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"a failed walk", 0}};
+    const End ends[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"a failed walk", 0}};
+    enum class Change
+    {
+        None,
+        Planted,  // the user puts a file into the main folder before the end
+        Raced,    // another process makes it between the check and the run's mkdir
+        MadeAgain // the user removes the run's empty main folder and makes their own there
+    };
     struct Case
     {
         const char* name;
-        bool there;   // the main folder was there before the run
-        bool planted; // the user puts a file into it before the end
+        bool there; // the main folder was there before the run
+        Change change;
     };
-    const Case cases[] = {{"a new main folder", false, false},
-                          {"a main folder that was there", true, false},
-                          {"a new main folder that the user put a file into", false, true}};
+    const Case cases[] = {{"a new main folder", false, Change::None},
+                          {"a main folder that was there", true, Change::None},
+                          {"a new main folder that the user put a file into", false, Change::Planted},
+                          {"a main folder that another process made meanwhile", false, Change::Raced},
+                          {"a new main folder that the user made again", false, Change::MadeAgain}};
     for (const End& e : ends) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
@@ -1778,11 +1793,23 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
             ASSERT_GE(child, 0);
             if (child == 0) {
                 YFileInProgress::EndOnSignals();
+                if (c.change == Change::Raced) {
+                    YFile::SetFaultHook([this](YFile::FaultPoint point, const YString& path) {
+                        if (point == YFile::FaultPoint::MakeFolder && path.ToStdUtf8() == main)
+                            fs::create_directory(main);
+                        return 0;
+                    });
+                }
                 FakeSetupWindow ownWindow(installer.Library(), 0);
                 FakeProcessingPage ownPage(ownWindow);
                 ownPage.mainPath = YInstallThread::PrepareDirectories(ownWindow);
-                if (c.planted)
+                YFile::SetFaultHook(nullptr);
+                if (c.change == Change::Planted)
                     WriteText(main + "/notes.txt", "the user's");
+                if (c.change == Change::MadeAgain) {
+                    fs::remove(main);
+                    fs::create_directory(main);
+                }
                 if (e.signal != 0)
                     raise(e.signal);
                 else
@@ -1805,11 +1832,12 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
             } else {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
             }
-            if (c.planted) {
+            if (c.change != Change::None) {
                 for (const std::string& folder : {each.Path() + "/opt", each.Path() + "/opt/vendor", main})
                     expected.insert(folder);
-                expected.insert(main + "/notes.txt");
             }
+            if (c.change == Change::Planted)
+                expected.insert(main + "/notes.txt");
             EXPECT_EQ(expected, Entries(each.Path()));
         }
     }

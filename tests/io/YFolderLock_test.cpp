@@ -163,6 +163,7 @@ TEST(YFolderLock, AnEndRemovesTheFoldersMadeForTheHoldOnlyWhileEmptyAndTheirOwn)
     const Case cases[] = {{"empty but for the lock file", "", false, false},
                           {"a file of the user's put in", "file", true, true},
                           {"another folder put in its place", "swap", true, true},
+                          {"let go, removed and made again by the user", "again", true, true},
                           {"taken back from the end", "forget", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +184,10 @@ TEST(YFolderLock, AnEndRemovesTheFoldersMadeForTheHoldOnlyWhileEmptyAndTheirOwn)
                 WriteFile(inner + "/notes.txt", BytesOf("the user's"));
             } else if (change == "swap") {
                 std::filesystem::rename(inner, base.Path("moved"));
+                std::filesystem::create_directory(inner);
+            } else if (change == "again") {
+                hold.Release();
+                std::filesystem::remove(inner);
                 std::filesystem::create_directory(inner);
             } else if (change == "forget") {
                 YFileInProgress::ForgetFolderAtEnd(inner);

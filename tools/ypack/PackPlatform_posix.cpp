@@ -115,10 +115,8 @@ void MadeFolders::Keep()
 void MadeFolders::Discard() noexcept
 {
     // The innermost first: its parent is empty only without it; one that holds anything stays.
-    for (auto at = m_made.rbegin(); at != m_made.rend(); ++at) {
-        YFileInProgress::ForgetFolderAtEnd(*at);
-        rmdir(at->c_str());
-    }
+    for (auto at = m_made.rbegin(); at != m_made.rend(); ++at)
+        YFileInProgress::RemoveHeldFolder(*at);
     m_made.clear();
 }
 
