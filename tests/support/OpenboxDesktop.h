@@ -62,7 +62,17 @@ public:
         }
         m_manager = child;
         const Atom check = XInternAtom(m_client, "_NET_SUPPORTING_WM_CHECK", False);
-        if (!WaitFor([&] { return HasProperty(DefaultRootWindow(m_client), check); })) {
+        // A manager that could not start ends at once.
+        bool ended = false;
+        WaitFor([&] {
+            int status = 0;
+            ended = ended || waitpid(m_manager, &status, WNOHANG) == m_manager;
+            return ended || HasProperty(DefaultRootWindow(m_client), check);
+        });
+        if (ended) {
+            m_manager = -1;
+        }
+        if (ended || !HasProperty(DefaultRootWindow(m_client), check)) {
             m_failure = "openbox did not start (is the openbox package installed?)";
         }
     }
