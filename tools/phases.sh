@@ -91,8 +91,10 @@ check_tree_packages=(cmake ninja-build clang lld libclang-rt-14-dev ccache pytho
                      libx11-dev libxau-dev libxext-dev libxrender-dev libxfixes-dev libxres-dev
                      libxml2-dev libpugixml-dev libpixman-1-dev libcairo2-dev libfftw3-dev)
 # What the tests themselves run or read. The X11 tests start an Xvfb server of their own and drive
-# it with xdotool; the X11 window system reads the monitors' layout through RandR.
-test_packages=(fonts-dejavu-core desktop-file-utils curl sox flac lame xvfb xauth xdotool x11-apps libxrandr-dev)
+# it with xdotool, some under a window manager (openbox); the X11 window system reads the monitors'
+# layout through RandR.
+test_packages=(fonts-dejavu-core desktop-file-utils curl sox flac lame xvfb xauth xdotool x11-apps libxrandr-dev
+               openbox)
 # A tree that already holds these settings is left as it is: its build regenerates itself when a
 # CMake file or a globbed folder changes, and configuring it again (the tests after the fuzz
 # targets) would only repeat half a minute of work.

@@ -295,6 +295,8 @@ public:
     // native window, and enters the list of windows.
     void CreateTopLevelWindow(YControl* owner, const YString& caption, int32_t windowKind,
                               const YPoint& position, const YWindowSize& size, int32_t options);
+    // An owner whose native window another thread runs only keeps this window above it: it is no
+    // framework owner (GetOwner gives null), since that thread walks its owned windows.
     void SetOwner(YControl* owner);
     YControl* GetOwner() const noexcept { return m_owner; }
     const std::vector<YControl*>& GetOwnedWindows() const noexcept { return m_ownedWindows; }
@@ -669,6 +671,8 @@ private:
     YControl* m_focusedControl = nullptr; // window only
     YControl* m_linkedControl = nullptr;
     YControl* m_owner = nullptr;
+    // The native window has an owner on another thread.
+    bool m_ownerElsewhere = false;
     std::vector<YControl*> m_ownedWindows;
     std::atomic<int32_t> m_modalResult{0};
     bool m_modalRunQuit = false;

@@ -137,20 +137,28 @@ void YControl::SetOwner(YControl* owner)
 {
     YERWLockGuard writing(GetTreeLock(), YERWLock::ModeWrite);
     owner = owner != nullptr ? owner->m_window : nullptr;
-    if (owner == m_owner) {
+    YWindowSystem* system = WindowSystem();
+    // The owner's thread would walk this window while this thread destroys it.
+    const bool elsewhere = owner != nullptr && !nativeChildOfOwner && owner->nativeWindowCreated &&
+                           system != nullptr && system->IsOtherThreadsWindow(owner);
+    YControl* const listed = elsewhere ? nullptr : owner;
+    if (listed == m_owner && !elsewhere && !m_ownerElsewhere) {
         return;
     }
-    if (m_owner != nullptr) {
-        std::erase(m_owner->m_ownedWindows, this);
-    }
-    m_owner = owner;
-    if (owner != nullptr) {
-        owner->m_ownedWindows.push_back(this);
-        if (owner->style != style) {
-            AdoptStyleOf(owner);
+    if (m_owner != listed) {
+        if (m_owner != nullptr) {
+            std::erase(m_owner->m_ownedWindows, this);
+        }
+        m_owner = listed;
+        if (listed != nullptr) {
+            listed->m_ownedWindows.push_back(this);
         }
     }
-    if (YWindowSystem* system = WindowSystem()) {
+    m_ownerElsewhere = elsewhere;
+    if (owner != nullptr && owner->style != style) {
+        AdoptStyleOf(owner);
+    }
+    if (system != nullptr) {
         system->SetOwner(this, owner, nativeChildOfOwner);
     }
 }

@@ -339,14 +339,14 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
 
 bool YUpdateInstallerWindow::FinishItem(YXmlItem& item)
 {
-    // These boxes are the processing thread's own: owned by the window, the GUI thread would walk
-    // them while this thread destroys them.
+    // These boxes are the processing thread's own: they stay above the window, which the GUI thread
+    // runs, without being among its owned windows.
     if (item.HasAttribute(YString(T::ShowInfoAttribute))) {
-        YShowInformation(Markup(item.GetCachedAttribute()), nullptr, YString());
+        YShowInformation(Markup(item.GetCachedAttribute()), this, YString());
     }
     const bool restart = Def::IsOn(item, T::RestartAttribute, false);
     if (restart && IsListMode()) {
-        YShowInformation(Line(YTranslate(T::RestartNotice)), nullptr, YString());
+        YShowInformation(Line(YTranslate(T::RestartNotice)), this, YString());
     }
     if (item.HasAttribute(YString(T::ExecuteAttribute))) {
         RunProgram(item.GetCachedAttribute(), !restart);

@@ -100,7 +100,7 @@ bool YProcessingSetupPage::Activate(int32_t)
     m_thread.page = &m_fields;
     m_started = true;
     m_installing = true;
-    m_thread.StartWithQueue();
+    m_thread.StartWithQueue(this);
     return false;
 }
 

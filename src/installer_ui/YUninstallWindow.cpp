@@ -252,7 +252,7 @@ void YUninstallWindow::StartRemoval()
     m_thread.window = &m_fields;
     m_thread.SetEventProcessor(&YGlobalEventProcessor());
     m_thread.GetFinishEvent().Connect(this, &YUninstallWindow::OnFinished);
-    m_thread.StartWithQueue();
+    m_thread.StartWithQueue(this);
 }
 
 void YUninstallWindow::OnUpdate(YOnClickParams&)

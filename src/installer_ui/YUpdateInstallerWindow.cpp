@@ -270,7 +270,7 @@ void YUpdateInstallerWindow::OnProcess(YOnClickParams&)
     m_thread.window = this;
     m_thread.SetEventProcessor(&YGlobalEventProcessor());
     m_thread.GetFinishEvent().Connect(this, &YUpdateInstallerWindow::OnProcessingFinished);
-    m_thread.StartWithQueue();
+    m_thread.StartWithQueue(this);
     // The finish event is posted without waking the loop: the next tick runs it.
     StartTimer(FinishPollMilliseconds);
 }
@@ -288,7 +288,7 @@ bool YUpdateInstallerWindow::IsUpdateUsable(YXmlItem& item)
         if (time.ToMicroseconds() > m_installedTime.ToMicroseconds()) {
             return true;
         }
-        return YAskQuestion(Markup(YTranslate(T::ReinstallQuestion)), nullptr, false, YString());
+        return YAskQuestion(Markup(YTranslate(T::ReinstallQuestion)), this, false, YString());
     } catch (const YException&) {
         return true;
     } catch (...) {

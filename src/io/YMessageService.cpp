@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "io/IoTexts.h"
 #include "io/YStdFileStream.h"
@@ -160,12 +161,18 @@ YMessageResponder* YMessageService::SetResponder(YMessageResponder* responder)
 namespace {
 
 thread_local const YMessageOwner* formOwner = nullptr;
+// The owner of the forms that this thread asks without naming one.
+thread_local const YMessageOwner* threadFormOwner = nullptr;
 
 // The owner of the forms asked on this thread while it lives.
 class FormOwnerScope
 {
 public:
-    explicit FormOwnerScope(const YMessageOwner& owner) : m_previous(formOwner) { formOwner = &owner; }
+    explicit FormOwnerScope(const YMessageOwner& owner) : m_previous(formOwner)
+    {
+        const bool named = owner.window != nullptr || !owner.name.IsEmpty();
+        formOwner = named || threadFormOwner == nullptr ? &owner : threadFormOwner;
+    }
     ~FormOwnerScope() { formOwner = m_previous; }
     FormOwnerScope(const FormOwnerScope&) = delete;
     FormOwnerScope& operator=(const FormOwnerScope&) = delete;
@@ -175,6 +182,17 @@ private:
 };
 
 } // namespace
+
+YThreadFormOwnerScope::YThreadFormOwnerScope(YMessageOwner owner)
+    : m_owner(std::move(owner)), m_previous(threadFormOwner)
+{
+    threadFormOwner = &m_owner;
+}
+
+YThreadFormOwnerScope::~YThreadFormOwnerScope()
+{
+    threadFormOwner = m_previous;
+}
 
 const YMessageOwner& YMessageService::GetFormOwner()
 {

@@ -90,7 +90,8 @@ YMessageResponder& Current();
 YMessageResponder* SetResponder(YMessageResponder* responder);
 
 // Forwarders to the current responder; an empty caption becomes the kind's default caption. The owner
-// named is the form's owner for the call (GetFormOwner).
+// named is the form's owner for the call (GetFormOwner); with none named, the thread's
+// (YThreadFormOwnerScope).
 int ShowMessage(YMessageKind kind, const YString& caption, const YString& text, int defaultAnswer = YAnswerOk,
                 const YMessageOwner& owner = {});
 void ShowError(const YString& text, const YString& caption = YString(), const YMessageOwner& owner = {});
@@ -117,6 +118,21 @@ void EndProgress();
 const YMessageOwner& GetFormOwner();
 
 } // namespace YMessageService
+
+// For its lifetime: the owner of the forms that the calling thread asks without naming one. A worker
+// thread has no active window of its own, so it names the window it works for.
+class YThreadFormOwnerScope
+{
+public:
+    explicit YThreadFormOwnerScope(YMessageOwner owner);
+    ~YThreadFormOwnerScope();
+    YThreadFormOwnerScope(const YThreadFormOwnerScope&) = delete;
+    YThreadFormOwnerScope& operator=(const YThreadFormOwnerScope&) = delete;
+
+private:
+    YMessageOwner m_owner;
+    const YMessageOwner* m_previous;
+};
 
 // Installs a responder for a scope and restores the previous one when it ends.
 class YMessageResponderScope

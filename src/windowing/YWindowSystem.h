@@ -75,6 +75,8 @@ public:
     virtual void SetOwner(YControl* window, YControl* owner, bool child) = 0;
     virtual void AttachToNativeParent(YControl* window, YWindowHandle parent) = 0;
     virtual YWindowHandle GetNativeHandle(YControl* window) = 0;
+    // Whether the window's native window belongs to a thread other than the calling one.
+    virtual bool IsOtherThreadsWindow(YControl* window) = 0;
     virtual bool IsVisible(YControl* window) = 0;
     virtual void SetCaption(YControl* window) = 0;
     virtual void SetPosition(YControl* window, const YPoint& position) = 0;

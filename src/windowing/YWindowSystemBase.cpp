@@ -157,6 +157,12 @@ YWindowHandle YWindowSystemBase::GetNativeHandle(YControl* window)
     return descriptor != nullptr ? descriptor->handle : 0;
 }
 
+bool YWindowSystemBase::IsOtherThreadsWindow(YControl* window)
+{
+    const std::optional<std::thread::id> thread = m_core.GetWindowThread(GetNativeHandle(window));
+    return thread.has_value() && *thread != std::this_thread::get_id();
+}
+
 void YWindowSystemBase::OnWindowPrepared(YControl*) {}
 
 YControl* YWindowSystemBase::GetForegroundControl()

@@ -68,6 +68,7 @@ public:
     uint32_t Initialize(YWindows* windows) override;
     void SetEventFlags(bool mouse, bool keyboard) override;
     YWindowHandle GetNativeHandle(YControl* window) override;
+    bool IsOtherThreadsWindow(YControl* window) override;
     void OnWindowPrepared(YControl* window) override;
     YControl* GetForegroundControl() override;
 

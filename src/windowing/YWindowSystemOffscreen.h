@@ -26,6 +26,8 @@ public:
     int32_t GetKind() override;
     YWindowSystemIdentity GetIdentity() override;
     YRect GetWorkArea(const YPoint* point) override;
+    // The display keeps a top-level window's owner as the window it stays above.
+    void SetOwner(YControl* window, YControl* owner, bool child) override;
     void TrackMouseLeave(YControl* window, bool on) override;
     uint8_t GetInputState() override;
     YString GetWindowTitleAt(const YPoint& point) override;

@@ -39,6 +39,14 @@ YRect YWindowSystemOffscreen::GetWorkArea(const YPoint* point)
     return m_display.MonitorFromPoint(*point).workArea;
 }
 
+void YWindowSystemOffscreen::SetOwner(YControl* window, YControl* owner, bool child)
+{
+    YWindowSystemBase::SetOwner(window, owner, child);
+    const YWindowHandle ownerHandle =
+        !child && owner != nullptr && owner->nativeWindowCreated ? GetNativeHandle(owner) : 0;
+    m_display.SetOwner(GetNativeHandle(window), ownerHandle);
+}
+
 void YWindowSystemOffscreen::TrackMouseLeave(YControl* window, bool on)
 {
     if (on) {

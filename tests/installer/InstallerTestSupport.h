@@ -148,7 +148,8 @@ struct SignedUpdate
 };
 
 inline SignedUpdate SignUpdate(const std::string& folder, const std::string& keyFile, const std::string& time,
-                               const std::string& definition, const std::map<std::string, std::string>& files)
+                               const std::string& definition, const std::map<std::string, std::string>& files,
+                               const std::string& attributes = "")
 {
     SignedUpdate update;
     PackedPayload payload;
@@ -156,8 +157,9 @@ inline SignedUpdate SignUpdate(const std::string& folder, const std::string& key
     update.package = ReadText(payload.Path());
     const std::string log = folder + "/ypack.log";
     const std::string digest = RunPacker("digest " + Quote(payload.Path()), log).substr(0, 64);
-    update.index = "<index><update name=\"Fix\" size=\"" + std::to_string(update.package.size()) + "\" time=\"" +
-                   time + "\" filename=\"fix.ypk\" sha256=\"" + digest + "\"/></index>";
+    update.index = "<index><update name=\"Fix\" size=\"" + std::to_string(update.package.size()) +
+                   "\" time=\"" + time + "\" filename=\"fix.ypk\" sha256=\"" + digest + "\"" + attributes +
+                   "/></index>";
     WriteText(folder + "/index.xml", update.index);
     RunPacker("sign " + Quote(folder + "/index.xml") + " " + Quote(keyFile), log);
     update.signature = ReadText(folder + "/index.xml.sig");

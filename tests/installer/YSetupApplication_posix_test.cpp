@@ -40,6 +40,7 @@
 
 // Xlib after our headers: its macros would reach them.
 #include "io/YX11Support_x11.h"
+#include "support/OpenboxDesktop.h"
 #include "support/X11Walk.h"
 // Xlib defines Always as a number, which would hide the loopback server's answer of that name.
 #undef Always
@@ -241,6 +242,17 @@ protected:
     // A product installed into "{programfiles}/Demo" whose copy writes its first file, then asks
     // whether to try the second again, and waits: the second's temporary name is too long for the
     // file system, for root too.
+    // The record of an installation of "Demo" made at the start of 2013, whose files go to "program".
+    static void WriteInstalledState(const std::string& installation)
+    {
+        WriteText(installation + "/setup.state", "<install name=\"Demo\" mainpath=\"" + installation +
+                                                     "\" time=\"2013-01-01 00:00:00\"><directory "
+                                                     "id=\"destination\" path=\"" +
+                                                     installation +
+                                                     "/program\"/><files enabled=\"1\" currentpath=\"" +
+                                                     installation + "/program\"/></install>");
+    }
+
     std::string PackProductWhoseCopyAsks()
     {
         const std::string unwritable(250, 'n');
@@ -255,14 +267,15 @@ protected:
 
     // The publisher's side of an update, all through the packer: a key, a package "Fix" with one
     // file, its digest and the signed index.
-    SignedUpdate PublishFix()
+    // The index's further attributes of the update follow it (" showinfo=...").
+    SignedUpdate PublishFix(const std::string& attributes = "")
     {
         const std::string work = Folder("publisher");
         RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
         return SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
                           "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
                           "op=\"create\"/></files></install>",
-                          {{"fix.txt", "fixed"}});
+                          {{"fix.txt", "fixed"}}, attributes);
     }
 
     // A fresh installed copy in "installed" that takes the publisher's signed updates from the
@@ -1541,12 +1554,7 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
     };
     for (const Case& c : cases) {
         fs::remove_all(installation);
-        WriteText(installation + "/setup.state", "<install name=\"Demo\" mainpath=\"" + installation +
-                                                     "\" time=\"2013-01-01 00:00:00\"><directory "
-                                                     "id=\"destination\" path=\"" +
-                                                     installation +
-                                                     "/program\"/><files enabled=\"1\" currentpath=\"" +
-                                                     installation + "/program\"/></install>");
+        WriteInstalledState(installation);
         WriteText(installation + "/setup", "old setup program");
         const WalkResult result = c.setupUnwritable
                                       ? Walk("/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$@\"", noted},
@@ -1573,6 +1581,111 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
             EXPECT_TRUE(drawingtest::FindPicture(screen, note)) << "the note's box is not on the screen";
         }
         EXPECT_FALSE(IsThere(installation + "/setup.lock")) << c.name;
+    }
+}
+
+// Under a window manager a box stays above the window it belongs to, also when the window's
+// worker thread shows it: it is transient for the window, and a click on the window leaves it on
+// top rather than hiding it behind a window that waits for it.
+TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
+{
+    Y_REQUIRE_X11();
+    x11test::OpenboxDesktop desktop(1024, 768);
+    if (!desktop.IsRunning()) {
+        if (x11test::XvfbServer::Required())
+            FAIL() << desktop.GetFailure();
+        GTEST_SKIP() << desktop.GetFailure();
+    }
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string programFiles =
+        geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
+    const std::string installation = programFiles + "/Olvenworks/Demo";
+    const std::string unwritable(250, 'n');
+    // The update manager's updates, signed by the publisher of the installed copy.
+    const SignedUpdate update = PublishFix(" showinfo=\"The update is installed.\"");
+    updatetest::FakeUpdateServer server;
+    server.SetIndex(updatetest::Ok(update.index));
+    server.SetIndexSignature(updatetest::Ok(update.signature));
+    server.SetPackage("fix", updatetest::Ok(update.package));
+    struct Case
+    {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        const char* window;
+        const char* box;
+        // Where in the window a click goes before Return; none when x is negative.
+        int x = -1;
+        int y = -1;
+    };
+    const Case cases[] = {
+        // The copy asks from the install thread whether to try a file again.
+        {"the copy's question",
+         PackProgram(Folder("download") + "/setup",
+                     "<install name=\"Demo\"><files enabled=\"1\" destination=\"{programfiles}/Demo\"><file "
+                     "name=\"" +
+                         unwritable + "\" op=\"create\"/></files></install>",
+                     {{unwritable, "second"}}),
+         {},
+         "Demo installer",
+         "Question"},
+        // The update's note comes from the processing thread.
+        {"the update installer's note",
+         PackProgram(
+             Folder("download") + "/noted-update",
+             "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2014-01-01 00:00:00\" "
+             "showinfo=\"The update is installed.\"/><files enabled=\"1\" destination=\"{destination}\" "
+             "currentpath=\"x\"><file name=\"readme.txt\" op=\"create\"/></files></install>"),
+         {},
+         "Demo update manager",
+         "Information"},
+        // The update manager's note of an update comes from its processing thread too; Return on the
+        // update's row downloads and installs it.
+        {"the update manager's note",
+         InstallSignedCopy(server.HostPort()),
+         {"update"},
+         "Demo update manager",
+         "Information",
+         150,
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(installation);
+        WriteInstalledState(installation);
+        ProgramRun run;
+        run.program = c.program;
+        run.arguments = c.arguments;
+        run.folder = sandbox.Path();
+        run.environment = {"DISPLAY=" + desktop.GetDisplay(), "YWINDOW_SYSTEM="};
+        StartedProgram started = StartProgram(sandbox, run);
+        Window window = 0;
+        // Return on the first page goes on: the wizard installs, the update installer processes.
+        ASSERT_TRUE(desktop.WaitFor([&] {
+            window = desktop.FindWindow(c.window);
+            return window != 0 && desktop.HasFocus(window);
+        })) << "no window \""
+            << c.window << "\" focused";
+        if (c.x >= 0) {
+            ASSERT_EQ(desktop.Run({"xdotool", "mousemove", "--window", std::to_string(window),
+                                   std::to_string(c.x), std::to_string(c.y), "click", "1"}),
+                      0);
+        }
+        ASSERT_EQ(desktop.Run({"xdotool", "key", "Return"}), 0);
+        Window box = 0;
+        ASSERT_TRUE(desktop.WaitFor([&] { return (box = desktop.FindWindow(c.box)) != 0; }))
+            << "no box \"" << c.box << "\"";
+        EXPECT_EQ(desktop.TransientFor(box), window);
+        ASSERT_EQ(desktop.Run(
+                      {"xdotool", "mousemove", "--window", std::to_string(window), "30", "30", "click", "1"}),
+                  0);
+        // The manager focuses the window it raised.
+        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocus(window); }));
+        EXPECT_GT(desktop.StackingPlace(box), desktop.StackingPlace(window))
+            << "the box went behind its window";
+        // An end while the box waits answers it as No or Ok.
+        kill(started.result.pid, SIGTERM);
+        FinishProgram(started);
     }
 }
 

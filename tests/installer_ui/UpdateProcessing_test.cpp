@@ -198,6 +198,29 @@ TEST_F(UpdateProcessingThreads, TheProgramInstallsEachItemAndAFailureKeepsTheRec
     EXPECT_EQ(window.GetModalResult(), 1);
 }
 
+// The note and the restart notice are the processing thread's boxes, the end's box the window's:
+// each stays above the window.
+TEST_F(UpdateProcessingThreads, EachBoxStaysAboveTheWindowWhicheverThreadShowsIt)
+{
+    WriteServedState("2013-09-16 07:05:03", "<files enabled=\"1\" currentpath=\"" + folder + "/program\"/>");
+    Pack("name=\"Fix\"",
+         "<files destination=\"" + folder + "/program\"><file name=\"a.txt\" op=\"create\"/></files>",
+         {{"a.txt", "alpha"}});
+    ServeBody("Alpha", ReadText(payload->Path()));
+    server.SetIndex(updatetest::Ok(
+        Index({SizedItem("Alpha", "2014-01-01 00:00:00", "showinfo=\"Restart the synth.\" restart=\"1\"")})));
+    YUpdateInstallerWindow window(nullptr);
+    Steps({When(
+               "offered", [&] { return Find<YUpdateInstallerWindow>() != nullptr; },
+               [&] { Click(window.GetProcessButton()); }),
+           OnProcessing({Answer("Restart the synth.", 0), Answer(T::RestartNotice, 0)}),
+           Answer(T::UpdatesInstalled, 0)});
+    window.RunListMode();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Restart the synth.", T::RestartNotice, T::UpdatesInstalled}));
+    const std::string caption = updatetest::S(window.GetCaption());
+    EXPECT_EQ(boxesAbove, (std::vector<std::string>{caption, caption, caption}));
+}
+
 TEST_F(UpdateProcessingThreads, ExitDuringTheProcessingStopsAfterTheCurrentItem)
 {
     ServeOffers();

@@ -160,8 +160,9 @@ protected:
     {
         return {"the box \"" + text + "\"", [this, text] { return ShownBox() == text; },
                 [this, button] {
-                    KeepBox(ShownBox());
-                    Click(Find<YMessageDialogWindow>()->GetButton(button));
+                    YMessageDialogWindow* box = Find<YMessageDialogWindow>();
+                    KeepBox(ShownBox(), StaysAbove(box));
+                    Click(box->GetButton(button));
                 }};
     }
     // A step that hands the steps to the shown update window's processing thread once it runs:
@@ -177,10 +178,11 @@ protected:
             [this, processing, list] { steps.AddSteps(processing(), "processing", list); });
     }
     // Adds the text to the boxes seen, from any thread.
-    void KeepBox(const std::string& text)
+    void KeepBox(const std::string& text, const std::string& above = "")
     {
         std::lock_guard<std::mutex> hold(m_boxesMutex);
         boxes.push_back(text);
+        boxesAbove.push_back(above);
     }
     // The text of the open box, or its markup; empty when none is open.
     std::string ShownBox()
@@ -265,6 +267,8 @@ protected:
     std::string folder;
     // Read once the threads that answer boxes have ended.
     std::vector<std::string> boxes;
+    // The caption of the window that each of them stayed above (StaysAbove).
+    std::vector<std::string> boxesAbove;
 
 private:
     std::mutex m_boxesMutex;

@@ -3,6 +3,7 @@
 // from the thread's error text.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "ScreenFitSupport.h"
 #include "WizardTestSupport.h"
+#include "controls/YSTML.h"
 #include "controls/YStatic.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer_ui/InstallerUiTexts.h"
@@ -20,13 +22,14 @@
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YFileLock.h"
+#include "io/YMessageService.h"
+#include "lists/YDialogResponder.h"
 #include "raster/YRectangleRaster.h"
 #include "support/DrawingTestSupport.h"
 #include "widgets/YProgressBar.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
 #include "windowing/YMessageCore.h"
-#include "controls/YSTML.h"
 #include "xml/YXmlItem.h"
 
 namespace {
@@ -498,6 +501,45 @@ TEST_F(ProcessingPageTest, OnceTheFilesAreWrittenTheBarsAreFullAndTheFileLineGoe
     EXPECT_EQ(total, 1.0);
     EXPECT_EQ(file, 1.0);
     EXPECT_EQ(installtest::ReadText(At("apps/Product/readme.txt")), "read me");
+}
+
+// The question of a file that could not be written comes from the install thread and stays above
+// the wizard, as a box of the wizard's own thread does.
+TEST_F(ProcessingPageTest, TheRewriteQuestionOfTheInstallThreadStaysAboveTheWizard)
+{
+    const std::string file = At("apps/Product/readme.txt");
+    std::string question;
+    std::string above;
+    std::atomic<bool> answered{false};
+    // The framework's boxes answer, as in the setup program.
+    YDialogResponder dialogs(YMessageService::Current());
+    YMessageResponderScope answering(dialogs);
+    int failures = 1;
+    YFile::SetFaultHook([&](YFile::FaultPoint point, const YString& path) {
+        if (point != YFile::FaultPoint::Open || S(path).rfind(file, 0) != 0 || failures-- <= 0)
+            return 0;
+        // The question follows on this thread's loop.
+        steps.AddSteps(std::this_thread::get_id(), "install",
+                       {{"the question", Shown<YMessageDialogWindow>(), [&] {
+                             question = BoxText();
+                             above = StaysAbove(Find<YMessageDialogWindow>());
+                             Click(Find<YMessageDialogWindow>()->GetButton(0));
+                             answered = true;
+                         }}});
+        return EACCES;
+    });
+    YSetupWindow window(
+        PackInstaller("<directory id=\"destination\" name=\"Program\" path=\"@/apps/Product\"/>"
+                      "<files name=\"Main\" enabled=\"1\" destination=\"{destination}\"><file "
+                      "name=\"readme.txt\" op=\"create\"/></files>"),
+        Installing());
+    Steps({{"components", OnPage("components"), [&] { Click(window.GetNextButton()); }},
+           {"installed", [&] { return answered && InstallationEnded(); }, [] {}, WorkLimit},
+           {"moved on", OnPage("onsuccess"), [&] { Click(window.GetExitButton()); }, WorkLimit}});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(question.rfind("Could not rewrite file", 0), 0u) << question;
+    EXPECT_EQ(above, S(window.GetCaption()));
+    EXPECT_EQ(installtest::ReadText(file), "read me");
 }
 
 // A path longer than the page is wide ends the file's line with an ellipsis on a small screen.

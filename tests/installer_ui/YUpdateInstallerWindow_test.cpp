@@ -608,6 +608,14 @@ TEST_F(UpdateExchange, AStateWithoutMainPathOrNameIsRefused)
 class UpdateSetupMode : public UpdateTest
 {
 protected:
+    // The update's information element read from its text.
+    static void Load(YXmlItem& definition, const std::string& text)
+    {
+        YMemoryStream source;
+        source.Write(text.data(), static_cast<int32_t>(text.size()));
+        source.Seek(0, YStream::FromStart);
+        definition.LoadFromStream(source);
+    }
 };
 
 TEST_F(UpdateSetupMode, TheDefinitionIsDescribedAndInstalledFromTheArchive)
@@ -654,10 +662,7 @@ TEST_F(UpdateSetupMode, TheDefinitionIsDescribedAndInstalledFromTheArchive)
     WriteServedState();
     for (const Case& c : cases) {
         YXmlItem definition;
-        YMemoryStream text;
-        text.Write(c.definition.data(), static_cast<int32_t>(c.definition.size()));
-        text.Seek(0, YStream::FromStart);
-        definition.LoadFromStream(text);
+        Load(definition, c.definition);
         YMemoryStream archive;
         archive.Write("archive", 7);
         RecordingUpdateWindow window(&definition);
@@ -704,13 +709,9 @@ TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
         S((YFormatter(YString(T::UpdateInstalledButLastWriteFailed)) << Y(failed)).ToString());
     for (const bool replacing : {true, false}) {
         SCOPED_TRACE(replacing ? "replaced" : "not replaced");
-        const std::string text =
-            "<updateinformation name=\"Fix\" time=\"2014-01-01 00:00:00\" showinfo=\"Start again.\"/>";
-        YMemoryStream source;
-        source.Write(text.data(), static_cast<int32_t>(text.size()));
-        source.Seek(0, YStream::FromStart);
         YXmlItem definition;
-        definition.LoadFromStream(source);
+        Load(definition,
+             "<updateinformation name=\"Fix\" time=\"2014-01-01 00:00:00\" showinfo=\"Start again.\"/>");
         YMemoryStream archive;
         archive.Write("archive", 7);
         RecordingUpdateWindow window(&definition);
@@ -738,6 +739,27 @@ TEST_F(UpdateSetupMode, TheNoteComesOnceTheSetupProgramIsInPlace)
         // Either way the update was installed.
         EXPECT_EQ(window.GetInstalled().size(), 1u);
     }
+}
+
+// Each box of the update installer stays above its window, the note of the processing thread too.
+TEST_F(UpdateSetupMode, EachBoxStaysAboveTheWindow)
+{
+    WriteServedState();
+    YXmlItem definition;
+    Load(definition,
+         "<updateinformation name=\"Fix\" time=\"2013-09-16 07:05:03\" showinfo=\"Start again.\"/>");
+    YMemoryStream archive;
+    archive.Write("archive", 7);
+    RecordingUpdateWindow window(&definition);
+    Steps({When(
+               "shown", [&] { return Find<RecordingUpdateWindow>() != nullptr; },
+               [&] { Click(window.GetProcessButton()); }),
+           Answer(T::ReinstallQuestion, 0), OnProcessing({Answer("Start again.", 0)}),
+           Answer(T::UpdatesInstalled, 0)});
+    window.RunSetupMode(archive);
+    EXPECT_EQ(boxes, (std::vector<std::string>{T::ReinstallQuestion, "Start again.", T::UpdatesInstalled}));
+    const std::string caption = S(window.GetCaption());
+    EXPECT_EQ(boxesAbove, (std::vector<std::string>{caption, caption, caption}));
 }
 
 } // namespace

@@ -265,6 +265,30 @@ TEST(YMessageService, AFormAskedWhileAnotherRunsHasItsOwnOwner)
     EXPECT_EQ(nesting.seen, (std::vector<std::string>{"main", "", "main"}));
 }
 
+// A worker thread names the window it works for: its forms that name no owner belong to it, in the
+// log too; an owner named for the call still wins, and other threads are not touched.
+TEST(MessageServiceThreads, AFormNamingNoOwnerBelongsToTheWindowItsThreadWorksFor)
+{
+    YScriptedResponder scripted;
+    YMessageResponderScope scope(scripted);
+    std::thread worker([] {
+        const YThreadFormOwnerScope owned(YMessageOwner{nullptr, YString("Setup")});
+        YMessageService::ShowInformation(YString("Copied."));
+        YMessageService::ShowError(YString("Failed."), YString(), YMessageOwner{nullptr, YString("presets")});
+    });
+    worker.join();
+    YMessageService::ShowInformation(YString("Done."));
+    const char* const lines[] = {
+        "message\tinformation\tInformation\tCopied.\t1\towner=Setup",
+        "message\terror\tError\tFailed.\t1\towner=presets",
+        "message\tinformation\tInformation\tDone.\t1",
+    };
+    const std::vector<YMessageRequest> requests = scripted.GetRequests();
+    ASSERT_EQ(requests.size(), std::size(lines));
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(YScriptedResponder::FormatLogLine(requests[i]), lines[i]);
+}
+
 TEST(YMessageService, ScriptFileFeedsAnswersAndRequestsAreLogged)
 {
     SystemSandbox sandbox;

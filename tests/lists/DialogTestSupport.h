@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/YControl.h"
@@ -163,6 +164,16 @@ protected:
         const std::string text = box->GetInfo()->GetContent()->text.ToStdUtf8();
         Click(box->GetButton(button));
         return text;
+    }
+    // The caption of the window that the window stays above, as the display keeps its owner; empty
+    // for none.
+    std::string StaysAbove(YControl* window)
+    {
+        const std::optional<YOffscreenDisplay::WindowState> state =
+            display.GetWindow(system->GetNativeHandle(window));
+        const std::optional<YOffscreenDisplay::WindowState> owner =
+            state ? display.GetWindow(state->owner) : std::nullopt;
+        return owner ? owner->caption.ToStdUtf8() : "";
     }
     // Neither a text prompt nor a message box is open.
     std::function<bool()> NoPromptOrBox()

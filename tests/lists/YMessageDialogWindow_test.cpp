@@ -845,4 +845,64 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionThroughTheServiceIsNotOwnedByTheGuiTh
     EXPECT_EQ(blocking, nullptr);
 }
 
+// A box stays above the window it belongs to, whichever thread shows it: named by the caller, or
+// the window that the asking thread works for. Only a box of the window's own thread is among its
+// owned windows; the window's thread never walks a worker's box.
+TEST_F(WorkerQuestionTest, ABoxStaysAboveItsWindowWhicheverThreadShowsIt)
+{
+    guitest::TestWindow main("Main");
+    Open(main);
+    YScriptedResponder fallback;
+    YDialogResponder dialogs(fallback);
+    YMessageResponderScope scope(dialogs);
+    struct Case
+    {
+        const char* name;
+        bool worker;
+        std::function<void(YControl&)> ask;
+    };
+    const Case cases[] = {
+        {"a box of the window's thread", false,
+         [](YControl& window) { YShowInformation(Text("Done."), &window, YString()); }},
+        {"a worker's box naming the window", true,
+         [](YControl& window) { YShowInformation(Text("Done."), &window, YString()); }},
+        {"a worker's question through the service", true,
+         [](YControl& window) {
+             const YThreadFormOwnerScope owned(YMessageOwner{&window, YString("Main")});
+             YMessageService::AskQuestion(YString("Try again?"));
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::thread::id gui = std::this_thread::get_id();
+        std::string above;
+        YControl* owner = nullptr;
+        size_t owned = 0;
+        const std::vector<YStepEngine::Step> answering = {{"the box", Shown<YMessageDialogWindow>(), [&] {
+                                                               YMessageDialogWindow* box =
+                                                                   Find<YMessageDialogWindow>();
+                                                               above = StaysAbove(box);
+                                                               owner = box->GetOwner();
+                                                               owned = main.GetOwnedWindows().size();
+                                                               RequestClose(box);
+                                                           }}};
+        if (!c.worker) {
+            Steps(answering);
+            c.ask(main);
+        } else {
+            std::promise<std::thread::id> started;
+            std::thread worker([&] {
+                started.set_value(std::this_thread::get_id());
+                c.ask(main);
+                Core().PostQuit(gui, 0);
+            });
+            steps.AddSteps(started.get_future().get(), "worker", answering);
+            guitest::RunLoop(Core());
+            worker.join();
+        }
+        EXPECT_EQ(above, "Main") << c.name;
+        EXPECT_EQ(owner, c.worker ? nullptr : &main) << c.name;
+        EXPECT_EQ(owned, c.worker ? 0u : 1u) << c.name;
+    }
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 
 // Xlib after our headers: its macros would reach them.
 #include "support/X11Capture.h"
+#include "support/X11Wait.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -257,23 +258,9 @@ private:
         return true;
     }
 
-    // Looks at the condition again whenever the server reports a change, and at least every
-    // 50 ms (a focus change is reported only to the windows that ask); false when the bound passed.
     bool WaitFor(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + X11StepBound;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            while (XPending(m_client) > 0) {
-                XEvent event;
-                XNextEvent(m_client, &event);
-            }
-            pollfd connection{ConnectionNumber(m_client), POLLIN, 0};
-            poll(&connection, 1, 50);
-        }
-        return true;
+        return x11test::WaitOnServer(m_client, X11StepBound, condition);
     }
 
     // The viewable top-level window whose name is the text; 0 for none.
