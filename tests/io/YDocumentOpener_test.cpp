@@ -363,6 +363,31 @@ TEST(YDocumentOpener, AProgramThatDoesNotStartIsToldAndNotOpened)
     }
 }
 
+// A file with an execute bit that is no program (a page from a stick or an archive where every
+// file may be run) is a document, waited for or not: the opener gets it and its text is never run
+// by the shell.
+TEST(YDocumentOpener, ADocumentWithAnExecuteBitGoesToTheOpener)
+{
+    for (const bool wait : {true, false}) {
+        OpenerWorld world({1000, nullptr, nullptr, nullptr});
+        const std::string page = world.opener.Folder() + "/readme.html";
+        const std::string ran = world.opener.Folder() + "/record/ran";
+        WriteText(page, "touch '" + ran + "'\n<html><body>Read me</body></html>\n");
+        chmod(page.c_str(), 0755);
+        std::vector<std::string> opened;
+        YFile::SetDocumentOpener([&opened](const YString& target, const YString&, bool) {
+            opened.push_back(S(target));
+            return 0;
+        });
+        const std::string message = ThrownMessage([&] { YFile::Execute(Y(page), nullptr, YString(), wait); });
+        YFile::SetDocumentOpener(nullptr);
+        EXPECT_EQ(message, "no exception") << wait;
+        EXPECT_EQ(opened, std::vector<std::string>{page}) << wait;
+        EXPECT_FALSE(IsThere(ran)) << wait;
+        EXPECT_TRUE(world.responder.GetRequests().empty()) << wait;
+    }
+}
+
 // An opener that cannot start is named with its own reason, not the document's refused start.
 TEST(YDocumentOpener, AnOpenerThatDoesNotStartIsNamedWithItsReason)
 {
