@@ -50,6 +50,15 @@ constexpr const char* PathOfAnotherSystem =
 constexpr const char* PathNotFull =
     "The path \"{0}\" is not a full path: the installation would take it below the folder the installer "
     "was started from. Begin it with \"/\" or a folder macro such as {{programfiles}}.";
+// Our own: a "file://" address that names no file of this computer ("{0}" the address, "{1}" the
+// computer it names) or that writes a character of its path wrongly ("{1}" the "%" and what
+// follows).
+constexpr const char* AddressOfAnotherComputer =
+    "The address \"{0}\" names a file on the computer \"{1}\": only a file of this computer is installed. "
+    "Write \"file:///\" or \"file://localhost/\" before its full path.";
+constexpr const char* AddressWithBadEscape =
+    "The address \"{0}\" writes \"{1}\" in its path: a \"%\" comes before two hexadecimal digits of a "
+    "character of a file name, never of a control character, \"/\" or \"\\\".";
 // A name below a target folder that leads through a symbolic link ("{0}" the path).
 constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbolic link.";
 // Run as root, a target folder that another user could turn elsewhere ("{0}" the folder).

@@ -1,6 +1,9 @@
 // Path macros: the system folders, the directories the user chose, and their expansion.
 #include "installer/YPathMacros.h"
 
+#include <cctype>
+#include <string>
+
 #include "core/YException.h"
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
@@ -114,8 +117,17 @@ const char* YPathMacros::WhyNotFullPath(const YString& expanded)
 
 bool YPathMacros::IsWebAddress(const YString& expanded)
 {
-    return expanded.FindNoCase(YString(ThreadTexts::WebAddressMark)) >= 0 &&
-           expanded.FindNoCase(YString(ThreadTexts::FileAddressScheme)) != 0;
+    // A scheme begins the text: a letter, then letters, digits, "+", "-" or ".".
+    const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const int32_t end = expanded.FindNoCase(YString(ThreadTexts::WebAddressMark));
+    if (end <= 0 || !letter(expanded[0]))
+        return false;
+    for (int32_t i = 1; i < end; ++i) {
+        const YChar c = expanded[i];
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return expanded.FindNoCase(YString(ThreadTexts::FileAddressScheme)) != 0;
 }
 
 YString YPathMacros::AddressPath(const YString& expanded)
@@ -123,7 +135,42 @@ YString YPathMacros::AddressPath(const YString& expanded)
     const YString scheme(ThreadTexts::FileAddressScheme);
     if (expanded.FindNoCase(scheme) != 0)
         return expanded;
-    return expanded.Mid(scheme.GetLength(), expanded.GetLength() - scheme.GetLength());
+    const std::string address = expanded.ToStdUtf8();
+    std::string rest = address.substr(scheme.ToStdUtf8().size());
+    // Only a file of this computer: no host, or "localhost".
+    const size_t slash = rest.find('/');
+    const std::string host = rest.substr(0, slash);
+    std::string lowered = host;
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!host.empty() && lowered != ThreadTexts::LocalHost) {
+        YFormatter formatter(YTranslate(InstallerTexts::AddressOfAnotherComputer, YString::Empty));
+        formatter << expanded << YString::FromUtf8(host);
+        throw YException(YString::Empty, formatter.ToString(), 0);
+    }
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    // Every "%" with two hexadecimal digits; what they give is no control character and parts
+    // no folders, since the path's "/" and "\" already do.
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const auto digit = [&rest](size_t at) {
+            return at < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[at])) != 0;
+        };
+        const unsigned long byte =
+            digit(i + 1) && digit(i + 2) ? std::stoul(rest.substr(i + 1, 2), nullptr, 16) : 0;
+        if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\') {
+            YFormatter formatter(YTranslate(InstallerTexts::AddressWithBadEscape, YString::Empty));
+            formatter << expanded << YString::FromUtf8(rest.substr(i, 3));
+            throw YException(YString::Empty, formatter.ToString(), 0);
+        }
+        path += static_cast<char>(byte);
+        i += 2;
+    }
+    return YString::FromUtf8(path);
 }
 
 YString YPathMacros::ExpandFullPath(const YString& text, bool address) const

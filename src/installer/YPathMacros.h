@@ -46,10 +46,13 @@ public:
     // `address`, for a link's or a step's target, a web address comes back as expanded and a
     // "file://" address gives the path it names, judged as any other.
     YString ExpandFullPath(const YString& text, bool address = false) const;
-    // Whether the expanded target is a web address: "://" in it, other than a "file://" address.
+    // Whether the expanded target is a web address: a scheme at its very start followed by "://",
+    // other than a "file://" address.
     static bool IsWebAddress(const YString& expanded);
-    // The expanded target of a link or a step as the path it names: a "file://" address without
-    // its scheme, any other text as it is.
+    // The expanded target of a link or a step as the path it names: a "file://" address of this
+    // computer (no host or "localhost") with its "%" escapes decoded, any other text as it is.
+    // Throws for an address of another computer, a malformed escape, or one that gives a control
+    // character, "/" or "\\".
     static YString AddressPath(const YString& expanded);
 
     // Set for 64-bit configurations: " (x86)" is then taken out of the system folders.

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "io/IoTexts.h"
@@ -155,8 +157,50 @@ void CloseOnExecAboveStandard()
     }
 }
 
+// In a forked child: the program searched on PATH (given by the parent: the child reads nothing of
+// its own) as posix_spawnp searches, without execvp's fallback of running a file that is no program
+// through the shell: a document with an execute bit must never have its text run. Returns the
+// error number of the start.
+int ExecOnPath(const char* program, const char* path, char* const arguments[], char* const environment[])
+{
+    if (std::strchr(program, '/') != nullptr) {
+        execve(program, arguments, environment);
+        return errno;
+    }
+    const size_t length = std::strlen(program);
+    bool refused = false;
+    for (const char* start = path;; ++start) {
+        const char* end = std::strchr(start, ':');
+        if (end == nullptr) {
+            end = start + std::strlen(start);
+        }
+        char candidate[PATH_MAX];
+        const size_t folder = static_cast<size_t>(end - start);
+        if (folder + length + 2 <= sizeof candidate) {
+            // An empty entry is the current folder.
+            std::memcpy(candidate, start, folder);
+            size_t at = folder;
+            if (folder != 0) {
+                candidate[at++] = '/';
+            }
+            std::memcpy(candidate + at, program, length + 1);
+            execve(candidate, arguments, environment);
+            if (errno == EACCES) {
+                refused = true;
+            } else if (errno != ENOENT && errno != ENOTDIR && errno != ESTALE && errno != ENODEV &&
+                       errno != ETIMEDOUT) {
+                return errno;
+            }
+        }
+        if (*end == 0) {
+            return refused ? EACCES : ENOENT;
+        }
+        start = end;
+    }
+}
+
 // The forked child's way to the program; it returns only with the error number of a failed step.
-int StartInChild(const char* program, bool search, char* const arguments[], char* const environment[],
+int StartInChild(const char* program, const char* path, char* const arguments[], char* const environment[],
                  const char* folder, const YChildUser* user)
 {
     ResetSignals();
@@ -173,11 +217,10 @@ int StartInChild(const char* program, bool search, char* const arguments[], char
     CloseOnExecAboveStandard();
     // A signal that came since the fork now takes its default action, as for the program.
     pthread_sigmask(SIG_SETMASK, &g_startingMask, nullptr);
-    if (search) {
-        execvpe(program, arguments, environment);
-    } else {
-        execve(program, arguments, environment);
+    if (path != nullptr) {
+        return ExecOnPath(program, path, arguments, environment);
     }
+    execve(program, arguments, environment);
     return errno;
 }
 
@@ -217,6 +260,8 @@ int ForkChild(pid_t& pid, const char* program, bool search, char* const argument
     }
     // Made before the fork: the child allocates nothing.
     const YString seam = YString::FromUtf8(program);
+    const char* pathValue = std::getenv("PATH");
+    const char* path = !search ? nullptr : pathValue != nullptr ? pathValue : "/bin:/usr/bin";
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
@@ -233,7 +278,7 @@ int ForkChild(pid_t& pid, const char* program, bool search, char* const argument
             Send(report[1], {getpid(), 0});
         }
         if (error == 0) {
-            error = StartInChild(program, search, arguments, environment, folder, user);
+            error = StartInChild(program, path, arguments, environment, folder, user);
         }
         Send(report[1], {0, error});
         _exit(127);

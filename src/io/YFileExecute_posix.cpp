@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,11 +223,19 @@ int32_t RunDocumentOpener(const YString& target, const YString& workingFolder, b
     return opener ? opener(target, workingFolder, wait) : DesktopOpener(target, workingFolder, wait, failure);
 }
 
-// A regular file with an execute bit: whatever keeps it from starting, it is a program.
-bool HasExecuteBit(const YString& path)
+// A regular file with an execute bit that the system refused to start for what it is: a file that
+// is no program it can run (a page copied from a stick where every file may be run), or one on a
+// file system mounted without the right to run programs. Any other failure is the program's.
+bool IsProgramThatFailed(const YString& path, int error)
 {
+    const std::string name = path.ToStdUtf8();
     struct stat info;
-    return stat(path.ToStdUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
+    if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0 ||
+        error == ENOEXEC) {
+        return false;
+    }
+    struct statvfs volume;
+    return error != EACCES || statvfs(name.c_str(), &volume) != 0 || (volume.f_flag & ST_NOEXEC) == 0;
 }
 
 bool HasScheme(const YString& address, const char* scheme)
@@ -280,7 +289,7 @@ int32_t YFile::Execute(const YString& file, const YList<YString>* arguments, con
     }
     // A program that did not start (a process limit, its start cut short) says why; only a
     // document or a folder goes to its default program.
-    if ((!Exists(file) && file.Find(u':') < 0) || HasExecuteBit(file)) {
+    if ((!Exists(file) && file.Find(u':') < 0) || IsProgramThatFailed(file, error)) {
         ThrowFileError(IoTexts::CouldNotExecuteFile, file, YString(), error);
     }
     OpenerFailure failure;

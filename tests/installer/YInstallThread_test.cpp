@@ -29,6 +29,7 @@
 #include "io/YFile.h"
 #include "io/YMessageService.h"
 #include "io/YRegistryKey.h"
+#include "support/CurrentFolderGuard.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -422,11 +423,14 @@ TEST_F(YInstallThreadTest, APathThatIsNoFullPathIsRefusedBeforeAnythingIsWritten
         {"a closing step in the home folder",
          "<onsuccess><execute destination=\"~/readme.txt\"/></onsuccess>",
          "Write {user} for the home folder."},
+        {"a link to a file of another computer",
+         "<shortcut name=\"Here\" destination=\"file://server/readme.txt\"/>",
+         "names a file on the computer \"server\""},
     };
-    const fs::path started = fs::current_path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SystemSandbox each;
+        const CurrentFolderGuard started;
         main = each.Path() + "/product";
         // Started from a folder of the home folder, where such a path would be accepted.
         const std::string downloads = each.Home() + "/Downloads";
@@ -437,7 +441,6 @@ TEST_F(YInstallThreadTest, APathThatIsNoFullPathIsRefusedBeforeAnythingIsWritten
         Pack(definition);
         fs::current_path(downloads);
         Install();
-        fs::current_path(started);
         EXPECT_NE(std::string::npos, S(thread.errorText).find(c.said)) << S(thread.errorText);
         EXPECT_FALSE(IsThere(main + "/readme.txt"));
         EXPECT_FALSE(IsThere(main + "/setup.state"));
@@ -451,18 +454,23 @@ TEST_F(YInstallThreadTest, APathThatIsNoFullPathIsRefusedBeforeAnythingIsWritten
 TEST_F(YInstallThreadTest, AFileAddressIsTheFileItNamesAndAGroupForOtherSystemsIsNotInstalled)
 {
     std::string definition = Definition;
-    definition.insert(definition.rfind("</install>"),
-                      "<shortcut name=\"File\" destination=\"file://{destination}/readme.txt\"/>"
-                      "<shortcut name=\"Misspelt\" destination=\"file://{destination}/readme.text\"/>"
-                      "<files name=\"Other\" enabled=\"1\" required=\"1\" windows=\"0\" "
-                      "destination=\"{destination}/other\"><file name=\"off.txt\" op=\"create\"/></files>");
+    definition.insert(
+        definition.rfind("</install>"),
+        "<shortcut name=\"File\" destination=\"file://{destination}/readme.txt\"/>"
+        "<shortcut name=\"Written\" destination=\"file://localhost{destination}/read%6De.txt\"/>"
+        "<shortcut name=\"Misspelt\" destination=\"file://{destination}/readme.text\"/>"
+        "<files name=\"Other\" enabled=\"1\" required=\"1\" windows=\"0\" "
+        "destination=\"{destination}/other\"><file name=\"off.txt\" op=\"create\"/></files>");
     Pack(definition);
     Install();
     EXPECT_EQ("", S(thread.errorText));
-    ASSERT_TRUE(IsThere(Menu() + "/File.desktop"));
-    EXPECT_NE(std::string::npos, ReadText(Menu() + "/File.desktop").find(main + "/readme.txt\n"))
-        << ReadText(Menu() + "/File.desktop");
-    for (const char* absent : {"/File.url", "/Misspelt.desktop", "/Misspelt.url"})
+    // Written with this computer's name and an escaped letter, the same file.
+    for (const std::string link : {"/File.desktop", "/Written.desktop"}) {
+        ASSERT_TRUE(IsThere(Menu() + link)) << link;
+        EXPECT_NE(std::string::npos, ReadText(Menu() + link).find(main + "/readme.txt\n"))
+            << ReadText(Menu() + link);
+    }
+    for (const char* absent : {"/File.url", "/Written.url", "/Misspelt.desktop", "/Misspelt.url"})
         EXPECT_FALSE(IsThere(Menu() + absent)) << absent;
     EXPECT_FALSE(IsThere(main + "/other"));
 }

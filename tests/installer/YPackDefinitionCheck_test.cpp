@@ -293,7 +293,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
          "  <directory id=\"destination\" name=\"Program\" default=\"~/Quill Notes\"/>\n" +
              group + Tail,
-         ":3: <directory>: the folder \"~/Quill Notes\" is not a full path",
+         ":3: <directory>: the folder \"~/Quill Notes\" is refused for a user: The path \"~/Quill Notes\" is "
+         "not a full path",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Notes\">\n"
          "  <directory id=\"destination\" name=\"Program\" default=\"{user}/Quill Notes\"/>\n" +
              group + Tail},
@@ -554,24 +555,26 @@ std::vector<Mistake> Mistakes(const std::string& files)
         // A folder or a target that is no full path once expanded, which the installation would take
         // below the folder the installer was started from; a "file://" address judged as its path.
         {"a group into ~", head + group + groupInto("~/Quill Extra") + Tail,
-         ":7: <files>: the folder \"~/Quill Extra\" is not a full path for a user: The path \"~/Quill "
+         ":7: <files>: the folder \"~/Quill Extra\" is refused for a user: The path \"~/Quill "
          "Extra\" is not a full path: \"~\" and \"$HOME\" are no folders to the installation, which would "
          "take "
          "it below the folder the installer was started from. Write {user} for the home folder.\n",
          head + group + groupInto("{user}/Quill Extra") + Tail},
         {"a group into $HOME", head + group + groupInto("$HOME/Quill") + Tail,
-         ":7: <files>: the folder \"$HOME/Quill\" is not a full path for a user",
+         ":7: <files>: the folder \"$HOME/Quill\" is refused for a user: The path \"$HOME/Quill\" is not a "
+         "full path",
          head + group + groupInto("{user}/Quill") + Tail},
         {"a group's folder after a space", head + group + groupInto(" {programfiles}/Quill Tools") + Tail,
-         ":7: <files>: the folder \" {programfiles}/Quill Tools\" is not a full path for a user: The path \" "
+         ":7: <files>: the folder \" {programfiles}/Quill Tools\" is refused for a user: The path \" "
          "/home/user/.local/opt/Quill Tools\" is not a full path: it begins with a space",
          head + group + groupInto("{programfiles}/Quill Tools") + Tail},
         {"a link to a relative file", head + group + link("notes") + Tail,
-         ":7: <shortcut>: the target \"notes\" is not a full path for a user",
+         ":7: <shortcut>: the target \"notes\" is refused for a user: The path \"notes\" is not a full path",
          head + group + link("{destination}/notes") + Tail},
         {"a closing step in the home folder",
          head + group + "  <onsuccess><execute destination=\"~/notes\"/></onsuccess>\n" + Tail,
-         ":7: <execute>: the target \"~/notes\" is not a full path for a user",
+         ":7: <execute>: the target \"~/notes\" is refused for a user: The path \"~/notes\" is not a full "
+         "path",
          head + group + "  <onsuccess><execute destination=\"{destination}/notes\"/></onsuccess>\n" + Tail},
         {"a file address the definition does not install",
          head + group + link("file://{destination}/nots") + Tail,
@@ -579,6 +582,23 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "user) "
          "lies in a chosen folder and is nothing the installation makes",
          head + group + link("file://{destination}/notes") + Tail},
+        {"a file address of another computer", head + group + link("file://server/srv/notes") + Tail,
+         ":7: <shortcut>: the target \"file://server/srv/notes\" is refused for a user: The address "
+         "\"file://server/srv/notes\" names a file on the computer \"server\"",
+         head + group + link("file://localhost{destination}/notes") + Tail},
+        {"a file address that writes a \"/\" with a \"%\"",
+         head + group + link("file://{destination}%2Fnotes") + Tail,
+         ":7: <shortcut>: the target \"file://{destination}%2Fnotes\" is refused for a user: The address "
+         "\"file:///home/user/.local/opt/Quill Notes%2Fnotes\" writes \"%2F\" in its path",
+         head + group + link("file://{destination}/n%6Ftes") + Tail},
+        {"a file address after a space", head + group + link(" file://{destination}/notes") + Tail,
+         ":7: <shortcut>: the target \" file://{destination}/notes\" is refused for a user: The path \" "
+         "file:///home/user/.local/opt/Quill Notes/notes\" is not a full path: it begins with a space",
+         head + group + link("file://{destination}/notes") + Tail},
+        {"a web address inside a path", head + group + link("~/x/http://example.org") + Tail,
+         ":7: <shortcut>: the target \"~/x/http://example.org\" is refused for a user: The path "
+         "\"~/x/http://example.org\" is not a full path: \"~\"",
+         head + group + link("http://example.org") + Tail},
         {"a second folder's default under the record's name",
          head +
              "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill "

@@ -24,12 +24,16 @@ TEST(YPathMacrosTest, SystemFoldersComeInKindOrderThenTheExecutableExtension)
     macros.AddPathMacro("destination", "/somewhere");
     macros.CreatePathMacros();
 
-    // Every kind has a folder in the sandbox; "{destination}" is gone until added again.
+    // Every kind has a folder in the sandbox; "{destination}" is gone until added again. A user's
+    // {system} and {fonts} are the user's own (AUsersSystemAndFontsAreTheUsersOwn).
+    constexpr int32_t SystemKind = 13;
+    constexpr int32_t FontsKind = 14;
     ASSERT_EQ(macros.GetNames().GetCount(), 17);
     for (int32_t kind = 0; kind < 16; ++kind) {
         EXPECT_EQ(S(macros.GetNames()[kind]),
                   "{" + std::string(InstallerTexts::SystemFolderMacros[kind]) + "}");
-        EXPECT_EQ(S(macros.GetValues()[kind]), S(YPathMacros::GetSystemFolder(kind))) << kind;
+        if (kind != SystemKind && kind != FontsKind)
+            EXPECT_EQ(S(macros.GetValues()[kind]), S(YFile::GetSystemPath(kind))) << kind;
     }
     EXPECT_EQ(S(macros.GetNames()[16]), "{.exe}");
     EXPECT_EQ(S(macros.GetValues()[16]), "");
@@ -162,7 +166,22 @@ TEST(YPathMacrosTest, OnlyAFullPathIsTakenAndTheRefusalSaysWhatToWrite)
         {"{nothing}/x", false, "contains the unknown folder {nothing}", true},
         {"https://example.org/{library}", true, "https://example.org/" + home + "/Library", false},
         {"file://{library}/doc.html", true, home + "/Library/doc.html", false},
-        {"file://doc.html", true, "The path \"doc.html\" is not a full path", true},
+        {"file://doc.html", true, "names a file on the computer \"doc.html\"", true},
+        {"file://server/opt/Tool/readme.html", true, "names a file on the computer \"server\"", true},
+        {"file:///opt/My%20Tool/read%6De.html", true, "/opt/My Tool/readme.html", false},
+        {"file://localhost/opt/Tool/readme.html", true, "/opt/Tool/readme.html", false},
+        {"FILE://LocalHost/opt/%C3%A9t%C3%A9", true, "/opt/\xC3\xA9t\xC3\xA9", false},
+        {"file:///opt/a%2Fb", true, "writes \"%2F\" in its path", true},
+        {"file:///opt/a%5cb", true, "writes \"%5c\" in its path", true},
+        {"file:///opt/a%00b", true, "writes \"%00\" in its path", true},
+        {"file:///opt/a%0Ab", true, "writes \"%0A\" in its path", true},
+        {"file:///opt/a%7F", true, "writes \"%7F\" in its path", true},
+        {"file:///opt/a%zzb", true, "writes \"%zz\" in its path", true},
+        {"file:///opt/a%4", true, "writes \"%4\" in its path", true},
+        {" file://{library}/doc.html", true, "begins with a space", true},
+        {"~/x/http://example.org", true, "Write {user} for the home folder.", true},
+        {"x y://example.org", true, "is not a full path", true},
+        {"svn+ssh.1-x://example.org/a", true, "svn+ssh.1-x://example.org/a", false},
         {"https://example.org", false, "is not a full path", true},
     };
     for (const Case& c : cases) {

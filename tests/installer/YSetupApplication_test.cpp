@@ -19,6 +19,7 @@
 #include "io/YMD5Stream.h"
 #include "io/YMessageService.h"
 #include "io/YSfx.h"
+#include "support/CurrentFolderGuard.h"
 #include "support/SystemSandbox.h"
 
 namespace {
@@ -71,17 +72,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// The modes change the process's folder; the tests get theirs back.
-class FolderGuard
-{
-public:
-    FolderGuard() : m_folder(fs::current_path()) {}
-    ~FolderGuard() { fs::current_path(m_folder); }
-
-private:
-    fs::path m_folder;
-};
-
 std::vector<std::string> Messages(const YScriptedResponder& responder)
 {
     std::vector<std::string> lines;
@@ -128,7 +118,8 @@ protected:
     YInstallerWindows* windowsScope;
     YScriptedResponder responder;
     YMessageResponderScope responderScope;
-    FolderGuard folderGuard;
+    // The modes change the process's folder; the tests get theirs back.
+    CurrentFolderGuard folderGuard;
 };
 
 TEST_F(SetupApplication, ChecksumToolWritesTheDigestFileAndPutsItOnTheClipboard)

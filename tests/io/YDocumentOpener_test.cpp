@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -361,6 +363,67 @@ TEST(YDocumentOpener, AProgramThatDoesNotStartIsToldAndNotOpened)
         EXPECT_FALSE(IsThere(ran)) << c.name;
         EXPECT_TRUE(world.responder.GetRequests().empty()) << c.name;
     }
+}
+
+// A file with an execute bit that is no program (a page from a stick or an archive where every
+// file may be run) is a document, waited for or not: the opener gets it and its text is never run
+// by the shell.
+TEST(YDocumentOpener, ADocumentWithAnExecuteBitGoesToTheOpener)
+{
+    for (const bool wait : {true, false}) {
+        OpenerWorld world({1000, nullptr, nullptr, nullptr});
+        const std::string page = world.opener.Folder() + "/readme.html";
+        const std::string ran = world.opener.Folder() + "/record/ran";
+        WriteText(page, "touch '" + ran + "'\n<html><body>Read me</body></html>\n");
+        chmod(page.c_str(), 0755);
+        std::vector<std::string> opened;
+        YFile::SetDocumentOpener([&opened](const YString& target, const YString&, bool) {
+            opened.push_back(S(target));
+            return 0;
+        });
+        const std::string message = ThrownMessage([&] { YFile::Execute(Y(page), nullptr, YString(), wait); });
+        YFile::SetDocumentOpener(nullptr);
+        EXPECT_EQ(message, "no exception") << wait;
+        EXPECT_EQ(opened, std::vector<std::string>{page}) << wait;
+        EXPECT_FALSE(IsThere(ran)) << wait;
+        EXPECT_TRUE(world.responder.GetRequests().empty()) << wait;
+    }
+}
+
+// A file with an execute bit on a file system mounted without the right to run programs is a
+// document too. The mount is the child's own: a mount namespace of its own, gone with it.
+TEST(YDocumentOpener, AFileWhereProgramsMayNotRunGoesToTheOpener)
+{
+    SystemSandbox sandbox;
+    const std::string mountPoint = sandbox.Path() + "/stick";
+    fs::create_directories(mountPoint);
+    constexpr int Skipped = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("stick", mountPoint.c_str(), "tmpfs", MS_NOEXEC, nullptr) != 0) {
+            _exit(Skipped);
+        }
+        const std::string program = mountPoint + "/tool";
+        WriteText(program, "#!/bin/sh\nexit 0\n");
+        chmod(program.c_str(), 0755);
+        std::string opened;
+        YFile::SetDocumentOpener([&opened](const YString& target, const YString&, bool) {
+            opened = S(target);
+            return 0;
+        });
+        const std::string message =
+            ThrownMessage([&] { YFile::Execute(Y(program), nullptr, YString(), true); });
+        _exit(message == "no exception" && opened == program ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == Skipped) {
+        GTEST_SKIP() << "no mount namespace of its own here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // An opener that cannot start is named with its own reason, not the document's refused start.

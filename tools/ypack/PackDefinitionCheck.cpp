@@ -105,7 +105,7 @@ constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
-constexpr const char* NotAFullPath = "the {0} \"{1}\" is not a full path {2}: {3}";
+constexpr const char* NotAFullPath = "the {0} \"{1}\" is refused {2}: {3}";
 constexpr const char* AFolder = "folder";
 constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
@@ -472,18 +472,24 @@ public:
             }
             if (target && YPathMacros::IsWebAddress(path))
                 return false;
-            if (target)
-                path = YPathMacros::AddressPath(path);
-            const char* why = YPathMacros::WhyNotFullPath(path);
-            if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
-                return false;
+            YString reason;
+            try {
+                if (target)
+                    path = YPathMacros::AddressPath(path);
+                const char* why = YPathMacros::WhyNotFullPath(path);
+                if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
+                    return false;
+                YFormatter formatter(YString::FromUtf8(why));
+                formatter << path;
+                reason = formatter.ToString();
+            } catch (const YException& refused) {
+                reason = refused.GetMessage();
+            }
             if (!m_notFull.insert(&item).second)
                 return true;
-            YFormatter reason(YString::FromUtf8(why));
-            reason << path;
             Problem(LineOf(item), item.name,
                     Formatted(NotAFullPath, target ? ATarget : AFolder, written,
-                              allUsers ? ForAllUsers : ForAUser, reason.ToString()));
+                              allUsers ? ForAllUsers : ForAUser, reason));
             return true;
         };
         for (const YXmlItem* child : root.GetSubItems())
@@ -1042,8 +1048,13 @@ public:
             }
             if (YPathMacros::IsWebAddress(named))
                 continue;
-            // A "file://" address is judged as the path it names.
-            named = YPathMacros::AddressPath(named);
+            // A "file://" address is judged as the path it names; one that names none is refused
+            // where full paths are checked.
+            try {
+                named = YPathMacros::AddressPath(named);
+            } catch (const YException&) {
+                continue;
+            }
             const YString target = Expanded(macros, named);
             YString trimmed = written;
             trimmed.Trim();
