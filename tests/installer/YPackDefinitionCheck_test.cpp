@@ -591,6 +591,24 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <files destination=\"{destination}\">\n    <file name=\"notes\" op=\"delete\"/>\n"
              "  </files>\n" +
              Tail},
+        {"a group's folder where another group installs a file",
+         head + group + groupInto("{destination}/notes") + tail,
+         ":8: <file>: the file \"notes\" (\"/home/user/.local/opt/Quill Notes/notes/notes\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head + group + groupInto("{destination}/more") + tail},
+        {"a copy's file where the group makes a folder",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
+             "    <copy destination=\"{destination}/x/setup\" createpath=\"0\"/>\n  </files>\n" +
+             tail,
+         ":5: <file>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
+             "    <copy destination=\"{destination}/y\" createpath=\"0\"/>\n  </files>\n" +
+             tail},
     };
 }
 

@@ -86,6 +86,11 @@ constexpr const char* TargetGone =
 constexpr const char* TargetThrough =
     "\"{0}\" (\"{1}\" for a user) passes through \"{2}\", {3}, so the system finds no folder there and "
     "there would be nothing to open: write the path without it";
+constexpr const char* FileAndFolder =
+    "the {0} \"{1}\" (\"{2}\" for a user) would be made where the \"{3}\" on line {4} makes a {5}: the "
+    "installation would stop there, having installed nothing; give one of them another name";
+constexpr const char* AFile = "file";
+constexpr const char* AFolder = "folder";
 constexpr const char* MadeAsFile = "which the installation installs as a file";
 constexpr const char* NothingMade = "which the installation does not make";
 constexpr const char* DeletedBy = "what the \"{0}\" on line {1} deletes (\"op\"=\"{2}\")";
@@ -433,8 +438,10 @@ public:
             const YPathMacros macros = MacrosAt(first);
             const std::vector<Installed> installed = ListInstalled(root, macros, first);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
-            if (!allUsers)
+            if (!allUsers) {
+                CheckFileAndFolderAtOnePlace(installed);
                 CheckTargets(root, macros, installed);
+            }
         }
         // The folders page proposes an alternative in the first default's place, and refuses it on
         // Next as it would refuse that one: it is judged so, the other rows at their first defaults.
@@ -939,6 +946,45 @@ public:
             }
         }
         return stays;
+    }
+
+    // A file and a folder cannot share one place: the installation stops at the second, before it
+    // has installed anything. A file deleted first frees its place.
+    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed)
+    {
+        struct Made
+        {
+            bool folder;
+            const YXmlItem* element;
+        };
+        std::map<std::u16string, Made> made;
+        for (const Installed& target : installed) {
+            const std::u16string path = target.path.ToStdU16();
+            if (target.does == YInstallEngine::Does::Deletes && !target.folder)
+                made.erase(path);
+            if (target.does != YInstallEngine::Does::Makes || target.element == nullptr)
+                continue;
+            std::vector<std::pair<YString, bool>> places = {{target.path, target.folder}};
+            for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1;
+                 at = YFile::GetDirectoryPart(at))
+                places.emplace_back(at, true);
+            for (const auto& [place, folder] : places) {
+                const auto found = made.find(place.ToStdU16());
+                if (found == made.end()) {
+                    made[place.ToStdU16()] = {folder, target.element};
+                } else if (found->second.folder != folder && found->second.element != nullptr) {
+                    Problem(LineOf(*target.element), target.element->name,
+                            Formatted(FileAndFolder, target.folder ? AFolder : AFile,
+                                      DestinationOf(*target.element).IsEmpty()
+                                          ? target.element->GetAttribute(YString("name"), YString())
+                                          : DestinationOf(*target.element),
+                                      target.path, found->second.element->name,
+                                      YString::FromInt(LineOf(*found->second.element)),
+                                      found->second.folder ? AFolder : AFile));
+                    return;
+                }
+            }
+        }
     }
 
     // Why nothing, or no folder, is at the path once the installation is done.
