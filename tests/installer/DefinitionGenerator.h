@@ -203,7 +203,7 @@ inline std::string RowDefault(Draw& draw, const std::string& name, bool main)
                                                          "programfiles", "temp",          "user"};
         return Macro(draw, draw.Pick(main ? mains : seconds)) + Tail(draw, name);
     }
-    if (form < 80)
+    if (form < 88)
         return Macro(draw, "programfiles") + "/" + name + "/" + name;
     static const std::vector<std::string> odd = {"NAME",
                                                  "~/NAME",
@@ -235,7 +235,7 @@ inline std::string Destination(Draw& draw, const std::vector<Row>& rows, const s
         return Macro(draw, row);
     if (form < 70)
         return Macro(draw, row) + Tail(draw, name);
-    if (form < 85)
+    if (form < 90)
         return Macro(draw, draw.Pick(SystemMacros())) + Tail(draw, name);
     static const std::vector<std::string> odd = {
         "~/NAME",   "$HOME/NAME",    " {ROW}/NAME", "{ROW}\\bin",        "NAME",
@@ -253,7 +253,8 @@ inline std::string FileName(Draw& draw, const std::string& stem)
 {
     static const std::vector<std::string> forms = {"STEM.txt", "STEM.txt", "STEM",       "STEM data.bin",
                                                    "STEM.cfg", "setup",    "setup.lock", "setup.state",
-                                                   "STEM.txt", "STEM"};
+                                                   "STEM.txt", "STEM",     "STEM.txt", "STEM.dat",
+                                                   "STEM.txt", "STEM",     "STEM.so",  "STEM.txt"};
     std::string name = draw.Pick(forms);
     const size_t at = name.find("STEM");
     if (at != std::string::npos)
@@ -270,6 +271,8 @@ inline std::string FileOp(Draw& draw)
 inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem, int depth)
 {
     const size_t count = 1 + draw.Below(3);
+    // A file and a folder of one name cannot both be stored.
+    std::set<std::string> files, folders;
     for (size_t i = 0; i < count; ++i) {
         const std::string own = stem + char('a' + i);
         Item item;
@@ -278,6 +281,9 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             static const std::vector<std::string> names = {"bin",   "doc",   "lib.d",
                                                            "share", "setup", "With Space"};
             item.name = draw.Pick(names) + (draw.Chance(50) ? "" : own);
+            if (files.count(item.name) != 0)
+                item.name += own;
+            folders.insert(item.name);
             const size_t op = draw.Below(100);
             item.op = op < 60 ? "create" : op < 75 ? "update" : op < 90 ? "walk" : "delete";
             Items(draw, item.children, own, depth + 1);
@@ -291,6 +297,9 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             }
         } else {
             item.name = FileName(draw, own);
+            if (folders.count(item.name) != 0)
+                item.name += own;
+            files.insert(item.name);
             item.op = FileOp(draw);
         }
         items.push_back(item);
@@ -346,14 +355,14 @@ inline std::string Configurations(Draw& draw, const std::vector<Configuration>& 
         if (draw.Chance(50))
             list += (list.empty() ? "" : ",") + configuration.id;
     }
-    if (draw.Chance(8))
+    if (draw.Chance(3))
         list += (list.empty() ? "" : ",") + std::string("unknown");
     return list;
 }
 
 inline std::string Flag(Draw& draw, bool on)
 {
-    if (!draw.Chance(10))
+    if (!draw.Chance(5))
         return on ? "1" : "0";
     static const std::vector<std::string> odd = {"yes", " 0", "2", "false", "-1", ""};
     return draw.Pick(odd);
@@ -420,7 +429,7 @@ inline Definition Generate(uint64_t seed)
             }
         }
         row.remembered = draw.Chance(40);
-        row.hidden = draw.Chance(4);
+        row.hidden = draw.Chance(2);
         d.rows.push_back(row);
     }
 

@@ -325,6 +325,8 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
 Expected Expect(const Model& model)
 {
     Expected expected;
+    // The main folder holds the installed setup program.
+    expected.folders.insert(model.mainFolder);
     for (const gen::Group& g : model.d.groups) {
         const bool keep = !g.rewritable || !g.uninstall;
         const auto into = [&](const std::string& destination, bool flat, const gen::Copy* copy) {
