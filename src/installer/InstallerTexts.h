@@ -34,6 +34,22 @@ constexpr const char* EntryUnreadable = "The stored file for {0} could not be re
 constexpr const char* MacroExpansionEndless = "The path {0} contains a folder that refers to itself.";
 // A name in braces that no macro stands for ("{0}" the expanded path, "{1}" the name).
 constexpr const char* UnknownMacro = "The path {0} contains the unknown folder {1}.";
+// Our own: an expanded path that is no full path, which the system would take below the folder
+// the installer was started from ("{0}" the path): why, and what to write instead.
+constexpr const char* PathFromHome =
+    "The path \"{0}\" is not a full path: \"~\" and \"$HOME\" are no folders to the installation, "
+    "which would take it below the folder the installer was started from. Write {{user}} for the home "
+    "folder.";
+constexpr const char* PathWithSpace =
+    "The path \"{0}\" is not a full path: it begins with a space, so the installation would take it "
+    "below the folder the installer was started from. Write it without the space.";
+constexpr const char* PathOfAnotherSystem =
+    "The path \"{0}\" is not a full path: it begins as another system's paths do, so the installation "
+    "would take it below the folder the installer was started from. Begin it with \"/\" or a folder macro "
+    "such as {{programfiles}}, and write \"/\" between the folders.";
+constexpr const char* PathNotFull =
+    "The path \"{0}\" is not a full path: the installation would take it below the folder the installer "
+    "was started from. Begin it with \"/\" or a folder macro such as {{programfiles}}.";
 // A name below a target folder that leads through a symbolic link ("{0}" the path).
 constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbolic link.";
 // Run as root, a target folder that another user could turn elsewhere ("{0}" the folder).
@@ -66,6 +82,8 @@ constexpr const char* SystemFolderMacros[16] = {"data",
                                                 "system",
                                                 "fonts",
                                                 "temp"};
+// The folder of a user's own fonts in the user's data folder, where the font configuration looks.
+constexpr const char* UserFontsFolder = "fonts";
 constexpr const char* ExecutableMacro = ".exe";
 // Executables carry no extension on this system.
 constexpr const char* ExecutableExtension = "";
@@ -81,6 +99,9 @@ constexpr const char* ExtensionElement = "extension";
 constexpr const char* FileElement = "file";
 constexpr const char* DirElement = "dir";
 constexpr const char* DirectoryElement = "directory";
+constexpr const char* ExecuteElement = "execute";
+// The information pages' sections, whose steps open their targets.
+constexpr const char* StepSections[4] = {"onstart", "onsuccess", "onerror", "onabort"};
 
 // Attributes.
 constexpr const char* NameAttribute = "name";
@@ -93,6 +114,7 @@ constexpr const char* ExecutableAttribute = "executable";
 constexpr const char* EnabledAttribute = "enabled";
 constexpr const char* CurrentPathAttribute = "currentpath";
 constexpr const char* DestinationAttribute = "destination";
+constexpr const char* RequiredAttribute = "required";
 constexpr const char* RewritableAttribute = "rewritable";
 constexpr const char* UninstallAttribute = "uninstall";
 constexpr const char* CreatePathAttribute = "createpath";

@@ -82,6 +82,8 @@ constexpr const char* DesktopAttribute = "desktop";
 constexpr const char* UninstallPreset = "uninstall";
 constexpr const char* UpdatePreset = "update";
 constexpr const char* WebAddressMark = "://";
+// The scheme of an address that names a file: its path is judged as any other path.
+constexpr const char* FileAddressScheme = "file://";
 // The place named by reports of unexpected failures while creating a link.
 constexpr const char* LinksPlace = "Links";
 

@@ -11,6 +11,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallationFolders.h"
 #include "io/YAtomicFile.h"
@@ -35,6 +36,57 @@ bool YInstallDefinition::IsOn(const YXmlItem& item, const char* name, bool defau
 bool YInstallDefinition::IsElement(const YXmlItem& item, const char* name)
 {
     return YString::CompareNoCase(item.name, YString(name)) == 0;
+}
+
+bool YInstallDefinition::IsForThisSystem(const YXmlItem& item)
+{
+    return IsOn(item, InstallerTexts::WindowsAttribute, true);
+}
+
+bool YInstallDefinition::IsRequired(const YXmlItem& item)
+{
+    // Only the low byte counts, as the flag was always read.
+    return IsForThisSystem(item) && (GetNumber(item, InstallerTexts::RequiredAttribute, 0) & 0xFF) != 0;
+}
+
+namespace {
+
+bool HasDestination(const YXmlItem& item)
+{
+    for (const YAttribute* attribute : item.GetAttributes()) {
+        if (YString::CompareNoCase(attribute->name, YString(InstallerTexts::DestinationAttribute)) == 0)
+            return true;
+    }
+    return false;
+}
+
+void CollectTargets(const YXmlItem& element, std::vector<const YXmlItem*>& targets)
+{
+    using Def = YInstallDefinition;
+    for (const YXmlItem* child : element.GetSubItems()) {
+        bool section = Def::IsElement(*child, ThreadTexts::ShortcutDirectoryElement);
+        for (const char* name : InstallerTexts::StepSections)
+            section = section || Def::IsElement(*child, name);
+        if (Def::IsElement(*child, ThreadTexts::ShortcutElement)) {
+            if (child->GetAttribute(YString(ThreadTexts::PresetAttribute), YString()).IsEmpty() &&
+                HasDestination(*child))
+                targets.push_back(child);
+        } else if (Def::IsElement(*child, InstallerTexts::ExecuteElement)) {
+            if (HasDestination(*child))
+                targets.push_back(child);
+        } else if (section) {
+            CollectTargets(*child, targets);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<const YXmlItem*> YInstallDefinition::FindTargets(const YXmlItem& root)
+{
+    std::vector<const YXmlItem*> targets;
+    CollectTargets(root, targets);
+    return targets;
 }
 
 namespace {

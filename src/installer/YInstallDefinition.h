@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/YString.h"
 
@@ -23,6 +24,15 @@ public:
     // "yyyy-mm-dd hh:mm:ss" with an optional fraction of at most microseconds, a real day of a
     // year from 1 to 9999: what an installation may record as its time and compare others with.
     static bool IsBuildTime(const YString& text);
+
+    // Whether a group, copy, configuration or row is for this system ("windows" not 0). One that is
+    // not is neither offered nor installed here, whatever else it says.
+    static bool IsForThisSystem(const YXmlItem& item);
+    // Whether a group or copy is installed without being offered: for this system and "required".
+    static bool IsRequired(const YXmlItem& item);
+    // The elements whose "destination" the installation opens or links to: each link without a
+    // preset and each step of the information pages, in document order.
+    static std::vector<const YXmlItem*> FindTargets(const YXmlItem& root);
 
     // Takes from a product's definition what only a run writes into its record (the folders it
     // made, what stayed, a package's files and packages, an earlier run's groups and links): a

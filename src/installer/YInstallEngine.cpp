@@ -454,8 +454,14 @@ void YInstallEngine::CountGroup(YXmlItem& group)
         if (Is(op, T::OpCreate) || Is(op, T::OpUpdate))
             bytes += static_cast<uint64_t>(file->GetRequiredAttribute(T::FileSizeAttribute).ToInt64());
     }
+    // A group that does not make its folder first makes it all the same when it writes a file there.
+    std::vector<YXmlItem*> written;
+    PlanEntries(group, written);
+    const auto makes = [&written](const YXmlItem& element) {
+        return Def::IsOn(element, T::CreatePathAttribute, true) || !written.empty();
+    };
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
-        if (!m_uninstall && Def::IsOn(group, T::CreatePathAttribute, true))
+        if (!m_uninstall && makes(group))
             NoteTargetFolder(group);
         m_totalEntries += entries;
         m_totalBytes += bytes;
@@ -463,7 +469,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
     for (YXmlItem* copy : group.GetSubItems()) {
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
-        if (!m_uninstall && Def::IsOn(*copy, T::CreatePathAttribute, true))
+        if (!m_uninstall && makes(*copy))
             NoteTargetFolder(*copy);
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;
@@ -609,8 +615,9 @@ void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder
     // A record without the note comes from before it was kept: its folders go as they did.
     if (!m_uninstall)
         return;
-    if (!m_listAll && (!Def::IsOn(element, T::CreatePathAttribute, true) ||
-                       !Def::IsOn(element, T::FolderMadeAttribute, true)))
+    // A folder not made for its group goes only where the record says its files' writes made it.
+    const bool makesFolder = Def::IsOn(element, T::CreatePathAttribute, true);
+    if (!m_listAll && !Def::IsOn(element, T::FolderMadeAttribute, makesFolder))
         return;
     m_listedEntry = &element;
     RemoveEntry(folder, true);

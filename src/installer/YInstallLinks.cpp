@@ -114,11 +114,17 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
         arguments = preset;
     } else {
         target = shortcut.GetRequiredAttribute(InstallerTexts::DestinationAttribute);
-        if (m_macros != nullptr)
-            target = m_macros->ExpandPathMacros(target);
+        // The install thread refused a target that is no full path before it wrote anything.
+        if (m_macros != nullptr) {
+            try {
+                target = m_macros->ExpandFullPath(target, true);
+            } catch (const YException&) {
+                return;
+            }
+        }
         arguments = shortcut.GetAttribute(T::ArgumentsAttribute, YString::Empty);
     }
-    const bool webAddress = target.FindNoCase(YString(T::WebAddressMark)) >= 0;
+    const bool webAddress = YPathMacros::IsWebAddress(target);
     // An empty target would count as existing (the whole computer) and link to nothing.
     if (target.IsEmpty() || (!webAddress && !YFile::Exists(target)))
         return;

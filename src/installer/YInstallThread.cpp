@@ -199,6 +199,7 @@ std::unique_ptr<YXmlItem> YInstallThread::CheckBeforeWriting(YXmlItem& root, con
     NoteDesktopMade(root);
     NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
     SetCurrentPaths(root, page->GetWindow());
+    CheckTargetPaths(root, page->GetWindow().GetPathMacros());
     CheckRemovable(root, mainPath);
     // A product's file under the installation's own name would be lost when the run lets go of
     // its hold, or take the place of its setup program or record.
@@ -612,8 +613,7 @@ bool YInstallThread::ReadWhole(const YString& path, YMemoryStream& content)
 void YInstallThread::SetCurrentPath(YXmlItem& element, const YPathMacros& macros)
 {
     const YString destination = element.GetRequiredAttribute(I::DestinationAttribute);
-    const YString expanded = macros.ExpandPathMacros(destination);
-    YPathMacros::CheckNoMacroLeft(expanded);
+    const YString expanded = macros.ExpandFullPath(destination);
     // The folder as the engine writes to it, so that the uninstaller finds the same one.
     element.SetAttribute(I::CurrentPathAttribute, YInstallEngine::NormalizeFolder(expanded));
 }
@@ -643,17 +643,31 @@ void YInstallThread::SetCurrentPaths(YXmlItem& root, YSetupWindowFields& window)
                 element.SetAttribute(I::MadeAboveAttribute, YString::FromInt64(madeAbove[i]));
         }
     };
+    // What is not for this system is never installed here, whatever a page wrote.
+    const auto chosen = [](YXmlItem& element) {
+        if (!Def::IsForThisSystem(element))
+            element.SetAttribute(I::EnabledAttribute, YString("0"));
+        return Def::IsOn(element, I::EnabledAttribute, false);
+    };
     for (YXmlItem* group : root.GetSubItems()) {
         if (!Def::IsElement(*group, I::FilesElement))
             continue;
-        if (Def::IsOn(*group, I::EnabledAttribute, false))
+        if (chosen(*group))
             set(*group);
         // A copy is installed on its own choice, whether or not its group is.
         for (YXmlItem* copy : group->GetSubItems()) {
-            if (Def::IsElement(*copy, I::CopyElement) && Def::IsOn(*copy, I::EnabledAttribute, false))
+            if (Def::IsElement(*copy, I::CopyElement) && chosen(*copy))
                 set(*copy);
         }
     }
+}
+
+void YInstallThread::CheckTargetPaths(const YXmlItem& root, const YPathMacros& macros)
+{
+    // A target that is no full path would be taken below the folder the installer was started
+    // from: refused before anything is written, as a folder is.
+    for (const YXmlItem* target : Def::FindTargets(root))
+        macros.ExpandFullPath(target->GetAttribute(I::DestinationAttribute, YString()), true);
 }
 
 YString YInstallThread::CopySetupProgram(const YString& mainPath, YSetupWindowFields& window)

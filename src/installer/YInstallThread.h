@@ -45,7 +45,7 @@ public:
     static YString PrepareDirectories(YSetupWindowFields& window);
 
     // The group's or copy's "destination" expanded with the macros into its "currentpath", as the
-    // engine writes to it; a name in braces left over throws.
+    // engine writes to it; a name in braces left over, or a path that is no full path, throws.
     static void SetCurrentPath(YXmlItem& element, const YPathMacros& macros);
 
     // The uninstall entry's key: "installationname", else "name"; and whether it is there.
@@ -103,6 +103,8 @@ private:
     // Removes what the earlier record holds and this run neither installed nor left in place, as the
     // uninstaller would; notes in it and in leftovers what could not be removed.
     void RemoveDroppedFiles(YXmlItem& earlier, YXmlItem& root, const YString& mainPath);
+    // Refuses a link's or a step's target that is no full path once expanded.
+    static void CheckTargetPaths(const YXmlItem& root, const YPathMacros& macros);
     // Refuses a group or copy folder that the installed uninstaller would not remove files from.
     static void CheckRemovable(YXmlItem& root, const YString& mainPath);
     // Notes on the desktop links that the installation made the desktop folder: an earlier run

@@ -9,6 +9,7 @@
 #include "installer/ThreadTexts.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
+#include "installer/YPathMacros.h"
 #include "io/YFile.h"
 
 namespace {
@@ -118,11 +119,19 @@ YString YInstallationFolders::RemovalBase(const YString& folder, const YString& 
 YList<YString> YInstallationFolders::SystemLocations()
 {
     YList<YString> locations;
+    const auto add = [&locations](const YString& folder) {
+        const YString location = YInstallEngine::NormalizeFolder(folder);
+        if (!location.IsEmpty() && location[0] == u'/')
+            locations.Add(location);
+    };
     for (int32_t kind = 0; kind < SystemFolderKinds; ++kind) {
         try {
-            const YString location = YInstallEngine::NormalizeFolder(YFile::GetSystemPath(kind));
-            if (!location.IsEmpty() && location[0] == u'/')
-                locations.Add(location);
+            // The folder the macro names, and the system's own where a user's stands in for it.
+            const YString named = YPathMacros::GetSystemFolder(kind);
+            const YString system = YFile::GetSystemPath(kind);
+            add(named);
+            if (!(named == system))
+                add(system);
         } catch (const YException&) {
             // A kind this system does not have: nothing is below it.
         }

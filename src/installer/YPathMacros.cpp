@@ -5,6 +5,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/ThreadTexts.h"
 #include "io/YFile.h"
 
 namespace {
@@ -18,13 +19,25 @@ YString MacroName(const YString& name)
 
 } // namespace
 
+YString YPathMacros::GetSystemFolder(int32_t kind)
+{
+    constexpr int32_t UserDataKind = 1;
+    constexpr int32_t SystemKind = 13;
+    constexpr int32_t FontsKind = 14;
+    if ((kind != SystemKind && kind != FontsKind) || YFile::IsRunningAsRoot())
+        return YFile::GetSystemPath(kind);
+    // D, above the maker's folder of the user's data.
+    const YString data = YFile::GetDirectoryPart(YFile::GetSystemPath(UserDataKind));
+    return kind == FontsKind ? YFile::Combine(data, YString(InstallerTexts::UserFontsFolder)) : data;
+}
+
 void YPathMacros::CreatePathMacros()
 {
     m_names.Clear();
     m_values.Clear();
     for (int32_t kind = 0; kind < 16; ++kind) {
         try {
-            YString folder = YFile::GetSystemPath(kind);
+            YString folder = GetSystemFolder(kind);
             if (m_x64)
                 folder.ReplaceNoCase(YString(InstallerTexts::X86Suffix), YString());
             AddPathMacro(InstallerTexts::SystemFolderMacros[kind], folder);
@@ -84,4 +97,49 @@ void YPathMacros::CheckNoMacroLeft(const YString& expanded)
     YFormatter formatter(YTranslate(InstallerTexts::UnknownMacro, YString::Empty));
     formatter << expanded << macro;
     throw YException(YString::Empty, formatter.ToString(), 0);
+}
+
+const char* YPathMacros::WhyNotFullPath(const YString& expanded)
+{
+    if (!expanded.IsEmpty() && expanded[0] == u'/')
+        return nullptr;
+    if (!expanded.IsEmpty() && (expanded[0] == u' ' || expanded[0] == u'\t'))
+        return InstallerTexts::PathWithSpace;
+    if (!expanded.IsEmpty() && (expanded[0] == u'~' || expanded.Mid(0, 5) == "$HOME"))
+        return InstallerTexts::PathFromHome;
+    if (!expanded.IsEmpty() && (expanded[0] == u'\\' || (expanded.GetLength() > 1 && expanded[1] == u':')))
+        return InstallerTexts::PathOfAnotherSystem;
+    return InstallerTexts::PathNotFull;
+}
+
+bool YPathMacros::IsWebAddress(const YString& expanded)
+{
+    return expanded.FindNoCase(YString(ThreadTexts::WebAddressMark)) >= 0 &&
+           expanded.FindNoCase(YString(ThreadTexts::FileAddressScheme)) != 0;
+}
+
+YString YPathMacros::AddressPath(const YString& expanded)
+{
+    const YString scheme(ThreadTexts::FileAddressScheme);
+    if (expanded.FindNoCase(scheme) != 0)
+        return expanded;
+    return expanded.Mid(scheme.GetLength(), expanded.GetLength() - scheme.GetLength());
+}
+
+YString YPathMacros::ExpandFullPath(const YString& text, bool address) const
+{
+    YString expanded = ExpandPathMacros(text);
+    if (address && IsWebAddress(expanded))
+        return expanded;
+    if (address)
+        expanded = AddressPath(expanded);
+    CheckNoMacroLeft(expanded);
+    if (const char* why = WhyNotFullPath(expanded)) {
+        YFormatter formatter(YTranslate(why, YString::Empty));
+        formatter << expanded;
+        throw YException(YString::Empty, formatter.ToString(), 0);
+    }
+    // A "\\" parts folders, as in a group's folder.
+    expanded.ReplaceChar(u'\\', YString("/"));
+    return expanded;
 }

@@ -13,6 +13,11 @@ public:
     // The length that an expanded text may reach.
     static constexpr int32_t MaxExpandedLength = YString::MaxReplacedLength;
 
+    // The folder that the system folder macro of the kind (0 to 15) names for this run: the
+    // system's, but for a user's installation, which cannot write the shared "{system}" and
+    // "{fonts}", the user's data folder D and D/fonts, as "{data}" is D's. Throws as
+    // YFile::GetSystemPath does.
+    static YString GetSystemFolder(int32_t kind);
     // Empties the table, then adds the sixteen system folders in the order of their kinds and
     // "{.exe}". A folder that cannot be found leaves its macro out.
     void CreatePathMacros();
@@ -30,6 +35,22 @@ public:
     // Throws InstallerTexts::UnknownMacro when the expanded text still holds a name in braces:
     // taken as a folder name, it would put files below the current folder.
     static void CheckNoMacroLeft(const YString& expanded);
+
+    // Why the expanded path is no full path, as a translatable text with "{0}" for the path that
+    // says what to write instead; null when it is one. A full path begins with "/": the system
+    // takes anything else below the current folder.
+    static const char* WhyNotFullPath(const YString& expanded);
+    // The text expanded as the installation takes a folder or a file: no name in braces left
+    // (CheckNoMacroLeft) and a full path, else it throws WhyNotFullPath's text for it; a "\\"
+    // parts folders as a "/" does, as everywhere in a path of the installation. With
+    // `address`, for a link's or a step's target, a web address comes back as expanded and a
+    // "file://" address gives the path it names, judged as any other.
+    YString ExpandFullPath(const YString& text, bool address = false) const;
+    // Whether the expanded target is a web address: "://" in it, other than a "file://" address.
+    static bool IsWebAddress(const YString& expanded);
+    // The expanded target of a link or a step as the path it names: a "file://" address without
+    // its scheme, any other text as it is.
+    static YString AddressPath(const YString& expanded);
 
     // Set for 64-bit configurations: " (x86)" is then taken out of the system folders.
     void SetX64(bool x64) noexcept { m_x64 = x64; }

@@ -9,6 +9,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YSetupWindow.h"
 #include "widgets/YCheckBox.h"
@@ -22,11 +23,6 @@ namespace I = InstallerTexts;
 // The content spans the full width and is centred vertically.
 constexpr uint8_t FullWidthCentred = 1;
 constexpr int32_t BoxMinimalWidth = 400;
-
-int64_t NumberAttribute(const YXmlItem& item, const char* name, const char* fallback)
-{
-    return item.GetAttribute(YString(name), YString(fallback)).ToInt64(10);
-}
 
 void WriteEnabled(YXmlItem& element, int32_t state)
 {
@@ -100,12 +96,12 @@ YComponentSetupPage::~YComponentSetupPage() = default;
 
 void YComponentSetupPage::AddComponent(YXmlItem& element)
 {
-    if ((NumberAttribute(element, T::RequiredAttribute, "0") & 0xFF) != 0) {
-        WriteEnabled(element, 1);
+    if (!YInstallDefinition::IsForThisSystem(element)) {
+        WriteEnabled(element, 0);
         return;
     }
-    if (NumberAttribute(element, I::WindowsAttribute, "1") == 0) {
-        WriteEnabled(element, 0);
+    if (YInstallDefinition::IsRequired(element)) {
+        WriteEnabled(element, 1);
         return;
     }
     // A "copy" without a name belongs to its group's component.

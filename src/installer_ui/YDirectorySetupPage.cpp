@@ -250,16 +250,11 @@ YString YDirectorySetupPage::Proposal(const YXmlItem& element, YXmlItem& remembe
             alternatives.push_back(ExpandedDefault(child->text));
         }
     }
+    // An alternative only where it exists: one that does not would be a new folder wherever its
+    // parent happens to be.
     for (const YString& alternative : alternatives) {
         if (YFile::Exists(alternative)) {
             return alternative;
-        }
-    }
-    if (!YFile::Exists(YFile::GetDirectoryPart(fallback))) {
-        for (const YString& alternative : alternatives) {
-            if (YFile::Exists(YFile::GetDirectoryPart(alternative))) {
-                return alternative;
-            }
         }
     }
     return fallback;

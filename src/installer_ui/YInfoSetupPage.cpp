@@ -14,6 +14,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/RunModeTexts.h"
+#include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/WindowTexts.h"
 #include "installer_ui/YSetupWindow.h"
@@ -265,10 +266,16 @@ YXmlItem* YInfoSetupPage::NextStep()
 
 void YInfoSetupPage::RunExecuteStep(YXmlItem& step)
 {
-    const YString path =
-        GetSetupWindow().ExpandPathMacros(step.GetRequiredAttribute(YString(I::DestinationAttribute)));
+    YString path;
+    try {
+        // A file that is no full path would be looked for in the folder the installer was started from.
+        path = GetSetupWindow().GetPathMacros().ExpandFullPath(
+            step.GetRequiredAttribute(YString(I::DestinationAttribute)), true);
+    } catch (const YException&) {
+        return;
+    }
     const bool wait = NumberAttribute(step, T::WaitAttribute, "0") != 0;
-    const bool address = path.FindNoCase(YString("://")) >= 0;
+    const bool address = YPathMacros::IsWebAddress(path);
     if (NumberAttribute(step, I::EnabledAttribute, "1") == 0 || (!address && !YFile::Exists(path))) {
         return;
     }

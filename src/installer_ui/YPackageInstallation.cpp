@@ -109,9 +109,7 @@ YString GroupFolder(YXmlItem& group, const YPathMacros& macros)
     if (!group.HasAttribute(YString(I::DestinationAttribute)))
         return YString();
     try {
-        const YString expanded = macros.ExpandPathMacros(group.GetCachedAttribute());
-        YPathMacros::CheckNoMacroLeft(expanded);
-        return YInstallEngine::NormalizeFolder(expanded);
+        return YInstallEngine::NormalizeFolder(macros.ExpandFullPath(group.GetCachedAttribute()));
     } catch (const YException&) {
         return YString();
     }
@@ -366,10 +364,9 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         const bool cut = Def::IsOn(*offered, T::RemoveLastFileAttribute, false);
         YString folder = YInstallEngine::NormalizeFolder(m_mainPath);
         if (offered->HasAttribute(YString(I::DestinationAttribute))) {
-            const YString expanded = macros.ExpandPathMacros(offered->GetCachedAttribute());
-            // A folder the installation does not have (a misspelt macro) is no folder of it.
-            YPathMacros::CheckNoMacroLeft(expanded);
-            folder = YInstallEngine::NormalizeFolder(expanded);
+            // A folder the installation does not have (a misspelt macro), or no full path, is no
+            // folder of it.
+            folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(offered->GetCachedAttribute()));
         }
         YXmlItem* installed = FindGroup(m_state, macros, folder, cut);
         if (installed == nullptr) {

@@ -546,7 +546,8 @@ TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNe
 }
 
 // A group with "createpath"="0" goes into a folder another group made: that folder goes once the
-// later group has taken its files out, whichever group comes first.
+// later group has taken its files out, whichever group comes first. One that the write of its own
+// files made goes as well.
 TEST_F(YInstallEngineTest, AFolderTheInstallationMadeGoesOnceEmptyWhicheverGroupEmptiesItLast)
 {
     struct Case
@@ -561,6 +562,11 @@ TEST_F(YInstallEngineTest, AFolderTheInstallationMadeGoesOnceEmptyWhicheverGroup
         {"a folder entry of another group", R"(
 <files enabled="1" currentpath="T/main"><dir name="bin" op="create"><file name="tool" op="create"/></dir></files>
 <files enabled="1" createpath="0" currentpath="T/main/bin"><file name="extra" op="create"/></files>)"},
+        {"made by the write of its own file", R"(
+<files enabled="1" currentpath="T/main"><file name="readme.txt" op="create"/></files>
+<files enabled="1" createpath="0" currentpath="T/main/extras"><file name="extra" op="create"/></files>)"},
+        {"made with the folders above it by the write of its own file", R"(
+<files enabled="1" createpath="0" currentpath="T/main/extras"><file name="extra" op="create"/></files>)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -393,6 +393,80 @@ TEST_F(YInstallThreadTest, EveryFailureSetsTheErrorTextAndFinishes)
     }
 }
 
+// A folder or a target that is no full path would be taken below the folder the installer was
+// started from: every installation refuses it before it writes anything, saying what to write.
+TEST_F(YInstallThreadTest, APathThatIsNoFullPathIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* added; // put before the definition's end
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a group into ~",
+         "<files name=\"Extra\" enabled=\"1\" destination=\"~/Demo Extra\"><file name=\"off.txt\" "
+         "op=\"create\"/></files>",
+         "Write {user} for the home folder."},
+        {"a group into $HOME",
+         "<files name=\"Extra\" enabled=\"1\" destination=\"$HOME/Demo\"><file name=\"off.txt\" "
+         "op=\"create\"/></files>",
+         "Write {user} for the home folder."},
+        {"a copy after a space",
+         "<files name=\"Extra\" enabled=\"1\" destination=\"{destination}/extra\"><file name=\"off.txt\" "
+         "op=\"create\"/>"
+         "<copy enabled=\"1\" destination=\" {destination}/again\"/></files>",
+         "begins with a space"},
+        {"a link to a relative file", "<shortcut name=\"Here\" destination=\"readme.txt\"/>",
+         "is not a full path"},
+        {"a closing step in the home folder",
+         "<onsuccess><execute destination=\"~/readme.txt\"/></onsuccess>",
+         "Write {user} for the home folder."},
+    };
+    const fs::path started = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Path() + "/product";
+        // Started from a folder of the home folder, where such a path would be accepted.
+        const std::string downloads = each.Home() + "/Downloads";
+        fs::create_directories(downloads);
+        fs::create_directories(each.Home() + "/Desktop");
+        std::string definition = Definition;
+        definition.insert(definition.rfind("</install>"), c.added);
+        Pack(definition);
+        fs::current_path(downloads);
+        Install();
+        fs::current_path(started);
+        EXPECT_NE(std::string::npos, S(thread.errorText).find(c.said)) << S(thread.errorText);
+        EXPECT_FALSE(IsThere(main + "/readme.txt"));
+        EXPECT_FALSE(IsThere(main + "/setup.state"));
+        EXPECT_EQ(std::vector<std::string>{}, Tree(downloads));
+        EXPECT_FALSE(IsThere(Menu() + "/Demo")) << "no link is made";
+    }
+}
+
+// A "file://" address is the file it names: linked as that file when it is installed, left out as
+// any missing file is when it is not; a group for other systems is not installed, required or not.
+TEST_F(YInstallThreadTest, AFileAddressIsTheFileItNamesAndAGroupForOtherSystemsIsNotInstalled)
+{
+    std::string definition = Definition;
+    definition.insert(definition.rfind("</install>"),
+                      "<shortcut name=\"File\" destination=\"file://{destination}/readme.txt\"/>"
+                      "<shortcut name=\"Misspelt\" destination=\"file://{destination}/readme.text\"/>"
+                      "<files name=\"Other\" enabled=\"1\" required=\"1\" windows=\"0\" "
+                      "destination=\"{destination}/other\"><file name=\"off.txt\" op=\"create\"/></files>");
+    Pack(definition);
+    Install();
+    EXPECT_EQ("", S(thread.errorText));
+    ASSERT_TRUE(IsThere(Menu() + "/File.desktop"));
+    EXPECT_NE(std::string::npos, ReadText(Menu() + "/File.desktop").find(main + "/readme.txt\n"))
+        << ReadText(Menu() + "/File.desktop");
+    for (const char* absent : {"/File.url", "/Misspelt.desktop", "/Misspelt.url"})
+        EXPECT_FALSE(IsThere(Menu() + absent)) << absent;
+    EXPECT_FALSE(IsThere(main + "/other"));
+}
+
 // The link files below the folder (temporaries of writers are not links).
 std::vector<std::string> LinkFiles(const std::string& folder)
 {

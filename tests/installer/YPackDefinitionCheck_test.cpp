@@ -549,6 +549,43 @@ std::vector<Mistake> Mistakes(const std::string& files)
          mainWith("{programfiles}/Quill Tools") +
              "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill/setup\"/>\n" + group +
              groupInto("{notes}") + Tail},
+        // A folder or a target that is no full path once expanded, which the installation would take
+        // below the folder the installer was started from; a "file://" address judged as its path.
+        {"a group into ~", head + group + groupInto("~/Quill Extra") + Tail,
+         ":7: <files>: the folder \"~/Quill Extra\" is not a full path for a user: The path \"~/Quill "
+         "Extra\" is not a full path: \"~\" and \"$HOME\" are no folders to the installation, which would "
+         "take "
+         "it below the folder the installer was started from. Write {user} for the home folder.\n",
+         head + group + groupInto("{user}/Quill Extra") + Tail},
+        {"a group into $HOME", head + group + groupInto("$HOME/Quill") + Tail,
+         ":7: <files>: the folder \"$HOME/Quill\" is not a full path for a user",
+         head + group + groupInto("{user}/Quill") + Tail},
+        {"a group's folder after a space", head + group + groupInto(" {programfiles}/Quill Tools") + Tail,
+         ":7: <files>: the folder \" {programfiles}/Quill Tools\" is not a full path for a user: The path \" "
+         "/home/user/.local/opt/Quill Tools\" is not a full path: it begins with a space",
+         head + group + groupInto("{programfiles}/Quill Tools") + Tail},
+        {"a link to a relative file", head + group + link("notes") + Tail,
+         ":7: <shortcut>: the target \"notes\" is not a full path for a user",
+         head + group + link("{destination}/notes") + Tail},
+        {"a closing step in the home folder",
+         head + group + "  <onsuccess><execute destination=\"~/notes\"/></onsuccess>\n" + Tail,
+         ":7: <execute>: the target \"~/notes\" is not a full path for a user",
+         head + group + "  <onsuccess><execute destination=\"{destination}/notes\"/></onsuccess>\n" + Tail},
+        {"a file address the definition does not install",
+         head + group + link("file://{destination}/nots") + Tail,
+         ":7: <shortcut>: \"file://{destination}/nots\" (\"/home/user/.local/opt/Quill Notes/nots\" for a "
+         "user) "
+         "lies in a chosen folder and is nothing the installation makes",
+         head + group + link("file://{destination}/notes") + Tail},
+        {"a second folder's default under the record's name",
+         head +
+             "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill "
+             "Notes/setup.state\"/>\n" +
+             group + groupInto("{notes}") + Tail,
+         ":4: <directory>: the folder \"{notes}\" would be made as \"/home/user/.local/opt/Quill "
+         "Notes/setup.state\" (for a user)",
+         head + "  <directory id=\"notes\" name=\"Notes\" default=\"{programfiles}/Quill Notes/state\"/>\n" +
+             group + groupInto("{notes}") + Tail},
         // The installation's own names, deleted or written by a package into whatever main folder it
         // goes into.
         {"a group that deletes the setup program",
@@ -669,6 +706,28 @@ TEST_F(YPackDefinitionCheckTest, WhatTheInstallerReadsIsPacked)
         "  </files>\n" +
         Tail;
     EXPECT_EQ(Pack("dat", configured, said), 0) << said;
+}
+
+// A "windows" that is no number is named as written, once: what it would hide is not said again
+// with a value the author did not write.
+TEST_F(YPackDefinitionCheckTest, AWindowsValueThatIsNoNumberIsNamedOnceAsWritten)
+{
+    for (const char* value : {" 0", "false"}) {
+        SCOPED_TRACE(value);
+        const std::string definition =
+            std::string(Head) +
+            "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" windows=\"" +
+            value + "\"/>\n" + Group +
+            "  <files name=\"Extra\" destination=\"{extra}\" src=\"program\">\n    <file name=\"notes\" "
+            "op=\"create\"/>\n  </files>\n" +
+            Tail;
+        std::string said;
+        EXPECT_EQ(Pack("dat", definition, said), 1);
+        EXPECT_NE(said.find(":4: <directory>: \"" + std::string(value) + "\" is not a value of \"windows\""),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("\"windows\"=\"0\""), std::string::npos) << said;
+    }
 }
 
 // Values the installation does not know, pictures it cannot show, folders it refuses and files

@@ -1,5 +1,5 @@
 // Path macros: the system folders, chosen directories, nested and capitalised macros, the
-// " (x86)" rule and the bound on endless expansion.
+// " (x86)" rule, the bound on endless expansion and the full paths the installation takes.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST(YPathMacrosTest, SystemFoldersComeInKindOrderThenTheExecutableExtension)
     for (int32_t kind = 0; kind < 16; ++kind) {
         EXPECT_EQ(S(macros.GetNames()[kind]),
                   "{" + std::string(InstallerTexts::SystemFolderMacros[kind]) + "}");
-        EXPECT_EQ(S(macros.GetValues()[kind]), S(YFile::GetSystemPath(kind))) << kind;
+        EXPECT_EQ(S(macros.GetValues()[kind]), S(YPathMacros::GetSystemFolder(kind))) << kind;
     }
     EXPECT_EQ(S(macros.GetNames()[16]), "{.exe}");
     EXPECT_EQ(S(macros.GetValues()[16]), "");
@@ -113,6 +113,67 @@ TEST(YPathMacrosTest, FolderContainingItsOwnMacroFailsClearly)
         } catch (const YException& error) {
             EXPECT_EQ(S(error.GetMessage()), "The path {a}/x contains a folder that refers to itself.")
                 << c.value;
+        }
+    }
+}
+
+// A user's installation cannot write the shared variable data or fonts: its macros name the user's own.
+TEST(YPathMacrosTest, AUsersSystemAndFontsAreTheUsersOwn)
+{
+    for (const int64_t user : {int64_t(1000), int64_t(0)}) {
+        SystemSandbox sandbox(user);
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        const std::string data = sandbox.Home() + "/.local/share";
+        const bool root = user == 0;
+        EXPECT_EQ(S(macros.ExpandPathMacros("{system}")), root ? sandbox.Root() + "/var" : data) << user;
+        EXPECT_EQ(S(macros.ExpandPathMacros("{fonts}")),
+                  root ? sandbox.Root() + "/usr/share/fonts" : data + "/fonts")
+            << user;
+        // The font list of the window system keeps the system's folder.
+        EXPECT_EQ(S(YFile::GetSystemPath(14)), sandbox.Root() + "/usr/share/fonts") << user;
+    }
+}
+
+// A folder or a file that is no full path once expanded is refused, saying what to write; a web
+// address stays as it is, and a "file://" address is judged as its path.
+TEST(YPathMacrosTest, OnlyAFullPathIsTakenAndTheRefusalSaysWhatToWrite)
+{
+    SystemSandbox sandbox;
+    YPathMacros macros;
+    macros.CreatePathMacros();
+    macros.AddPathMacro("library", "{user}/Library");
+    const std::string home = sandbox.Home();
+    struct Case
+    {
+        const char* text;
+        bool address;
+        std::string expected; // the path taken, or a part of the refusal
+        bool refused;
+    } cases[] = {
+        {"{library}/extra", false, home + "/Library/extra", false},
+        {"{library}\\bin\\tool", true, home + "/Library/bin/tool", false},
+        {"~/Fennel Extra", false, "Write {user} for the home folder.", true},
+        {"$HOME/Fennel", false, "Write {user} for the home folder.", true},
+        {" {library}/extra", false, "begins with a space", true},
+        {"Fennel/bin", false, "Begin it with \"/\" or a folder macro such as {programfiles}.", true},
+        {"\\Fennel\\bin", false, "begins as another system's paths do", true},
+        {"C:\\Fennel", false, "begins as another system's paths do", true},
+        {"{nothing}/x", false, "contains the unknown folder {nothing}", true},
+        {"https://example.org/{library}", true, "https://example.org/" + home + "/Library", false},
+        {"file://{library}/doc.html", true, home + "/Library/doc.html", false},
+        {"file://doc.html", true, "The path \"doc.html\" is not a full path", true},
+        {"https://example.org", false, "is not a full path", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const std::string taken = S(macros.ExpandFullPath(c.text, c.address));
+            EXPECT_FALSE(c.refused) << taken;
+            EXPECT_EQ(taken, c.expected);
+        } catch (const YException& error) {
+            EXPECT_TRUE(c.refused) << S(error.GetMessage());
+            EXPECT_NE(S(error.GetMessage()).find(c.expected), std::string::npos) << S(error.GetMessage());
         }
     }
 }

@@ -242,6 +242,9 @@ TEST_F(YUninstallThreadTest, EveryDestinationThatInstallsIsRemovedAgain)
         {"absolute path", "", "HOME/Apps/Demo", "HOME/Apps/Demo"},
         {"directory with a trailing slash", "MAIN/", "{destination}", "MAIN"},
         {"directory with backslashes", "MAIN\\", "{destination}\\sub", "MAIN/sub"},
+        // A user's installation writes into the user's own fonts and variable data.
+        {"a user's fonts", "", "{fonts}/Demo", "HOME/.local/share/fonts/Demo"},
+        {"a user's variable data", "", "{system}/Demo", "HOME/.local/share/Demo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -131,9 +131,9 @@ TEST_F(ComponentsPageTest, RequiredAndOtherSystemsElementsAreNoComponents)
     YSetupWindow window(container, WithoutInstalling());
     YComponentSetupPage* page = Page(window);
     ASSERT_NE(page, nullptr);
-    // Only the lowest eight bits of "required" count; "windows" 0 is never installed.
+    // Only the lowest eight bits of "required" count; "windows" 0 is never installed, required or not.
     EXPECT_EQ(Names(*page), (std::vector<std::string>{"Extra", "Linked", "Presets"}));
-    EXPECT_EQ(Enabled(window.GetDefinition()), "Core=1 Extra=1 Other=0 Linked=1 Docs=1 Presets=1");
+    EXPECT_EQ(Enabled(window.GetDefinition()), "Core=0 Extra=1 Other=0 Linked=1 Docs=1 Presets=1");
 }
 
 TEST_F(ComponentsPageTest, EqualNamesFormOneComponentAndNextWritesEveryElement)

@@ -92,12 +92,12 @@ TEST_F(DirectoryPageTest, ProposesRememberedThenDefaultThenAlternatives)
          "default=\"@/apps/Product\"><default>@/alt1/Product</default><default>@/alt2/Product</default>"
          "<default>@/alt3/Product</default></directory",
          "@/alt2/Product"},
-        {"the first alternative with an existing parent",
+        {"an alternative whose parent alone exists is not proposed",
          {"alt2", "alt3"},
          "",
          "default=\"@/apps/Product\"><default>@/alt1/Product</default><default>@/alt2/Product</default>"
          "<default>@/alt3/Product</default></directory",
-         "@/alt2/Product"},
+         "@/apps/Product"},
         {"no parent anywhere keeps the default",
          {},
          "",

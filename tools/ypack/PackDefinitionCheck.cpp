@@ -110,9 +110,9 @@ constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
-constexpr const char* NotAFullPath =
-    "the folder \"{0}\" is not a full path: the installation would take it below the folder the installer "
-    "is started from (write {1} for the home folder: \"~\" is no folder here)";
+constexpr const char* NotAFullPath = "the {0} \"{1}\" is not a full path {2}: {3}";
+constexpr const char* AFolder = "folder";
+constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
     "the default \"{0}\" names the chosen folder \"{1}\": the folders page proposes a default as it is "
     "written and does not follow another row, so write it from the system's folder macros, or install into "
@@ -437,6 +437,7 @@ public:
             YFile::ResetRootDecision(allUsers ? 0 : 1);
             const YPathMacros macros = MacrosAt(first);
             const std::vector<Installed> installed = ListInstalled(root, macros, first);
+            CheckFullPaths(root, macros, allUsers);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers) {
                 CheckFileAndFolderAtOnePlace(installed);
@@ -463,6 +464,49 @@ public:
             }
         }
         YFile::ResetRootDecision(asRoot ? 0 : 1);
+    }
+
+    // Every folder and target as the installation expands it is a full path, by the installation's
+    // rule: anything else it would take below the folder the installer was started from. Said once
+    // for each element, for the first way of installing that refuses it.
+    void CheckFullPaths(const YXmlItem& root, const YPathMacros& macros, bool allUsers)
+    {
+        const auto check = [&](const YXmlItem& item, const YString& written, bool target) {
+            YString path;
+            try {
+                path = macros.ExpandPathMacros(written);
+            } catch (const YException&) {
+                return; // said where the macros are checked
+            }
+            if (target && YPathMacros::IsWebAddress(path))
+                return;
+            if (target)
+                path = YPathMacros::AddressPath(path);
+            const char* why = YPathMacros::WhyNotFullPath(path);
+            if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty() ||
+                !m_notFull.insert(&item).second)
+                return;
+            YFormatter reason(YString::FromUtf8(why));
+            reason << path;
+            Problem(LineOf(item), item.name,
+                    Formatted(NotAFullPath, target ? ATarget : AFolder, written,
+                              allUsers ? ForAllUsers : ForAUser, reason.ToString()));
+        };
+        for (const YXmlItem* child : root.GetSubItems()) {
+            if (Same(child->name, InstallerTexts::DirectoryElement)) {
+                for (const auto& [element, written] : DefaultsOf(*child))
+                    check(*element, written, false);
+            } else if (Same(child->name, InstallerTexts::FilesElement) && IsInstalledHere(*child)) {
+                if (Has(*child, InstallerTexts::DestinationAttribute))
+                    check(*child, DestinationOf(*child), false);
+                for (const YXmlItem* copy : child->GetSubItems())
+                    if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy) &&
+                        Has(*copy, InstallerTexts::DestinationAttribute))
+                        check(*copy, DestinationOf(*copy), false);
+            }
+        }
+        for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
+            check(*target, DestinationOf(*target), true);
     }
 
     // Each chosen folder's row with the folder the folders page proposes for it, in document order.
@@ -576,7 +620,11 @@ public:
                 if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     CheckDestination(macros, *copy, mainPath, whose);
         }
-        CheckOwnNames(installed, mainPath, whose);
+        // A row's own folder under such a name is the row's mistake: named at its line.
+        std::vector<std::pair<YString, const YXmlItem*>> rows;
+        for (const auto& [element, written] : proposed)
+            rows.emplace_back(Expanded(macros, written), element);
+        CheckOwnNames(installed, mainPath, whose, std::string(), rows);
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -607,9 +655,12 @@ public:
         return defaults;
     }
 
-    static bool IsInstalledHere(const YXmlItem& item)
+    static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
+    // A "windows" that is no number is refused as such; what it would hide is not said again.
+    static bool IsWindowsNumber(const YXmlItem& item)
     {
-        return item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
+        return !Has(item, InstallerTexts::WindowsAttribute) ||
+               IsNumber(item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString()));
     }
 
     void CheckDestination(const YPathMacros& macros, const YXmlItem& item, const YString& mainPath,
@@ -617,7 +668,7 @@ public:
     {
         const YString destination =
             item.GetAttribute(YString(InstallerTexts::DestinationAttribute), YString());
-        if (destination.FindNoCase(YString("://")) >= 0 || mainPath.IsEmpty())
+        if (mainPath.IsEmpty())
             return;
         const YString folder = Expanded(macros, destination);
         if (!folder.IsEmpty())
@@ -634,7 +685,8 @@ public:
     // main folder would be lost or take their place, however the installation comes to that name. An
     // update names the main folder as its macro ("shownMain"), which stands for whatever it is.
     void CheckOwnNames(const std::vector<Installed>& installed, const YString& mainPath, const char* whose,
-                       const std::string& shownMain = std::string())
+                       const std::string& shownMain = std::string(),
+                       const std::vector<std::pair<YString, const YXmlItem*>>& rows = {})
     {
         if (mainPath.IsEmpty())
             return;
@@ -652,12 +704,17 @@ public:
                     YString::Concat(YString::FromUtf8(shownMain),
                                     path.Mid(mainPath.GetLength(), path.GetLength() - mainPath.GetLength()));
             const char* kind = target.folder ? "folder" : "file";
+            m_showAt = nullptr;
+            for (const auto& [folder, row] : rows)
+                if (folder == target.path)
+                    m_showAt = row;
             if (target.does == YInstallEngine::Does::Makes)
                 Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, path, whose);
             else if (target.does == YInstallEngine::Does::Deletes)
                 Refused(*target.element, OwnNameDeleted, kind, written, path, whose);
             else
                 Refused(*target.element, OwnNameLeft, kind, written, path, whose);
+            m_showAt = nullptr;
         }
     }
 
@@ -764,6 +821,8 @@ public:
         const YXmlItem* shown = &item;
         if (m_alternative == nullptr) {
             m_refusedAtFirst.insert({&item, text});
+            if (m_showAt != nullptr)
+                shown = m_showAt;
         } else {
             if (&item != m_alternativeRow) {
                 if (m_refusedAtFirst.count({&item, text}) != 0)
@@ -842,9 +901,11 @@ public:
                 if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
                     users.push_back(copy);
         }
-        CollectTargets(root, users);
+        for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
+            users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
-            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory))
+            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory) ||
+                !IsWindowsNumber(*directory))
                 continue;
             const YString id = directory->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
             if (id.IsEmpty())
@@ -1055,13 +1116,19 @@ public:
             if (!folder.IsEmpty() && IsInstalledHere(*child))
                 chosen.push_back(folder);
         }
-        std::vector<const YXmlItem*> targets;
-        CollectTargets(root, targets);
-        for (const YXmlItem* item : targets) {
+        for (const YXmlItem* item : YInstallDefinition::FindTargets(root)) {
             const YString written = DestinationOf(*item);
-            if (written.FindNoCase(YString("://")) >= 0)
+            YString named;
+            try {
+                named = macros.ExpandPathMacros(written);
+            } catch (const YException&) {
                 continue;
-            const YString target = Expanded(macros, written);
+            }
+            if (YPathMacros::IsWebAddress(named))
+                continue;
+            // A "file://" address is judged as the path it names.
+            named = YPathMacros::AddressPath(named);
+            const YString target = Expanded(macros, named);
             YString trimmed = written;
             trimmed.Trim();
             const bool asFolder = !trimmed.IsEmpty() && (trimmed[trimmed.GetLength() - 1] == u'/' ||
@@ -1071,7 +1138,7 @@ public:
             });
             if (target.IsEmpty() || !inChosen)
                 continue;
-            const YString step = BrokenStep(macros.ExpandPathMacros(written), chosen, stays);
+            const YString step = BrokenStep(named, chosen, stays);
             const auto found = stays.find(target.ToStdU16());
             if (!step.IsEmpty())
                 Problem(LineOf(*item), item->name,
@@ -1084,18 +1151,6 @@ public:
             else if (asFolder && !found->second.folder &&
                      std::find(chosen.begin(), chosen.end(), target) == chosen.end())
                 Problem(LineOf(*item), item->name, Formatted(TargetNotAFolder, written, target));
-        }
-    }
-
-    static void CollectTargets(const YXmlItem& element, std::vector<const YXmlItem*>& targets)
-    {
-        for (const YXmlItem* child : element.GetSubItems()) {
-            if ((Same(child->name, "shortcut") || Same(child->name, "execute")) && Has(*child, "destination"))
-                targets.push_back(child);
-            else if (Same(child->name, "shortcutdirectory") || Same(child->name, "onstart") ||
-                     Same(child->name, "onsuccess") || Same(child->name, "onerror") ||
-                     Same(child->name, "onabort"))
-                CollectTargets(*child, targets);
         }
     }
 
@@ -1206,11 +1261,6 @@ public:
 
     void CheckFullPath(int32_t line, const YXmlItem& item, const YString& path)
     {
-        YString trimmed(path);
-        trimmed.Trim();
-        // Every path macro stands for a full path, so the first character tells.
-        if (!trimmed.IsEmpty() && trimmed[0] != u'/' && trimmed[0] != u'{')
-            Problem(line, item.name, Formatted(NotAFullPath, path, YString("{user}")));
         // The folders page proposes a default as it is written: another row's folder is not known
         // there, and its macro would stay in the path.
         for (const YString& id : m_chosenIds) {
@@ -1234,9 +1284,7 @@ public:
                     Problem(line, item.name, Formatted(UnknownAttribute, attribute->name));
         }
         // A group for other systems alone is never installed here.
-        const bool installed =
-            !m_update &&
-            item.GetAttribute(YString(InstallerTexts::WindowsAttribute), YString("1")).ToInt64() != 0;
+        const bool installed = !m_update && IsInstalledHere(item);
         for (const char* required : rule.required)
             if (!Has(item, required) &&
                 (installed || !Same(YString(required), InstallerTexts::DestinationAttribute)))
@@ -1259,7 +1307,7 @@ public:
             if (m_systemMacros.HasMacro(id))
                 Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", id)));
             // The folders page gives a hidden row no path, which every installation needs.
-            if (!m_update && !IsInstalledHere(item))
+            if (!m_update && !IsInstalledHere(item) && IsWindowsNumber(item))
                 Problem(line, item.name, Formatted(HiddenRow, id));
         }
         // A chosen folder's default must be a full path once its macros are expanded.
@@ -1315,6 +1363,9 @@ private:
     bool m_update = false;
     std::map<const YXmlItem*, int32_t> m_lineOf;
     std::set<const YXmlItem*> m_refused;
+    std::set<const YXmlItem*> m_notFull;
+    // Where a refusal is named instead of its element, while the first defaults are judged.
+    const YXmlItem* m_showAt = nullptr;
     std::set<std::pair<const YXmlItem*, const char*>> m_refusedAtFirst;
     // The "default" alternative being judged, and its row.
     const YXmlItem* m_alternative = nullptr;
