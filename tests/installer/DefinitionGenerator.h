@@ -251,10 +251,9 @@ inline std::string Destination(Draw& draw, const std::vector<Row>& rows, const s
 
 inline std::string FileName(Draw& draw, const std::string& stem)
 {
-    static const std::vector<std::string> forms = {"STEM.txt", "STEM.txt", "STEM",       "STEM data.bin",
-                                                   "STEM.cfg", "setup",    "setup.lock", "setup.state",
-                                                   "STEM.txt", "STEM",     "STEM.txt", "STEM.dat",
-                                                   "STEM.txt", "STEM",     "STEM.so",  "STEM.txt"};
+    static const std::vector<std::string> forms = {
+        "STEM.txt", "STEM.txt", "STEM",     "STEM data.bin", "STEM.cfg", "setup", "setup.lock", "setup.state",
+        "STEM.txt", "STEM",     "STEM.txt", "STEM.dat",      "STEM.txt", "STEM",  "STEM.so",    "STEM.txt"};
     std::string name = draw.Pick(forms);
     const size_t at = name.find("STEM");
     if (at != std::string::npos)
@@ -540,9 +539,7 @@ inline Definition Generate(uint64_t seed)
     const size_t stepCount = draw.Chance(40) ? 1 + draw.Below(2) : 0;
     for (size_t s = 0; s < stepCount; ++s) {
         Step step;
-        do {
-            step.destination = target();
-        } while (step.destination.rfind("file://", 0) == 0);
+        step.destination = target();
         step.text = draw.Chance(60) ? "Open " + std::to_string(s) : "";
         step.enabled = !draw.Chance(15);
         step.wait = draw.Chance(30);

@@ -80,8 +80,8 @@ public:
                     {"userstartmenuprograms", D + "/applications"},
                     {"desktop", H + "/Desktop"},
                     {"userdesktop", H + "/Desktop"},
-                    {"system", S + "/var"},
-                    {"fonts", S + "/usr/share/fonts"},
+                    {"system", root ? S + "/var" : D},
+                    {"fonts", root ? S + "/usr/share/fonts" : D + "/fonts"},
                     {"temp", box.Temp()},
                     {".exe", ""}};
         for (const auto& [name, value] : m_macros)
@@ -206,10 +206,11 @@ public:
     }
     bool Installs(const gen::Group& g, const gen::Copy& c) const
     {
-        if (c.hidden)
+        // A copy without a name goes with its group, here or not.
+        if (c.hidden || (c.name.empty() && g.hidden))
             return false;
         if (c.name.empty())
-            return Installs(g);
+            return c.required || Installs(g);
         return c.required || Setup() || StartsChecked(FirstCopy(c.name)->configurations);
     }
 
@@ -349,6 +350,12 @@ Expected Expect(const Model& model)
     return expected;
 }
 
+// A file address names the file: its path; any other text as it is.
+std::string FileOf(const std::string& written)
+{
+    return written.rfind("file://", 0) == 0 ? written.substr(7) : written;
+}
+
 bool Below(const std::string& path, const std::string& folder)
 {
     return !folder.empty() && (path == folder || path.rfind(folder + "/", 0) == 0);
@@ -459,10 +466,11 @@ protected:
         problems.insert(problems.end(), expected.problems.begin(), expected.problems.end());
         std::vector<std::string> steps;
         for (const gen::Step& step : d.steps) {
-            const bool web = step.destination.find("://") != std::string::npos;
-            const std::optional<std::string> file = chosen.Place(step.destination);
-            if (step.enabled && (web || (file && Resolves(chosen, step.destination, expected))))
-                steps.push_back(web ? chosen.Expand(step.destination) : *file);
+            const std::string written = FileOf(step.destination);
+            const bool web = written.find("://") != std::string::npos;
+            const std::optional<std::string> file = chosen.Place(written);
+            if (step.enabled && (web || (file && Resolves(chosen, written, expected))))
+                steps.push_back(web ? chosen.Expand(written) : *file);
         }
 
         const fs::path previous = fs::current_path();
@@ -508,8 +516,8 @@ protected:
         }
         fs::current_path(previous);
         if (endCode != -1 || result != 0) {
-            problems.push_back("the walk ended " + std::to_string(result) + " (" + std::to_string(endCode) + "), the installation said \"" +
-                               failure + "\":\n" + text + walked);
+            problems.push_back("the walk ended " + std::to_string(result) + " (" + std::to_string(endCode) +
+                               "), the installation said \"" + failure + "\":\n" + text + walked);
             return problems;
         }
 
@@ -528,14 +536,15 @@ protected:
                     folder += "/" + name;
             const std::string file = folder + "/" + link.name;
             const bool there = fs::exists(file + ".desktop") || fs::exists(file + ".url");
-            bool made = !link.preset.empty() || link.destination.find("://") != std::string::npos;
+            const std::string written = FileOf(link.destination);
+            bool made = !link.preset.empty() || written.find("://") != std::string::npos;
             if (!made) {
-                if (!chosen.Place(link.destination)) {
+                if (!chosen.Place(written)) {
                     problems.push_back("the link \"" + link.name + "\" to \"" + link.destination +
                                        "\", no full path, packed");
                     continue;
                 }
-                made = Resolves(chosen, link.destination, expected);
+                made = Resolves(chosen, written, expected);
             }
             if (made != there)
                 problems.push_back("the link " + file +
@@ -552,7 +561,10 @@ protected:
                 // The same file however the path is spelt.
                 std::istringstream lines(ReadText(opened));
                 for (std::string line; std::getline(lines, line);)
-                    said += (line.find("://") != std::string::npos ? line : chosen.Place(line).value_or(line)) + "\n";
+                    said += (FileOf(line).find("://") != std::string::npos
+                                 ? line
+                                 : chosen.Place(FileOf(line)).value_or(line)) +
+                            "\n";
             }
             if (said != ran)
                 problems.push_back("the closing steps opened\n" + said + "instead of\n" + ran);

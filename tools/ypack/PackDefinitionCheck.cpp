@@ -90,7 +90,6 @@ constexpr const char* FileAndFolder =
     "the {0} \"{1}\" (\"{2}\" for a user) would be made where the \"{3}\" on line {4} makes a {5}: the "
     "installation would stop there, having installed nothing; give one of them another name";
 constexpr const char* AFile = "file";
-constexpr const char* AFolder = "folder";
 constexpr const char* MadeAsFile = "which the installation installs as a file";
 constexpr const char* NothingMade = "which the installation does not make";
 constexpr const char* DeletedBy = "what the \"{0}\" on line {1} deletes (\"op\"=\"{2}\")";
