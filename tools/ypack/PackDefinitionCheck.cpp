@@ -495,15 +495,11 @@ public:
             if (Same(child->name, InstallerTexts::DirectoryElement)) {
                 for (const auto& [element, written] : DefaultsOf(*child))
                     check(*element, written, false);
-            } else if (Same(child->name, InstallerTexts::FilesElement) && IsInstalledHere(*child)) {
-                if (Has(*child, InstallerTexts::DestinationAttribute))
-                    check(*child, DestinationOf(*child), false);
-                for (const YXmlItem* copy : child->GetSubItems())
-                    if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy) &&
-                        Has(*copy, InstallerTexts::DestinationAttribute))
-                        check(*copy, DestinationOf(*copy), false);
             }
         }
+        for (const YXmlItem* element : GroupsAndCopiesHere(root))
+            if (Has(*element, InstallerTexts::DestinationAttribute))
+                check(*element, DestinationOf(*element), false);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             check(*target, DestinationOf(*target), true);
     }
@@ -611,14 +607,8 @@ public:
                 if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
                     Refused(*element, NotRemovable, written, folder, whose, why);
         }
-        for (const YXmlItem* group : root.GetSubItems()) {
-            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
-                continue;
-            CheckDestination(macros, *group, mainPath, whose);
-            for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
-                    CheckDestination(macros, *copy, mainPath, whose);
-        }
+        for (const YXmlItem* element : GroupsAndCopiesHere(root))
+            CheckDestination(macros, *element, mainPath, whose);
         // A row's own folder under such a name is the row's mistake: named at its line.
         std::vector<std::pair<YString, const YXmlItem*>> rows;
         for (const auto& [element, written] : proposed)
@@ -655,6 +645,22 @@ public:
     }
 
     static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
+    // The groups and copies that install on this system, in document order: a copy with a name
+    // of its own on its own choice, whether its group installs here or not.
+    static std::vector<const YXmlItem*> GroupsAndCopiesHere(const YXmlItem& root)
+    {
+        std::vector<const YXmlItem*> here;
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement))
+                continue;
+            if (IsInstalledHere(*group))
+                here.push_back(group);
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                    here.push_back(copy);
+        }
+        return here;
+    }
     // A "windows" that is no number is refused as such; what it would hide is not said again.
     static bool IsWindowsNumber(const YXmlItem& item)
     {
@@ -891,15 +897,7 @@ public:
     // what lies there, would stop the installation.
     void CheckHiddenFolders(const YXmlItem& root)
     {
-        std::vector<const YXmlItem*> users;
-        for (const YXmlItem* group : root.GetSubItems()) {
-            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
-                continue;
-            users.push_back(group);
-            for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
-                    users.push_back(copy);
-        }
+        std::vector<const YXmlItem*> users = GroupsAndCopiesHere(root);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
