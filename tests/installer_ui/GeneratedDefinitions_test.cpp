@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -27,10 +26,7 @@
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YSfx.h"
-#include "lists/YDialogResponder.h"
 #include "support/SystemSandbox.h"
-#include "widgets/YUIScript.h"
-#include "widgets/YUIScriptRunner.h"
 
 namespace {
 
@@ -42,8 +38,17 @@ using installtest::WriteText;
 using installtest::Y;
 
 // The run of continuous integration; the longer run of a packer change takes ten times as many.
+// Under the thread checker the run looks at the threads of the installation, which a few show.
 constexpr uint64_t CiSeed = 152006;
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr size_t CiCount = 20;
+#else
 constexpr size_t CiCount = 100;
+#endif
+#else
+constexpr size_t CiCount = 100;
+#endif
 
 uint64_t Setting(const char* name, uint64_t fallback)
 {
@@ -307,8 +312,10 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
         const std::string name = Renamed(item.name, copy);
         const std::string from = source + "/" + item.name;
         if (item.folder) {
+            // A folder with a "." keeps what it holds as stored.
             const bool flattened = flat && item.name.find('.') == std::string::npos;
-            Place(item.children, flattened ? folder : folder + "/" + name, from, flat, copy, keep, expected);
+            Place(item.children, flattened ? folder : folder + "/" + name, from, flattened, copy, keep,
+                  expected);
             continue;
         }
         const std::string path = folder + "/" + name;
@@ -336,7 +343,9 @@ Expected Expect(const Model& model)
                 expected.problems.push_back("\"" + destination + "\" is no full path, yet it packed");
                 return;
             }
-            Place(g.items, *folder, g.src, flat, copy, keep, expected);
+            // Nothing is flattened into a folder whose own name holds a ".".
+            const bool bundle = folder->substr(folder->rfind('/') + 1).find('.') != std::string::npos;
+            Place(g.items, *folder, g.src, flat && !bundle, copy, keep, expected);
             expected.folders.insert(*folder);
             if (keep)
                 expected.kept.insert(*folder);
@@ -389,8 +398,8 @@ protected:
 
     // The walk through every page of one installation, choosing the configuration and checking
     // every component.
-    std::vector<std::string> Walk(const Model& model, const std::string& configuration, size_t runningSteps,
-                                  bool root)
+    std::vector<std::string> Script(const Model& model, const std::string& configuration, size_t runningSteps,
+                                    bool root)
     {
         const gen::Definition& d = model.d;
         std::vector<std::string> script;
@@ -454,11 +463,10 @@ protected:
         // A path taken from the current folder lands where the test sees it.
         const std::string current = box.Path() + "/current";
         fs::create_directories(current);
-        Model model(d, box, root, configuration);
+        // The folders there before, then the rows as the folders page proposes them among them.
         for (const std::string& existing : d.existing)
-            fs::create_directories(*model.Place(existing));
-        // The model decides the rows with the folders that are there before.
-        Model chosen(d, box, root, configuration);
+            fs::create_directories(*Model(d, box, root, configuration).Place(existing));
+        const Model chosen(d, box, root, configuration);
         const std::vector<std::string> before = installtest::Tree(box.Path());
 
         // Closing steps that run: on, and a web address or a file that is there.
@@ -475,56 +483,33 @@ protected:
 
         const fs::path previous = fs::current_path();
         fs::current_path(current);
-        std::string walked, text, failure;
-        int result = -1;
-        int endCode = -1;
+        const std::vector<std::string> script = Script(chosen, configuration, root ? steps.size() : 0, root);
+        Walked walked;
+        std::string failure;
         {
             YSfx payload(Y(installer));
             YLargeResourceLibrary container;
             container.Open(payload);
             YSetupWindow window(container);
             PageOf<YProcessingSetupPage>(window)->GetInstallThread().SetProgramPath(Y(installer));
-            for (const std::string& line : Walk(chosen, configuration, root ? steps.size() : 0, root))
-                text += line + "\n";
-            std::vector<YUIScript::Step> parsed;
-            YUIScript::Error error;
-            if (!YUIScript::Parse(text, parsed, error)) {
-                fs::current_path(previous);
-                return {"the walk does not parse: " + YUIScript::Describe(error)};
-            }
-            std::FILE* transcript = std::tmpfile();
-            YUIScriptRunner::Options options;
-            options.folder = box.Path() + "/walk";
-            options.transcript = transcript;
-            options.end = [&](int code) {
-                endCode = code;
-                Core().PostQuit(std::this_thread::get_id(), code);
-            };
-            YDialogResponder dialogs(YMessageService::Current());
-            YMessageResponderScope scope(dialogs);
-            YUIScriptRunner runner(std::move(parsed), display, options);
-            runner.Start();
-            window.ShowModal(nullptr);
-            result = runner.Finish(0);
+            walked = Walk(window, script, box.Path() + "/walk");
             failure = installtest::S(PageOf<YProcessingSetupPage>(window)->GetInstallThread().errorText);
-            std::fflush(transcript);
-            std::rewind(transcript);
-            char buffer[4096];
-            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, transcript)) > 0;)
-                walked.append(buffer, got);
-            std::fclose(transcript);
         }
         fs::current_path(previous);
-        if (endCode != -1 || result != 0) {
-            problems.push_back("the walk ended " + std::to_string(result) + " (" + std::to_string(endCode) +
-                               "), the installation said \"" + failure + "\":\n" + text + walked);
+        if (walked.endCode != -1 || walked.result != 0) {
+            std::string text;
+            for (const std::string& line : script)
+                text += line + "\n";
+            problems.push_back("the walk ended " + std::to_string(walked.result) + " (" +
+                               std::to_string(walked.endCode) + "), the installation said \"" + failure +
+                               "\":\n" + text + walked.transcript);
             return problems;
         }
 
         // Every file where the definition names it, with its content; none that a group deletes.
         for (const auto& [file, content] : expected.files) {
             if (content && !(fs::is_regular_file(file) && ReadText(file) == *content))
-                problems.push_back("no " + file + (content ? "" : ""));
+                problems.push_back("no " + file + " as the definition names it");
             if (!content && fs::exists(file) && !IsFolderOf(file, expected))
                 problems.push_back(file + " is there though a group deletes it");
         }
