@@ -62,6 +62,45 @@ YInstallEngine::YInstallEngine() : m_buffer(BufferSize) {}
 
 YInstallEngine::~YInstallEngine() = default;
 
+namespace {
+
+bool IsMade(const YInstallEngine::Outcomes& stays, const YString& path)
+{
+    const auto found = stays.find(path.ToStdU16());
+    return found != stays.end() && found->second.does == YInstallEngine::Does::Makes;
+}
+
+bool HoldsMade(const YInstallEngine::Outcomes& stays, const YString& folder)
+{
+    const std::u16string below = folder.ToStdU16() + u"/";
+    for (auto at = stays.lower_bound(below);
+         at != stays.end() && at->first.compare(0, below.size(), below) == 0; ++at)
+        if (at->second.does == YInstallEngine::Does::Makes)
+            return true;
+    return false;
+}
+
+} // namespace
+
+YInstallEngine::Outcomes YInstallEngine::WhatStays(const std::vector<Target>& targets)
+{
+    Outcomes stays;
+    for (const Target& target : targets) {
+        const std::u16string path = target.path.ToStdU16();
+        if (target.does == Does::Makes) {
+            stays[path] = target;
+            // The folders on the way are made with it.
+            for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1 && !IsMade(stays, at);
+                 at = YFile::GetDirectoryPart(at))
+                stays[at.ToStdU16()] = {at, nullptr, true, Does::Makes};
+        } else if (!IsMade(stays, target.path) ||
+                   (target.does == Does::Deletes && !(target.folder && HoldsMade(stays, target.path)))) {
+            stays[path] = target;
+        }
+    }
+    return stays;
+}
+
 YString YInstallEngine::NormalizeFolder(const YString& folder)
 {
     const YString path = YFile::NormalizePath(folder);

@@ -117,6 +117,12 @@ public:
         Does does = Does::Makes;
     };
     static std::vector<Target> ListTargets(YXmlItem& state);
+    // What is at each path once every group is done, from ListTargets' targets in their order: the
+    // last target that made, deleted or left it, and the folders made on the way to what is made
+    // (without an entry). A deleted file or folder goes where a target made it; a folder to delete
+    // that still holds what was made stays, as its removal fails; left as it is, it stays as made.
+    using Outcomes = std::map<std::u16string, Target>;
+    static Outcomes WhatStays(const std::vector<Target>& targets);
     // Folders that an earlier run of this installation made: found again (by any spelling), they
     // count as made.
     void SetFoldersMadeBefore(const std::vector<YString>& folders);

@@ -10,6 +10,7 @@
 #include "core/YFormatter.h"
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
+#include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
 #include "installer/YInstallationFolders.h"
@@ -58,10 +59,8 @@ YString FolderRefusal(const YXmlItem& element, const YString& typed, const YStri
     }
     // A relative one would land beside wherever the installer was started, and the uninstaller,
     // started elsewhere, would not find it again.
-    YString trimmed(typed);
-    trimmed.Trim();
-    if (folder[0] != u'/' || trimmed.IsEmpty() || trimmed[0] != u'/') {
-        return (YFormatter(YTranslate(T::RelativeDirectory)) << trimmed << name).ToString();
+    if (folder[0] != u'/' || YPathMacros::WhyNotFullPath(typed) != nullptr) {
+        return (YFormatter(YTranslate(T::RelativeDirectory)) << typed << name).ToString();
     }
     // Nothing is installed where its uninstaller would refuse to remove it.
     const YString normal = YInstallEngine::NormalizeFolder(folder);
@@ -149,7 +148,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* window, const YString& id
     auto* grid = new YLayoutGrid(this, 3);
     YXmlItemIterator directories(&window->GetDefinition(), YString(I::DirectoryElement));
     while (YXmlItem* element = directories.Next()) {
-        if (!IsSet(*element, I::WindowsAttribute, "1")) {
+        if (!YInstallDefinition::IsForThisSystem(*element)) {
             continue;
         }
         const YString rowId = element->GetRequiredAttribute(YString(I::IdAttribute));
@@ -204,7 +203,10 @@ YString YDirectorySetupPage::StoreKey(const YXmlItem& element) const
 
 YString YDirectorySetupPage::ExpandedDefault(const YString& text) const
 {
-    return YFile::NormalizePath(GetSetupWindow().ExpandPathMacros(text));
+    // One that is no full path is proposed as it is, for Next to refuse: completed, it would lie
+    // below the folder the installer was started from.
+    const YString expanded = GetSetupWindow().ExpandPathMacros(text);
+    return YPathMacros::WhyNotFullPath(expanded) != nullptr ? expanded : YFile::NormalizePath(expanded);
 }
 
 void YDirectorySetupPage::LoadDirectories()
@@ -246,7 +248,7 @@ YString YDirectorySetupPage::Proposal(const YXmlItem& element, YXmlItem& remembe
     }
     std::vector<YString> alternatives;
     for (const YXmlItem* child : element.GetSubItems()) {
-        if (child->name == YString(T::DefaultAttribute)) {
+        if (YInstallDefinition::IsElement(*child, T::DefaultAttribute)) {
             alternatives.push_back(ExpandedDefault(child->text));
         }
     }

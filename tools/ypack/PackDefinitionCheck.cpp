@@ -409,13 +409,7 @@ public:
 
     // A path an installation makes, with the element of the definition that puts it there (none for
     // a chosen folder).
-    struct Installed
-    {
-        YString path;
-        const YXmlItem* element;
-        bool folder;
-        YInstallEngine::Does does;
-    };
+    using Installed = YInstallEngine::Target;
 
     // The groups' and copies' folders as the installation expands them, for a user and for all
     // users, with every chosen folder at its default: refused by the rule the installation uses.
@@ -470,33 +464,41 @@ public:
     // for each element, for the first way of installing that refuses it.
     void CheckFullPaths(const YXmlItem& root, const YPathMacros& macros, bool allUsers)
     {
+        // A row whose default is refused is said once, not again at what names its folder.
+        std::vector<YString> refusedRows;
         const auto check = [&](const YXmlItem& item, const YString& written, bool target) {
+            for (const YString& macro : refusedRows)
+                if (written.FindNoCase(macro) >= 0)
+                    return false;
             YString path;
             try {
                 path = macros.ExpandPathMacros(written);
             } catch (const YException&) {
-                return; // said where the macros are checked
+                return false; // said where the macros are checked
             }
             if (target && YPathMacros::IsWebAddress(path))
-                return;
+                return false;
             if (target)
                 path = YPathMacros::AddressPath(path);
             const char* why = YPathMacros::WhyNotFullPath(path);
-            if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty() ||
-                !m_notFull.insert(&item).second)
-                return;
+            if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
+                return false;
+            if (!m_notFull.insert(&item).second)
+                return true;
             YFormatter reason(YString::FromUtf8(why));
             reason << path;
             Problem(LineOf(item), item.name,
                     Formatted(NotAFullPath, target ? ATarget : AFolder, written,
                               allUsers ? ForAllUsers : ForAUser, reason.ToString()));
+            return true;
         };
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (Same(child->name, InstallerTexts::DirectoryElement)) {
+        for (const YXmlItem* child : root.GetSubItems())
+            if (Same(child->name, InstallerTexts::DirectoryElement))
                 for (const auto& [element, written] : DefaultsOf(*child))
-                    check(*element, written, false);
-            }
-        }
+                    if (check(*element, written, false) && element == child)
+                        refusedRows.push_back(YString::FromUtf8(
+                            Formatted("{{{0}}}",
+                                      child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()))));
         for (const YXmlItem* element : GroupsAndCopiesHere(root))
             if (Has(*element, InstallerTexts::DestinationAttribute))
                 check(*element, DestinationOf(*element), false);
@@ -621,7 +623,8 @@ public:
     {
         try {
             const YString expanded = macros.ExpandPathMacros(path);
-            if (!YPathMacros::FindMacroLeft(expanded).IsEmpty() || expanded.IsEmpty() || expanded[0] != u'/')
+            if (!YPathMacros::FindMacroLeft(expanded).IsEmpty() ||
+                YPathMacros::WhyNotFullPath(expanded) != nullptr)
                 return YString();
             return YInstallEngine::NormalizeFolder(expanded);
         } catch (const YException&) {
@@ -697,10 +700,10 @@ public:
             return;
         const std::vector<YString> own = YInstallationHold::OwnFiles(mainPath);
         for (const Installed& target : installed) {
-            if (target.element == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
+            if (target.entry == nullptr || std::find(own.begin(), own.end(), target.path) == own.end())
                 continue;
-            const bool entry = Same(target.element->name, "file") || Same(target.element->name, "dir");
-            const YString written = target.element->GetAttribute(
+            const bool entry = Same(target.entry->name, "file") || Same(target.entry->name, "dir");
+            const YString written = target.entry->GetAttribute(
                 YString(entry ? InstallerTexts::NameAttribute : InstallerTexts::DestinationAttribute),
                 YString());
             YString path = target.path;
@@ -714,11 +717,11 @@ public:
                 if (folder == target.path)
                     m_showAt = row;
             if (target.does == YInstallEngine::Does::Makes)
-                Refused(*target.element, target.folder ? OwnFolderName : OwnName, written, path, whose);
+                Refused(*target.entry, target.folder ? OwnFolderName : OwnName, written, path, whose);
             else if (target.does == YInstallEngine::Does::Deletes)
-                Refused(*target.element, OwnNameDeleted, kind, written, path, whose);
+                Refused(*target.entry, OwnNameDeleted, kind, written, path, whose);
             else
-                Refused(*target.element, OwnNameLeft, kind, written, path, whose);
+                Refused(*target.entry, OwnNameLeft, kind, written, path, whose);
             m_showAt = nullptr;
         }
     }
@@ -959,52 +962,7 @@ public:
         }
     }
 
-    // What is there once every group is done, by path: the entry that made, deleted or left it
-    // last, as the groups follow one another. A folder that still holds what is made when it is to
-    // be deleted stays, as the engine's removal of a folder that is not empty fails.
-    struct Outcome
-    {
-        YInstallEngine::Does does;
-        bool folder;
-        const YXmlItem* element;
-    };
-    using Outcomes = std::map<std::u16string, Outcome>;
-
-    static bool IsMade(const Outcomes& stays, const YString& path)
-    {
-        const auto found = stays.find(path.ToStdU16());
-        return found != stays.end() && found->second.does == YInstallEngine::Does::Makes;
-    }
-
-    static bool HoldsMade(const Outcomes& stays, const YString& folder)
-    {
-        const std::u16string below = folder.ToStdU16() + u"/";
-        for (auto at = stays.lower_bound(below);
-             at != stays.end() && at->first.compare(0, below.size(), below) == 0; ++at)
-            if (at->second.does == YInstallEngine::Does::Makes)
-                return true;
-        return false;
-    }
-
-    static Outcomes WhatStays(const std::vector<Installed>& installed)
-    {
-        using Does = YInstallEngine::Does;
-        Outcomes stays;
-        for (const Installed& target : installed) {
-            const std::u16string path = target.path.ToStdU16();
-            if (target.does == Does::Makes) {
-                stays[path] = {Does::Makes, target.folder, target.element};
-                // The folders on the way are made with it.
-                for (YString at = YFile::GetDirectoryPart(target.path);
-                     at.GetLength() > 1 && !IsMade(stays, at); at = YFile::GetDirectoryPart(at))
-                    stays[at.ToStdU16()] = {Does::Makes, true, nullptr};
-            } else if (!IsMade(stays, target.path) ||
-                       (target.does == Does::Deletes && !(target.folder && HoldsMade(stays, target.path)))) {
-                stays[path] = {target.does, target.folder, target.element};
-            }
-        }
-        return stays;
-    }
+    using Outcomes = YInstallEngine::Outcomes;
 
     // A file and a folder cannot share one place: the installation stops at the second, before it
     // has installed anything. A file deleted first frees its place.
@@ -1020,7 +978,7 @@ public:
             const std::u16string path = target.path.ToStdU16();
             if (target.does == YInstallEngine::Does::Deletes && !target.folder)
                 made.erase(path);
-            if (target.does != YInstallEngine::Does::Makes || target.element == nullptr)
+            if (target.does != YInstallEngine::Does::Makes || target.entry == nullptr)
                 continue;
             std::vector<std::pair<YString, bool>> places = {{target.path, target.folder}};
             for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1;
@@ -1029,13 +987,13 @@ public:
             for (const auto& [place, folder] : places) {
                 const auto found = made.find(place.ToStdU16());
                 if (found == made.end()) {
-                    made[place.ToStdU16()] = {folder, target.element};
+                    made[place.ToStdU16()] = {folder, target.entry};
                 } else if (found->second.folder != folder && found->second.element != nullptr) {
-                    Problem(LineOf(*target.element), target.element->name,
+                    Problem(LineOf(*target.entry), target.entry->name,
                             Formatted(FileAndFolder, target.folder ? AFolder : AFile,
-                                      DestinationOf(*target.element).IsEmpty()
-                                          ? target.element->GetAttribute(YString("name"), YString())
-                                          : DestinationOf(*target.element),
+                                      DestinationOf(*target.entry).IsEmpty()
+                                          ? target.entry->GetAttribute(YString("name"), YString())
+                                          : DestinationOf(*target.entry),
                                       target.path, found->second.element->name,
                                       YString::FromInt(LineOf(*found->second.element)),
                                       found->second.folder ? AFolder : AFile));
@@ -1049,14 +1007,14 @@ public:
     std::string WhyNothingThere(const Outcomes& stays, const YString& path) const
     {
         const auto found = stays.find(path.ToStdU16());
-        if (found == stays.end() || found->second.element == nullptr)
+        if (found == stays.end() || found->second.entry == nullptr)
             return NothingMade;
-        const Outcome& outcome = found->second;
+        const YInstallEngine::Target& outcome = found->second;
         if (outcome.does == YInstallEngine::Does::Makes)
             return MadeAsFile;
         return Formatted(outcome.does == YInstallEngine::Does::Deletes ? DeletedBy : LeftBy,
-                         outcome.element->name, YString::FromInt(LineOf(*outcome.element)),
-                         outcome.element->GetAttribute(YString(InstallerTexts::OpAttribute), YString()));
+                         outcome.entry->name, YString::FromInt(LineOf(*outcome.entry)),
+                         outcome.entry->GetAttribute(YString(InstallerTexts::OpAttribute), YString()));
     }
 
     // The first name of the written path before its last that lies in a chosen folder and is no
@@ -1097,7 +1055,7 @@ public:
     void CheckTargets(const YXmlItem& root, const YPathMacros& macros,
                       const std::vector<Installed>& installed)
     {
-        Outcomes stays = WhatStays(installed);
+        Outcomes stays = YInstallEngine::WhatStays(installed);
         std::vector<YString> chosen;
         bool main = true;
         for (const YXmlItem* child : root.GetSubItems()) {
@@ -1105,9 +1063,10 @@ public:
                 continue;
             const YString folder = Expanded(macros, child->GetAttribute(YString("default"), YString()));
             // The installation's own setup program in the main folder, which a link may start.
-            if (!folder.IsEmpty() && main)
-                stays[YInstallationHold::OwnFiles(folder).front().ToStdU16()] = {YInstallEngine::Does::Makes,
-                                                                                 false, nullptr};
+            if (!folder.IsEmpty() && main) {
+                const YString setup = YInstallationHold::OwnFiles(folder).front();
+                stays[setup.ToStdU16()] = {setup, nullptr, false, YInstallEngine::Does::Makes};
+            }
             main = false;
             // A hidden row is no chosen folder: naming it is refused on its own.
             if (!folder.IsEmpty() && IsInstalledHere(*child))
