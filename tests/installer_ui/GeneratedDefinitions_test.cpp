@@ -239,16 +239,25 @@ public:
     }
 
     // Whether the folders page shows: a chosen group or copy names a row.
-    bool FoldersShown() const
+    bool FoldersShown() const { return !UsedFolders().empty(); }
+
+    // The chosen folders that a chosen group or copy names, which the installation makes.
+    std::vector<std::string> UsedFolders() const
     {
-        for (const gen::Group& g : d.groups) {
-            if (Installs(g) && NamesRow(g.destination))
-                return true;
-            for (const gen::Copy& c : g.copies)
-                if (Installs(g, c) && NamesRow(c.destination))
-                    return true;
+        std::vector<std::string> used;
+        for (const auto& [id, folder] : m_rows) {
+            bool named = false;
+            for (const gen::Group& g : d.groups) {
+                named =
+                    named || (Installs(g) && Lower(g.destination).find("{" + id + "}") != std::string::npos);
+                for (const gen::Copy& c : g.copies)
+                    named = named || (Installs(g, c) &&
+                                      Lower(c.destination).find("{" + id + "}") != std::string::npos);
+            }
+            if (named)
+                used.push_back(folder);
         }
-        return false;
+        return used;
     }
 
     const gen::Definition& d;
@@ -256,13 +265,6 @@ public:
     std::vector<std::string> chosenFolders, systemFolders;
 
 private:
-    bool NamesRow(const std::string& destination) const
-    {
-        for (const auto& [id, folder] : m_rows)
-            if (Lower(destination).find("{" + id + "}") != std::string::npos)
-                return true;
-        return false;
-    }
     const gen::Group* First(const std::string& name) const
     {
         for (const gen::Group& g : d.groups)
@@ -333,8 +335,10 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
 Expected Expect(const Model& model)
 {
     Expected expected;
-    // The main folder holds the installed setup program.
+    // The main folder holds the installed setup program; the chosen folders in use are made.
     expected.folders.insert(model.mainFolder);
+    for (const std::string& folder : model.UsedFolders())
+        expected.folders.insert(folder);
     for (const gen::Group& g : model.d.groups) {
         const bool keep = !g.rewritable || !g.uninstall;
         const auto into = [&](const std::string& destination, bool flat, const gen::Copy* copy) {
