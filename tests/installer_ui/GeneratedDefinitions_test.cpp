@@ -316,6 +316,8 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
         if (item.folder) {
             // A folder with a "." keeps what it holds as stored.
             const bool flattened = flat && item.name.find('.') == std::string::npos;
+            if (!flattened && item.op == "create")
+                expected.folders.insert(folder + "/" + name);
             Place(item.children, flattened ? folder : folder + "/" + name, from, flattened, copy, keep,
                   expected);
             continue;
