@@ -38,15 +38,35 @@ bool YInstallDefinition::IsElement(const YXmlItem& item, const char* name)
     return YString::CompareNoCase(item.name, YString(name)) == 0;
 }
 
+namespace {
+
+// The group of a copy without a name of its own, which goes with it; null for anything else.
+const YXmlItem* GroupOfUnnamedCopy(const YXmlItem& item)
+{
+    if (!YInstallDefinition::IsElement(item, InstallerTexts::CopyElement))
+        return nullptr;
+    for (const YAttribute* attribute : item.GetAttributes()) {
+        if (YString::CompareNoCase(attribute->name, YString(InstallerTexts::NameAttribute)) == 0)
+            return nullptr;
+    }
+    return item.GetParent();
+}
+
+} // namespace
+
 bool YInstallDefinition::IsForThisSystem(const YXmlItem& item)
 {
-    return IsOn(item, InstallerTexts::WindowsAttribute, true);
+    const YXmlItem* group = GroupOfUnnamedCopy(item);
+    return IsOn(item, InstallerTexts::WindowsAttribute, true) &&
+           (group == nullptr || IsForThisSystem(*group));
 }
 
 bool YInstallDefinition::IsRequired(const YXmlItem& item)
 {
     // Only the low byte counts, as the flag was always read.
-    return IsForThisSystem(item) && (GetNumber(item, InstallerTexts::RequiredAttribute, 0) & 0xFF) != 0;
+    const YXmlItem* group = GroupOfUnnamedCopy(item);
+    return IsForThisSystem(item) && ((GetNumber(item, InstallerTexts::RequiredAttribute, 0) & 0xFF) != 0 ||
+                                     (group != nullptr && IsRequired(*group)));
 }
 
 namespace {

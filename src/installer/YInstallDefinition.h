@@ -26,9 +26,11 @@ public:
     static bool IsBuildTime(const YString& text);
 
     // Whether a group, copy, configuration or row is for this system ("windows" not 0). One that is
-    // not is neither offered nor installed here, whatever else it says.
+    // not is neither offered nor installed here, whatever else it says. A copy without a name of its
+    // own goes with its group, here or not.
     static bool IsForThisSystem(const YXmlItem& item);
-    // Whether a group or copy is installed without being offered: for this system and "required".
+    // Whether a group or copy is installed without being offered: for this system and "required",
+    // or a copy without a name of a group that is.
     static bool IsRequired(const YXmlItem& item);
     // The elements whose "destination" the installation opens or links to: each link without a
     // preset and each step of the information pages, in document order.

@@ -650,6 +650,37 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <files destination=\"{destination}\">\n    <file name=\"notes\" op=\"delete\"/>\n"
              "  </files>\n" +
              Tail},
+        {"a group's folder where another group installs a file",
+         head + group + groupInto("{destination}/notes") + tail,
+         ":8: <file>: the file \"notes\" (\"/home/user/.local/opt/Quill Notes/notes/notes\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head + group + groupInto("{destination}/more") + tail},
+        {"a named copy of a group not for this system, into a folder the installation refuses",
+         head +
+             "  <files name=\"Other\" destination=\"{destination}/other\" src=\"program\" windows=\"0\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n    <copy name=\"Desk\" destination=\"{desktop}\"/>\n"
+             "  </files>\n" +
+             tail,
+         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller never "
+         "removes files from",
+         head +
+             "  <files name=\"Other\" destination=\"{destination}/other\" src=\"program\" windows=\"0\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n    <copy destination=\"{desktop}\"/>\n"
+             "  </files>\n" +
+             tail},
+        {"a copy's file where the group makes a folder",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
+             "    <copy destination=\"{destination}/x/setup\" createpath=\"0\"/>\n  </files>\n" +
+             tail,
+         ":5: <file>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
+             "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
+             "    <copy destination=\"{destination}/y\" createpath=\"0\"/>\n  </files>\n" +
+             tail},
     };
 }
 

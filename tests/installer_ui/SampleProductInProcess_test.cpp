@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -17,10 +15,7 @@
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YSfx.h"
-#include "lists/YDialogResponder.h"
 #include "support/DrawingTestSupport.h"
-#include "widgets/YUIScript.h"
-#include "widgets/YUIScriptRunner.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YFontEngine.h"
 
@@ -34,17 +29,6 @@ class SampleProductInProcess : public WizardTest
 {
 };
 
-std::string ReadTranscript(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, got);
-    return text;
-}
-
 TEST_F(SampleProductInProcess, TheWalkInstallsWithTheRightsTheTestsUserHasNot)
 {
     const std::string sample = sampletest::SampleDir();
@@ -57,7 +41,8 @@ TEST_F(SampleProductInProcess, TheWalkInstallsWithTheRightsTheTestsUserHasNot)
     if (!root) {
         // A user's readme opens through the desktop's opener: this one only says what it was given.
         const std::string bin = sandbox.Path() + "/bin";
-        installtest::WriteText(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >>\"" + sandbox.Path() + "/opened\"\n");
+        installtest::WriteText(bin + "/xdg-open",
+                               "#!/bin/sh\necho \"$@\" >>\"" + sandbox.Path() + "/opened\"\n");
         fs::permissions(bin + "/xdg-open", fs::perms(0755));
         const char* path = std::getenv("PATH");
         sandbox.Set("PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
@@ -72,33 +57,10 @@ TEST_F(SampleProductInProcess, TheWalkInstallsWithTheRightsTheTestsUserHasNot)
 
     const std::string main = sandbox.Home() + "/chosen/Program";
     const std::string banks = sandbox.Home() + "/chosen/Banks";
-    std::string text;
-    for (const std::string& line : sampletest::Script(root, main, banks))
-        text += line + "\n";
-    std::vector<YUIScript::Step> steps;
-    YUIScript::Error error;
-    ASSERT_TRUE(YUIScript::Parse(text, steps, error)) << YUIScript::Describe(error);
-    std::FILE* transcript = std::tmpfile();
-    ASSERT_NE(transcript, nullptr);
-    YUIScriptRunner::Options options;
-    options.folder = sandbox.Path() + "/walk";
-    options.transcript = transcript;
-    int endCode = -1;
-    options.end = [&](int code) {
-        endCode = code;
-        Core().PostQuit(std::this_thread::get_id(), code);
-    };
-    // The boxes of the forms, as the program shows them.
-    YDialogResponder dialogs(YMessageService::Current());
-    YMessageResponderScope scope(dialogs);
-    YUIScriptRunner runner(std::move(steps), display, options);
-    runner.Start();
-    window.ShowModal(nullptr);
-    const int result = runner.Finish(0);
-    const std::string walked = ReadTranscript(transcript);
-    std::fclose(transcript);
-    ASSERT_EQ(endCode, -1) << walked;
-    ASSERT_EQ(result, 0) << walked;
+    const std::string folder = sandbox.Path() + "/walk";
+    const Walked walked = Walk(window, sampletest::Script(root, main, banks), folder);
+    ASSERT_EQ(walked.endCode, -1) << walked.transcript;
+    ASSERT_EQ(walked.result, 0) << walked.transcript;
 
     sampletest::ExpectInstalled(root, main, banks);
     if (!root) {
@@ -109,7 +71,7 @@ TEST_F(SampleProductInProcess, TheWalkInstallsWithTheRightsTheTestsUserHasNot)
         GTEST_SKIP() << "the pictures' text needs FreeType " << drawingtest::GoldenFreeTypeVersion();
     for (const std::string& page : sampletest::ComparedPages()) {
         YBitmap shot;
-        shot.LoadPNGFile(Y(options.folder + "/" + page + ".png"));
+        shot.LoadPNGFile(Y(folder + "/" + page + ".png"));
         drawingtest::ExpectGolden(shot, "installer/sample_" + page + ".png");
     }
 }

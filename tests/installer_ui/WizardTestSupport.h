@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <thread>
+
 #include "controls/YControl.h"
 #include "controls/YStatic.h"
 #include "core/YException.h"
@@ -20,8 +23,11 @@
 #include "installer_ui/YSetupPage.h"
 #include "installer_ui/YSetupWindow.h"
 #include "lists/DialogTestSupport.h"
+#include "lists/YDialogResponder.h"
 #include "lists/YMessageDialogWindow.h"
 #include "widgets/YButton.h"
+#include "widgets/YUIScript.h"
+#include "widgets/YUIScriptRunner.h"
 #include "windowing/ImageTestSupport.h"
 
 namespace wizardtest {
@@ -222,6 +228,52 @@ protected:
     {
         YMessageDialogWindow* box = Find<YMessageDialogWindow>();
         return box != nullptr ? S(box->GetInfo()->GetContent().GetText()) : "";
+    }
+
+    // A walk of the shown wizard by the script's lines, as the setup program walks it offscreen,
+    // with the boxes it shows: the runner's result, the code a failed step ended it with (-1:
+    // none), and the transcript. Shots land in the folder.
+    struct Walked
+    {
+        int result = -1;
+        int endCode = -1;
+        std::string transcript;
+    };
+    Walked Walk(YSetupWindow& window, const std::vector<std::string>& script, const std::string& folder)
+    {
+        Walked walked;
+        std::string text;
+        for (const std::string& line : script)
+            text += line + "\n";
+        std::vector<YUIScript::Step> steps;
+        YUIScript::Error error;
+        if (!YUIScript::Parse(text, steps, error)) {
+            walked.transcript = "the walk does not parse: " + YUIScript::Describe(error);
+            return walked;
+        }
+        std::FILE* transcript = std::tmpfile();
+        YUIScriptRunner::Options options;
+        options.folder = folder;
+        options.transcript = transcript;
+        options.end = [&](int code) {
+            walked.endCode = code;
+            Core().PostQuit(std::this_thread::get_id(), code);
+        };
+        YDialogResponder dialogs(YMessageService::Current());
+        YMessageResponderScope scope(dialogs);
+        YUIScriptRunner runner(std::move(steps), display, options);
+        runner.Start();
+        window.ShowModal(nullptr);
+        walked.result = runner.Finish(0);
+        if (transcript != nullptr) {
+            std::fflush(transcript);
+            std::rewind(transcript);
+            char buffer[4096];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, transcript)) > 0;)
+                walked.transcript.append(buffer, got);
+            std::fclose(transcript);
+        }
+        return walked;
     }
 
     std::unique_ptr<installtest::PackedPayload> payload;

@@ -136,6 +136,19 @@ TEST_F(ComponentsPageTest, RequiredAndOtherSystemsElementsAreNoComponents)
     EXPECT_EQ(Enabled(window.GetDefinition()), "Core=0 Extra=1 Other=0 Linked=1 Docs=1 Presets=1");
 }
 
+TEST_F(ComponentsPageTest, ACopyWithoutANameGoesWithItsGroupHereOrNot)
+{
+    YLargeResourceLibrary& container =
+        Pack("name=\"Demo\"", "<files name=\"Core\" required=\"1\"><copy/></files>"
+                              "<files name=\"Other\" windows=\"0\"><copy/></files>"
+                              "<files name=\"Docs\"><copy/></files>");
+    YSetupWindow window(container, WithoutInstalling());
+    YComponentSetupPage* page = Page(window);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Names(*page), (std::vector<std::string>{"Docs"}));
+    EXPECT_EQ(Enabled(window.GetDefinition()), "Core=1 -=1 Other=0 -=0 Docs=1 -=1");
+}
+
 TEST_F(ComponentsPageTest, EqualNamesFormOneComponentAndNextWritesEveryElement)
 {
     YLargeResourceLibrary& container =

@@ -86,6 +86,10 @@ constexpr const char* TargetGone =
 constexpr const char* TargetThrough =
     "\"{0}\" (\"{1}\" for a user) passes through \"{2}\", {3}, so the system finds no folder there and "
     "there would be nothing to open: write the path without it";
+constexpr const char* FileAndFolder =
+    "the {0} \"{1}\" (\"{2}\" for a user) would be made where the \"{3}\" on line {4} makes a {5}: the "
+    "installation would stop there, having installed nothing; give one of them another name";
+constexpr const char* AFile = "file";
 constexpr const char* MadeAsFile = "which the installation installs as a file";
 constexpr const char* NothingMade = "which the installation does not make";
 constexpr const char* DeletedBy = "what the \"{0}\" on line {1} deletes (\"op\"=\"{2}\")";
@@ -428,8 +432,10 @@ public:
             const std::vector<Installed> installed = ListInstalled(root, macros, first);
             CheckFullPaths(root, macros, allUsers);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
-            if (!allUsers)
+            if (!allUsers) {
+                CheckFileAndFolderAtOnePlace(installed);
                 CheckTargets(root, macros, installed);
+            }
         }
         // The folders page proposes an alternative in the first default's place, and refuses it on
         // Next as it would refuse that one: it is judged so, the other rows at their first defaults.
@@ -499,16 +505,9 @@ public:
                         refusedRows.push_back(YString::FromUtf8(
                             Formatted("{{{0}}}",
                                       child->GetAttribute(YString(InstallerTexts::IdAttribute), YString()))));
-        for (const YXmlItem* child : root.GetSubItems()) {
-            if (Same(child->name, InstallerTexts::FilesElement) && IsInstalledHere(*child)) {
-                if (Has(*child, InstallerTexts::DestinationAttribute))
-                    check(*child, DestinationOf(*child), false);
-                for (const YXmlItem* copy : child->GetSubItems())
-                    if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy) &&
-                        Has(*copy, InstallerTexts::DestinationAttribute))
-                        check(*copy, DestinationOf(*copy), false);
-            }
-        }
+        for (const YXmlItem* element : GroupsAndCopiesHere(root))
+            if (Has(*element, InstallerTexts::DestinationAttribute))
+                check(*element, DestinationOf(*element), false);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             check(*target, DestinationOf(*target), true);
     }
@@ -616,14 +615,8 @@ public:
                 if (const char* why = YInstallationFolders::WhyNotRemovable(folder, mainPath))
                     Refused(*element, NotRemovable, written, folder, whose, why);
         }
-        for (const YXmlItem* group : root.GetSubItems()) {
-            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
-                continue;
-            CheckDestination(macros, *group, mainPath, whose);
-            for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
-                    CheckDestination(macros, *copy, mainPath, whose);
-        }
+        for (const YXmlItem* element : GroupsAndCopiesHere(root))
+            CheckDestination(macros, *element, mainPath, whose);
         // A row's own folder under such a name is the row's mistake: named at its line.
         std::vector<std::pair<YString, const YXmlItem*>> rows;
         for (const auto& [element, written] : proposed)
@@ -661,6 +654,22 @@ public:
     }
 
     static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
+    // The groups and copies that install on this system, in document order: a copy with a name
+    // of its own on its own choice, whether its group installs here or not.
+    static std::vector<const YXmlItem*> GroupsAndCopiesHere(const YXmlItem& root)
+    {
+        std::vector<const YXmlItem*> here;
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement))
+                continue;
+            if (IsInstalledHere(*group))
+                here.push_back(group);
+            for (const YXmlItem* copy : group->GetSubItems())
+                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                    here.push_back(copy);
+        }
+        return here;
+    }
     // A "windows" that is no number is refused as such; what it would hide is not said again.
     static bool IsWindowsNumber(const YXmlItem& item)
     {
@@ -897,15 +906,7 @@ public:
     // what lies there, would stop the installation.
     void CheckHiddenFolders(const YXmlItem& root)
     {
-        std::vector<const YXmlItem*> users;
-        for (const YXmlItem* group : root.GetSubItems()) {
-            if (!Same(group->name, InstallerTexts::FilesElement) || !IsInstalledHere(*group))
-                continue;
-            users.push_back(group);
-            for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
-                    users.push_back(copy);
-        }
+        std::vector<const YXmlItem*> users = GroupsAndCopiesHere(root);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
@@ -968,6 +969,45 @@ public:
     }
 
     using Outcomes = YInstallEngine::Outcomes;
+
+    // A file and a folder cannot share one place: the installation stops at the second, before it
+    // has installed anything. A file deleted first frees its place.
+    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed)
+    {
+        struct Made
+        {
+            bool folder;
+            const YXmlItem* element;
+        };
+        std::map<std::u16string, Made> made;
+        for (const Installed& target : installed) {
+            const std::u16string path = target.path.ToStdU16();
+            if (target.does == YInstallEngine::Does::Deletes && !target.folder)
+                made.erase(path);
+            if (target.does != YInstallEngine::Does::Makes || target.entry == nullptr)
+                continue;
+            std::vector<std::pair<YString, bool>> places = {{target.path, target.folder}};
+            for (YString at = YFile::GetDirectoryPart(target.path); at.GetLength() > 1;
+                 at = YFile::GetDirectoryPart(at))
+                places.emplace_back(at, true);
+            for (const auto& [place, folder] : places) {
+                const auto found = made.find(place.ToStdU16());
+                if (found == made.end()) {
+                    made[place.ToStdU16()] = {folder, target.entry};
+                } else if (found->second.folder != folder && found->second.element != nullptr) {
+                    Problem(LineOf(*target.entry), target.entry->name,
+                            Formatted(FileAndFolder, target.folder ? AFolder : AFile,
+                                      DestinationOf(*target.entry).IsEmpty()
+                                          ? target.entry->GetAttribute(YString("name"), YString())
+                                          : DestinationOf(*target.entry),
+                                      target.path, found->second.element->name,
+                                      YString::FromInt(LineOf(*found->second.element)),
+                                      found->second.folder ? AFolder : AFile));
+                    return;
+                }
+            }
+        }
+    }
 
     // Why nothing, or no folder, is at the path once the installation is done.
     std::string WhyNothingThere(const Outcomes& stays, const YString& path) const

@@ -1,0 +1,656 @@
+// Install definitions drawn at random from a seed over the whole grammar a product author writes:
+// folder rows with defaults and alternatives, configurations, groups and copies with every flag,
+// files and folders with every "op", links, web and file addresses, closing steps, and paths in
+// every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
+// installation's own names). Each definition comes with the product's files and with the model
+// that says where the installation puts each file for a user and for all users.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace definitiongen {
+
+// The same numbers on every system: the engine is fixed by the standard, the draws are our own.
+class Draw
+{
+public:
+    explicit Draw(uint64_t seed) : m_engine(seed) {}
+    size_t Below(size_t count) { return count == 0 ? 0 : static_cast<size_t>(m_engine() % count); }
+    bool Chance(int percent) { return static_cast<int>(m_engine() % 100) < percent; }
+    template <class T> const T& Pick(const std::vector<T>& from) { return from[Below(from.size())]; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+struct Row
+{
+    std::string id;
+    std::vector<std::string> defaults; // the first, then the alternatives
+    bool remembered = false;
+    bool hidden = false;
+};
+
+struct Configuration
+{
+    std::string id;
+    bool setup = true;
+    bool hidden = false;
+};
+
+// A file or folder of a group's stored tree.
+struct Item
+{
+    bool folder = false;
+    std::string name;
+    std::string op;
+    std::vector<Item> children;
+};
+
+struct Copy
+{
+    std::string destination;
+    std::string name; // empty: goes with its group's box
+    bool required = false;
+    bool hidden = false;
+    bool createPath = true;
+    bool flat = false;
+    std::optional<std::string> configurations;
+    std::string extensionFrom, extensionTo; // empty: none
+};
+
+struct Group
+{
+    std::string name;
+    std::string destination;
+    std::string src;
+    bool required = false;
+    bool hidden = false;
+    // The flags as written: a number, or an author's mistake.
+    std::string requiredText, windowsText;
+    bool createPath = true;
+    bool rewritable = true;
+    bool uninstall = true;
+    bool flat = false;
+    std::optional<std::string> configurations;
+    std::vector<Item> items;
+    std::vector<Copy> copies;
+};
+
+struct Link
+{
+    std::vector<std::string> folders; // menu folders on the way
+    std::string name;
+    std::string destination; // empty with a preset
+    std::string preset;
+    bool desktop = false;
+};
+
+struct Step
+{
+    std::string destination;
+    std::string text;
+    bool enabled = true;
+    bool wait = false;
+};
+
+struct Definition
+{
+    uint64_t seed = 0;
+    std::string product;
+    bool licence = false;
+    bool introduction = false;
+    std::vector<Row> rows;
+    std::vector<Configuration> configurations;
+    std::vector<Group> groups;
+    std::vector<Link> links;
+    std::vector<Step> steps;
+    // Folders, written with macros, that are there before the installation.
+    std::vector<std::string> existing;
+    // The product's files below the packed folder, by relative path.
+    std::map<std::string, std::string> files;
+    std::string xml;
+};
+
+// What a file's content is: its place in the packed folder, so a file found elsewhere says where
+// it came from.
+inline std::string Content(const std::string& source)
+{
+    return "stored " + source + "\n";
+}
+
+namespace detail {
+
+inline std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+inline std::string Attribute(const std::string& name, const std::string& value)
+{
+    return " " + name + "=\"" + Escape(value) + "\"";
+}
+
+// A macro in one of the letter cases an author writes.
+inline std::string Macro(Draw& draw, const std::string& name)
+{
+    std::string written = name;
+    if (draw.Chance(15)) {
+        std::transform(written.begin(), written.end(), written.begin(),
+                       [](char c) { return std::toupper(c); });
+    } else if (draw.Chance(15) && !written.empty()) {
+        written[0] = static_cast<char>(std::toupper(written[0]));
+    }
+    return "{" + written + "}";
+}
+
+inline const std::vector<std::string>& SystemMacros()
+{
+    static const std::vector<std::string> macros = {
+        "data",      "userdata",      "user",    "documents", "userdocuments", "programfiles", "components",
+        "startmenu", "userstartmenu", "desktop", "system",    "fonts",         "temp"};
+    return macros;
+}
+
+// The tail of a path below a folder, in the forms authors write.
+inline std::string Tail(Draw& draw, const std::string& name)
+{
+    static const std::vector<std::string> forms = {
+        "/NAME",     "/NAME",       "/NAME",  "/NAME Extra", "/sub/NAME", "/NAME/../NAME Two",
+        "/NAME/./x", "\\NAME",      "/setup", "/NAME/setup", "/NAME/",    "//NAME",
+        "/.NAME",    "/NAME/bin/.."};
+    std::string tail = draw.Pick(forms);
+    for (size_t at = tail.find("NAME"); at != std::string::npos; at = tail.find("NAME", at + name.size()))
+        tail.replace(at, 4, name);
+    return tail;
+}
+
+// A folder row's default: nearly always a product folder below a system folder.
+inline std::string RowDefault(Draw& draw, const std::string& name, bool main)
+{
+    const size_t form = draw.Below(100);
+    if (form < 60) {
+        static const std::vector<std::string> mains = {"programfiles", "programfiles", "programfiles",
+                                                       "components",   "data",         "userdata",
+                                                       "documents",    "user",         "temp"};
+        static const std::vector<std::string> seconds = {"documents",    "userdocuments", "data", "userdata",
+                                                         "programfiles", "temp",          "user"};
+        return Macro(draw, draw.Pick(main ? mains : seconds)) + Tail(draw, name);
+    }
+    if (form < 88)
+        return Macro(draw, "programfiles") + "/" + name + "/" + name;
+    static const std::vector<std::string> odd = {"NAME",
+                                                 "~/NAME",
+                                                 "$HOME/NAME",
+                                                 " {programfiles}/NAME",
+                                                 "{programfiles}",
+                                                 "{programfiles}/..",
+                                                 "{user}/.NAME",
+                                                 "{user}/.local/bin",
+                                                 "{desktop}",
+                                                 "{system}/NAME",
+                                                 "{fonts}/NAME",
+                                                 "{startmenu}/NAME",
+                                                 "{destination}/NAME",
+                                                 "{nosuchfolder}/NAME",
+                                                 "/NAME"};
+    std::string text = draw.Pick(odd);
+    for (size_t at = text.find("NAME"); at != std::string::npos; at = text.find("NAME", at + name.size()))
+        text.replace(at, 4, name);
+    return text;
+}
+
+// A group's or copy's folder: a row's macro or a system macro with a tail, or an odd form.
+inline std::string Destination(Draw& draw, const std::vector<Row>& rows, const std::string& name)
+{
+    const size_t form = draw.Below(100);
+    const std::string row = rows.empty() ? "destination" : draw.Pick(rows).id;
+    if (form < 35)
+        return Macro(draw, row);
+    if (form < 70)
+        return Macro(draw, row) + Tail(draw, name);
+    if (form < 90)
+        return Macro(draw, draw.Pick(SystemMacros())) + Tail(draw, name);
+    static const std::vector<std::string> odd = {
+        "~/NAME",   "$HOME/NAME",    " {ROW}/NAME", "{ROW}\\bin",        "NAME",
+        "{ROW}/..", "{ROW}/../NAME", "{ROW}/setup", "{ROW}/setup.state", "{ROW}/bin/..",
+        "{user}",   "{desktop}",     "{ROW}/NAME/", "{nosuchfolder}",    "{ROW}/ NAME"};
+    std::string text = draw.Pick(odd);
+    for (size_t at = text.find("NAME"); at != std::string::npos; at = text.find("NAME", at + name.size()))
+        text.replace(at, 4, name);
+    for (size_t at = text.find("ROW"); at != std::string::npos; at = text.find("ROW", at + row.size()))
+        text.replace(at, 3, row);
+    return text;
+}
+
+inline std::string FileName(Draw& draw, const std::string& stem)
+{
+    static const std::vector<std::string> forms = {
+        "STEM.txt", "STEM.txt", "STEM",     "STEM data.bin", "STEM.cfg", "setup", "setup.lock", "setup.state",
+        "STEM.txt", "STEM",     "STEM.txt", "STEM.dat",      "STEM.txt", "STEM",  "STEM.so",    "STEM.txt"};
+    std::string name = draw.Pick(forms);
+    const size_t at = name.find("STEM");
+    if (at != std::string::npos)
+        name.replace(at, 4, stem);
+    return name;
+}
+
+inline std::string FileOp(Draw& draw)
+{
+    const size_t op = draw.Below(100);
+    return op < 55 ? "create" : op < 80 ? "update" : op < 92 ? "delete" : "leave";
+}
+
+inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem, int depth)
+{
+    const size_t count = 1 + draw.Below(3);
+    // A file and a folder of one name cannot both be stored.
+    std::set<std::string> files, folders;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string own = stem + char('a' + i);
+        Item item;
+        if (depth < 2 && draw.Chance(25)) {
+            item.folder = true;
+            static const std::vector<std::string> names = {"bin",   "doc",   "lib.d",
+                                                           "share", "setup", "With Space"};
+            item.name = draw.Pick(names) + (draw.Chance(50) ? "" : own);
+            if (files.count(item.name) != 0)
+                item.name += own;
+            folders.insert(item.name);
+            const size_t op = draw.Below(100);
+            item.op = op < 60 ? "create" : op < 75 ? "update" : op < 90 ? "walk" : "delete";
+            Items(draw, item.children, own, depth + 1);
+            if (item.op == "delete") {
+                // A folder that goes holds only what goes with it.
+                for (Item& child : item.children) {
+                    child.folder = false;
+                    child.children.clear();
+                    child.op = "delete";
+                }
+            }
+        } else {
+            item.name = FileName(draw, own);
+            if (folders.count(item.name) != 0)
+                item.name += own;
+            files.insert(item.name);
+            item.op = FileOp(draw);
+        }
+        items.push_back(item);
+    }
+}
+
+inline void StoredFiles(const std::vector<Item>& items, const std::string& folder,
+                        std::map<std::string, std::string>& files)
+{
+    for (const Item& item : items) {
+        const std::string path = folder + "/" + item.name;
+        if (item.folder) {
+            StoredFiles(item.children, path, files);
+        } else if (item.op == "create" || item.op == "update") {
+            files[path] = Content(path);
+        }
+    }
+}
+
+inline void WriteItems(const std::vector<Item>& items, const std::string& indent, std::string& xml)
+{
+    for (const Item& item : items) {
+        if (item.folder) {
+            xml += indent + "<dir" + Attribute("name", item.name) + Attribute("op", item.op) + ">\n";
+            WriteItems(item.children, indent + "  ", xml);
+            xml += indent + "</dir>\n";
+        } else {
+            xml += indent + "<file" + Attribute("name", item.name) + Attribute("op", item.op) + "/>\n";
+        }
+    }
+}
+
+// A path of an installed file as the definition names it, for links and steps.
+inline void InstalledPaths(const std::vector<Item>& items, const std::string& folder,
+                           std::vector<std::string>& paths)
+{
+    for (const Item& item : items) {
+        const std::string path = folder + "/" + item.name;
+        if (item.folder) {
+            if (item.op != "delete")
+                paths.push_back(path);
+            InstalledPaths(item.children, path, paths);
+        } else if (item.op == "create" || item.op == "update") {
+            paths.push_back(path);
+        }
+    }
+}
+
+inline std::string Configurations(Draw& draw, const std::vector<Configuration>& configurations)
+{
+    std::string list;
+    for (const Configuration& configuration : configurations) {
+        if (draw.Chance(50))
+            list += (list.empty() ? "" : ",") + configuration.id;
+    }
+    if (draw.Chance(3))
+        list += (list.empty() ? "" : ",") + std::string("unknown");
+    return list;
+}
+
+inline std::string Flag(Draw& draw, bool on)
+{
+    if (!draw.Chance(5))
+        return on ? "1" : "0";
+    static const std::vector<std::string> odd = {"yes", " 0", "2", "false", "-1", ""};
+    return draw.Pick(odd);
+}
+
+} // namespace detail
+
+// Whether a flag's text is a number, as every flag must be.
+inline bool IsNumber(const std::string& text)
+{
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (at == text.size())
+        return false;
+    for (; at < text.size(); ++at)
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    return true;
+}
+
+// A flag's value: absent or no number gives the default.
+inline bool IsOn(const std::string& text, bool fallback)
+{
+    return IsNumber(text) ? std::stol(text) != 0 : fallback;
+}
+
+// One definition from its seed.
+inline Definition Generate(uint64_t seed)
+{
+    using namespace detail;
+    Draw draw(seed);
+    Definition d;
+    d.seed = seed;
+    static const std::vector<std::string> products = {"Fennel", "Quill Notes", "Brassica", "Tarn Tools",
+                                                      "Moss Synth"};
+    d.product = draw.Pick(products) + " " + std::to_string(seed % 1000);
+    d.licence = draw.Chance(30);
+    d.introduction = draw.Chance(40);
+
+    // Rows: the main one, then up to two more.
+    // A definition without rows is an update manager's package, which no wizard installs.
+    const size_t rowCount = 1 + draw.Below(3);
+    static const std::vector<std::string> mainIds = {"destination", "destination", "destination", "main",
+                                                     "app"};
+    static const std::vector<std::string> otherIds = {"banks", "extras", "samples", "sounds", "shared"};
+    for (size_t r = 0; r < rowCount; ++r) {
+        Row row;
+        row.id = r == 0 ? draw.Pick(mainIds) : otherIds[(r + draw.Below(2)) % otherIds.size()];
+        if (r > 0 && row.id == d.rows[0].id)
+            row.id += "2";
+        if (std::any_of(d.rows.begin(), d.rows.end(), [&](const Row& other) { return other.id == row.id; }))
+            row.id += "3";
+        const std::string name = d.product + (r == 0 ? "" : " " + row.id);
+        row.defaults.push_back(RowDefault(draw, name, r == 0));
+        const size_t alternatives = draw.Chance(30) ? 1 + draw.Below(2) : 0;
+        for (size_t a = 0; a < alternatives; ++a) {
+            if (draw.Chance(50)) {
+                // An alternative that is there before the installation.
+                const std::string there = Macro(draw, r == 0 ? "user" : "documents") + "/Existing " +
+                                          std::to_string(r) + std::to_string(a);
+                row.defaults.push_back(there);
+                d.existing.push_back(there);
+            } else {
+                row.defaults.push_back(RowDefault(draw, name + " Alt", r == 0));
+            }
+        }
+        row.remembered = draw.Chance(40);
+        row.hidden = draw.Chance(2);
+        d.rows.push_back(row);
+    }
+
+    // Configurations: none, or two to three of which the first is offered.
+    if (draw.Chance(45)) {
+        static const std::vector<std::string> ids = {"full", "minimal", "custom"};
+        const size_t count = 2 + draw.Below(2);
+        for (size_t c = 0; c < count; ++c) {
+            Configuration configuration;
+            configuration.id = ids[c];
+            configuration.setup = c == 0 || !draw.Chance(40);
+            configuration.hidden = c > 0 && draw.Chance(15);
+            d.configurations.push_back(configuration);
+        }
+    }
+
+    // Groups; a name used again joins the earlier component.
+    static const std::vector<std::string> names = {"Program", "Documentation", "Samples", "Plug-ins",
+                                                   "Fonts"};
+    const size_t groupCount = 1 + draw.Below(4);
+    for (size_t g = 0; g < groupCount; ++g) {
+        Group group;
+        group.name = g > 0 && draw.Chance(15) ? d.groups[draw.Below(g)].name : names[g];
+        group.src = "g" + std::to_string(g);
+        const auto earlier = std::find_if(d.groups.begin(), d.groups.end(),
+                                          [&](const Group& other) { return other.name == group.name; });
+        group.destination = Destination(draw, d.rows, group.name);
+        if (earlier != d.groups.end()) {
+            group.requiredText = earlier->requiredText;
+            group.windowsText = earlier->windowsText;
+            group.configurations = earlier->configurations;
+        } else {
+            group.requiredText = draw.Chance(30) ? Flag(draw, true) : "";
+            group.windowsText = draw.Chance(10) ? Flag(draw, false) : "";
+            if (draw.Chance(35))
+                group.configurations = Configurations(draw, d.configurations);
+        }
+        group.required = IsOn(group.requiredText, false);
+        group.hidden = !IsOn(group.windowsText, true);
+        group.createPath = !draw.Chance(20);
+        group.rewritable = !draw.Chance(15);
+        group.uninstall = !draw.Chance(10);
+        group.flat = draw.Chance(15);
+        Items(draw, group.items, "g" + std::to_string(g), 0);
+        if (draw.Chance(25)) {
+            Copy copy;
+            copy.destination = Destination(draw, d.rows, group.name + " Copy");
+            if (draw.Chance(50))
+                copy.name = group.name + " copy";
+            copy.required = draw.Chance(15);
+            copy.hidden = draw.Chance(10);
+            copy.createPath = !draw.Chance(20);
+            copy.flat = draw.Chance(15);
+            if (!copy.name.empty() && draw.Chance(30))
+                copy.configurations = Configurations(draw, d.configurations);
+            if (draw.Chance(50)) {
+                copy.extensionFrom = "txt";
+                copy.extensionTo = draw.Chance(80) ? "md" : "state";
+            }
+            group.copies.push_back(copy);
+        }
+        StoredFiles(group.items, group.src, d.files);
+        d.groups.push_back(group);
+    }
+
+    // What links and steps may name: the groups' files and folders as the definition writes them.
+    std::vector<std::string> targets;
+    for (const Group& group : d.groups) {
+        InstalledPaths(group.items, group.destination, targets);
+        for (const Copy& copy : group.copies)
+            InstalledPaths(group.items, copy.destination, targets);
+        targets.push_back(group.destination);
+    }
+    const auto target = [&]() -> std::string {
+        const size_t form = draw.Below(100);
+        if (form < 65 && !targets.empty())
+            return draw.Pick(targets);
+        if (form < 75)
+            return "http://127.0.0.1:9/" + std::to_string(seed % 97);
+        if (form < 80)
+            return "https://127.0.0.1:9/help";
+        if (form < 88 && !targets.empty())
+            return "file://" + draw.Pick(targets);
+        if (form < 94)
+            return Macro(draw, d.rows.empty() ? "destination" : d.rows[0].id) + "/missing.txt";
+        static const std::vector<std::string> odd = {
+            "readme.txt", "~/readme.txt", "{destination}\\readme.txt", " {destination}/readme.txt"};
+        return draw.Pick(odd);
+    };
+    const size_t linkCount = draw.Below(4);
+    static const std::vector<std::string> linkNames = {"Read me",  "Start",  "Help",
+                                                       "Web site", "Folder", "Tool"};
+    for (size_t l = 0; l < linkCount; ++l) {
+        Link link;
+        link.name = linkNames[l];
+        if (draw.Chance(60))
+            link.folders.push_back(d.product);
+        if (!link.folders.empty() && draw.Chance(20))
+            link.folders.push_back("More");
+        if (draw.Chance(15)) {
+            link.preset = draw.Chance(70) ? "uninstall" : "update";
+        } else {
+            link.destination = target();
+        }
+        link.desktop = draw.Chance(20);
+        d.links.push_back(link);
+    }
+    const size_t stepCount = draw.Chance(40) ? 1 + draw.Below(2) : 0;
+    for (size_t s = 0; s < stepCount; ++s) {
+        Step step;
+        step.destination = target();
+        step.text = draw.Chance(60) ? "Open " + std::to_string(s) : "";
+        step.enabled = !draw.Chance(15);
+        step.wait = draw.Chance(30);
+        d.steps.push_back(step);
+    }
+
+    // The document, one element a line so that a refusal's line names one element.
+    std::string& xml = d.xml;
+    xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    xml += "<install" + Attribute("name", d.product) + ">\n";
+    if (d.introduction)
+        xml += "  <onstart><info type=\"introduction\"/></onstart>\n";
+    if (d.licence) {
+        xml += "  <licence name=\"licence.txt\"/>\n";
+        d.files["licence.txt"] = "The licence.\n";
+    }
+    for (const Configuration& configuration : d.configurations) {
+        xml += "  <configuration" + Attribute("id", configuration.id) + Attribute("name", configuration.id);
+        if (!configuration.setup)
+            xml += Attribute("setup", "0");
+        if (configuration.hidden)
+            xml += Attribute("windows", "0");
+        xml += ">The " + configuration.id + " set.</configuration>\n";
+    }
+    for (const Group& group : d.groups) {
+        xml += "  <files" + Attribute("name", group.name) + Attribute("destination", group.destination) +
+               Attribute("src", group.src);
+        if (!group.requiredText.empty())
+            xml += Attribute("required", group.requiredText);
+        if (!group.windowsText.empty())
+            xml += Attribute("windows", group.windowsText);
+        if (!group.createPath)
+            xml += Attribute("createpath", "0");
+        if (!group.rewritable)
+            xml += Attribute("rewritable", "0");
+        if (!group.uninstall)
+            xml += Attribute("uninstall", "0");
+        if (group.flat)
+            xml += Attribute("ignoresubdirs", "1");
+        if (group.configurations)
+            xml += Attribute("configurations", *group.configurations);
+        xml += ">\n";
+        WriteItems(group.items, "    ", xml);
+        for (const Copy& copy : group.copies) {
+            xml += "    <copy" + Attribute("destination", copy.destination);
+            if (!copy.name.empty())
+                xml += Attribute("name", copy.name);
+            if (copy.required)
+                xml += Attribute("required", "1");
+            if (copy.hidden)
+                xml += Attribute("windows", "0");
+            if (!copy.createPath)
+                xml += Attribute("createpath", "0");
+            if (copy.flat)
+                xml += Attribute("ignoresubdirs", "1");
+            if (copy.configurations)
+                xml += Attribute("configurations", *copy.configurations);
+            if (copy.extensionFrom.empty()) {
+                xml += "/>\n";
+            } else {
+                xml += ">\n      <extension" + Attribute("src", copy.extensionFrom) +
+                       Attribute("dst", copy.extensionTo) + "/>\n    </copy>\n";
+            }
+        }
+        xml += "  </files>\n";
+    }
+    for (const Row& row : d.rows) {
+        xml += "  <directory" + Attribute("id", row.id) + Attribute("name", row.id + " folder") +
+               Attribute("default", row.defaults[0]);
+        if (row.remembered)
+            xml += Attribute("StoreSystemDefaults", "1");
+        if (row.hidden)
+            xml += Attribute("windows", "0");
+        if (row.defaults.size() == 1) {
+            xml += ">Where " + row.id + " goes.</directory>\n";
+        } else {
+            xml += ">Where " + row.id + " goes.\n";
+            for (size_t a = 1; a < row.defaults.size(); ++a)
+                xml += "    <default>" + Escape(row.defaults[a]) + "</default>\n";
+            xml += "  </directory>\n";
+        }
+    }
+    // Links grouped by their menu folders, in the order drawn.
+    std::string opened;
+    for (const Link& link : d.links) {
+        std::string element = "<shortcut" + Attribute("name", link.name);
+        if (!link.preset.empty())
+            element += Attribute("preset", link.preset);
+        else
+            element += Attribute("destination", link.destination);
+        if (link.desktop)
+            element += Attribute("desktop", "1");
+        element += "/>";
+        std::string open, close;
+        for (const std::string& folder : link.folders) {
+            open += "<shortcutdirectory" + Attribute("name", folder) + ">";
+            close = "</shortcutdirectory>" + close;
+        }
+        xml += "  " + open + "\n    " + element + "\n  " + close + "\n";
+    }
+    xml += "  <onsuccess>\n    <info type=\"success\"/>\n";
+    for (const Step& step : d.steps) {
+        xml += "    <execute" + Attribute("destination", step.destination);
+        if (!step.enabled)
+            xml += Attribute("enabled", "0");
+        if (step.wait)
+            xml += Attribute("wait", "1");
+        xml += step.text.empty() ? "/>\n" : ">" + Escape(step.text) + "</execute>\n";
+    }
+    xml += "  </onsuccess>\n  <onerror><info type=\"error\"/></onerror>\n</install>\n";
+    return d;
+}
+
+} // namespace definitiongen

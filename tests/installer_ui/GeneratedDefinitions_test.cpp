@@ -1,0 +1,719 @@
+// Definitions drawn from a seed, each packed by the packer and, when it packs, installed as a user
+// and as root through a walk of every page in each offered configuration with every component
+// chosen, then removed by its uninstaller: the packer refuses a definition with its line, or the
+// installation puts every file and link where the definition names them, nothing outside the
+// chosen and system folders, and the uninstaller leaves only what stays by design.
+// Y_GENERATED_SEED and Y_GENERATED_COUNT change the run (tools/generated_definitions.sh).
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WizardTestSupport.h"
+#include "installer/DefinitionGenerator.h"
+#include "installer/ThreadTestSupport.h"
+#include "installer/YUninstallThread.h"
+#include "installer_ui/YProcessingSetupPage.h"
+#include "io/YFile.h"
+#include "io/YSfx.h"
+#include "support/SystemSandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gen = definitiongen;
+using installtest::Quote;
+using installtest::ReadText;
+using installtest::WriteText;
+using installtest::Y;
+
+// The run of continuous integration; the longer run of a packer change takes ten times as many.
+// Under the thread checker the run looks at the threads of the installation, which a few show.
+constexpr uint64_t CiSeed = 152006;
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr size_t CiCount = 20;
+#else
+constexpr size_t CiCount = 100;
+#endif
+#else
+constexpr size_t CiCount = 100;
+#endif
+
+uint64_t Setting(const char* name, uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != 0 ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Where the definition puts things for one installation, by the folder tables of the reference.
+class Model
+{
+public:
+    Model(const gen::Definition& definition, const SystemSandbox& box, bool root,
+          const std::string& configuration)
+        : d(definition), m_root(root), m_configuration(configuration)
+    {
+        const std::string S = box.Root(), H = box.Home(), D = box.Home() + "/.local/share";
+        m_macros = {{"data", root ? S + "/var/lib/Olvenworks" : D + "/Olvenworks"},
+                    {"userdata", D + "/Olvenworks"},
+                    {"user", H},
+                    {"documents", H + "/Documents"},
+                    {"userdocuments", H + "/Documents"},
+                    {"programfiles", root ? S + "/opt" : H + "/.local/opt"},
+                    {"components", root ? S + "/opt/common" : H + "/.local/opt/common"},
+                    {"startmenu", root ? S + "/usr/share/applications" : D + "/applications"},
+                    {"startmenuprograms", root ? S + "/usr/share/applications" : D + "/applications"},
+                    {"userstartmenu", D + "/applications"},
+                    {"userstartmenuprograms", D + "/applications"},
+                    {"desktop", H + "/Desktop"},
+                    {"userdesktop", H + "/Desktop"},
+                    {"system", root ? S + "/var" : D},
+                    {"fonts", root ? S + "/usr/share/fonts" : D + "/fonts"},
+                    {"temp", box.Temp()},
+                    {".exe", ""}};
+        for (const auto& [name, value] : m_macros)
+            if (!value.empty())
+                systemFolders.push_back(value);
+        menu = m_macros["startmenu"];
+        store = root ? S + "/var/lib/yregistry" : D + "/yregistry";
+        // The rows: the first default, or the first alternative there when the first is not.
+        for (const gen::Row& row : d.rows) {
+            std::vector<std::string> candidates;
+            for (const std::string& text : row.defaults)
+                candidates.push_back(Place(text).value_or(""));
+            std::string chosen = candidates[0];
+            if (!Exists(chosen)) {
+                for (size_t a = 1; a < candidates.size(); ++a) {
+                    if (!candidates[a].empty() && Exists(candidates[a])) {
+                        chosen = candidates[a];
+                        break;
+                    }
+                }
+            }
+            m_rows[Lower(row.id)] = chosen;
+        }
+        mainFolder = d.rows.empty() ? "" : m_rows[Lower(d.rows[0].id)];
+        for (const auto& [id, folder] : m_rows)
+            chosenFolders.push_back(folder);
+    }
+
+    // The text with its macros expanded; a name in braces that is none stays.
+    std::string Expand(const std::string& text) const
+    {
+        std::string out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t close = text[at] == '{' ? text.find('}', at) : std::string::npos;
+            if (close != std::string::npos) {
+                const std::string name = Lower(text.substr(at + 1, close - at - 1));
+                const auto row = m_rows.find(name);
+                const auto macro = m_macros.find(name);
+                if (row != m_rows.end()) {
+                    out += row->second;
+                    at = close + 1;
+                    continue;
+                }
+                if (macro != m_macros.end()) {
+                    out += macro->second;
+                    at = close + 1;
+                    continue;
+                }
+            }
+            out += text[at++];
+        }
+        return out;
+    }
+
+    // The full path the text names, without "." and ".." steps; none when it is no full path.
+    std::optional<std::string> Place(const std::string& text) const
+    {
+        // The installation reads another system's "\\" as "/".
+        std::string expanded = Expand(text);
+        std::replace(expanded.begin(), expanded.end(), '\\', '/');
+        if (expanded.empty() || expanded[0] != '/')
+            return std::nullopt;
+        std::vector<std::string> parts;
+        size_t at = 0;
+        while (at <= expanded.size()) {
+            size_t slash = expanded.find('/', at);
+            if (slash == std::string::npos)
+                slash = expanded.size();
+            const std::string part = expanded.substr(at, slash - at);
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            at = slash + 1;
+        }
+        std::string path;
+        for (const std::string& part : parts)
+            path += "/" + part;
+        return path.empty() ? "/" : path;
+    }
+
+    static bool Exists(const std::string& path)
+    {
+        std::error_code ignored;
+        return !path.empty() && fs::exists(path, ignored);
+    }
+
+    bool Setup() const
+    {
+        for (const gen::Configuration& c : d.configurations)
+            if (c.id == m_configuration)
+                return c.setup;
+        return true;
+    }
+
+    // Whether a component starts checked in the configuration: its first element decides.
+    bool StartsChecked(const std::optional<std::string>& list) const
+    {
+        if (!list)
+            return true;
+        size_t at = 0;
+        while (at <= list->size()) {
+            size_t comma = list->find(',', at);
+            if (comma == std::string::npos)
+                comma = list->size();
+            if (!m_configuration.empty() && Lower(list->substr(at, comma - at)) == Lower(m_configuration))
+                return true;
+            at = comma + 1;
+        }
+        return false;
+    }
+
+    // Whether the group installs here: not on this system with "windows"="0", else always when
+    // required, else as the components page leaves it (every box checked with the page shown).
+    bool Installs(const gen::Group& g) const
+    {
+        if (g.hidden)
+            return false;
+        return g.required || Setup() || StartsChecked(First(g.name)->configurations);
+    }
+    bool Installs(const gen::Group& g, const gen::Copy& c) const
+    {
+        // A copy without a name goes with its group, here or not.
+        if (c.hidden || (c.name.empty() && g.hidden))
+            return false;
+        if (c.name.empty())
+            return c.required || Installs(g);
+        return c.required || Setup() || StartsChecked(FirstCopy(c.name)->configurations);
+    }
+
+    // The components page's boxes in order: the component's name and whether it starts checked.
+    std::vector<std::pair<std::string, bool>> Boxes() const
+    {
+        std::vector<std::pair<std::string, bool>> boxes;
+        const auto seen = [&](const std::string& name) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](const auto& box) { return box.first == name; });
+        };
+        for (const gen::Group& g : d.groups) {
+            if (!g.hidden && !g.required && !seen(g.name))
+                boxes.emplace_back(g.name, StartsChecked(g.configurations));
+            for (const gen::Copy& c : g.copies) {
+                if (!c.name.empty() && !c.hidden && !c.required && !seen(c.name))
+                    boxes.emplace_back(c.name, StartsChecked(c.configurations));
+            }
+        }
+        return boxes;
+    }
+
+    // Whether the folders page shows: a chosen group or copy names a row.
+    bool FoldersShown() const { return !UsedFolders().empty(); }
+
+    // The chosen folders that a chosen group or copy names, which the installation makes.
+    std::vector<std::string> UsedFolders() const
+    {
+        std::vector<std::string> used;
+        for (const auto& [id, folder] : m_rows) {
+            bool named = false;
+            for (const gen::Group& g : d.groups) {
+                named =
+                    named || (Installs(g) && Lower(g.destination).find("{" + id + "}") != std::string::npos);
+                for (const gen::Copy& c : g.copies)
+                    named = named || (Installs(g, c) &&
+                                      Lower(c.destination).find("{" + id + "}") != std::string::npos);
+            }
+            if (named)
+                used.push_back(folder);
+        }
+        return used;
+    }
+
+    const gen::Definition& d;
+    std::string mainFolder, menu, store;
+    std::vector<std::string> chosenFolders, systemFolders;
+
+private:
+    const gen::Group* First(const std::string& name) const
+    {
+        for (const gen::Group& g : d.groups)
+            if (g.name == name)
+                return &g;
+        return nullptr;
+    }
+    const gen::Copy* FirstCopy(const std::string& name) const
+    {
+        for (const gen::Group& g : d.groups)
+            for (const gen::Copy& c : g.copies)
+                if (c.name == name)
+                    return &c;
+        return nullptr;
+    }
+
+    bool m_root;
+    std::string m_configuration;
+    std::map<std::string, std::string> m_macros;
+    std::map<std::string, std::string> m_rows;
+};
+
+// What one installation must leave: each file's content or its absence, and the files kept by
+// the uninstaller.
+struct Expected
+{
+    std::map<std::string, std::optional<std::string>> files;
+    std::set<std::string> folders;
+    std::set<std::string> kept;
+    std::vector<std::string> problems;
+};
+
+std::string Renamed(const std::string& name, const gen::Copy* copy)
+{
+    if (copy == nullptr || copy->extensionFrom.empty())
+        return name;
+    const std::string from = "." + copy->extensionFrom;
+    if (name.size() > from.size() && name.compare(name.size() - from.size(), from.size(), from) == 0)
+        return name.substr(0, name.size() - from.size()) + "." + copy->extensionTo;
+    return name;
+}
+
+void Place(const std::vector<gen::Item>& items, const std::string& folder, const std::string& source,
+           bool flat, const gen::Copy* copy, bool keep, Expected& expected)
+{
+    for (const gen::Item& item : items) {
+        const std::string name = Renamed(item.name, copy);
+        const std::string from = source + "/" + item.name;
+        if (item.folder) {
+            // A folder with a "." keeps what it holds as stored.
+            const bool flattened = flat && item.name.find('.') == std::string::npos;
+            if (!flattened && item.op == "create")
+                expected.folders.insert(folder + "/" + name);
+            Place(item.children, flattened ? folder : folder + "/" + name, from, flattened, copy, keep,
+                  expected);
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        if (item.op == "create" || item.op == "update") {
+            expected.files[path] = gen::Content(from);
+            if (keep)
+                expected.kept.insert(path);
+        } else if (item.op == "delete") {
+            expected.files[path] = std::nullopt;
+            expected.kept.erase(path);
+        }
+    }
+}
+
+Expected Expect(const Model& model)
+{
+    Expected expected;
+    // The main folder holds the installed setup program; the chosen folders in use are made.
+    expected.folders.insert(model.mainFolder);
+    for (const std::string& folder : model.UsedFolders())
+        expected.folders.insert(folder);
+    for (const gen::Group& g : model.d.groups) {
+        const bool keep = !g.rewritable || !g.uninstall;
+        const auto into = [&](const std::string& destination, bool flat, const gen::Copy* copy) {
+            const std::optional<std::string> folder = model.Place(destination);
+            if (!folder) {
+                expected.problems.push_back("\"" + destination + "\" is no full path, yet it packed");
+                return;
+            }
+            // Nothing is flattened into a folder whose own name holds a ".".
+            const bool bundle = folder->substr(folder->rfind('/') + 1).find('.') != std::string::npos;
+            Place(g.items, *folder, g.src, flat && !bundle, copy, keep, expected);
+            expected.folders.insert(*folder);
+            if (keep)
+                expected.kept.insert(*folder);
+        };
+        if (model.Installs(g))
+            into(g.destination, g.flat, nullptr);
+        for (const gen::Copy& c : g.copies)
+            if (model.Installs(g, c))
+                into(c.destination, c.flat, &c);
+    }
+    return expected;
+}
+
+// A file address names the file: its path; any other text as it is.
+std::string FileOf(const std::string& written)
+{
+    return written.rfind("file://", 0) == 0 ? written.substr(7) : written;
+}
+
+bool Below(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && (path == folder || path.rfind(folder + "/", 0) == 0);
+}
+bool Above(const std::string& path, const std::string& folder)
+{
+    return folder.rfind(path + "/", 0) == 0;
+}
+
+class GeneratedDefinitions : public wizardtest::WizardTest
+{
+protected:
+    // Packs the definition as an author would; empty when it packed, else what the packer said.
+    std::string Pack(const gen::Definition& d, const std::string& folder)
+    {
+        for (const auto& [name, content] : d.files)
+            WriteText(folder + "/files/" + name, content);
+        fs::create_directories(folder + "/files");
+        WriteText(folder + "/definition.xml", d.xml);
+        WriteText(folder + "/stub", threadtest::StubProgram);
+        const std::string command = Quote(installtest::YpackPath) + " pack --unsigned --program " +
+                                    Quote(folder + "/stub") + " " + Quote(folder + "/definition.xml") + " " +
+                                    Quote(folder + "/files") + " " + Quote(folder + "/installer") + " >" +
+                                    Quote(folder + "/ypack.log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return "";
+        const std::string said = ReadText(folder + "/ypack.log");
+        return said.empty() ? "(nothing)" : said;
+    }
+
+    // The walk through every page of one installation, choosing the configuration and checking
+    // every component.
+    std::vector<std::string> Script(const Model& model, const std::string& configuration, size_t runningSteps,
+                                    bool root)
+    {
+        const gen::Definition& d = model.d;
+        std::vector<std::string> script;
+        const auto next = [&](const std::string& page) {
+            script.push_back("wait \"YSetupWindow/" + page + "\"");
+            script.push_back("click \"YSetupWindow/Next\"");
+        };
+        if (d.introduction)
+            next("onstart");
+        if (d.licence) {
+            script.push_back("wait \"YSetupWindow/licence\"");
+            script.push_back("click \"YSetupWindow/licence/licenceagree\"");
+            script.push_back("click \"YSetupWindow/Next\"");
+        }
+        size_t offered = 0;
+        for (const gen::Configuration& c : d.configurations)
+            offered += c.hidden ? 0 : 1;
+        if (offered >= 2) {
+            script.push_back("wait \"YSetupWindow/configuration\"");
+            script.push_back("click \"YSetupWindow/configuration/" + configuration + "\"");
+            script.push_back("click \"YSetupWindow/Next\"");
+        }
+        if (model.Setup() && !d.groups.empty()) {
+            script.push_back("wait \"YSetupWindow/components\"");
+            const auto boxes = model.Boxes();
+            for (size_t b = 0; b < boxes.size(); ++b) {
+                const std::string box = "\"YSetupWindow/components/CheckBox" + std::to_string(b) + "\"";
+                if (!boxes[b].second)
+                    script.push_back("click " + box);
+                script.push_back("expect " + box + " checked");
+            }
+            script.push_back("click \"YSetupWindow/Next\"");
+        }
+        if (model.FoldersShown())
+            next("directories");
+        script.push_back("wait \"YSetupWindow/onsuccess\" 3600000");
+        script.push_back("advance 100");
+        script.push_back("click \"YSetupWindow/Exit\"");
+        if (root) {
+            // Nobody to open a closing step's file for: each says so in its box.
+            for (size_t s = 0; s < runningSteps; ++s)
+                script.insert(script.end(), {"wait \"Information\"", "advance 100", "key enter"});
+        }
+        return script;
+    }
+
+    // One installation in a sandbox of its own and its removal; what went wrong.
+    std::vector<std::string> InstallAndRemove(const gen::Definition& d, const std::string& installer,
+                                              bool root, const std::string& configuration)
+    {
+        std::vector<std::string> problems;
+        SystemSandbox box(root ? 0 : 1000);
+        for (const char* name : {"SUDO_UID", "SUDO_GID", "PKEXEC_UID"})
+            box.Unset(name);
+        // A user's closing steps open through the desktop's opener: this one writes down what.
+        const std::string opened = box.Path() + "/opened";
+        WriteText(box.Path() + "/bin/xdg-open", "#!/bin/sh\necho \"$@\" >>\"" + opened + "\"\n");
+        fs::permissions(box.Path() + "/bin/xdg-open", fs::perms(0755));
+        const char* path = std::getenv("PATH");
+        box.Set("PATH", box.Path() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"));
+        // A path taken from the current folder lands where the test sees it.
+        const std::string current = box.Path() + "/current";
+        fs::create_directories(current);
+        // The folders there before, then the rows as the folders page proposes them among them.
+        for (const std::string& existing : d.existing)
+            fs::create_directories(*Model(d, box, root, configuration).Place(existing));
+        const Model chosen(d, box, root, configuration);
+        const std::vector<std::string> before = installtest::Tree(box.Path());
+
+        // Closing steps that run: on, and a web address or a file that is there.
+        Expected expected = Expect(chosen);
+        problems.insert(problems.end(), expected.problems.begin(), expected.problems.end());
+        std::vector<std::string> steps;
+        for (const gen::Step& step : d.steps) {
+            const std::string written = FileOf(step.destination);
+            const bool web = written.find("://") != std::string::npos;
+            const std::optional<std::string> file = chosen.Place(written);
+            if (step.enabled && (web || (file && Resolves(chosen, written, expected))))
+                steps.push_back(web ? chosen.Expand(written) : *file);
+        }
+
+        const fs::path previous = fs::current_path();
+        fs::current_path(current);
+        const std::vector<std::string> script = Script(chosen, configuration, root ? steps.size() : 0, root);
+        Walked walked;
+        std::string failure;
+        {
+            YSfx payload(Y(installer));
+            YLargeResourceLibrary container;
+            container.Open(payload);
+            YSetupWindow window(container);
+            PageOf<YProcessingSetupPage>(window)->GetInstallThread().SetProgramPath(Y(installer));
+            walked = Walk(window, script, box.Path() + "/walk");
+            failure = installtest::S(PageOf<YProcessingSetupPage>(window)->GetInstallThread().errorText);
+        }
+        fs::current_path(previous);
+        if (walked.endCode != -1 || walked.result != 0) {
+            std::string text;
+            for (const std::string& line : script)
+                text += line + "\n";
+            problems.push_back("the walk ended " + std::to_string(walked.result) + " (" +
+                               std::to_string(walked.endCode) + "), the installation said \"" + failure +
+                               "\":\n" + text + walked.transcript);
+            return problems;
+        }
+
+        // Every file where the definition names it, with its content; none that a group deletes.
+        for (const auto& [file, content] : expected.files) {
+            if (content && !(fs::is_regular_file(file) && ReadText(file) == *content))
+                problems.push_back("no " + file + " as the definition names it");
+            if (!content && fs::exists(file) && !IsFolderOf(file, expected))
+                problems.push_back(file + " is there though a group deletes it");
+        }
+        // Every link whose target is installed, and no other.
+        for (const gen::Link& link : d.links) {
+            std::string folder = link.desktop ? chosen.Expand("{desktop}") : chosen.menu;
+            if (!link.desktop)
+                for (const std::string& name : link.folders)
+                    folder += "/" + name;
+            const std::string file = folder + "/" + link.name;
+            const bool there = fs::exists(file + ".desktop") || fs::exists(file + ".url");
+            const std::string written = FileOf(link.destination);
+            bool made = !link.preset.empty() || written.find("://") != std::string::npos;
+            if (!made) {
+                if (!chosen.Place(written)) {
+                    problems.push_back("the link \"" + link.name + "\" to \"" + link.destination +
+                                       "\", no full path, packed");
+                    continue;
+                }
+                made = Resolves(chosen, written, expected);
+            }
+            if (made != there)
+                problems.push_back("the link " + file +
+                                   (made ? " is missing" : " is made to nothing installed"));
+        }
+        // The closing steps that ran.
+        if (!root) {
+            std::string ran;
+            for (const std::string& step : steps)
+                ran += step + "\n";
+            std::error_code ignored;
+            std::string said;
+            if (fs::exists(opened, ignored)) {
+                // The same file however the path is spelt.
+                std::istringstream lines(ReadText(opened));
+                for (std::string line; std::getline(lines, line);)
+                    said += (FileOf(line).find("://") != std::string::npos
+                                 ? line
+                                 : chosen.Place(FileOf(line)).value_or(line)) +
+                            "\n";
+            }
+            if (said != ran)
+                problems.push_back("the closing steps opened\n" + said + "instead of\n" + ran);
+        }
+        // Nothing outside the chosen and system folders.
+        const std::set<std::string> earlier(before.begin(), before.end());
+        if (!problems.empty() && std::getenv("Y_GENERATED_VERBOSE") != nullptr) {
+            std::string made = "installed:\n";
+            for (const std::string& entry : installtest::Tree(box.Path()))
+                if (earlier.count(entry) == 0)
+                    made += "  " + entry + "\n";
+            problems.push_back(made);
+        }
+        const auto within = [&](const std::string& full, bool ancestorsToo) {
+            for (const std::vector<std::string>* folders : {&chosen.chosenFolders, &chosen.systemFolders})
+                for (const std::string& folder : *folders)
+                    if (Below(full, folder) || (ancestorsToo && Above(full, folder)))
+                        return true;
+            return Below(full, chosen.store) || full == chosen.store + ".lock" ||
+                   Below(full, box.Path() + "/walk") || full == opened;
+        };
+        for (const std::string& entry : installtest::Tree(box.Path())) {
+            const std::string full = box.Path() + "/" + entry;
+            if (earlier.count(entry) == 0 && !within(full, true))
+                problems.push_back(full + " lies outside the chosen and system folders");
+        }
+
+        // The uninstaller leaves what stays.
+        if (chosen.mainFolder.empty() || !fs::exists(chosen.mainFolder + "/setup.state")) {
+            problems.push_back("no setup.state in the main folder " + chosen.mainFolder);
+            return problems;
+        }
+        {
+            threadtest::FakeUninstallWindow uninstaller(chosen.mainFolder);
+            YUninstallThread removal;
+            removal.window = &uninstaller;
+            threadtest::RunToFinish(removal);
+            if (removal.GetErrors() != 0)
+                problems.push_back("the uninstaller had " + std::to_string(removal.GetErrors()) + " errors");
+        }
+        for (const std::string& entry : installtest::Tree(box.Path())) {
+            const std::string full = box.Path() + "/" + entry;
+            if (earlier.count(entry) != 0 || full == chosen.mainFolder ||
+                full == chosen.mainFolder + "/setup" || Above(full, chosen.mainFolder) ||
+                Below(full, chosen.store) || full == chosen.store + ".lock" ||
+                full == chosen.Expand("{userdata}/DefaultPaths.xml") || Below(full, box.Path() + "/walk") ||
+                full == opened || (Below(full, chosen.menu) && fs::is_directory(full)))
+                continue;
+            bool stays = false;
+            for (const std::string& folder : chosen.systemFolders)
+                stays = stays || full == folder || Above(full, folder);
+            for (const std::string& file : expected.kept)
+                stays = stays || full == file || Above(full, file) || Below(full, file);
+            if (!stays)
+                problems.push_back(full + " stays after the uninstaller");
+        }
+        return problems;
+    }
+
+    // Installs the packed definition as a user and as root in each configuration offered.
+    std::string Check(const gen::Definition& d, const std::string& folder);
+
+    // Whether the path, followed as written, reaches what the installation makes or what was there:
+    // a ".." steps out of a folder only when that folder is there.
+    static bool Resolves(const Model& model, const std::string& written, const Expected& expected)
+    {
+        std::string expanded = model.Expand(written);
+        std::replace(expanded.begin(), expanded.end(), '\\', '/');
+        const auto isFolder = [&](const std::string& path) {
+            return expected.folders.count(path) != 0 || IsFolderOf(path, expected) || fs::is_directory(path);
+        };
+        std::string path;
+        size_t at = 1;
+        while (at <= expanded.size()) {
+            size_t slash = expanded.find('/', at);
+            if (slash == std::string::npos)
+                slash = expanded.size();
+            const std::string part = expanded.substr(at, slash - at);
+            at = slash + 1;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..") {
+                if (!path.empty() && !isFolder(path))
+                    return false;
+                path = path.substr(0, path.rfind('/'));
+                continue;
+            }
+            path += "/" + part;
+        }
+        const auto found = expected.files.find(path);
+        return (found != expected.files.end() && found->second) || isFolder(path);
+    }
+
+    // Whether the path is a folder on the way to an expected file.
+    static bool IsFolderOf(const std::string& path, const Expected& expected)
+    {
+        for (const auto& [file, content] : expected.files)
+            if (content && Above(path, file))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(GeneratedDefinitions, TheInstallationDoesWhatThePackerAccepts)
+{
+    if (installtest::YpackPath == nullptr)
+        GTEST_SKIP() << "the build does not name the packer";
+    const uint64_t seed = Setting("Y_GENERATED_SEED", CiSeed);
+    const size_t count = Setting("Y_GENERATED_COUNT", CiCount);
+    size_t refused = 0, installed = 0;
+    const std::regex namesLine("definition\\.xml:[0-9]+: ");
+    for (size_t i = 0; i < count; ++i) {
+        const gen::Definition d = gen::Generate(seed + i);
+        std::string problems;
+        const std::string folder = sandbox.Path() + "/pack" + std::to_string(i);
+        const std::string said = Pack(d, folder);
+        if (!said.empty()) {
+            ++refused;
+            if (std::getenv("Y_GENERATED_VERBOSE") != nullptr)
+                std::printf("seed %llu refused: %s", static_cast<unsigned long long>(seed + i), said.c_str());
+            if (!std::regex_search(said, namesLine))
+                problems += "refused without a line: " + said;
+        } else {
+            ++installed;
+            problems += Check(d, folder);
+        }
+        fs::remove_all(folder);
+        if (!problems.empty())
+            ADD_FAILURE() << "the definition of seed " << seed + i << ":\n" << problems << d.xml;
+    }
+    std::printf("generated definitions: seed %llu, count %zu: %zu refused by the packer, %zu installed\n",
+                static_cast<unsigned long long>(seed), count, refused, installed);
+}
+
+std::string GeneratedDefinitions::Check(const gen::Definition& d, const std::string& folder)
+{
+    std::string problems;
+    // A flag that is no number is the author's mistake.
+    for (const gen::Group& g : d.groups)
+        for (const std::string& flag : {g.requiredText, g.windowsText})
+            if (!flag.empty() && !gen::IsNumber(flag))
+                problems += "the flag \"" + flag + "\" packed\n";
+    std::vector<std::string> configurations;
+    for (const gen::Configuration& c : d.configurations)
+        if (!c.hidden)
+            configurations.push_back(c.id);
+    if (configurations.empty())
+        configurations.push_back("");
+    for (const bool root : {false, true}) {
+        for (const std::string& configuration : configurations) {
+            const std::vector<std::string> found =
+                InstallAndRemove(d, folder + "/installer", root, configuration);
+            for (const std::string& problem : found)
+                problems += std::string(root ? "root" : "user") + ", configuration \"" + configuration +
+                            "\": " + problem + "\n";
+        }
+    }
+    return problems;
+}
+
+} // namespace
