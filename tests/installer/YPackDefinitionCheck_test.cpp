@@ -638,6 +638,17 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <files destination=\"{destination}/etc\" src=\"program\">\n"
              "    <file name=\"setup.lock\" op=\"create\"/>\n  </files>\n" +
              Tail},
+        {"a package's folder that is no full path",
+         package +
+             "  <files destination=\"~/Quill/bin\" src=\"program\">\n    <file name=\"notes\" "
+             "op=\"create\"/>\n  </files>\n" +
+             Tail,
+         ":3: <files>: the folder \"~/Quill/bin\" is refused in an update: The path \"~/Quill/bin\" is not a "
+         "full path",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program\">\n    <file name=\"notes\" "
+             "op=\"create\"/>\n  </files>\n" +
+             Tail},
         {"a package that deletes the record",
          package +
              "  <files destination=\"{destination}\">\n    <file name=\"setup.state\" op=\"delete\"/>\n"

@@ -107,6 +107,7 @@ constexpr const char* FileTwice =
     "the file \"{0}\" is listed on line {1} too: a group installs each of its files once";
 constexpr const char* ForAUser = "for a user";
 constexpr const char* ForAllUsers = "for all users";
+constexpr const char* InAnUpdate = "in an update";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
 constexpr const char* NotAFullPath = "the {0} \"{1}\" is refused {2}: {3}";
@@ -430,7 +431,7 @@ public:
             YFile::ResetRootDecision(allUsers ? 0 : 1);
             const YPathMacros macros = MacrosAt(first);
             const std::vector<Installed> installed = ListInstalled(root, macros, first);
-            CheckFullPaths(root, macros, allUsers);
+            CheckFullPaths(root, macros, allUsers ? ForAllUsers : ForAUser);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers) {
                 CheckFileAndFolderAtOnePlace(installed);
@@ -462,7 +463,7 @@ public:
     // Every folder and target as the installation expands it is a full path, by the installation's
     // rule: anything else it would take below the folder the installer was started from. Said once
     // for each element, for the first way of installing that refuses it.
-    void CheckFullPaths(const YXmlItem& root, const YPathMacros& macros, bool allUsers)
+    void CheckFullPaths(const YXmlItem& root, const YPathMacros& macros, const char* whose)
     {
         // A row whose default is refused is said once, not again at what names its folder.
         std::vector<YString> refusedRows;
@@ -494,8 +495,7 @@ public:
             if (!m_notFull.insert(&item).second)
                 return true;
             Problem(LineOf(item), item.name,
-                    Formatted(NotAFullPath, target ? ATarget : AFolder, written,
-                              allUsers ? ForAllUsers : ForAUser, reason));
+                    Formatted(NotAFullPath, target ? ATarget : AFolder, written, whose, reason));
             return true;
         };
         for (const YXmlItem* child : root.GetSubItems())
@@ -580,6 +580,8 @@ public:
         const std::vector<Installed> installed =
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
+        // The update manager refuses a package's folder that is no full path as the installer does.
+        CheckFullPaths(root, macros, InAnUpdate);
     }
 
     // The system's folders and every chosen folder at the folder proposed for it.
