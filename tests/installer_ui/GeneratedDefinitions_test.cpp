@@ -561,22 +561,26 @@ protected:
                 problems.push_back("the link " + file +
                                    (made ? " is missing" : " is made to nothing installed"));
         }
-        // The closing steps that ran.
+        // The closing steps that ran, in any order: one not waited for may open after the next.
         if (!root) {
-            std::string ran;
-            for (const std::string& step : steps)
-                ran += step + "\n";
+            std::vector<std::string> openedSteps;
             std::error_code ignored;
-            std::string said;
             if (fs::exists(opened, ignored)) {
                 // The same file however the path is spelt.
                 std::istringstream lines(ReadText(opened));
                 for (std::string line; std::getline(lines, line);)
-                    said += (FileOf(line).find("://") != std::string::npos
-                                 ? line
-                                 : chosen.Place(FileOf(line)).value_or(line)) +
-                            "\n";
+                    openedSteps.push_back(FileOf(line).find("://") != std::string::npos
+                                              ? line
+                                              : chosen.Place(FileOf(line)).value_or(line));
             }
+            std::vector<std::string> ranSteps = steps;
+            std::sort(openedSteps.begin(), openedSteps.end());
+            std::sort(ranSteps.begin(), ranSteps.end());
+            std::string said, ran;
+            for (const std::string& step : openedSteps)
+                said += step + "\n";
+            for (const std::string& step : ranSteps)
+                ran += step + "\n";
             if (said != ran)
                 problems.push_back("the closing steps opened\n" + said + "instead of\n" + ran);
         }
