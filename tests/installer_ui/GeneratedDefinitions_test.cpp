@@ -669,8 +669,10 @@ protected:
             }
             path += "/" + part;
         }
+        // The installed setup program in the main folder is there to be started too.
         const auto found = expected.files.find(path);
-        return (found != expected.files.end() && found->second) || isFolder(path);
+        return (found != expected.files.end() && found->second) || isFolder(path) ||
+               path == model.mainFolder + "/setup";
     }
 
     // Whether the path is a folder on the way to an expected file.
