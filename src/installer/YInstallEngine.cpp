@@ -56,6 +56,34 @@ bool FolderNameHasDot(const YString& folder)
     return YFile::GetFileNamePart(folder).Find(u'.') >= 0;
 }
 
+// Whether installing the entries writes a file or makes a folder: a stored folder flattened away
+// makes none of its own.
+bool MakesSomething(const YXmlItem& item, bool flattening)
+{
+    for (const YXmlItem* child : item.GetSubItems()) {
+        const YString op = child->GetAttribute(T::OpAttribute, YString());
+        if (Def::IsElement(*child, T::FileElement) && (Is(op, T::OpCreate) || Is(op, T::OpUpdate)))
+            return true;
+        if (!Def::IsElement(*child, T::DirElement))
+            continue;
+        const bool flattened = flattening && child->GetAttribute(T::NameAttribute, YString()).Find(u'.') < 0;
+        if ((!flattened && Is(op, T::OpCreate)) || MakesSomething(*child, flattened))
+            return true;
+    }
+    return false;
+}
+
+// A group or copy that does not make its folder first makes it all the same when it writes a file
+// or makes a folder there.
+bool MakesOwnFolder(const YXmlItem& element, const YXmlItem& group)
+{
+    if (Def::IsOn(element, T::CreatePathAttribute, true))
+        return true;
+    const YString folder = element.GetAttribute(T::CurrentPathAttribute, YString());
+    return MakesSomething(group,
+                          Def::IsOn(element, T::IgnoreSubdirsAttribute, false) && !FolderNameHasDot(folder));
+}
+
 } // namespace
 
 YInstallEngine::YInstallEngine() : m_buffer(BufferSize) {}
@@ -349,6 +377,15 @@ std::vector<YInstallEngine::Target> YInstallEngine::ListTargets(YXmlItem& state)
         else if (!writes)
             target.does = Does::Leaves;
     }
+    // A group's or copy's folder, and those above it, that nothing makes is not made.
+    std::erase_if(targets, [](const Target& target) {
+        if (target.entry == nullptr || !target.folder)
+            return false;
+        const bool copy = Def::IsElement(*target.entry, T::CopyElement);
+        const YXmlItem* group = copy ? target.entry->GetParent() : target.entry;
+        return (copy || Def::IsElement(*target.entry, T::FilesElement)) && group != nullptr &&
+               !MakesOwnFolder(*target.entry, *group);
+    });
     // A "dir" that holds a file or folder it makes is made on the way to it, and stays when it was
     // to be deleted. What other groups make there is the order of the groups' to decide.
     for (Target& target : targets) {
@@ -493,14 +530,8 @@ void YInstallEngine::CountGroup(YXmlItem& group)
         if (Is(op, T::OpCreate) || Is(op, T::OpUpdate))
             bytes += static_cast<uint64_t>(file->GetRequiredAttribute(T::FileSizeAttribute).ToInt64());
     }
-    // A group that does not make its folder first makes it all the same when it writes a file there.
-    std::vector<YXmlItem*> written;
-    PlanEntries(group, written);
-    const auto makes = [&written](const YXmlItem& element) {
-        return Def::IsOn(element, T::CreatePathAttribute, true) || !written.empty();
-    };
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
-        if (!m_uninstall && makes(group))
+        if (!m_uninstall && MakesOwnFolder(group, group))
             NoteTargetFolder(group);
         m_totalEntries += entries;
         m_totalBytes += bytes;
@@ -508,7 +539,7 @@ void YInstallEngine::CountGroup(YXmlItem& group)
     for (YXmlItem* copy : group.GetSubItems()) {
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
-        if (!m_uninstall && makes(*copy))
+        if (!m_uninstall && MakesOwnFolder(*copy, group))
             NoteTargetFolder(*copy);
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;

@@ -547,7 +547,7 @@ TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNe
 
 // A group with "createpath"="0" goes into a folder another group made: that folder goes once the
 // later group has taken its files out, whichever group comes first. One that the write of its own
-// files made goes as well.
+// files, or its own folder entries, made goes as well.
 TEST_F(YInstallEngineTest, AFolderTheInstallationMadeGoesOnceEmptyWhicheverGroupEmptiesItLast)
 {
     struct Case
@@ -567,6 +567,10 @@ TEST_F(YInstallEngineTest, AFolderTheInstallationMadeGoesOnceEmptyWhicheverGroup
 <files enabled="1" createpath="0" currentpath="T/main/extras"><file name="extra" op="create"/></files>)"},
         {"made with the folders above it by the write of its own file", R"(
 <files enabled="1" createpath="0" currentpath="T/main/extras"><file name="extra" op="create"/></files>)"},
+        {"made on the way to a folder entry of its own", R"(
+<files enabled="1" createpath="0" currentpath="T/main/extras">
+  <dir name="bin" op="create"><file name="extra" op="leave"/></dir>
+</files>)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

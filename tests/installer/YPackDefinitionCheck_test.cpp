@@ -692,6 +692,19 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
              "    <copy destination=\"{destination}/y\" createpath=\"0\"/>\n  </files>\n" +
              tail},
+        {"a link to the folder of a group that neither makes it nor writes into it",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
+             "createpath=\"0\">\n    <file name=\"notes\" op=\"leave\"/>\n  </files>\n" +
+             link("{destination}/sub/extra") + tail,
+         ":10: <shortcut>: \"{destination}/sub/extra\" (\"/home/user/.local/opt/Quill Notes/sub/extra\" for "
+         "a user) passes through \"/home/user/.local/opt/Quill Notes/sub\", which the installation does "
+         "not make",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
+             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" op=\"leave\"/></dir>\n"
+             "  </files>\n" +
+             link("{destination}/sub/extra") + tail},
     };
 }
 

@@ -213,7 +213,7 @@ TEST_F(YPackSigningTest, PackingIntoAMissingFolderSaysThatTheFolderIsMissing)
     fs::create_directories(Path("files"));
     std::ofstream(Path("files/readme.txt")) << "hello";
     std::ofstream(Path("install.xml"))
-        << "<install name=\"Demo\"><files enabled=\"1\" destination=\"x\"><file "
+        << "<install name=\"Demo\"><files enabled=\"1\" destination=\"{programfiles}/Demo\"><file "
            "name=\"readme.txt\" op=\"create\"/></files></install>";
     const std::string output = Path("no such folder/my-setup");
     EXPECT_NE(Ypack({"pack", "--unsigned", Path("install.xml"), Path("files"), output}), 0);

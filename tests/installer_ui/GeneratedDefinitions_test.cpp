@@ -307,8 +307,21 @@ std::string Renamed(const std::string& name, const gen::Copy* copy)
     return name;
 }
 
+// Whether the entries write a file or make a folder; a folder flattened away makes none of its own.
+bool MakesSomething(const std::vector<gen::Item>& items, bool flat)
+{
+    for (const gen::Item& item : items) {
+        const bool flattened = item.folder && flat && item.name.find('.') == std::string::npos;
+        if (item.folder ? (!flattened && item.op == "create") || MakesSomething(item.children, flattened)
+                        : item.op == "create" || item.op == "update")
+            return true;
+    }
+    return false;
+}
+
+// A group that may not overwrite keeps the file an earlier group wrote.
 void Place(const std::vector<gen::Item>& items, const std::string& folder, const std::string& source,
-           bool flat, const gen::Copy* copy, bool keep, Expected& expected)
+           bool flat, const gen::Copy* copy, bool keep, bool rewritable, Expected& expected)
 {
     for (const gen::Item& item : items) {
         const std::string name = Renamed(item.name, copy);
@@ -319,11 +332,14 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
             if (!flattened && item.op == "create")
                 expected.folders.insert(folder + "/" + name);
             Place(item.children, flattened ? folder : folder + "/" + name, from, flattened, copy, keep,
-                  expected);
+                  rewritable, expected);
             continue;
         }
         const std::string path = folder + "/" + name;
         if (item.op == "create" || item.op == "update") {
+            const auto earlier = expected.files.find(path);
+            if (!rewritable && earlier != expected.files.end() && earlier->second)
+                continue;
             expected.files[path] = gen::Content(from);
             if (keep)
                 expected.kept.insert(path);
@@ -337,9 +353,10 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
 Expected Expect(const Model& model)
 {
     Expected expected;
-    // The main folder holds the installed setup program; the chosen folders in use are made.
+    // The main folder holds the installed setup program; every chosen folder is made, whether a
+    // chosen group uses it or not.
     expected.folders.insert(model.mainFolder);
-    for (const std::string& folder : model.UsedFolders())
+    for (const std::string& folder : model.chosenFolders)
         expected.folders.insert(folder);
     for (const gen::Group& g : model.d.groups) {
         const bool keep = !g.rewritable || !g.uninstall;
@@ -351,8 +368,11 @@ Expected Expect(const Model& model)
             }
             // Nothing is flattened into a folder whose own name holds a ".".
             const bool bundle = folder->substr(folder->rfind('/') + 1).find('.') != std::string::npos;
-            Place(g.items, *folder, g.src, flat && !bundle, copy, keep, expected);
-            expected.folders.insert(*folder);
+            Place(g.items, *folder, g.src, flat && !bundle, copy, keep, g.rewritable, expected);
+            // Without "createpath" the folder is made only by what is written or made in it.
+            if ((copy != nullptr ? copy->createPath : g.createPath) ||
+                MakesSomething(g.items, flat && !bundle))
+                expected.folders.insert(*folder);
             if (keep)
                 expected.kept.insert(*folder);
         };
@@ -541,22 +561,26 @@ protected:
                 problems.push_back("the link " + file +
                                    (made ? " is missing" : " is made to nothing installed"));
         }
-        // The closing steps that ran.
+        // The closing steps that ran, in any order: one not waited for may open after the next.
         if (!root) {
-            std::string ran;
-            for (const std::string& step : steps)
-                ran += step + "\n";
+            std::vector<std::string> openedSteps;
             std::error_code ignored;
-            std::string said;
             if (fs::exists(opened, ignored)) {
                 // The same file however the path is spelt.
                 std::istringstream lines(ReadText(opened));
                 for (std::string line; std::getline(lines, line);)
-                    said += (FileOf(line).find("://") != std::string::npos
-                                 ? line
-                                 : chosen.Place(FileOf(line)).value_or(line)) +
-                            "\n";
+                    openedSteps.push_back(FileOf(line).find("://") != std::string::npos
+                                              ? line
+                                              : chosen.Place(FileOf(line)).value_or(line));
             }
+            std::vector<std::string> ranSteps = steps;
+            std::sort(openedSteps.begin(), openedSteps.end());
+            std::sort(ranSteps.begin(), ranSteps.end());
+            std::string said, ran;
+            for (const std::string& step : openedSteps)
+                said += step + "\n";
+            for (const std::string& step : ranSteps)
+                ran += step + "\n";
             if (said != ran)
                 problems.push_back("the closing steps opened\n" + said + "instead of\n" + ran);
         }
@@ -645,8 +669,10 @@ protected:
             }
             path += "/" + part;
         }
+        // The installed setup program in the main folder is there to be started too.
         const auto found = expected.files.find(path);
-        return (found != expected.files.end() && found->second) || isFolder(path);
+        return (found != expected.files.end() && found->second) || isFolder(path) ||
+               path == model.mainFolder + "/setup";
     }
 
     // Whether the path is a folder on the way to an expected file.
