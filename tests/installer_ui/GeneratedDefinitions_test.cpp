@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -565,6 +568,16 @@ protected:
         if (!root) {
             std::vector<std::string> openedSteps;
             std::error_code ignored;
+            // A step not waited for writes its line once its opener runs, which may be after the run.
+            const auto lineCount = [&] {
+                if (!fs::exists(opened, ignored))
+                    return size_t{0};
+                const std::string text = ReadText(opened);
+                return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            };
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (lineCount() < steps.size() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (fs::exists(opened, ignored)) {
                 // The same file however the path is spelt.
                 std::istringstream lines(ReadText(opened));
