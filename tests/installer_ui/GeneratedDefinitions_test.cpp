@@ -506,7 +506,9 @@ protected:
             const std::string written = FileOf(step.destination);
             const bool web = written.find("://") != std::string::npos;
             const std::optional<std::string> file = chosen.Place(written);
-            if (step.enabled && (web || (file && Resolves(chosen, written, expected))))
+            // The installed setup program is a program: a step starts it rather than opening it.
+            const bool program = !web && file && *file == chosen.mainFolder + "/setup";
+            if (step.enabled && !program && (web || (file && Resolves(chosen, written, expected))))
                 steps.push_back(web ? chosen.Expand(written) : *file);
         }
 
