@@ -162,15 +162,19 @@ bool YInstallEngine::IsAtOrBelow(const YString& path, const YString& folder)
     return path.GetLength() == folder.GetLength() || path[folder.GetLength()] == u'/';
 }
 
-void YInstallEngine::CheckTargetFolder(const YString& folder)
+bool YInstallEngine::IsRefusedTargetFolder(const YString& folder)
 {
     if (!YFile::IsRunningAsRoot())
-        return;
+        return false;
     const YString path = NormalizeFolder(folder);
     // A folder that is not absolute is refused where it is used.
-    if (path.IsEmpty() || path[0] != u'/' || IsAdministratorsFolder(path))
-        return;
-    Throw(Message(T::ForeignFolder) << path);
+    return !path.IsEmpty() && path[0] == u'/' && !IsAdministratorsFolder(path);
+}
+
+void YInstallEngine::CheckTargetFolder(const YString& folder)
+{
+    if (IsRefusedTargetFolder(folder))
+        Throw(Message(T::ForeignFolder) << NormalizeFolder(folder));
 }
 
 void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library,

@@ -56,6 +56,8 @@ public:
     // exist, belong to root or be the system's own. Throws a message naming the folder. Does
     // nothing for a user, who installs into its own folders.
     static void CheckTargetFolder(const YString& folder);
+    // Whether CheckTargetFolder would refuse the folder.
+    static bool IsRefusedTargetFolder(const YString& folder);
     // The platform part of CheckTargetFolder, for an absolute normalised folder: every folder and
     // link on the way belongs to the administrator (or the user the program runs as).
     static bool IsAdministratorsFolder(const YString& folder);

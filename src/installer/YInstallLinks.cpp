@@ -44,17 +44,6 @@ void RefuseControlChars(const YString& text)
             (YFormatter(YTranslate(YString(IoTexts::UnsafeName), YString::Empty)) << text).ToString(), 0);
 }
 
-// Run as root, a desktop that another user could turn elsewhere is not root's to write in.
-bool IsRefusedDesktop(const YString& folder)
-{
-    try {
-        YInstallEngine::CheckTargetFolder(folder);
-        return false;
-    } catch (const YException&) {
-        return true;
-    }
-}
-
 // The file a link of that name is written to (a web address's is written whole, with no temporary).
 std::string LinkFileName(const YString& name)
 {
@@ -227,7 +216,7 @@ void YInstallLinks::RemoveLinks(const YString& base, const YXmlItem& element,
             const YString name = child->GetRequiredAttribute(InstallerTexts::NameAttribute);
             const YString folder = desktop ? GetDesktopFolder(m_adminRights) : base;
             // What is there stays, and a link of that name is named as not removed.
-            const bool refused = desktop && IsRefusedDesktop(folder);
+            const bool refused = desktop && YInstallEngine::IsRefusedTargetFolder(folder);
             if (desktop && !refused)
                 YAtomicFile::RemoveStaleTemporariesOf(folder, {LinkFileName(name)});
             const YString link = YFile::SafeJoin(folder, name);

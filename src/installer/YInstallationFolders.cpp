@@ -122,12 +122,7 @@ YString YInstallationFolders::RemovalBaseOfRun(const YString& folder, const YStr
     if (base.IsEmpty())
         return base;
     // Another user could turn the way to a folder of someone else's: what is there stays.
-    try {
-        YInstallEngine::CheckTargetFolder(folder);
-    } catch (const YException&) {
-        return YString();
-    }
-    return base;
+    return YInstallEngine::IsRefusedTargetFolder(folder) ? YString() : base;
 }
 
 YList<YString> YInstallationFolders::SystemLocations()

@@ -104,13 +104,15 @@ void YPathMacros::CheckNoMacroLeft(const YString& expanded)
 
 const char* YPathMacros::WhyNotFullPath(const YString& expanded)
 {
-    if (!expanded.IsEmpty() && expanded[0] == u'/')
+    if (expanded.IsEmpty())
+        return InstallerTexts::PathNotFull;
+    if (expanded[0] == u'/')
         return nullptr;
-    if (!expanded.IsEmpty() && (expanded[0] == u' ' || expanded[0] == u'\t'))
+    if (expanded[0] == u' ' || expanded[0] == u'\t')
         return InstallerTexts::PathWithSpace;
-    if (!expanded.IsEmpty() && (expanded[0] == u'~' || expanded.Mid(0, 5) == "$HOME"))
+    if (expanded[0] == u'~' || expanded.Mid(0, 5) == "$HOME")
         return InstallerTexts::PathFromHome;
-    if (!expanded.IsEmpty() && (expanded[0] == u'\\' || (expanded.GetLength() > 1 && expanded[1] == u':')))
+    if (expanded[0] == u'\\' || (expanded.GetLength() > 1 && expanded[1] == u':'))
         return InstallerTexts::PathOfAnotherSystem;
     return InstallerTexts::PathNotFull;
 }
@@ -140,10 +142,7 @@ YString YPathMacros::AddressPath(const YString& expanded)
     // Only a file of this computer: no host, or "localhost".
     const size_t slash = rest.find('/');
     const std::string host = rest.substr(0, slash);
-    std::string lowered = host;
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!host.empty() && lowered != ThreadTexts::LocalHost) {
+    if (!host.empty() && !YString::FromUtf8(host).EqualsNoCase(YString(ThreadTexts::LocalHost))) {
         YFormatter formatter(YTranslate(InstallerTexts::AddressOfAnotherComputer, YString::Empty));
         formatter << expanded << YString::FromUtf8(host);
         throw YException(YString::Empty, formatter.ToString(), 0);

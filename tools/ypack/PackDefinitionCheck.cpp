@@ -655,7 +655,6 @@ public:
         return defaults;
     }
 
-    static bool IsInstalledHere(const YXmlItem& item) { return YInstallDefinition::IsForThisSystem(item); }
     // The groups and copies that install on this system, in document order: a copy with a name
     // of its own on its own choice, whether its group installs here or not.
     static std::vector<const YXmlItem*> GroupsAndCopiesHere(const YXmlItem& root)
@@ -664,10 +663,11 @@ public:
         for (const YXmlItem* group : root.GetSubItems()) {
             if (!Same(group->name, InstallerTexts::FilesElement))
                 continue;
-            if (IsInstalledHere(*group))
+            if (YInstallDefinition::IsForThisSystem(*group))
                 here.push_back(group);
             for (const YXmlItem* copy : group->GetSubItems())
-                if (Same(copy->name, InstallerTexts::CopyElement) && IsInstalledHere(*copy))
+                if (Same(copy->name, InstallerTexts::CopyElement) &&
+                    YInstallDefinition::IsForThisSystem(*copy))
                     here.push_back(copy);
         }
         return here;
@@ -795,7 +795,7 @@ public:
     static void Place(YXmlItem& element, const YPathMacros& macros, const std::vector<YString>& chosen)
     {
         const YString folder = Expanded(macros, DestinationOf(element));
-        const bool placed = !folder.IsEmpty() && IsInstalledHere(element);
+        const bool placed = !folder.IsEmpty() && YInstallDefinition::IsForThisSystem(element);
         element.SetAttribute(YString(InstallerTexts::EnabledAttribute), YString(placed ? "1" : "0"));
         if (!placed)
             return;
@@ -912,8 +912,8 @@ public:
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             users.push_back(target);
         for (const YXmlItem* directory : root.GetSubItems()) {
-            if (!Same(directory->name, InstallerTexts::DirectoryElement) || IsInstalledHere(*directory) ||
-                !IsWindowsNumber(*directory))
+            if (!Same(directory->name, InstallerTexts::DirectoryElement) ||
+                YInstallDefinition::IsForThisSystem(*directory) || !IsWindowsNumber(*directory))
                 continue;
             const YString id = directory->GetAttribute(YString(InstallerTexts::IdAttribute), YString());
             if (id.IsEmpty())
@@ -1077,7 +1077,7 @@ public:
             }
             main = false;
             // A hidden row is no chosen folder: naming it is refused on its own.
-            if (!folder.IsEmpty() && IsInstalledHere(*child))
+            if (!folder.IsEmpty() && YInstallDefinition::IsForThisSystem(*child))
                 chosen.push_back(folder);
         }
         for (const YXmlItem* item : YInstallDefinition::FindTargets(root)) {
@@ -1253,7 +1253,7 @@ public:
                     Problem(line, item.name, Formatted(UnknownAttribute, attribute->name));
         }
         // A group for other systems alone is never installed here.
-        const bool installed = !m_update && IsInstalledHere(item);
+        const bool installed = !m_update && YInstallDefinition::IsForThisSystem(item);
         for (const char* required : rule.required)
             if (!Has(item, required) &&
                 (installed || !Same(YString(required), InstallerTexts::DestinationAttribute)))
@@ -1276,7 +1276,7 @@ public:
             if (m_systemMacros.HasMacro(id))
                 Problem(line, item.name, Formatted(SystemMacroId, id, Formatted("{{{0}}}", id)));
             // The folders page gives a hidden row no path, which every installation needs.
-            if (!m_update && !IsInstalledHere(item) && IsWindowsNumber(item))
+            if (!m_update && !YInstallDefinition::IsForThisSystem(item) && IsWindowsNumber(item))
                 Problem(line, item.name, Formatted(HiddenRow, id));
         }
         // A chosen folder's default must be a full path once its macros are expanded.

@@ -40,5 +40,7 @@ private:
 void MakeExecutable(const YString& path);
 // The file has an execute bit for anyone: the installer is to install it as a program.
 bool IsExecutable(const YString& path);
+// Past a file-size limit a write fails like any other, and the output stays as it was.
+void FailWritesPastTheSizeLimit();
 
 } // namespace ypack

@@ -2,6 +2,7 @@
 #include "PackPlatform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -132,6 +133,11 @@ bool IsExecutable(const YString& path)
     struct stat info;
     return stat(path.ToStdUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+void FailWritesPastTheSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace ypack

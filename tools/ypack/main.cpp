@@ -2,7 +2,6 @@
 // into a container, appends it with the trailer to a copy of the setup program or writes
 // "setup.dat", lists and extracts containers through the system's own reader, and builds
 // resource files.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -371,8 +370,7 @@ int main(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
-    // Past a file-size limit a write fails like any other, and the output stays as it was.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ypack::FailWritesPastTheSizeLimit();
     // A signal ends the packer without leaving its output's temporary behind.
     YFileInProgress::EndOnSignals();
     try {
