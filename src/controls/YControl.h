@@ -310,6 +310,8 @@ public:
     void Activate();
     // Shown as window and not modeless.
     bool RunsModally() const noexcept { return shownAsWindow && !modeless; }
+    // For work on this thread between two steps of its own: the windows answer, and a walk's
+    // steps run.
     void ProcessMessages();
     // The cursor of the innermost control under the pointer, when the pointer is over this one.
     virtual void RefreshCursor();

@@ -450,7 +450,7 @@ void YControl::ShowAndUpdate()
 void YControl::ProcessMessages()
 {
     YERWLockGuard reading(GetTreeLock(), YERWLock::ModeRead);
-    WindowSystem()->ProcessPendingMessages();
+    WindowSystem()->AnswerWhileWorking();
 }
 
 // Closing.

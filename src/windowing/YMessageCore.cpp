@@ -897,6 +897,24 @@ bool YMessageCore::RunUntilIdle(int32_t maxMessages)
     return !TakeLocked(queue, next, false, true);
 }
 
+bool YMessageCore::RunIdleHookWhileWorking()
+{
+    YIdleHook* hook = m_hook.load(std::memory_order_acquire);
+    if (hook == nullptr) {
+        return false;
+    }
+    YMessageQueue& queue = CurrentQueue();
+    m_waiter->Gather(queue);
+    {
+        std::lock_guard<std::mutex> hold(queue.m_mutex);
+        YMessage next;
+        if (queue.m_held || TakeLocked(queue, next, false, true)) {
+            return false;
+        }
+    }
+    return hook->OnWorking(queue.GetThread());
+}
+
 bool YMessageCore::HasQueue(std::thread::id thread) const
 {
     return FindQueue(thread) != nullptr;

@@ -143,6 +143,9 @@ public:
     virtual ~YIdleHook() = default;
     // True when the hook did something; the queue is then looked at again before any wait.
     virtual bool OnIdle(std::thread::id thread) = 0;
+    // The same on a thread that works and only looks at its queue now and then (a download that
+    // waits on the network): the thread is not waiting, so no clock of the waiter's moves for it.
+    virtual bool OnWorking(std::thread::id) { return false; }
     // The tick at which the thread wants OnIdle again even when nothing arrives.
     virtual std::optional<uint32_t> GetDeadline(std::thread::id) { return std::nullopt; }
     // Every message a thread takes out of its queue.
@@ -259,6 +262,9 @@ public:
     // Dispatches until no message, no due timer and no paint remains on the calling thread, at most
     // the given number of messages; a pending quit stays queued. Answers whether it became idle.
     bool RunUntilIdle(int32_t maxMessages = 10000);
+    // On a thread that works between looks at its queue: when nothing is left to deliver, the
+    // idle hook's working call. Answers whether the hook did something.
+    bool RunIdleHookWhileWorking();
 
     bool HasQueue(std::thread::id thread) const;
     // Ends the calling thread's queue and destroys its windows (thread exit does the same).

@@ -163,12 +163,19 @@ void YStepEngine::ReportFailures()
 
 bool YStepEngine::OnIdle(std::thread::id thread)
 {
-    const bool result = IdleStep(thread);
+    const bool result = IdleStep(thread, false);
     ReportFailures();
     return result;
 }
 
-bool YStepEngine::IdleStep(std::thread::id thread)
+bool YStepEngine::OnWorking(std::thread::id thread)
+{
+    const bool result = IdleStep(thread, true);
+    ReportFailures();
+    return result;
+}
+
+bool YStepEngine::IdleStep(std::thread::id thread, bool working)
 {
     Step step;
     uint32_t started = 0;
@@ -205,7 +212,7 @@ bool YStepEngine::IdleStep(std::thread::id thread)
 
     const bool holds = !step.condition || step.condition();
     // Work the clock knows nothing of takes real time: the step waits in real time meanwhile.
-    const bool realTime = !holds && !m_core.CanClockMove(thread, step.waitsOn);
+    const bool realTime = !holds && (working || !m_core.CanClockMove(thread, step.waitsOn));
 
     std::unique_lock<std::mutex> hold(m_mutex);
     Script& script = m_scripts.at(thread);

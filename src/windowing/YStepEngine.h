@@ -1,6 +1,7 @@
 // Scripted steps that run on a thread whenever its message queue is idle, inside whatever loop the
-// thread runs (modal loops and workers' own loops included). Each step waits for its condition up to
-// a limit in the core's clock; a step whose condition never holds is reported by its name, and a
+// thread runs (modal loops and workers' own loops included), and where work on the thread lets its
+// windows answer. Each step waits for its condition up to a limit in the core's clock, in real time
+// while the thread works; a step whose condition never holds is reported by its name, and a
 // real-time guard ends scripts whose threads never become idle.
 #pragma once
 
@@ -76,6 +77,8 @@ public:
     uint64_t GetIdleCount(std::thread::id thread) const;
 
     bool OnIdle(std::thread::id thread) override;
+    // A step waits in real time meanwhile.
+    bool OnWorking(std::thread::id thread) override;
     std::optional<uint32_t> GetDeadline(std::thread::id thread) override;
     void OnRetrieved(std::thread::id thread, const YMessage& message) override;
 
@@ -97,7 +100,7 @@ private:
     void AbortLocked(std::vector<std::string> failures);
     // Hands the failures recorded since to the failure handler; called without the lock.
     void ReportFailures();
-    bool IdleStep(std::thread::id thread);
+    bool IdleStep(std::thread::id thread, bool working);
     void QuitLocked(std::thread::id thread);
     // Gives the clock back when the script's step waited in real time.
     void StopRealTimeLocked(std::thread::id thread, Script& script);

@@ -98,6 +98,9 @@ public:
 
     // Loops (on the thread that created the windows concerned).
     virtual int32_t ProcessPendingMessages() = 0;
+    // For work on the calling thread that answers its windows now and then: what is pending, and
+    // what the thread does when its queue is idle (a walk's steps), until nothing is left.
+    virtual void AnswerWhileWorking() = 0;
     // 0 after a quit request, else non-zero.
     virtual int32_t RunModalLoop(YControl* window) = 0;
     // From any thread.

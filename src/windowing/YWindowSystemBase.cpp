@@ -227,6 +227,13 @@ int32_t YWindowSystemBase::ProcessPendingMessages()
     return dispatched;
 }
 
+void YWindowSystemBase::AnswerWhileWorking()
+{
+    do {
+        ProcessPendingMessages();
+    } while (m_core.RunIdleHookWhileWorking());
+}
+
 int32_t YWindowSystemBase::RunModalLoop(YControl* window)
 {
     // A quit asked for before the run began belongs to the loop around it: the last window closing

@@ -116,6 +116,7 @@ public:
     static YMSWindowsWindowDescriptor* GetDescriptor(YControl* window);
 
     int32_t ProcessPendingMessages() override;
+    void AnswerWhileWorking() override;
     int32_t RunModalLoop(YControl* window) override;
     void EndModalLoop(YControl* window, int32_t result) override;
     void RunMessageLoop() override;

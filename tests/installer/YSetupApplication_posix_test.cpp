@@ -29,6 +29,7 @@
 #include "io/YFileLock.h"
 #include "io/YMD5Stream.h"
 #include "io/YSfx.h"
+#include "lists/ListsTexts.h"
 #include "support/DrawingTestSupport.h"
 #include "support/FakeUpdateServer.h"
 #include "support/ProgramRun.h"
@@ -1476,6 +1477,30 @@ TEST_F(SetupProgramModes, ARefusedDownloadFolderShowsWhyAndEndsTheRunWithAFailur
         EXPECT_TRUE(fs::is_empty(sandbox.Path() + "/elsewhere")) << c.name;
     }
     fs::remove_all(downloads);
+}
+
+// The server holds the index's reply for as long as it lives: only the walk's Cancel, given while
+// the download waits for it, ends the run.
+TEST_F(SetupProgramModes, AWalkCancelsTheDownloadWhileItRuns)
+{
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    loopback::Reply held;
+    held.stall = true;
+    loopback::HttpServer server(loopback::Always(held), std::chrono::minutes(5));
+    const std::string program =
+        PackDownloader("<download ID=\"Demo\"><Mirror>" + server.Url("/") + "</Mirror></download>");
+    const std::vector<std::string> script = {
+        "wait \"Demo downloader\" 60000",
+        std::string("expect \"Demo downloader/info\" text \"") + DownloaderTexts::Connecting + "\"",
+        "click \"Demo downloader/cancel\"",
+        "wait \"Question\"",
+        std::string("expect \"Question/Info\" text \"") + ListsTexts::CancelQuestion + "\"",
+        "click \"Question/Button1\"",
+        "wait gone \"Demo downloader\""};
+    const WalkResult walk = Walk(program, {}, sandbox.Path(), script);
+    EXPECT_EQ(walk.run.exitCode, YSetupApplication::CancelCode) << walk.run.errors;
+    EXPECT_EQ(walk.transcript.size(), script.size()) << walk.run.errors;
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenReplacesItsSetupProgram)

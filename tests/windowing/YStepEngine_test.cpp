@@ -211,6 +211,31 @@ TEST_F(StepEngineTest, AStepWaitingInRealTimeFailsAtItsRealTimeLimitWithTheClock
     EXPECT_NE(failures[0].find("real time"), std::string::npos) << failures[0];
 }
 
+TEST_F(StepEngineTest, AThreadAtWorkRunsItsStepsAndTheirWaitsAreInRealTime)
+{
+    // A download on the window's thread: it never waits on its queue, and lets the steps run
+    // between its own waits on the network.
+    YStepEngine local(Core(), std::chrono::seconds(10));
+    Core().SetIdleHook(&local);
+    const uint32_t start = display.Now();
+    bool shown = false;
+    YStepEngine::Step never{"never", [] { return false; }, {}, 40};
+    never.realLimit = std::chrono::milliseconds(50);
+    local.AddSteps(std::this_thread::get_id(), "gui", {{"show", {}, [&] { shown = true; }}, never});
+    while (local.GetFailures().empty())
+        Core().RunIdleHookWhileWorking();
+    Core().SetIdleHook(&steps);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(display.Now(), start);
+    const std::vector<std::string> failures = local.GetFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("\"never\""), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("of real time"), std::string::npos) << failures[0];
+    // What the failure asked of the thread's loops stays for the loop around the work.
+    EXPECT_TRUE(Core().IsQuitPending(std::this_thread::get_id()));
+    Core().TakeQuitMessage();
+}
+
 TEST_F(StepEngineTest, AStepWaitingInRealTimeHoldsAsLongAsItsOwnLimitSays)
 {
     // A walk's "wait ... 3600000" over a long copy: the worker ends only once the step has waited
