@@ -313,6 +313,13 @@ protected:
                 "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
     }
 
+    // The uninstaller's walk: Uninstall clicked, the final message closed.
+    static std::vector<std::string> RemoveWalk()
+    {
+        return {"wait \"uninstaller\"",         "advance 100", "click \"uninstaller/Uninstall\"",
+                "wait \"Information\" 3600000", "advance 100", "click \"Information/Button1\""};
+    }
+
     // Runs the packer with the arguments; its output.
     std::string Pack(const std::string& arguments)
     {
@@ -462,12 +469,7 @@ TEST_F(InstallationLife, InstalledUpdatedAndRemovedOnlyTheDocumentedLeftoversRem
 
     // Removed through the installed copy's uninstaller, without reasons: nothing is sent anywhere.
     installedCopy.arguments = {};
-    const std::vector<std::string> removing = {"wait \"uninstaller\"",
-                                               "advance 100",
-                                               "click \"uninstaller/Uninstall\"",
-                                               "wait \"Information\" 3600000",
-                                               "advance 100",
-                                               "click \"Information/Button1\""};
+    const std::vector<std::string> removing = RemoveWalk();
     const WalkResult removed = RunWalk(sandbox, installedCopy, removing);
     ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
     ASSERT_EQ(removed.transcript.size(), removing.size()) << removed.run.errors;
@@ -944,6 +946,59 @@ TEST_F(InstallationLife, AnotherProductWalkedFromTheDocsLeavesOnlyTheDocumentedL
     std::vector<std::string> documented = {S(YDirectorySetupPage::GetDefaultPathsFile()), main + "/setup"};
     std::sort(documented.begin(), documented.end());
     EXPECT_EQ(added, documented);
+}
+
+// What docs/walks.md tells of the ends a new user's walk meets, walked as it says: the readme's box
+// after Exit as root, the second row of the update manager's packages, and the uninstaller's word
+// on where the reasons go.
+TEST_F(InstallationLife, AWalkAsTheDocsSayEndsPastTheReadmeChoosesTheSecondPackageAndReadsTheNotice)
+{
+    const bool root = geteuid() == 0;
+    const std::string main = Chosen("Program");
+    const std::string banks = Chosen("Banks");
+    std::vector<std::string> installing = sampletest::Script(false, main, banks);
+    if (root) {
+        std::string box = IoTexts::NotOpenedAsAdministrator;
+        box.replace(box.find("{0}"), 3, main + "/doc/readme.txt");
+        installing.insert(installing.end(),
+                          {"wait \"Information\"", "expect \"Information/Info\" text \"" + box + "\"",
+                           "click \"Information/Button1\""});
+    }
+    installing.push_back("wait gone \"YSetupWindow\"");
+    const WalkResult installed = RunWalk(sandbox, SampleRun(), installing);
+    ASSERT_EQ(installed.run.exitCode, 0) << installed.run.errors;
+    ASSERT_EQ(installed.transcript.size(), installing.size()) << installed.run.errors;
+
+    updatetest::FakeUpdateServer server;
+    PointUpdatesAt(main, server);
+    std::string offers;
+    for (const char* name : {"tutorial", "lessons"}) {
+        const std::string bytes =
+            PackItem(name,
+                     "<install name=\"" + std::string(name) + "\"><files destination=\"" +
+                         "{destination}\"><file name=\"" + name + ".txt\" op=\"create\"/></files></install>",
+                     {{std::string(name) + ".txt", name}});
+        offers += Offer(server, name, name, bytes, "time=\"2026-02-01 12:00:00\" package=\"1\"");
+    }
+    ServeIndex(server, offers);
+    std::vector<std::string> choosing = UpdateWalk();
+    choosing.insert(choosing.begin() + 2,
+                    {"click \"updateinstaller/settings/PackagesListBox\" at 200 8", "key down", "key enter"});
+    ProgramRun installedCopy = UpdateManagerRun(main);
+    const WalkResult updated = RunWalk(sandbox, installedCopy, choosing);
+    ASSERT_EQ(updated.run.exitCode, 0) << updated.run.errors;
+    ASSERT_EQ(updated.transcript.size(), choosing.size()) << updated.run.errors;
+    EXPECT_FALSE(IsThere(main + "/tutorial.txt"));
+    EXPECT_EQ(ReadText(main + "/lessons.txt"), "lessons");
+
+    installedCopy.arguments = {};
+    std::vector<std::string> removing = RemoveWalk();
+    removing.insert(removing.begin() + 1, std::string("expect \"uninstaller/notice\" text \"") +
+                                              InstallerUiTexts::NoticeWithoutHost + "\"");
+    const WalkResult removed = RunWalk(sandbox, installedCopy, removing);
+    ASSERT_EQ(removed.run.exitCode, 0) << removed.run.errors;
+    ASSERT_EQ(removed.transcript.size(), removing.size()) << removed.run.errors;
+    EXPECT_FALSE(IsThere(main + "/lessons.txt"));
 }
 
 // The example of docs/updates.md, played as a publisher follows it: its package definition packed
