@@ -50,7 +50,7 @@ int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory)
         YFile::CheckSandboxRoot();
     } catch (const YException& failure) {
         YShowExceptionBox(failure.GetMessage());
-        return -1;
+        return YUnusableSandboxRootCode;
     }
     try {
         YDetectProcessorFeatures();

@@ -7,8 +7,12 @@
 #include "core/YString.h"
 #include "io/YModule.h"
 
+// A system root that is no absolute path of a folder: the run is refused, as a mode refuses what
+// it cannot work on, before anything runs.
+inline constexpr int32_t YUnusableSandboxRootCode = 1;
+
 // The arguments are argv[1..] in UTF-8; with none the list holds the program's own path. Gives
-// Run's result, or -1 after a failure has been shown.
+// Run's result, YUnusableSandboxRootCode after its refusal, or -1 after a failure has been shown.
 int32_t YEntryPoint(int argc, const char* const* argv, YModuleFactory factory);
 
 // A YException's message in a warning box with the system's default caption.

@@ -391,6 +391,30 @@ TEST_F(SetupProgramModes, AnOffscreenRunAnswersItsQuestionFromTheScriptAndLogsIt
     EXPECT_EQ(result.messages, (std::vector<std::string>{Question(T::CorruptQuestion, 4)}));
 }
 
+// A mistyped trial root is refused before any mode runs, with the code of a refusal: nothing is
+// written below the folder the program was started from.
+TEST_F(SetupProgramModes, AnUnusableSystemRootIsRefusedWithTheFailureCode)
+{
+    const std::string folder = Folder("product");
+    const std::string program = CopySetup(folder + "/setup");
+    PackSetupData(folder, Product);
+    WriteText(sandbox.Path() + "/a file", "");
+    const std::string roots[] = {"trial/root", sandbox.Path() + "/a file"};
+    for (const std::string& root : roots) {
+        sandbox.Set("YSYSTEM_ROOT", root);
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"md5", "setup"}}) {
+            const RunResult result = Run(program, arguments, folder);
+            EXPECT_EQ(result.exitCode, YSetupApplication::FailureCode) << root;
+            EXPECT_EQ(result.messages,
+                      (std::vector<std::string>{"message\twarning\tError\t" +
+                                                Fill(IoTexts::UnusableSandboxRoot, root) + "\t1"}))
+                << root;
+        }
+    }
+    EXPECT_FALSE(IsThere(folder + "/trial"));
+    EXPECT_FALSE(IsThere(folder + "/setup.md5"));
+}
+
 TEST_F(SetupProgramModes, ChoiceOfModeByPayloadAndWhatLiesBeside)
 {
     // A plain program is no damaged installer: it says what it lacks.

@@ -150,7 +150,8 @@ TEST_F(EntryPoint, ARelativeSystemRootEndsTheProgramBeforeTheModuleRuns)
 {
     sandbox.Set("YSYSTEM_ROOT", "trial/root");
     const RunResult result = Probe({"exit", "3"});
-    EXPECT_EQ(result.exitCode, 255);
+    // A refusal, as a mode refuses before its first page; 255 is a damaged installer's alone.
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.lines.empty());
     std::string message = IoTexts::UnusableSandboxRoot;
     message.replace(message.find("{0}"), 3, "trial/root");
