@@ -1801,39 +1801,51 @@ TEST_F(SetupProgramModes, XvfbADisplayLostWhileTheCopyAsksTakesBackWhatTheCopyWr
           "wait \"Question\""}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(installation);
-        std::string record;
-        if (c.folder == installation)
-            WriteInstalledState(installation);
-        if (!c.folder.empty())
-            record = ReadText(c.folder + "/setup.state");
-        // A server of the test's own, ended while the question is up.
-        x11test::XvfbServer display;
-        ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
-        programtest::X11WalkPlayer player(display);
-        player.afterSteps = [&display] { display.Stop(); };
-        ProgramRun run;
-        run.program = c.program;
-        run.arguments = c.arguments;
-        run.folder = sandbox.Path();
-        const WalkResult walk = player.Run(sandbox, run, c.script);
-        EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << walk.run.errors;
-        EXPECT_NE(walk.run.errors.find(IoTexts::DisplayLost), std::string::npos) << walk.run.errors;
-        if (c.folder.empty()) {
-            EXPECT_FALSE(fs::exists(installation)) << "the first file, setup and its record are taken back";
-            continue;
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (whole ? ", the server ended" : ", the box's connection cut"));
+            fs::remove_all(installation);
+            std::string record;
+            if (c.folder == installation)
+                WriteInstalledState(installation);
+            if (!c.folder.empty()) {
+                fs::remove_all(c.folder + "/program");
+                record = ReadText(c.folder + "/setup.state");
+            }
+            // A server of the test's own, ended while the question is up; or only the connection of
+            // the thread that asks, which notices first then.
+            x11test::XvfbServer display;
+            ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
+            programtest::X11WalkPlayer player(display);
+            player.afterSteps = [&display, whole] {
+                if (whole)
+                    display.Stop();
+                else
+                    EXPECT_EQ(display.Run({"xdotool", "search", "--name", "^Question$", "windowkill"}), 0);
+            };
+            ProgramRun run;
+            run.program = c.program;
+            run.arguments = c.arguments;
+            run.folder = sandbox.Path();
+            const WalkResult walk = player.Run(sandbox, run, c.script);
+            EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << walk.run.errors;
+            EXPECT_NE(walk.run.errors.find(IoTexts::DisplayLost), std::string::npos) << walk.run.errors;
+            if (c.folder.empty()) {
+                EXPECT_FALSE(fs::exists(installation))
+                    << "the first file, setup and its record are taken back";
+                continue;
+            }
+            EXPECT_EQ(ReadText(c.folder + "/setup.state"), record);
+            // Neither the first file nor its staged copy stays; nor the lock.
+            std::vector<std::string> left;
+            for (const auto& entry : fs::recursive_directory_iterator(c.folder))
+                left.push_back(fs::relative(entry.path(), c.folder).string());
+            std::sort(left.begin(), left.end());
+            const std::vector<std::string> before =
+                c.folder == installation ? std::vector<std::string>{"setup.state"}
+                                         : std::vector<std::string>{"setup", "setup.state"};
+            EXPECT_EQ(left, before);
         }
-        EXPECT_EQ(ReadText(c.folder + "/setup.state"), record);
-        // Neither the first file nor its staged copy stays; nor the lock.
-        std::vector<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(c.folder))
-            left.push_back(fs::relative(entry.path(), c.folder).string());
-        std::sort(left.begin(), left.end());
-        const std::vector<std::string> before =
-            c.folder == installation ? std::vector<std::string>{"setup.state"}
-                                     : std::vector<std::string>{"setup", "setup.state"};
-        EXPECT_EQ(left, before);
     }
 }
 
