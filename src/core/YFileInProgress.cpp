@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,15 @@ void YFileInProgress::EndProcess(int code, std::chrono::milliseconds bound)
     WaitForTheEnd(bound);
     RemoveTheHeldFiles();
     std::_Exit(code);
+}
+
+void YFileInProgress::EndProcessOrHandOver(int code, std::chrono::milliseconds bound)
+{
+    if (IsHeldByThisThread()) {
+        std::thread([code, bound] { EndProcess(code, bound); }).detach();
+        return;
+    }
+    EndProcess(code, bound);
 }
 
 void YFileInProgress::EndProcessBySignal(int signal, std::chrono::milliseconds bound)

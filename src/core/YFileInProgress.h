@@ -23,6 +23,10 @@ public:
     // bound has passed (a writer that waits for a lock the ending thread holds). A file of the
     // calling thread is not waited for. Static destructors do not run: other threads still work.
     [[noreturn]] static void EndProcess(int code, std::chrono::milliseconds bound);
+    // EndProcess from whichever thread asks: on one that holds a file in progress itself (its
+    // work's own box), the end goes to a thread of its own and the call returns, so that the work
+    // stops and takes back what it wrote before the process ends.
+    static void EndProcessOrHandOver(int code, std::chrono::milliseconds bound);
     // Whether an end is waiting: work that holds a YFileInProgress stops at its next step.
     static bool IsEnding() noexcept;
     // Blocks for ever once an end has begun: the thread that ends the process gives its code, and

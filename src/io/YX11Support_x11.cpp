@@ -72,7 +72,9 @@ int RecordError(Display* display, XErrorEvent* error)
 
 // The connection broke (the server ended, say): Xlib cannot go on with it. Said once, whichever
 // connections break; the process ends once a file being installed is complete, so none stays
-// half-written.
+// half-written. Noticed by the thread of that work itself (the copy's question on the install
+// thread), the thread goes on without its display: the box answers no as the end begins, and the
+// work stops and takes back what it wrote before the process ends.
 int DisplayLost(Display*)
 {
     static std::atomic<bool> said{false};
@@ -80,8 +82,13 @@ int DisplayLost(Display*)
         std::fprintf(stderr, "%s\n", IoTexts::DisplayLost);
     }
     // Generous for one file; a writer that waits for a lock of the ending thread never finishes.
-    YFileInProgress::EndProcess(1, std::chrono::seconds(60));
+    YFileInProgress::EndProcessOrHandOver(1, std::chrono::seconds(60));
+    return 0;
 }
+
+// Xlib's own exit once DisplayLost returned, which it does only for a thread whose work stops
+// first: the connection stays dead, and every later call on it returns at once.
+void GoOnWithoutTheDisplay(Display*, void*) {}
 
 // The library writes to a connection with plain writes: a write to a display that has gone must
 // fail into DisplayLost, which lets the file being installed complete, rather than end the
@@ -380,6 +387,7 @@ Display* YX11OpenDisplay(const std::string& name, std::string* refusal, bool* si
     }
     if (opened != nullptr) {
         IgnorePipeSignal();
+        XSetIOErrorExitHandler(opened, &GoOnWithoutTheDisplay, nullptr);
     }
     return opened;
 }

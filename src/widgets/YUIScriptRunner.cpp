@@ -498,11 +498,7 @@ void YUIScriptRunner::End(int code)
     // Work under way (an installation's copy) stops and takes back what it wrote first. A step on
     // that work's own thread (its question box) hands the end to a thread of its own and returns:
     // the box answers no as the end begins, and the work goes on to stop.
-    if (YFileInProgress::IsHeldByThisThread()) {
-        std::thread([code] { YFileInProgress::EndProcess(code, std::chrono::seconds(60)); }).detach();
-        return;
-    }
-    YFileInProgress::EndProcess(code, std::chrono::seconds(60));
+    YFileInProgress::EndProcessOrHandOver(code, std::chrono::seconds(60));
 }
 
 void YUIScriptRunner::HandOut()

@@ -269,14 +269,27 @@ protected:
     // The publisher's side of an update, all through the packer: a key, a package "Fix" with one
     // file, its digest and the signed index.
     // The index's further attributes of the update follow it (" showinfo=...").
-    SignedUpdate PublishFix(const std::string& attributes = "")
+    // The package's files (by name, with their content) follow.
+    SignedUpdate PublishFix(const std::string& attributes = "",
+                            const std::map<std::string, std::string>& files = {{"fix.txt", "fixed"}})
     {
         const std::string work = Folder("publisher");
         RunPacker("keygen " + Quote(work + "/publisher.key"), work + "/keygen.log");
+        std::string entries;
+        for (const auto& [name, content] : files)
+            entries += "<file name=\"" + name + "\" op=\"create\"/>";
         return SignUpdate(work, work + "/publisher.key", "2014-01-01 00:00:00",
-                          "<install name=\"Fix\"><files destination=\"{destination}\"><file name=\"fix.txt\" "
-                          "op=\"create\"/></files></install>",
-                          {{"fix.txt", "fixed"}}, attributes);
+                          "<install name=\"Fix\"><files destination=\"{destination}\">" + entries +
+                              "</files></install>",
+                          files, attributes);
+    }
+
+    // The server offers the update, its signed index and its package.
+    static void Serve(updatetest::FakeUpdateServer& server, const SignedUpdate& update)
+    {
+        server.SetIndex(updatetest::Ok(update.index));
+        server.SetIndexSignature(updatetest::Ok(update.signature));
+        server.SetPackage("fix", updatetest::Ok(update.package));
     }
 
     // A fresh installed copy in "installed" that takes the publisher's signed updates from the
@@ -1653,9 +1666,7 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
     // The update manager's updates, signed by the publisher of the installed copy.
     const SignedUpdate update = PublishFix(" showinfo=\"The update is installed.\"");
     updatetest::FakeUpdateServer server;
-    server.SetIndex(updatetest::Ok(update.index));
-    server.SetIndexSignature(updatetest::Ok(update.signature));
-    server.SetPackage("fix", updatetest::Ok(update.package));
+    Serve(server, update);
     struct Case
     {
         const char* name;
@@ -1775,6 +1786,115 @@ TEST_F(SetupProgramModes, AnEndWhileTheCopyAsksToTryAgainAnswersNoAndTakesBack)
         ASSERT_EQ(walk.transcript.size(), toTheCopy.size() + 2) << walk.run.errors;
         EXPECT_EQ(walk.transcript.back().rfind("failed: step \"line 8: ", 0), 0u) << walk.run.errors;
         EXPECT_FALSE(fs::exists(installation)) << "the first file, the record and the folder are taken back";
+    }
+}
+
+// The display ends while the copy asks whether to try a file again, on the thread that copies
+// (the install thread, the update's processing thread), which notices the loss first: the question
+// is answered No, and what the copy wrote, the installation's record and an update's staged file
+// are taken back before the run ends with 1.
+TEST_F(SetupProgramModes, XvfbADisplayLostWhileTheCopyAsksTakesBackWhatTheCopyWrote)
+{
+    Y_REQUIRE_X11();
+    sandbox.Unset(IoTexts::MessageScriptVariable);
+    const std::string programFiles =
+        geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
+    const std::string installation = programFiles + "/Olvenworks/Demo";
+    const std::string unwritable(250, 'n');
+    // The first file is written (an update's staged beside its target), the second cannot be.
+    const std::string files = "<file name=\"fix.txt\" op=\"create\"/><file name=\"" + unwritable +
+                              "\" op=\"create\"/>";
+    const std::vector<std::pair<std::string, std::string>> content = {{"fix.txt", "fixed"},
+                                                                      {unwritable, "second"}};
+    const SignedUpdate update = PublishFix("", {content.begin(), content.end()});
+    updatetest::FakeUpdateServer server;
+    Serve(server, update);
+    struct Case
+    {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        // The installation the run works on; none before the run when empty.
+        std::string folder;
+        std::vector<std::string> script;
+    };
+    // Return on the components page and on the folders page installs.
+    const std::string wizard = PackProgram(
+        Folder("download") + "/setup",
+        "<install name=\"Demo\"><directory id=\"destination\" name=\"Program folder\" default=\"" +
+            installation +
+            "\"/><files enabled=\"1\" destination=\"{destination}/program\" currentpath=\"x\">" + files +
+            "</files></install>",
+        content);
+    const std::vector<std::string> install = {"wait \"Demo installer\"", "key enter", "key enter",
+                                              "wait \"Question\""};
+    const Case cases[] = {
+        {"the wizard's first installation", wizard, {}, "", install},
+        {"the wizard over an installation", wizard, {}, installation, install},
+        // Return processes the update.
+        {"the update installer",
+         PackProgram(Folder("download") + "/update",
+                     "<install name=\"Demo\"><updateinformation name=\"Fix\" time=\"2014-01-01 "
+                     "00:00:00\"/><files enabled=\"1\" destination=\"{destination}\" currentpath=\"x\">" +
+                         files + "</files></install>",
+                     content),
+         {},
+         installation,
+         {"wait \"Demo update manager\"", "key enter", "wait \"Question\""}},
+        // Return on the update's row downloads and installs it.
+        {"the update manager",
+         InstallSignedCopy(server.HostPort()),
+         {"update"},
+         Folder("installed"),
+         {"wait \"Demo update manager\"", "click-at \"Demo update manager\" 150 100", "key enter",
+          "wait \"Question\""}},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (whole ? ", the server ended" : ", the box's connection cut"));
+            fs::remove_all(installation);
+            std::string record;
+            if (c.folder == installation)
+                WriteInstalledState(installation);
+            if (!c.folder.empty()) {
+                fs::remove_all(c.folder + "/program");
+                record = ReadText(c.folder + "/setup.state");
+            }
+            // A server of the test's own, ended while the question is up; or only the connection of
+            // the thread that asks, which notices first then.
+            x11test::XvfbServer display;
+            ASSERT_TRUE(display.IsRunning()) << display.GetFailure();
+            programtest::X11WalkPlayer player(display);
+            player.afterSteps = [&display, whole] {
+                if (whole)
+                    display.Stop();
+                else
+                    EXPECT_EQ(display.Run({"xdotool", "search", "--name", "^Question$", "windowkill"}), 0);
+            };
+            ProgramRun run;
+            run.program = c.program;
+            run.arguments = c.arguments;
+            run.folder = sandbox.Path();
+            const WalkResult walk = player.Run(sandbox, run, c.script);
+            EXPECT_EQ(walk.run.exitCode, YSetupApplication::FailureCode) << walk.run.errors;
+            EXPECT_NE(walk.run.errors.find(IoTexts::DisplayLost), std::string::npos) << walk.run.errors;
+            if (c.folder.empty()) {
+                EXPECT_FALSE(fs::exists(installation))
+                    << "the first file, setup and its record are taken back";
+                continue;
+            }
+            EXPECT_EQ(ReadText(c.folder + "/setup.state"), record);
+            // Neither the first file nor its staged copy stays; nor the lock.
+            std::vector<std::string> left;
+            for (const auto& entry : fs::recursive_directory_iterator(c.folder))
+                left.push_back(fs::relative(entry.path(), c.folder).string());
+            std::sort(left.begin(), left.end());
+            const std::vector<std::string> before =
+                c.folder == installation ? std::vector<std::string>{"setup.state"}
+                                         : std::vector<std::string>{"setup", "setup.state"};
+            EXPECT_EQ(left, before);
+        }
     }
 }
 

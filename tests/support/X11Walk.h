@@ -86,10 +86,14 @@ public:
     // the bound passes, so the program has time to handle what came before. Only for static end
     // states (the pointer parked, no caret, nothing moving).
     std::map<std::string, YBitmap> expectedShots;
+    // Runs once every step is played, before the program's end is waited for, with the walk's own
+    // connection closed: a test may end the server there.
+    std::function<void()> afterSteps;
 
-    X11WalkPlayer()
+    // On the test program's server, or on a server of a test's own.
+    explicit X11WalkPlayer(const x11test::XvfbServer& server = x11test::XvfbServer::Get()) : m_server(server)
     {
-        const std::string& display = x11test::XvfbServer::Get().GetDisplay();
+        const std::string& display = m_server.GetDisplay();
         m_client = XOpenDisplay(display.c_str());
         PreviousHandler() = XSetErrorHandler(&IgnoreVanishedWindows);
         if (m_client != nullptr) {
@@ -124,18 +128,25 @@ public:
             ADD_FAILURE() << YUIScript::Describe(error);
             return walk;
         }
-        run.environment.push_back("DISPLAY=" + x11test::XvfbServer::Get().GetDisplay());
+        run.environment.push_back("DISPLAY=" + m_server.GetDisplay());
         // The variable may be set for the test itself; an X11 walk goes without it.
         run.environment.push_back("YWINDOW_SYSTEM=");
         StartedProgram started = StartProgram(sandbox, run);
+        bool played = started.result.pid != 0;
         for (const YUIScript::Step& step : steps) {
             std::string failure;
-            if (started.result.pid != 0 && !Play(step, folder, failure)) {
+            if (played && !Play(step, folder, failure)) {
                 ADD_FAILURE() << "line " << step.line << ": " << step.source << ": " << failure;
                 // What comes after the step would wait for it.
                 kill(started.result.pid, SIGKILL);
+                played = false;
                 break;
             }
+        }
+        if (played && afterSteps) {
+            XCloseDisplay(m_client);
+            m_client = nullptr;
+            afterSteps();
         }
         walk.run = FinishProgram(started);
         CollectWalk(folder, walk);
@@ -249,7 +260,7 @@ private:
     {
         std::vector<std::string> command{"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const int result = x11test::XvfbServer::Get().Run(command);
+        const int result = m_server.Run(command);
         XSync(m_client, False);
         if (result != 0) {
             failure = "xdotool " + arguments.front() + " ended with " + std::to_string(result);
@@ -340,6 +351,7 @@ private:
         return focus == window;
     }
 
+    const x11test::XvfbServer& m_server;
     Display* m_client = nullptr;
 };
 
