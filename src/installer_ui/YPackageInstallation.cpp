@@ -1,8 +1,9 @@
 // Installing one update or package into the installation: each of its container's file groups
-// goes to the installation's group of the same folder (or becomes a new group of the
-// installation), the install engine writes its files there, the installation's record keeps
+// goes to the installation's groups of the same folder as the user chose them (or becomes a new
+// group of the installation), the install engine writes its files there, the installation's record keeps
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -115,21 +116,21 @@ YString GroupFolder(YXmlItem& group, const YPathMacros& macros)
     }
 }
 
-// The installed group whose folder is the given one; with the cut, also one whose folder is the
-// given one followed by a file name.
-YXmlItem* FindGroup(YXmlItem& state, const YPathMacros& macros, const YString& folder, bool cut)
+// The installed groups whose folder is the given one, in order; with the cut, also those whose
+// folder is the given one followed by a file name.
+std::vector<YXmlItem*> FindGroups(YXmlItem& state, const YPathMacros& macros, const YString& folder, bool cut)
 {
+    std::vector<YXmlItem*> found;
     for (YXmlItem* group : FileGroups(state)) {
         const YString path = GroupFolder(*group, macros);
         if (path.IsEmpty())
             continue;
-        if (path == folder)
-            return group;
-        if (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
-            YFile::GetFileNamePart(path).Find(u'.') >= 0 && YFile::GetDirectoryPart(path) == folder)
-            return group;
+        if (path == folder ||
+            (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
+             YFile::GetFileNamePart(path).Find(u'.') >= 0 && YFile::GetDirectoryPart(path) == folder))
+            found.push_back(group);
     }
-    return nullptr;
+    return found;
 }
 
 // Whether a new group may be made in the folder: the main folder, a directory of the installation
@@ -231,6 +232,44 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
         TakeAttributes(*folder, *entry);
         MergeEntries(*folder, *entry, YString::Concat(path, YString("/")), files, package);
     }
+}
+
+bool HoldsFile(const YXmlItem& item)
+{
+    for (const YXmlItem* child : item.GetSubItems()) {
+        if (Def::IsElement(*child, I::FileElement) ||
+            (Def::IsElement(*child, I::DirElement) && HoldsFile(*child)))
+            return true;
+    }
+    return false;
+}
+
+// Keeps below the item the files at the paths the group owns, with the folders on their way; a
+// folder that holds no file stays only for the group that takes the new files. Whether anything
+// stays.
+bool KeepOwned(YXmlItem& item, const YString& prefix, const std::function<bool(const YString&)>& owns,
+               bool takesNew)
+{
+    bool kept = false;
+    std::vector<YXmlItem*> doomed;
+    for (YXmlItem* child : item.GetSubItems()) {
+        const YString path = YString::Concat(prefix, EntryName(*child));
+        bool keep = takesNew;
+        if (Def::IsElement(*child, I::FileElement)) {
+            keep = owns(path);
+        } else if (Def::IsElement(*child, I::DirElement)) {
+            const bool holdsFile = HoldsFile(*child);
+            keep = KeepOwned(*child, YString::Concat(path, YString("/")), owns, takesNew) ||
+                   (!holdsFile && takesNew);
+        }
+        if (keep)
+            kept = true;
+        else
+            doomed.push_back(child);
+    }
+    for (YXmlItem* child : doomed)
+        child->Delete();
+    return kept;
 }
 
 // Refuses, before the record names them, entries aimed at the installation's own files (by any
@@ -368,36 +407,69 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
             // folder of it.
             folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(offered->GetCachedAttribute()));
         }
-        YXmlItem* installed = FindGroup(m_state, macros, folder, cut);
-        if (installed == nullptr) {
+        std::vector<YXmlItem*> installed = FindGroups(m_state, macros, folder, cut);
+        if (installed.empty()) {
             if (!BelongsToInstallation(m_state, m_mainPath, folder))
                 Fail(Filled(YTranslate(T::PackageFolderRefused), folder));
-            installed = m_state.AddSubItem(new YXmlItem(offered->name));
-            TakeAttributes(*installed, *offered);
-            installed->RemoveAttribute(YString(T::RemoveLastFileAttribute));
-            installed->text = offered->text;
-            installed->SetAttribute(YString(I::EnabledAttribute), YString("1"));
-            installed->SetAttribute(YString(I::CurrentPathAttribute), folder);
+            YXmlItem* added = m_state.AddSubItem(new YXmlItem(offered->name));
+            TakeAttributes(*added, *offered);
+            added->RemoveAttribute(YString(T::RemoveLastFileAttribute));
+            added->text = offered->text;
+            added->SetAttribute(YString(I::EnabledAttribute), YString("1"));
+            added->SetAttribute(YString(I::CurrentPathAttribute), folder);
+            installed.push_back(added);
         } else if (cut) {
             try {
-                CutLastFileFromPath(*installed);
-                for (YXmlItem* copy : installed->GetSubItems()) {
-                    if (Def::IsElement(*copy, I::CopyElement))
-                        CutLastFileFromPath(*copy);
+                for (YXmlItem* group : installed) {
+                    CutLastFileFromPath(*group);
+                    for (YXmlItem* copy : group->GetSubItems()) {
+                        if (Def::IsElement(*copy, I::CopyElement))
+                            CutLastFileFromPath(*copy);
+                    }
                 }
             } catch (const YException&) {
                 Fail(YString(T::IncompleteInstallationLog));
             }
         }
-        // The engine writes the package's entries alone, into the group's folder and copies.
-        YXmlItem* group = AddCopy(merged, *installed);
-        writtenFor.emplace_back(group, installed);
-        RemoveChildren(*group, I::FileElement, I::DirElement);
-        group->CopyChildrenFrom(*offered, group->GetParent(), group->GetDepth());
-        // The record keeps what the installation wrote before.
-        FileEntries files;
-        CollectFiles(*installed, YString(), files);
-        MergeEntries(*installed, *offered, YString(), files, package);
+        // Each file goes with the group that installed it, a chosen one first: the file of a
+        // component the user left out is not written. A new file goes with the first chosen group
+        // of the folder, whose record then names it for the uninstaller.
+        std::vector<FileEntries> files(installed.size());
+        for (size_t i = 0; i < installed.size(); ++i)
+            CollectFiles(*installed[i], YString(), files[i]);
+        // The merge below takes entries out of these maps: who owns what is read before it.
+        const std::vector<FileEntries> recordedFiles = files;
+        size_t takesNew = 0;
+        while (takesNew < installed.size() && !Def::IsOn(*installed[takesNew], I::EnabledAttribute, false))
+            ++takesNew;
+        if (takesNew == installed.size())
+            takesNew = 0;
+        const auto owner = [&](const YString& path) {
+            std::optional<size_t> recorded;
+            for (size_t i = 0; i < installed.size(); ++i) {
+                if (recordedFiles[i].count(path.ToStdU16()) == 0)
+                    continue;
+                if (Def::IsOn(*installed[i], I::EnabledAttribute, false))
+                    return i;
+                if (!recorded)
+                    recorded = i;
+            }
+            return recorded.value_or(takesNew);
+        };
+        for (size_t i = 0; i < installed.size(); ++i) {
+            YXmlItem part;
+            part = *offered;
+            const auto owns = [&owner, i](const YString& path) { return owner(path) == i; };
+            if (!KeepOwned(part, YString(), owns, i == takesNew) && i != takesNew)
+                continue;
+            // The engine writes the package's entries alone, into the group's folder and copies.
+            YXmlItem* group = AddCopy(merged, *installed[i]);
+            writtenFor.emplace_back(group, installed[i]);
+            RemoveChildren(*group, I::FileElement, I::DirElement);
+            group->CopyChildrenFrom(part, group->GetParent(), group->GetDepth());
+            // The record keeps what the installation wrote before.
+            MergeEntries(*installed[i], part, YString(), files[i], package);
+        }
     }
 }
 

@@ -151,6 +151,19 @@ protected:
         exitCode = window.GetProcessingThread().GetExitCode();
     }
 
+    // Runs the uninstaller over the record, as a user's installation; how many files or links stayed.
+    int32_t Uninstall() const
+    {
+        std::string record = ReadText(folder + "/setup.state");
+        record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
+        WriteText(folder + "/setup.state", record);
+        threadtest::FakeUninstallWindow uninstaller(folder);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        threadtest::RunToFinish(removal);
+        return removal.GetErrors();
+    }
+
     std::string stateBefore;
     int32_t result = -1;
     int32_t exitCode = -1;
@@ -456,15 +469,7 @@ TEST_F(PackageInstallationThreads, APackagesNewFoldersGoWithTheUninstallAndAnUnk
     ASSERT_EQ(ReadText(program + "/extras/kits/k.txt"), "k");
     ASSERT_EQ(ReadText(library + "/Kits/Vintage/v.txt"), "v");
 
-    // A user's installation, as the installer records it.
-    std::string record = ReadText(folder + "/setup.state");
-    record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
-    WriteText(folder + "/setup.state", record);
-    threadtest::FakeUninstallWindow uninstaller(folder);
-    YUninstallThread removal;
-    removal.window = &uninstaller;
-    threadtest::RunToFinish(removal);
-    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_EQ(0, Uninstall());
     EXPECT_FALSE(fs::exists(program)) << "extras/kits and the folder above it";
     EXPECT_FALSE(fs::exists(library)) << "Kits/Vintage and the folders above it";
     EXPECT_TRUE(fs::is_directory(documents));
@@ -530,14 +535,7 @@ TEST_F(PackageInstallationThreads, AFolderOfARunKilledHalfWayGoesWithTheUninstal
         ASSERT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
         ASSERT_EQ(ReadText(c.folder + (c.folder == program + "/extras" ? "/plugins" : "") + "/p.txt"), "p");
 
-        std::string record = ReadText(folder + "/setup.state");
-        record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
-        WriteText(folder + "/setup.state", record);
-        threadtest::FakeUninstallWindow uninstaller(folder);
-        YUninstallThread removal;
-        removal.window = &uninstaller;
-        threadtest::RunToFinish(removal);
-        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_EQ(0, Uninstall());
         EXPECT_FALSE(fs::exists(c.folder));
         EXPECT_FALSE(fs::exists(program));
     }
@@ -597,6 +595,69 @@ TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheN
         recorded->FindDescendants(Y("file"), files);
         ASSERT_EQ(files.GetCount(), 1);
         EXPECT_EQ(Attribute(*files[0], "op"), "update");
+    }
+}
+
+// Three components each install one plug-in into one folder; an update of that folder replaces
+// one plug-in and adds another. It follows the user's choice whatever the order of the groups:
+// the plug-in of a component left out is not written, the new one goes with the chosen
+// components, and the uninstaller removes it.
+TEST_F(PackageInstallationThreads, AnUpdateOfAFolderOfSeveralComponentsFollowsTheUsersChoice)
+{
+    const std::string plugins = folder + "/plugins";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> components; // in document order, chosen or not
+    };
+    const Case cases[] = {
+        {"all chosen", {{"echo", true}, {"reverb", true}, {"chorus", true}}},
+        {"the first left out", {{"echo", false}, {"reverb", true}, {"chorus", true}}},
+        {"the last left out", {{"reverb", true}, {"chorus", true}, {"echo", false}}},
+        // No component of the folder chosen: nothing of the update is for this installation.
+        {"all left out", {{"echo", false}, {"reverb", false}, {"chorus", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(plugins, ignored);
+        std::string groups = "<directory id=\"destination\" path=\"" + folder + "\"/>";
+        bool echoChosen = false;
+        bool anyChosen = false;
+        for (const auto& [plugin, chosen] : c.components) {
+            groups += "<files name=\"" + plugin +
+                      "\" destination=\"{destination}/plugins\" foldermade=\"1\" " +
+                      (chosen ? "enabled=\"1\" currentpath=\"" + plugins + "\"" : "enabled=\"0\"") +
+                      "><file name=\"" + plugin + ".so\" op=\"create\" filesize=\"3\"/></files>";
+            if (chosen)
+                WriteText(plugins + "/" + plugin + ".so", "1.0");
+            echoChosen = echoChosen || (plugin == "echo" && chosen);
+            anyChosen = anyChosen || chosen;
+        }
+        Install(groups);
+        ServePackage(
+            "Quire 1.1",
+            "<files destination=\"{destination}/plugins\"><file name=\"echo.so\" op=\"update\"/><file "
+            "name=\"flanger.so\" op=\"create\"/></files>",
+            {{"echo.so", "1.1"}, {"flanger.so", "new"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Quire 1.1", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+        if (anyChosen)
+            EXPECT_EQ(ReadText(plugins + "/flanger.so"), "new");
+        else
+            EXPECT_FALSE(fs::exists(plugins));
+        if (echoChosen)
+            EXPECT_EQ(ReadText(plugins + "/echo.so"), "1.1");
+        else
+            EXPECT_FALSE(fs::exists(plugins + "/echo.so")) << "the plug-in the user left out";
+        EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
+        // Each file is recorded once, the new one with a chosen component.
+        const std::string record = ReadText(folder + "/setup.state");
+        EXPECT_EQ(record.find("flanger.so"), record.rfind("flanger.so"));
+        EXPECT_EQ(0, Uninstall());
+        EXPECT_FALSE(fs::exists(plugins)) << "every plug-in the update wrote goes with the uninstall";
     }
 }
 
