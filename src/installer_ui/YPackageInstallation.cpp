@@ -18,6 +18,7 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/WindowTexts.h"
@@ -405,7 +406,13 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         if (offered->HasAttribute(YString(I::DestinationAttribute))) {
             // A folder the installation does not have (a misspelt macro), or no full path, is no
             // folder of it.
-            folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(offered->GetCachedAttribute()));
+            const YString written = offered->GetCachedAttribute();
+            folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(written));
+            // What no installation takes is refused whatever this one's folders are.
+            if (const char* why = YInstallationFolders::WhyNoPackageFolder(written, macros))
+                Fail((YFormatter(YTranslate(T::PackageFolderNeverTaken))
+                      << written << YTranslate(YString(why), YString::Empty))
+                         .ToString());
         }
         std::vector<YXmlItem*> installed = FindGroups(m_state, macros, folder, cut);
         if (installed.empty()) {

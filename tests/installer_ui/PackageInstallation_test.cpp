@@ -397,10 +397,25 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
          {installed[0], installed[1], installed[2], folder + ": x.txt=1"},
          T::UpdatesInstalled},
         {"a folder outside the installation",
-         "<files destination=\"{destination}/../../outside\"><file name=\"o.txt\" op=\"create\"/></files>",
+         "<files destination=\"" + outside + "\"><file name=\"o.txt\" op=\"create\"/></files>",
          {{"o.txt", "o"}},
          installed,
          "The package names the folder \"" + outside + "\", which is not part of the installation."},
+        // What no installation takes, whatever its folders: even where this one's folder lies.
+        {"a climb above the folder of its macro, back into the installation",
+         "<files destination=\"{destination}/../program/manual\"><file name=\"m.txt\" "
+         "op=\"create\"/></files>",
+         {{"m.txt", "mmm"}},
+         installed,
+         "The package names the folder \"{destination}/../program/manual\", which no installation takes: it "
+         "climbs above the folder its macro names. Nothing was changed."},
+        {"a hidden folder of the home",
+         "<files destination=\"{user}/.ssh\"><file name=\"o.txt\" op=\"create\"/></files>",
+         {{"o.txt", "o"}},
+         installed,
+         "The package names the folder \"{user}/.ssh\", which no installation takes: it is a hidden folder "
+         "of "
+         "the home folder. Nothing was changed."},
     };
     for (const Case& c : cases) {
         Install("<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"store\" path=\"" +
@@ -419,6 +434,7 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
         EXPECT_EQ(Records(), c.records) << c.name;
         EXPECT_FALSE(fs::exists(outside)) << c.name;
+        EXPECT_FALSE(fs::exists(sandbox.Home() + "/.ssh")) << c.name;
     }
     // The files went where their groups' records say.
     EXPECT_EQ(ReadText(data + "/e.txt"), "ee");

@@ -61,6 +61,9 @@ constexpr const char* OwnNameLeft =
     "the {0} \"{1}\" names \"{2}\" ({3}), a name the installation keeps for its setup program, its record "
     "or its lock: remove the element, or name another file";
 constexpr const char* InTheMainFolder = "in the installation's main folder";
+constexpr const char* NoPackageFolder =
+    "the folder \"{0}\" is one that no installation takes, whatever folders its user chose, so the update "
+    "manager refuses the package before it writes anything: {1}";
 constexpr const char* UnknownPageType =
     "\"{0}\" is not a value of \"type\" that the installer knows: introduction, success, error or abort; "
     "with neither a \"title\" nor a text the page would show no text";
@@ -420,6 +423,7 @@ public:
             // An update's folders are the installation's, which only it knows; its own names lie in
             // the main folder all the same.
             CheckUpdateOwnNames(root);
+            CheckPackageFolders(root);
             return;
         }
         // The system's folders as on a computer the product is installed on, whatever the packer's
@@ -566,22 +570,54 @@ public:
         std::vector<std::pair<const char*, std::optional<std::string>>> m_own;
     };
 
+    // The main folder's row, as the installation's definition names it, and a folder standing for it.
+    static constexpr const char* MainId = "destination";
+    static constexpr const char* Main = "/installation-main-folder";
+
+    // The system's folders and the main folder, as a package's folders are expanded.
+    static YPathMacros UpdateMacros()
+    {
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        macros.AddPathMacro(YString(MainId), YString(Main));
+        return macros;
+    }
+
     // A group without a folder, or one in "{destination}", goes into the installation's main folder,
     // whatever that is: its own names there are refused as the update manager refuses them.
     void CheckUpdateOwnNames(const YXmlItem& root)
     {
-        // The main folder's row, as the installation's definition names it.
-        static constexpr const char* MainId = "destination";
-        static constexpr const char* Main = "/installation-main-folder";
         const InstalledEnvironment environment;
-        YPathMacros macros;
-        macros.CreatePathMacros();
-        macros.AddPathMacro(YString(MainId), YString(Main));
+        const YPathMacros macros = UpdateMacros();
         const std::vector<Installed> installed =
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
         // The update manager refuses a package's folder that is no full path as the installer does.
         CheckFullPaths(root, macros, InAnUpdate);
+    }
+
+    // A package's folder that the update manager refuses for every installation, whatever folders
+    // its user chose, by the update manager's own rule: as a user's and as an all-users one.
+    void CheckPackageFolders(const YXmlItem& root)
+    {
+        const InstalledEnvironment environment;
+        const bool asRoot = YFile::IsRunningAsRoot();
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement) ||
+                !Has(*group, InstallerTexts::DestinationAttribute))
+                continue;
+            const YString written = DestinationOf(*group);
+            const char* why = nullptr;
+            for (const bool allUsers : {true, false}) {
+                YFile::ResetRootDecision(allUsers ? 0 : 1);
+                why = YInstallationFolders::WhyNoPackageFolder(written, UpdateMacros());
+                if (why == nullptr)
+                    break;
+            }
+            if (why != nullptr)
+                Problem(LineOf(*group), group->name, Formatted(NoPackageFolder, written, why));
+        }
+        YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
 
     // The system's folders and every chosen folder at the folder proposed for it.
