@@ -316,6 +316,16 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         madeBefore.clear();
     }
     m_engine.SetFoldersMadeBefore(madeBefore);
+    std::vector<YString> installedBefore;
+    try {
+        for (const YInstallEngine::Target& target : YInstallEngine::ListTargets(recorded)) {
+            if (!target.folder && target.does == YInstallEngine::Does::Makes)
+                installedBefore.push_back(target.path);
+        }
+    } catch (const YException&) {
+        installedBefore.clear();
+    }
+    m_engine.SetInstalledBefore(installedBefore);
     bool writing = false;
     YString statePath;
     YMemoryStream stateBefore;

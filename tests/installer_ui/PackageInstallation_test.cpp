@@ -677,6 +677,39 @@ TEST_F(PackageInstallationThreads, AnUpdateOfAFolderOfSeveralComponentsFollowsTh
     }
 }
 
+// The installation wrote its factory presets where the user had none; an update adds to them.
+// Merged as a file of the user's would be, they keep any preset stored since, but no backup of
+// "the user's file as it was" is made: there was none, and nothing of the update stays behind.
+TEST_F(PackageInstallationThreads, AnUpdateOfFactoryPresetsKeepsNoBackupWhereTheUserHadNoFile)
+{
+    const std::string presets = folder + "/presets";
+    const std::string file = presets + "/Quirepresets.xml";
+    const std::string factory = "<Quirepresets><preset name=\"Warm\" cutoff=\"0.4\"/></Quirepresets>";
+    Install(
+        "<directory id=\"destination\" path=\"" + folder +
+        "\"/><files name=\"Presets\" enabled=\"1\" rewritable=\"0\" destination=\"{destination}/presets\" "
+        "currentpath=\"" +
+        presets + "\"><file name=\"Quirepresets.xml\" op=\"create\" filesize=\"" +
+        std::to_string(factory.size()) + "\"/></files>");
+    WriteText(file, factory);
+    ServePackage("Quire presets 1.1",
+                 "<files destination=\"{destination}/presets\"><file name=\"Quirepresets.xml\" "
+                 "op=\"update\"/></files>",
+                 {{"Quirepresets.xml", "<Quirepresets><preset name=\"Warm\" cutoff=\"0.5\"/><preset "
+                                       "name=\"Bright\" cutoff=\"0.9\"/></Quirepresets>"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Quire presets 1.1", "2014-01-01 00:00:00")})));
+    RunAll({AnswerStartingWith("")});
+    EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+    const std::string merged = ReadText(file);
+    EXPECT_NE(merged.find("Bright"), std::string::npos) << merged;
+    EXPECT_NE(merged.find("0.4"), std::string::npos) << "a preset there is never changed: " << merged;
+    EXPECT_FALSE(fs::exists(file + "backup"));
+
+    EXPECT_EQ(0, Uninstall());
+    EXPECT_TRUE(fs::exists(file)) << "a group's files that are not rewritable stay";
+    EXPECT_FALSE(fs::exists(file + "backup"));
+}
+
 TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallationsOwnFilesIsRefused)
 {
     const std::string setup = "#!/bin/sh\nexit 0\n";
