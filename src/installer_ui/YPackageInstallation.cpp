@@ -3,6 +3,7 @@
 // group of the installation), the install engine writes its files there, the installation's record keeps
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -235,6 +236,61 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
     }
 }
 
+// The installed groups of one folder, in order, each with the paths its record names there.
+struct FolderGroups
+{
+    YString folder;
+    std::vector<YXmlItem*> groups;
+    std::vector<FileEntries> files;
+};
+
+std::vector<FolderGroups> GroupsByFolder(YXmlItem& state, const YPathMacros& macros)
+{
+    std::vector<FolderGroups> folders;
+    for (YXmlItem* group : FileGroups(state)) {
+        const YString folder = GroupFolder(*group, macros);
+        if (folder.IsEmpty())
+            continue;
+        auto at = std::find_if(folders.begin(), folders.end(),
+                               [&folder](const FolderGroups& groups) { return groups.folder == folder; });
+        if (at == folders.end())
+            at = folders.insert(folders.end(), FolderGroups{folder, {}, {}});
+        at->groups.push_back(group);
+        CollectFiles(*group, YString(), at->files.emplace_back());
+    }
+    return folders;
+}
+
+// The group that takes the file at the path: in the innermost folder of groups that holds it, the
+// group that installed it, a chosen one first, else the folder's first chosen group, else its
+// first group. Null when no group's folder holds it.
+const YXmlItem* OwnerOf(const std::vector<FolderGroups>& folders, const YString& path)
+{
+    const FolderGroups* innermost = nullptr;
+    for (const FolderGroups& at : folders) {
+        if (YInstallEngine::IsAtOrBelow(YFile::GetDirectoryPart(path), at.folder) &&
+            (innermost == nullptr || at.folder.GetLength() > innermost->folder.GetLength()))
+            innermost = &at;
+    }
+    if (innermost == nullptr)
+        return nullptr;
+    const std::u16string relative =
+        path.Mid(innermost->folder.GetLength() + 1, path.GetLength() - innermost->folder.GetLength() - 1)
+            .ToStdU16();
+    const YXmlItem* recorded = nullptr;
+    const YXmlItem* chosen = nullptr;
+    for (size_t i = 0; i < innermost->groups.size(); ++i) {
+        const bool on = Def::IsOn(*innermost->groups[i], I::EnabledAttribute, false);
+        if (innermost->files[i].count(relative) != 0) {
+            if (on)
+                return innermost->groups[i];
+            recorded = recorded != nullptr ? recorded : innermost->groups[i];
+        }
+        chosen = chosen == nullptr && on ? innermost->groups[i] : chosen;
+    }
+    return recorded != nullptr ? recorded : chosen != nullptr ? chosen : innermost->groups.front();
+}
+
 bool HoldsFile(const YXmlItem& item)
 {
     for (const YXmlItem* child : item.GetSubItems()) {
@@ -451,32 +507,23 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         // Each file goes with the group that installed it, a chosen one first: the file of a
         // component the user left out is not written. A new file goes with the first chosen group
         // of the folder, whose record then names it for the uninstaller.
-        std::vector<FileEntries> files(installed.size());
-        for (size_t i = 0; i < installed.size(); ++i)
-            CollectFiles(*installed[i], YString(), files[i]);
-        // The merge below takes entries out of these maps: who owns what is read before it.
-        const std::vector<FileEntries> recordedFiles = files;
+        const std::vector<FolderGroups> folders = GroupsByFolder(m_state, macros);
         size_t takesNew = 0;
         while (takesNew < installed.size() && !Def::IsOn(*installed[takesNew], I::EnabledAttribute, false))
             ++takesNew;
         if (takesNew == installed.size())
             takesNew = 0;
-        const auto owner = [&](const YString& path) {
-            std::optional<size_t> recorded;
-            for (size_t i = 0; i < installed.size(); ++i) {
-                if (recordedFiles[i].count(path.ToStdU16()) == 0)
-                    continue;
-                if (Def::IsOn(*installed[i], I::EnabledAttribute, false))
-                    return i;
-                if (!recorded)
-                    recorded = i;
-            }
-            return recorded.value_or(takesNew);
-        };
         for (size_t i = 0; i < installed.size(); ++i) {
+            const auto owns = [&](const YString& path) {
+                const YXmlItem* owner =
+                    OwnerOf(folders, YString::Concat(YString::Concat(folder, YString("/")), path));
+                if (std::find(installed.begin(), installed.end(), owner) != installed.end())
+                    return owner == installed[i];
+                // In the folder of other groups the file goes with their choice, written from here.
+                return i == takesNew && owner != nullptr && Def::IsOn(*owner, I::EnabledAttribute, false);
+            };
             YXmlItem part;
             part = *offered;
-            const auto owns = [&owner, i](const YString& path) { return owner(path) == i; };
             if (!KeepOwned(part, YString(), owns, i == takesNew) && i != takesNew)
                 continue;
             // The engine writes the package's entries alone, into the group's folder and copies.
@@ -485,7 +532,9 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
             RemoveChildren(*group, I::FileElement, I::DirElement);
             group->CopyChildrenFrom(part, group->GetParent(), group->GetDepth());
             // The record keeps what the installation wrote before.
-            MergeEntries(*installed[i], part, YString(), files[i], package);
+            FileEntries files;
+            CollectFiles(*installed[i], YString(), files);
+            MergeEntries(*installed[i], part, YString(), files, package);
         }
     }
 }

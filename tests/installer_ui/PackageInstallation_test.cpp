@@ -633,48 +633,56 @@ TEST_F(PackageInstallationThreads, AnUpdateOfAFolderOfSeveralComponentsFollowsTh
         // No component of the folder chosen: nothing of the update is for this installation.
         {"all left out", {{"echo", false}, {"reverb", false}, {"chorus", false}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::error_code ignored;
-        fs::remove_all(plugins, ignored);
-        std::string groups = "<directory id=\"destination\" path=\"" + folder + "\"/>";
-        bool echoChosen = false;
-        bool anyChosen = false;
-        for (const auto& [plugin, chosen] : c.components) {
-            groups += "<files name=\"" + plugin +
-                      "\" destination=\"{destination}/plugins\" foldermade=\"1\" " +
-                      (chosen ? "enabled=\"1\" currentpath=\"" + plugins + "\"" : "enabled=\"0\"") +
-                      "><file name=\"" + plugin + ".so\" op=\"create\" filesize=\"3\"/></files>";
-            if (chosen)
-                WriteText(plugins + "/" + plugin + ".so", "1.0");
-            echoChosen = echoChosen || (plugin == "echo" && chosen);
-            anyChosen = anyChosen || chosen;
+    // The package's group in the plug-ins' folder, or in the main folder reaching it through a folder.
+    const std::string entries =
+        "<file name=\"echo.so\" op=\"update\"/><file name=\"flanger.so\" op=\"create\"/>";
+    const std::string spellings[] = {
+        "<files destination=\"{destination}/plugins\">" + entries + "</files>",
+        "<files destination=\"{destination}\"><dir name=\"plugins\" op=\"update\">" + entries +
+            "</dir></files>"};
+    for (const Case& c : cases)
+        for (const std::string& spelling : spellings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + spelling);
+            std::error_code ignored;
+            fs::remove_all(plugins, ignored);
+            std::string groups = "<directory id=\"destination\" path=\"" + folder + "\"/>";
+            bool echoChosen = false;
+            bool anyChosen = false;
+            for (const auto& [plugin, chosen] : c.components) {
+                groups += "<files name=\"" + plugin +
+                          "\" destination=\"{destination}/plugins\" foldermade=\"1\" " +
+                          (chosen ? "enabled=\"1\" currentpath=\"" + plugins + "\"" : "enabled=\"0\"") +
+                          "><file name=\"" + plugin + ".so\" op=\"create\" filesize=\"3\"/></files>";
+                if (chosen)
+                    WriteText(plugins + "/" + plugin + ".so", "1.0");
+                echoChosen = echoChosen || (plugin == "echo" && chosen);
+                anyChosen = anyChosen || chosen;
+            }
+            Install(groups);
+            ServePackage("Quire 1.1", spelling,
+                         {{"echo.so", "1.1"},
+                          {"flanger.so", "new"},
+                          {"plugins/echo.so", "1.1"},
+                          {"plugins/flanger.so", "new"}});
+            server.SetIndex(updatetest::Ok(Index({SizedItem("Quire 1.1", "2014-01-01 00:00:00")})));
+            boxes.clear();
+            RunAll({AnswerStartingWith("")});
+            EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+            if (anyChosen)
+                EXPECT_EQ(ReadText(plugins + "/flanger.so"), "new");
+            else
+                EXPECT_FALSE(fs::exists(plugins));
+            if (echoChosen)
+                EXPECT_EQ(ReadText(plugins + "/echo.so"), "1.1");
+            else
+                EXPECT_FALSE(fs::exists(plugins + "/echo.so")) << "the plug-in the user left out";
+            EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
+            // Each file is recorded once, the new one with a chosen component.
+            const std::string record = ReadText(folder + "/setup.state");
+            EXPECT_EQ(record.find("flanger.so"), record.rfind("flanger.so"));
+            EXPECT_EQ(0, Uninstall());
+            EXPECT_FALSE(fs::exists(plugins)) << "every plug-in the update wrote goes with the uninstall";
         }
-        Install(groups);
-        ServePackage(
-            "Quire 1.1",
-            "<files destination=\"{destination}/plugins\"><file name=\"echo.so\" op=\"update\"/><file "
-            "name=\"flanger.so\" op=\"create\"/></files>",
-            {{"echo.so", "1.1"}, {"flanger.so", "new"}});
-        server.SetIndex(updatetest::Ok(Index({SizedItem("Quire 1.1", "2014-01-01 00:00:00")})));
-        boxes.clear();
-        RunAll({AnswerStartingWith("")});
-        EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
-        if (anyChosen)
-            EXPECT_EQ(ReadText(plugins + "/flanger.so"), "new");
-        else
-            EXPECT_FALSE(fs::exists(plugins));
-        if (echoChosen)
-            EXPECT_EQ(ReadText(plugins + "/echo.so"), "1.1");
-        else
-            EXPECT_FALSE(fs::exists(plugins + "/echo.so")) << "the plug-in the user left out";
-        EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
-        // Each file is recorded once, the new one with a chosen component.
-        const std::string record = ReadText(folder + "/setup.state");
-        EXPECT_EQ(record.find("flanger.so"), record.rfind("flanger.so"));
-        EXPECT_EQ(0, Uninstall());
-        EXPECT_FALSE(fs::exists(plugins)) << "every plug-in the update wrote goes with the uninstall";
-    }
 }
 
 // The installation wrote its factory presets where the user had none; an update adds to them.
