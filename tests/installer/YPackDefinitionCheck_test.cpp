@@ -673,6 +673,20 @@ std::vector<Mistake> Mistakes(const std::string& files)
          ":3: <files>: the folder \"{destination}/plugins/../.." + noInstallation +
              "it climbs above the folder its macro names",
          packageInto("{destination}/plugins/../lib")},
+        {"a package whose two groups write one file",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program/bin\">\n    <file name=\"tool\" "
+             "op=\"create\"/>\n  </files>\n  <files destination=\"{destination}\" src=\"program\">\n    <dir "
+             "name=\"bin\" op=\"create\"><file name=\"tool\" op=\"update\"/></dir>\n  </files>\n" +
+             Tail,
+         ":7: <file>: the file \"tool\" (\"{destination}/bin/tool\") is written by the \"file\" on line 4 "
+         "too, in "
+         "another group",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program/bin\">\n    <file name=\"tool\" "
+             "op=\"create\"/>\n  </files>\n  <files destination=\"{destination}\" src=\"program\">\n    <dir "
+             "name=\"x\" op=\"create\"><file name=\"setup\" op=\"update\"/></dir>\n  </files>\n" +
+             Tail},
         {"a package that deletes the record",
          package +
              "  <files destination=\"{destination}\">\n    <file name=\"setup.state\" op=\"delete\"/>\n"

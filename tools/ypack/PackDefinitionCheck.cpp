@@ -61,6 +61,10 @@ constexpr const char* OwnNameLeft =
     "the {0} \"{1}\" names \"{2}\" ({3}), a name the installation keeps for its setup program, its record "
     "or its lock: remove the element, or name another file";
 constexpr const char* InTheMainFolder = "in the installation's main folder";
+constexpr const char* PackageFileTwice =
+    "the file \"{0}\" (\"{1}\") is written by the \"file\" on line {2} too, in another group: the update "
+    "manager places each file of a package once, with the installed group of the folder it lands in; write "
+    "it once";
 constexpr const char* NoPackageFolder =
     "the folder \"{0}\" is one that no installation takes, whatever folders its user chose, so the update "
     "manager refuses the package before it writes anything: {1}";
@@ -592,8 +596,37 @@ public:
         const std::vector<Installed> installed =
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
+        CheckPackageFileTwice(installed);
         // The update manager refuses a package's folder that is no full path as the installer does.
         CheckFullPaths(root, macros, InAnUpdate);
+    }
+
+    // Two groups of a package that write one file, by whatever spelling of its folder: the update
+    // manager places each file once, with the installed group of the folder it lands in.
+    void CheckPackageFileTwice(const std::vector<Installed>& installed)
+    {
+        const auto groupOf = [](const YXmlItem* entry) {
+            while (entry != nullptr && !Same(entry->name, InstallerTexts::FilesElement))
+                entry = entry->GetParent();
+            return entry;
+        };
+        std::map<std::u16string, const YXmlItem*> written;
+        for (const Installed& target : installed) {
+            if (target.folder || target.entry == nullptr || target.does != YInstallEngine::Does::Makes ||
+                !Same(target.entry->name, "file"))
+                continue;
+            const auto [first, added] = written.emplace(target.path.ToStdU16(), target.entry);
+            if (added || groupOf(first->second) == groupOf(target.entry))
+                continue;
+            YString shown = target.path;
+            if (YInstallEngine::IsAtOrBelow(shown, YString(Main)))
+                shown = YString::Concat(
+                    YString::FromUtf8(Formatted("{{{0}}}", MainId)),
+                    shown.Mid(YString(Main).GetLength(), shown.GetLength() - YString(Main).GetLength()));
+            Problem(LineOf(*target.entry), target.entry->name,
+                    Formatted(PackageFileTwice, target.entry->GetAttribute(YString("name"), YString()), shown,
+                              YString::FromInt(LineOf(*first->second))));
+        }
     }
 
     // A package's folder that the update manager refuses for every installation, whatever folders
