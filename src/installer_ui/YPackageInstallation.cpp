@@ -504,9 +504,10 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
                 Fail(YString(T::IncompleteInstallationLog));
             }
         }
-        // Each file goes with the group that installed it, a chosen one first: the file of a
-        // component the user left out is not written. A new file goes with the first chosen group
-        // of the folder, whose record then names it for the uninstaller.
+        // Each file goes by the installed groups of the folder it lands in, with the one that
+        // installed it, a chosen one first: the file of a component the user left out is not
+        // written. A new file goes with the first chosen group, whose record names it for the
+        // uninstaller.
         const std::vector<FolderGroups> folders = GroupsByFolder(m_state, macros);
         size_t takesNew = 0;
         while (takesNew < installed.size() && !Def::IsOn(*installed[takesNew], I::EnabledAttribute, false))
