@@ -32,6 +32,7 @@ constexpr const char* FolderOutside =
     "it lies outside the main folder and the system's folders (a folder other than the first goes "
     "inside the main folder or inside a folder such as the documents, the programs or the data folder)";
 constexpr const char* FolderBelowRoot = "it lies directly below \"/\"";
+constexpr const char* FolderClimbsAboveMacro = "it climbs above the folder its macro names";
 constexpr const char* FolderNotFullPath = "it is not a full path";
 
 // Our own: another run (an installer, the uninstaller or the update manager) holds the

@@ -437,6 +437,16 @@ void YInstallEngine::SetFoldersMadeBefore(const std::vector<YString>& folders)
     }
 }
 
+void YInstallEngine::SetInstalledBefore(const std::vector<YString>& files)
+{
+    m_installedBefore.clear();
+    Identity identity;
+    for (const YString& file : files) {
+        if (Identify(file, identity))
+            m_installedBefore.insert(identity);
+    }
+}
+
 void YInstallEngine::SetKept(const std::vector<YString>& paths)
 {
     m_kept.clear();
@@ -870,7 +880,10 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         // The new file replaces the old one in one step, so the old one is not deleted first.
         WriteEntry(target, file, !exists);
     } else if (target.FindNoCase(YString(T::PresetPathMark)) >= 0 && !YFile::IsSymbolicLink(target)) {
-        if (YPresetInstallation::MergePresetFile(target, file, Library(target)))
+        // A file that this installation wrote before is no file of the user's to keep a backup of.
+        Identity identity;
+        const bool usersOwn = !Identify(target, identity) || m_installedBefore.count(identity) == 0;
+        if (YPresetInstallation::MergePresetFile(target, file, Library(target), usersOwn))
             WriteEntry(target, file, false);
     }
 }

@@ -128,6 +128,9 @@ public:
     // Folders that an earlier run of this installation made: found again (by any spelling), they
     // count as made.
     void SetFoldersMadeBefore(const std::vector<YString>& folders);
+    // Files that an earlier run of this installation installed, found again by the file itself: a
+    // preset file among them is merged into without a backup, as no file of the user's was there.
+    void SetInstalledBefore(const std::vector<YString>& files);
     // Files and folders that an uninstallation leaves alone: those that the run replacing the
     // record holds, told apart by the file itself, not by the spelling of its path.
     void SetKept(const std::vector<YString>& paths);
@@ -267,6 +270,7 @@ private:
     static bool Identify(const YString& path, Identity& identity);
     std::set<Identity> m_foldersMadeBefore;
     std::set<Identity> m_kept;
+    std::set<Identity> m_installedBefore;
     bool m_keeping = false;
     bool m_markLeftovers = false;
     bool m_listAll = false;

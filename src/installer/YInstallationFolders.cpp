@@ -79,6 +79,43 @@ const char* YInstallationFolders::WhyNotRemovable(const YString& folder, const Y
     return T::FolderOutside;
 }
 
+const char* YInstallationFolders::WhyNoPackageFolder(const YString& written, const YPathMacros& macros)
+{
+    YString path = written;
+    path.ReplaceChar(u'\\', YString("/"));
+    if (!path.IsEmpty() && path[0] == u'{') {
+        const int32_t end = path.Find(u'}');
+        if (end < 0)
+            return nullptr;
+        YList<YString> parts;
+        path.Mid(end + 1, path.GetLength() - end - 1).Split(u'/', parts);
+        int32_t depth = 0;
+        for (int32_t i = 0; i < parts.GetCount(); ++i) {
+            if (parts[i].IsEmpty() || parts[i] == ".")
+                continue;
+            depth += parts[i] == ".." ? -1 : 1;
+            if (depth < 0)
+                return T::FolderClimbsAboveMacro;
+        }
+        // A folder of the product's own lies where its user chose.
+        YPathMacros system;
+        system.CreatePathMacros();
+        if (!system.HasMacro(path.Mid(1, end - 1)))
+            return nullptr;
+    }
+    YString folder;
+    try {
+        folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(written));
+    } catch (const YException&) {
+        return nullptr; // refused as no full path or for its unknown macro
+    }
+    if (folder == "/")
+        return T::FolderIsSystemFolder;
+    // As a group's folder in no main folder: what is left depends on the folders chosen.
+    const char* why = WhyNotRemovable(folder, YString("/"));
+    return why == T::FolderOutside ? nullptr : why;
+}
+
 bool YInstallationFolders::IsRemovableFolder(const YString& folder, const YString& mainPath)
 {
     return !RemovalBase(folder, mainPath).IsEmpty();

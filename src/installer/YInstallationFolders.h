@@ -7,6 +7,8 @@
 #include "core/YList.h"
 #include "core/YString.h"
 
+class YPathMacros;
+
 class YInstallationFolders
 {
 public:
@@ -23,6 +25,12 @@ public:
     static YString RemovalBaseOfRun(const YString& folder, const YString& mainPath);
     // Why the removal may not work in the folder, as a translatable text; null when it may.
     static const char* WhyNotRemovable(const YString& folder, const YString& mainPath);
+    // Why no installation takes a package's group into the folder, whatever folders its user chose,
+    // as a translatable text; null when that depends on them. The folder as the package writes it,
+    // expanded with the macros: a climb above the folder its first macro names and, for a folder
+    // written in full or from a system folder's macro, a system folder itself, one that holds one
+    // and a hidden folder of the home folder. The update manager and the packer both ask it.
+    static const char* WhyNoPackageFolder(const YString& written, const YPathMacros& macros);
     // Why no installation may have the main folder (normalised), as a translatable text; null when
     // one may.
     static const char* WhyNoMainFolder(const YString& path);

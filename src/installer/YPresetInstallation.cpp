@@ -45,7 +45,7 @@ bool IsOldPresetFile(const YString& name)
 } // namespace
 
 bool YPresetInstallation::MergePresetFile(const YString& target, YXmlItem& file,
-                                          YLargeResourceLibrary& library)
+                                          YLargeResourceLibrary& library, bool backup)
 {
     // The program may store into the same file while the installation merges into it.
     std::unique_ptr<YPresetFile::Lock> lock;
@@ -61,11 +61,12 @@ bool YPresetInstallation::MergePresetFile(const YString& target, YXmlItem& file,
         });
         return setAside;
     }
-    Swallow(InstallerTexts::MergePresetsPlace, [&] { MergeInto(target, file, library); });
+    Swallow(InstallerTexts::MergePresetsPlace, [&] { MergeInto(target, file, library, backup); });
     return false;
 }
 
-void YPresetInstallation::MergeInto(const YString& target, YXmlItem& file, YLargeResourceLibrary& library)
+void YPresetInstallation::MergeInto(const YString& target, YXmlItem& file, YLargeResourceLibrary& library,
+                                    bool backup)
 {
     YXmlItem existing;
     existing.LoadFromFile(target);
@@ -79,7 +80,8 @@ void YPresetInstallation::MergeInto(const YString& target, YXmlItem& file, YLarg
     // A merge the reader would refuse leaves the user's file as it is.
     if (!YPresetFile::Fits(existing))
         YPresetFile::ThrowTooLarge(target);
-    Swallow(InstallerTexts::RenamePresetBackupPlace, [&] { KeepBackup(target); });
+    if (backup)
+        Swallow(InstallerTexts::RenamePresetBackupPlace, [&] { KeepBackup(target); });
     YPresetFile::Write(existing, target, false);
 }
 

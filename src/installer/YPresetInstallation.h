@@ -15,16 +15,18 @@ public:
     YPresetInstallation() = delete;
 
     // Adds the presets of the stored file that the existing target lacks. When any were added,
-    // the old content is kept as "<target>backup" and the merged file replaces the target. A
-    // target that cannot be read is set aside instead (the user is told); then the result is
-    // true and the caller writes the stored file in its place.
-    static bool MergePresetFile(const YString& target, YXmlItem& file, YLargeResourceLibrary& library);
+    // the merged file replaces the target, and with `backup` (the target is the user's own file,
+    // not one the installation wrote) the old content is kept as "<target>backup". A target that cannot be
+    // read is set aside instead (the user is told); then the result is true and the caller writes the stored
+    // file in its place.
+    static bool MergePresetFile(const YString& target, YXmlItem& file, YLargeResourceLibrary& library,
+                                bool backup);
     // Moves the old preset files and the standard data folders from the folder that contains the
     // user data folder into it. A file never replaces one that is already there.
     static void MoveOldPresetFiles(const YString& userDataFolder);
 
 private:
-    static void MergeInto(const YString& target, YXmlItem& file, YLargeResourceLibrary& library);
+    static void MergeInto(const YString& target, YXmlItem& file, YLargeResourceLibrary& library, bool backup);
     static void KeepBackup(const YString& target);
     static void MoveFile(const YString& from, const YString& to);
     static void MoveFolder(const YString& from, const YString& to);

@@ -231,6 +231,10 @@ constexpr const char* RestartNotice =
 // Our own: a package's group whose folder lies outside the installation ("{0}" the folder).
 constexpr const char* PackageFolderRefused =
     "The package names the folder \"{0}\", which is not part of the installation.";
+// Our own: a package's group in a folder that no installation takes ("{0}" the folder as the
+// package writes it, "{1}" why).
+constexpr const char* PackageFolderNeverTaken = "The package names the folder \"{0}\", which no installation "
+                                                "takes: {1}. Nothing was changed.";
 // Our own: an update's entry that could not be written beside its target ("{0}" the target, or
 // the entry's name when it was refused; "{1}" why).
 constexpr const char* UpdateEntryFailed =

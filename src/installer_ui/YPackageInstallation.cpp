@@ -1,8 +1,10 @@
 // Installing one update or package into the installation: each of its container's file groups
-// goes to the installation's group of the same folder (or becomes a new group of the
-// installation), the install engine writes its files there, the installation's record keeps
+// goes to the installation's groups of the same folder as the user chose them (or becomes a new
+// group of the installation), the install engine writes its files there, the installation's record keeps
 // every file it had and gains the package's, the item is recorded in "setup.state", then come its
 // note, its restart notice and its program.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallEngine.h"
 #include "installer/YInstallThread.h"
+#include "installer/YInstallationFolders.h"
 #include "installer/YPathMacros.h"
 #include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/WindowTexts.h"
@@ -115,21 +118,21 @@ YString GroupFolder(YXmlItem& group, const YPathMacros& macros)
     }
 }
 
-// The installed group whose folder is the given one; with the cut, also one whose folder is the
-// given one followed by a file name.
-YXmlItem* FindGroup(YXmlItem& state, const YPathMacros& macros, const YString& folder, bool cut)
+// The installed groups whose folder is the given one, in order; with the cut, also those whose
+// folder is the given one followed by a file name.
+std::vector<YXmlItem*> FindGroups(YXmlItem& state, const YPathMacros& macros, const YString& folder, bool cut)
 {
+    std::vector<YXmlItem*> found;
     for (YXmlItem* group : FileGroups(state)) {
         const YString path = GroupFolder(*group, macros);
         if (path.IsEmpty())
             continue;
-        if (path == folder)
-            return group;
-        if (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
-            YFile::GetFileNamePart(path).Find(u'.') >= 0 && YFile::GetDirectoryPart(path) == folder)
-            return group;
+        if (path == folder ||
+            (cut && Def::IsOn(*group, I::EnabledAttribute, false) &&
+             YFile::GetFileNamePart(path).Find(u'.') >= 0 && YFile::GetDirectoryPart(path) == folder))
+            found.push_back(group);
     }
-    return nullptr;
+    return found;
 }
 
 // Whether a new group may be made in the folder: the main folder, a directory of the installation
@@ -233,6 +236,99 @@ void MergeEntries(YXmlItem& installed, const YXmlItem& offered, const YString& p
     }
 }
 
+// The installed groups of one folder, in order, each with the paths its record names there.
+struct FolderGroups
+{
+    YString folder;
+    std::vector<YXmlItem*> groups;
+    std::vector<FileEntries> files;
+};
+
+std::vector<FolderGroups> GroupsByFolder(YXmlItem& state, const YPathMacros& macros)
+{
+    std::vector<FolderGroups> folders;
+    for (YXmlItem* group : FileGroups(state)) {
+        const YString folder = GroupFolder(*group, macros);
+        if (folder.IsEmpty())
+            continue;
+        auto at = std::find_if(folders.begin(), folders.end(),
+                               [&folder](const FolderGroups& groups) { return groups.folder == folder; });
+        if (at == folders.end())
+            at = folders.insert(folders.end(), FolderGroups{folder, {}, {}});
+        at->groups.push_back(group);
+        CollectFiles(*group, YString(), at->files.emplace_back());
+    }
+    return folders;
+}
+
+// The group that takes the file at the path: in the innermost folder of groups that holds it, the
+// group that installed it, a chosen one first, else the folder's first chosen group, else its
+// first group. Null when no group's folder holds it.
+const YXmlItem* OwnerOf(const std::vector<FolderGroups>& folders, const YString& path)
+{
+    const FolderGroups* innermost = nullptr;
+    for (const FolderGroups& at : folders) {
+        if (YInstallEngine::IsAtOrBelow(YFile::GetDirectoryPart(path), at.folder) &&
+            (innermost == nullptr || at.folder.GetLength() > innermost->folder.GetLength()))
+            innermost = &at;
+    }
+    if (innermost == nullptr)
+        return nullptr;
+    const std::u16string relative =
+        path.Mid(innermost->folder.GetLength() + 1, path.GetLength() - innermost->folder.GetLength() - 1)
+            .ToStdU16();
+    const YXmlItem* recorded = nullptr;
+    const YXmlItem* chosen = nullptr;
+    for (size_t i = 0; i < innermost->groups.size(); ++i) {
+        const bool on = Def::IsOn(*innermost->groups[i], I::EnabledAttribute, false);
+        if (innermost->files[i].count(relative) != 0) {
+            if (on)
+                return innermost->groups[i];
+            recorded = recorded != nullptr ? recorded : innermost->groups[i];
+        }
+        chosen = chosen == nullptr && on ? innermost->groups[i] : chosen;
+    }
+    return recorded != nullptr ? recorded : chosen != nullptr ? chosen : innermost->groups.front();
+}
+
+bool HoldsFile(const YXmlItem& item)
+{
+    for (const YXmlItem* child : item.GetSubItems()) {
+        if (Def::IsElement(*child, I::FileElement) ||
+            (Def::IsElement(*child, I::DirElement) && HoldsFile(*child)))
+            return true;
+    }
+    return false;
+}
+
+// Keeps below the item the files at the paths the group owns, with the folders on their way; a
+// folder that holds no file stays only for the group that takes the new files. Whether anything
+// stays.
+bool KeepOwned(YXmlItem& item, const YString& prefix, const std::function<bool(const YString&)>& owns,
+               bool takesNew)
+{
+    bool kept = false;
+    std::vector<YXmlItem*> doomed;
+    for (YXmlItem* child : item.GetSubItems()) {
+        const YString path = YString::Concat(prefix, EntryName(*child));
+        bool keep = takesNew;
+        if (Def::IsElement(*child, I::FileElement)) {
+            keep = owns(path);
+        } else if (Def::IsElement(*child, I::DirElement)) {
+            const bool holdsFile = HoldsFile(*child);
+            keep = KeepOwned(*child, YString::Concat(path, YString("/")), owns, takesNew) ||
+                   (!holdsFile && takesNew);
+        }
+        if (keep)
+            kept = true;
+        else
+            doomed.push_back(child);
+    }
+    for (YXmlItem* child : doomed)
+        child->Delete();
+    return kept;
+}
+
 // Refuses, before the record names them, entries aimed at the installation's own files (by any
 // spelling): a record naming its own setup program or itself as a file of the installation would
 // have its uninstaller delete them.
@@ -276,6 +372,16 @@ bool YUpdateInstallerWindow::InstallPackage(YXmlItem& item, YStream& stream)
         madeBefore.clear();
     }
     m_engine.SetFoldersMadeBefore(madeBefore);
+    std::vector<YString> installedBefore;
+    try {
+        for (const YInstallEngine::Target& target : YInstallEngine::ListTargets(recorded)) {
+            if (!target.folder && target.does == YInstallEngine::Does::Makes)
+                installedBefore.push_back(target.path);
+        }
+    } catch (const YException&) {
+        installedBefore.clear();
+    }
+    m_engine.SetInstalledBefore(installedBefore);
     bool writing = false;
     YString statePath;
     YMemoryStream stateBefore;
@@ -366,38 +472,71 @@ void YUpdateInstallerWindow::MergeGroups(YXmlItem& packageRoot, YXmlItem& merged
         if (offered->HasAttribute(YString(I::DestinationAttribute))) {
             // A folder the installation does not have (a misspelt macro), or no full path, is no
             // folder of it.
-            folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(offered->GetCachedAttribute()));
+            const YString written = offered->GetCachedAttribute();
+            folder = YInstallEngine::NormalizeFolder(macros.ExpandFullPath(written));
+            // What no installation takes is refused whatever this one's folders are.
+            if (const char* why = YInstallationFolders::WhyNoPackageFolder(written, macros))
+                Fail((YFormatter(YTranslate(T::PackageFolderNeverTaken))
+                      << written << YTranslate(YString(why), YString::Empty))
+                         .ToString());
         }
-        YXmlItem* installed = FindGroup(m_state, macros, folder, cut);
-        if (installed == nullptr) {
+        std::vector<YXmlItem*> installed = FindGroups(m_state, macros, folder, cut);
+        if (installed.empty()) {
             if (!BelongsToInstallation(m_state, m_mainPath, folder))
                 Fail(Filled(YTranslate(T::PackageFolderRefused), folder));
-            installed = m_state.AddSubItem(new YXmlItem(offered->name));
-            TakeAttributes(*installed, *offered);
-            installed->RemoveAttribute(YString(T::RemoveLastFileAttribute));
-            installed->text = offered->text;
-            installed->SetAttribute(YString(I::EnabledAttribute), YString("1"));
-            installed->SetAttribute(YString(I::CurrentPathAttribute), folder);
+            YXmlItem* added = m_state.AddSubItem(new YXmlItem(offered->name));
+            TakeAttributes(*added, *offered);
+            added->RemoveAttribute(YString(T::RemoveLastFileAttribute));
+            added->text = offered->text;
+            added->SetAttribute(YString(I::EnabledAttribute), YString("1"));
+            added->SetAttribute(YString(I::CurrentPathAttribute), folder);
+            installed.push_back(added);
         } else if (cut) {
             try {
-                CutLastFileFromPath(*installed);
-                for (YXmlItem* copy : installed->GetSubItems()) {
-                    if (Def::IsElement(*copy, I::CopyElement))
-                        CutLastFileFromPath(*copy);
+                for (YXmlItem* group : installed) {
+                    CutLastFileFromPath(*group);
+                    for (YXmlItem* copy : group->GetSubItems()) {
+                        if (Def::IsElement(*copy, I::CopyElement))
+                            CutLastFileFromPath(*copy);
+                    }
                 }
             } catch (const YException&) {
                 Fail(YString(T::IncompleteInstallationLog));
             }
         }
-        // The engine writes the package's entries alone, into the group's folder and copies.
-        YXmlItem* group = AddCopy(merged, *installed);
-        writtenFor.emplace_back(group, installed);
-        RemoveChildren(*group, I::FileElement, I::DirElement);
-        group->CopyChildrenFrom(*offered, group->GetParent(), group->GetDepth());
-        // The record keeps what the installation wrote before.
-        FileEntries files;
-        CollectFiles(*installed, YString(), files);
-        MergeEntries(*installed, *offered, YString(), files, package);
+        // Each file goes by the installed groups of the folder it lands in, with the one that
+        // installed it, a chosen one first: the file of a component the user left out is not
+        // written. A new file goes with the first chosen group, whose record names it for the
+        // uninstaller.
+        const std::vector<FolderGroups> folders = GroupsByFolder(m_state, macros);
+        size_t takesNew = 0;
+        while (takesNew < installed.size() && !Def::IsOn(*installed[takesNew], I::EnabledAttribute, false))
+            ++takesNew;
+        if (takesNew == installed.size())
+            takesNew = 0;
+        for (size_t i = 0; i < installed.size(); ++i) {
+            const auto owns = [&](const YString& path) {
+                const YXmlItem* owner =
+                    OwnerOf(folders, YString::Concat(YString::Concat(folder, YString("/")), path));
+                if (std::find(installed.begin(), installed.end(), owner) != installed.end())
+                    return owner == installed[i];
+                // In the folder of other groups the file goes with their choice, written from here.
+                return i == takesNew && owner != nullptr && Def::IsOn(*owner, I::EnabledAttribute, false);
+            };
+            YXmlItem part;
+            part = *offered;
+            if (!KeepOwned(part, YString(), owns, i == takesNew) && i != takesNew)
+                continue;
+            // The engine writes the package's entries alone, into the group's folder and copies.
+            YXmlItem* group = AddCopy(merged, *installed[i]);
+            writtenFor.emplace_back(group, installed[i]);
+            RemoveChildren(*group, I::FileElement, I::DirElement);
+            group->CopyChildrenFrom(part, group->GetParent(), group->GetDepth());
+            // The record keeps what the installation wrote before.
+            FileEntries files;
+            CollectFiles(*installed[i], YString(), files);
+            MergeEntries(*installed[i], part, YString(), files, package);
+        }
     }
 }
 

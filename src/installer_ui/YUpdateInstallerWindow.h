@@ -176,13 +176,15 @@ private:
     void VerifyIndex(YMemoryStream& reply);
     // Checks the package's exact bytes against the digest that the signed index gives for it.
     void VerifyPackage(YXmlItem& item, YMemoryStream& package);
-    // Each of the package's groups merged into the state's group of the same folder (its
+    // Each of the package's groups merged into the state's groups of the same folder (its
     // "destination" with the installation's folders, else the main folder), or added to the state
-    // as a new group in a folder of the installation; the records keep their files and gain the
-    // package's. The merged root gets, for the engine, those groups with the package's entries alone.
-    // The entries an optional package adds carry its name (empty: an update's, which carry none).
-    // Each merged group is given with the recorded group it writes for, so that what the writing
-    // notes of the folders it makes reaches the record.
+    // as a new group in a folder of the installation; each file goes by the groups of the folder it
+    // lands in: none is written for a component the user left out, a new one is recorded with a
+    // chosen group. The records keep their files and gain the package's. The merged root gets, for
+    // the engine, those groups with the package's entries alone. The entries an optional package
+    // adds carry its name (empty: an update's, which carry none). Each merged group is given with
+    // the recorded group it writes for, so that what the writing notes of the folders it makes
+    // reaches the record.
     void MergeGroups(YXmlItem& packageRoot, YXmlItem& merged, const YString& package,
                      std::vector<std::pair<YXmlItem*, YXmlItem*>>& writtenFor);
     // Records the item in the state and saves it.

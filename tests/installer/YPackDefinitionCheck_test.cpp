@@ -134,6 +134,13 @@ std::vector<Mistake> Mistakes(const std::string& files)
                alternative + "</default>\n  </directory>\n";
     };
     const std::string package = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install name=\"Quill Fix\">\n";
+    const auto packageInto = [package](const std::string& destination) {
+        return package + "  <files destination=\"" + destination +
+               "\" src=\"program\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n" + Tail;
+    };
+    const std::string noInstallation = "\" is one that no installation takes, whatever folders its user "
+                                       "chose, so the update manager refuses the package before it writes "
+                                       "anything: ";
     const std::string twoFiles =
         "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
         "    <file name=\"notes\" op=\"create\"/><file name=\"notes.txt\" op=\"create\"/>\n"
@@ -649,6 +656,37 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <files destination=\"{destination}/bin\" src=\"program\">\n    <file name=\"notes\" "
              "op=\"create\"/>\n  </files>\n" +
              Tail},
+        // What the update manager refuses for every installation.
+        {"a package into a hidden folder of the home", packageInto("{user}/.ssh"),
+         ":3: <files>: the folder \"{user}/.ssh" + noInstallation +
+             "it is a hidden folder of the home folder",
+         packageInto("{user}/Documents/Quill")},
+        {"a package into a system folder itself", packageInto("{fonts}"),
+         ":3: <files>: the folder \"{fonts}" + noInstallation + "it is one of the system's folders",
+         packageInto("{fonts}/Quill")},
+        {"a package climbing above the main folder", packageInto("{destination}/../../.."),
+         ":3: <files>: the folder \"{destination}/../../.." + noInstallation +
+             "it climbs above the folder its macro names",
+         packageInto("{destination}/plugins/..")},
+        {"a package climbing above the main folder from a folder inside it",
+         packageInto("{destination}/plugins/../.."),
+         ":3: <files>: the folder \"{destination}/plugins/../.." + noInstallation +
+             "it climbs above the folder its macro names",
+         packageInto("{destination}/plugins/../lib")},
+        {"a package whose two groups write one file",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program/bin\">\n    <file name=\"tool\" "
+             "op=\"create\"/>\n  </files>\n  <files destination=\"{destination}\" src=\"program\">\n    <dir "
+             "name=\"bin\" op=\"create\"><file name=\"tool\" op=\"update\"/></dir>\n  </files>\n" +
+             Tail,
+         ":7: <file>: the file \"tool\" (\"{destination}/bin/tool\") is written by the \"file\" on line 4 "
+         "too, in "
+         "another group",
+         package +
+             "  <files destination=\"{destination}/bin\" src=\"program/bin\">\n    <file name=\"tool\" "
+             "op=\"create\"/>\n  </files>\n  <files destination=\"{destination}\" src=\"program\">\n    <dir "
+             "name=\"x\" op=\"create\"><file name=\"setup\" op=\"update\"/></dir>\n  </files>\n" +
+             Tail},
         {"a package that deletes the record",
          package +
              "  <files destination=\"{destination}\">\n    <file name=\"setup.state\" op=\"delete\"/>\n"
@@ -672,7 +710,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <file name=\"notes\" op=\"create\"/>\n    <copy name=\"Desk\" destination=\"{desktop}\"/>\n"
              "  </files>\n" +
              tail,
-         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller never "
+         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller "
+         "never "
          "removes files from",
          head +
              "  <files name=\"Other\" destination=\"{destination}/other\" src=\"program\" windows=\"0\">\n"
@@ -702,7 +741,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "not make",
          head + group +
              "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
-             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" op=\"leave\"/></dir>\n"
+             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" "
+             "op=\"leave\"/></dir>\n"
              "  </files>\n" +
              link("{destination}/sub/extra") + tail},
     };

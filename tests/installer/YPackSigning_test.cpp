@@ -143,10 +143,11 @@ TEST_F(YPackSigningTest, PackedDefinitionsCarryThePublisherKeyUnlessToldNot)
 {
     fs::create_directories(Path("src"));
     std::ofstream(Path("src/readme.txt")) << "hello";
-    std::ofstream(Path("install.xml")) << "<install name=\"Demo\"><files destination=\"{temp}\"><file name=\"readme.txt\" "
-                                          "op=\"create\"/></files></install>";
+    std::ofstream(Path("install.xml"))
+        << "<install name=\"Demo\"><files destination=\"{destination}\"><file name=\"readme.txt\" "
+           "op=\"create\"/></files></install>";
     std::ofstream(Path("other.xml")) << "<install name=\"Demo\" publickey=\"" << std::string(64, 'a')
-                                     << "\"><files destination=\"{temp}\"/></install>";
+                                     << "\"><files destination=\"{destination}\"/></install>";
     ASSERT_EQ(Ypack({"keygen", Path("named.key")}), 0);
     // Without a key file named, the user's own is made once and used from then on.
     const std::string own = m_sandbox.Home() + "/.config/ypack/publisher.key";

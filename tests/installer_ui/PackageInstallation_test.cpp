@@ -151,6 +151,19 @@ protected:
         exitCode = window.GetProcessingThread().GetExitCode();
     }
 
+    // Runs the uninstaller over the record, as a user's installation; how many files or links stayed.
+    int32_t Uninstall() const
+    {
+        std::string record = ReadText(folder + "/setup.state");
+        record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
+        WriteText(folder + "/setup.state", record);
+        threadtest::FakeUninstallWindow uninstaller(folder);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        threadtest::RunToFinish(removal);
+        return removal.GetErrors();
+    }
+
     std::string stateBefore;
     int32_t result = -1;
     int32_t exitCode = -1;
@@ -384,10 +397,25 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
          {installed[0], installed[1], installed[2], folder + ": x.txt=1"},
          T::UpdatesInstalled},
         {"a folder outside the installation",
-         "<files destination=\"{destination}/../../outside\"><file name=\"o.txt\" op=\"create\"/></files>",
+         "<files destination=\"" + outside + "\"><file name=\"o.txt\" op=\"create\"/></files>",
          {{"o.txt", "o"}},
          installed,
          "The package names the folder \"" + outside + "\", which is not part of the installation."},
+        // What no installation takes, whatever its folders: even where this one's folder lies.
+        {"a climb above the folder of its macro, back into the installation",
+         "<files destination=\"{destination}/../program/manual\"><file name=\"m.txt\" "
+         "op=\"create\"/></files>",
+         {{"m.txt", "mmm"}},
+         installed,
+         "The package names the folder \"{destination}/../program/manual\", which no installation takes: it "
+         "climbs above the folder its macro names. Nothing was changed."},
+        {"a hidden folder of the home",
+         "<files destination=\"{user}/.ssh\"><file name=\"o.txt\" op=\"create\"/></files>",
+         {{"o.txt", "o"}},
+         installed,
+         "The package names the folder \"{user}/.ssh\", which no installation takes: it is a hidden folder "
+         "of "
+         "the home folder. Nothing was changed."},
     };
     for (const Case& c : cases) {
         Install("<directory id=\"destination\" path=\"" + program + "\"/><directory id=\"store\" path=\"" +
@@ -406,6 +434,7 @@ TEST_F(PackageInstallationThreads, EachPackageGroupGoesToTheGroupOfItsFolder)
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.name;
         EXPECT_EQ(Records(), c.records) << c.name;
         EXPECT_FALSE(fs::exists(outside)) << c.name;
+        EXPECT_FALSE(fs::exists(sandbox.Home() + "/.ssh")) << c.name;
     }
     // The files went where their groups' records say.
     EXPECT_EQ(ReadText(data + "/e.txt"), "ee");
@@ -456,15 +485,7 @@ TEST_F(PackageInstallationThreads, APackagesNewFoldersGoWithTheUninstallAndAnUnk
     ASSERT_EQ(ReadText(program + "/extras/kits/k.txt"), "k");
     ASSERT_EQ(ReadText(library + "/Kits/Vintage/v.txt"), "v");
 
-    // A user's installation, as the installer records it.
-    std::string record = ReadText(folder + "/setup.state");
-    record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
-    WriteText(folder + "/setup.state", record);
-    threadtest::FakeUninstallWindow uninstaller(folder);
-    YUninstallThread removal;
-    removal.window = &uninstaller;
-    threadtest::RunToFinish(removal);
-    EXPECT_EQ(0, removal.GetErrors());
+    EXPECT_EQ(0, Uninstall());
     EXPECT_FALSE(fs::exists(program)) << "extras/kits and the folder above it";
     EXPECT_FALSE(fs::exists(library)) << "Kits/Vintage and the folders above it";
     EXPECT_TRUE(fs::is_directory(documents));
@@ -530,14 +551,7 @@ TEST_F(PackageInstallationThreads, AFolderOfARunKilledHalfWayGoesWithTheUninstal
         ASSERT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
         ASSERT_EQ(ReadText(c.folder + (c.folder == program + "/extras" ? "/plugins" : "") + "/p.txt"), "p");
 
-        std::string record = ReadText(folder + "/setup.state");
-        record.replace(record.find(" name=\"Demo\""), 0, " adminrights=\"0\"");
-        WriteText(folder + "/setup.state", record);
-        threadtest::FakeUninstallWindow uninstaller(folder);
-        YUninstallThread removal;
-        removal.window = &uninstaller;
-        threadtest::RunToFinish(removal);
-        EXPECT_EQ(0, removal.GetErrors());
+        EXPECT_EQ(0, Uninstall());
         EXPECT_FALSE(fs::exists(c.folder));
         EXPECT_FALSE(fs::exists(program));
     }
@@ -598,6 +612,110 @@ TEST_F(PackageInstallationThreads, AnUpdateBringsEveryInstalledCopyOfAFileToTheN
         ASSERT_EQ(files.GetCount(), 1);
         EXPECT_EQ(Attribute(*files[0], "op"), "update");
     }
+}
+
+// Three components each install one plug-in into one folder; an update of that folder replaces
+// one plug-in and adds another. It follows the user's choice whatever the order of the groups:
+// the plug-in of a component left out is not written, the new one goes with the chosen
+// components, and the uninstaller removes it.
+TEST_F(PackageInstallationThreads, AnUpdateOfAFolderOfSeveralComponentsFollowsTheUsersChoice)
+{
+    const std::string plugins = folder + "/plugins";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> components; // in document order, chosen or not
+    };
+    const Case cases[] = {
+        {"all chosen", {{"echo", true}, {"reverb", true}, {"chorus", true}}},
+        {"the first left out", {{"echo", false}, {"reverb", true}, {"chorus", true}}},
+        {"the last left out", {{"reverb", true}, {"chorus", true}, {"echo", false}}},
+        // No component of the folder chosen: nothing of the update is for this installation.
+        {"all left out", {{"echo", false}, {"reverb", false}, {"chorus", false}}},
+    };
+    // The package's group in the plug-ins' folder, or in the main folder reaching it through a folder.
+    const std::string entries =
+        "<file name=\"echo.so\" op=\"update\"/><file name=\"flanger.so\" op=\"create\"/>";
+    const std::string spellings[] = {
+        "<files destination=\"{destination}/plugins\">" + entries + "</files>",
+        "<files destination=\"{destination}\"><dir name=\"plugins\" op=\"update\">" + entries +
+            "</dir></files>"};
+    for (const Case& c : cases)
+        for (const std::string& spelling : spellings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + spelling);
+            std::error_code ignored;
+            fs::remove_all(plugins, ignored);
+            std::string groups = "<directory id=\"destination\" path=\"" + folder + "\"/>";
+            bool echoChosen = false;
+            bool anyChosen = false;
+            for (const auto& [plugin, chosen] : c.components) {
+                groups += "<files name=\"" + plugin +
+                          "\" destination=\"{destination}/plugins\" foldermade=\"1\" " +
+                          (chosen ? "enabled=\"1\" currentpath=\"" + plugins + "\"" : "enabled=\"0\"") +
+                          "><file name=\"" + plugin + ".so\" op=\"create\" filesize=\"3\"/></files>";
+                if (chosen)
+                    WriteText(plugins + "/" + plugin + ".so", "1.0");
+                echoChosen = echoChosen || (plugin == "echo" && chosen);
+                anyChosen = anyChosen || chosen;
+            }
+            Install(groups);
+            ServePackage("Quire 1.1", spelling,
+                         {{"echo.so", "1.1"},
+                          {"flanger.so", "new"},
+                          {"plugins/echo.so", "1.1"},
+                          {"plugins/flanger.so", "new"}});
+            server.SetIndex(updatetest::Ok(Index({SizedItem("Quire 1.1", "2014-01-01 00:00:00")})));
+            boxes.clear();
+            RunAll({AnswerStartingWith("")});
+            EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+            if (anyChosen)
+                EXPECT_EQ(ReadText(plugins + "/flanger.so"), "new");
+            else
+                EXPECT_FALSE(fs::exists(plugins));
+            if (echoChosen)
+                EXPECT_EQ(ReadText(plugins + "/echo.so"), "1.1");
+            else
+                EXPECT_FALSE(fs::exists(plugins + "/echo.so")) << "the plug-in the user left out";
+            EXPECT_EQ(Attribute(*State(), "time"), "2014-01-01 00:00:00");
+            // Each file is recorded once, the new one with a chosen component.
+            const std::string record = ReadText(folder + "/setup.state");
+            EXPECT_EQ(record.find("flanger.so"), record.rfind("flanger.so"));
+            EXPECT_EQ(0, Uninstall());
+            EXPECT_FALSE(fs::exists(plugins)) << "every plug-in the update wrote goes with the uninstall";
+        }
+}
+
+// The installation wrote its factory presets where the user had none; an update adds to them.
+// Merged as a file of the user's would be, they keep any preset stored since, but no backup of
+// "the user's file as it was" is made: there was none, and nothing of the update stays behind.
+TEST_F(PackageInstallationThreads, AnUpdateOfFactoryPresetsKeepsNoBackupWhereTheUserHadNoFile)
+{
+    const std::string presets = folder + "/presets";
+    const std::string file = presets + "/Quirepresets.xml";
+    const std::string factory = "<Quirepresets><preset name=\"Warm\" cutoff=\"0.4\"/></Quirepresets>";
+    Install(
+        "<directory id=\"destination\" path=\"" + folder +
+        "\"/><files name=\"Presets\" enabled=\"1\" rewritable=\"0\" destination=\"{destination}/presets\" "
+        "currentpath=\"" +
+        presets + "\"><file name=\"Quirepresets.xml\" op=\"create\" filesize=\"" +
+        std::to_string(factory.size()) + "\"/></files>");
+    WriteText(file, factory);
+    ServePackage("Quire presets 1.1",
+                 "<files destination=\"{destination}/presets\"><file name=\"Quirepresets.xml\" "
+                 "op=\"update\"/></files>",
+                 {{"Quirepresets.xml", "<Quirepresets><preset name=\"Warm\" cutoff=\"0.5\"/><preset "
+                                       "name=\"Bright\" cutoff=\"0.9\"/></Quirepresets>"}});
+    server.SetIndex(updatetest::Ok(Index({SizedItem("Quire presets 1.1", "2014-01-01 00:00:00")})));
+    RunAll({AnswerStartingWith("")});
+    EXPECT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+    const std::string merged = ReadText(file);
+    EXPECT_NE(merged.find("Bright"), std::string::npos) << merged;
+    EXPECT_NE(merged.find("0.4"), std::string::npos) << "a preset there is never changed: " << merged;
+    EXPECT_FALSE(fs::exists(file + "backup"));
+
+    EXPECT_EQ(0, Uninstall());
+    EXPECT_TRUE(fs::exists(file)) << "a group's files that are not rewritable stay";
+    EXPECT_FALSE(fs::exists(file + "backup"));
 }
 
 TEST_F(PackageInstallationThreads, APackageThatWouldReplaceOrDeleteTheInstallationsOwnFilesIsRefused)

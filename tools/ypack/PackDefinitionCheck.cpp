@@ -61,6 +61,13 @@ constexpr const char* OwnNameLeft =
     "the {0} \"{1}\" names \"{2}\" ({3}), a name the installation keeps for its setup program, its record "
     "or its lock: remove the element, or name another file";
 constexpr const char* InTheMainFolder = "in the installation's main folder";
+constexpr const char* PackageFileTwice =
+    "the file \"{0}\" (\"{1}\") is written by the \"file\" on line {2} too, in another group: the update "
+    "manager places each file of a package once, with the installed group of the folder it lands in; write "
+    "it once";
+constexpr const char* NoPackageFolder =
+    "the folder \"{0}\" is one that no installation takes, whatever folders its user chose, so the update "
+    "manager refuses the package before it writes anything: {1}";
 constexpr const char* UnknownPageType =
     "\"{0}\" is not a value of \"type\" that the installer knows: introduction, success, error or abort; "
     "with neither a \"title\" nor a text the page would show no text";
@@ -420,6 +427,7 @@ public:
             // An update's folders are the installation's, which only it knows; its own names lie in
             // the main folder all the same.
             CheckUpdateOwnNames(root);
+            CheckPackageFolders(root);
             return;
         }
         // The system's folders as on a computer the product is installed on, whatever the packer's
@@ -566,22 +574,83 @@ public:
         std::vector<std::pair<const char*, std::optional<std::string>>> m_own;
     };
 
+    // The main folder's row, as the installation's definition names it, and a folder standing for it.
+    static constexpr const char* MainId = "destination";
+    static constexpr const char* Main = "/installation-main-folder";
+
+    // The system's folders and the main folder, as a package's folders are expanded.
+    static YPathMacros UpdateMacros()
+    {
+        YPathMacros macros;
+        macros.CreatePathMacros();
+        macros.AddPathMacro(YString(MainId), YString(Main));
+        return macros;
+    }
+
     // A group without a folder, or one in "{destination}", goes into the installation's main folder,
     // whatever that is: its own names there are refused as the update manager refuses them.
     void CheckUpdateOwnNames(const YXmlItem& root)
     {
-        // The main folder's row, as the installation's definition names it.
-        static constexpr const char* MainId = "destination";
-        static constexpr const char* Main = "/installation-main-folder";
         const InstalledEnvironment environment;
-        YPathMacros macros;
-        macros.CreatePathMacros();
-        macros.AddPathMacro(YString(MainId), YString(Main));
+        const YPathMacros macros = UpdateMacros();
         const std::vector<Installed> installed =
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
+        CheckPackageFileTwice(installed);
         // The update manager refuses a package's folder that is no full path as the installer does.
         CheckFullPaths(root, macros, InAnUpdate);
+    }
+
+    // Two groups of a package that write one file, by whatever spelling of its folder: the update
+    // manager places each file once, with the installed group of the folder it lands in.
+    void CheckPackageFileTwice(const std::vector<Installed>& installed)
+    {
+        const auto groupOf = [](const YXmlItem* entry) {
+            while (entry != nullptr && !Same(entry->name, InstallerTexts::FilesElement))
+                entry = entry->GetParent();
+            return entry;
+        };
+        std::map<std::u16string, const YXmlItem*> written;
+        for (const Installed& target : installed) {
+            if (target.folder || target.entry == nullptr || target.does != YInstallEngine::Does::Makes ||
+                !Same(target.entry->name, "file"))
+                continue;
+            const auto [first, added] = written.emplace(target.path.ToStdU16(), target.entry);
+            if (added || groupOf(first->second) == groupOf(target.entry))
+                continue;
+            YString shown = target.path;
+            if (YInstallEngine::IsAtOrBelow(shown, YString(Main)))
+                shown = YString::Concat(
+                    YString::FromUtf8(Formatted("{{{0}}}", MainId)),
+                    shown.Mid(YString(Main).GetLength(), shown.GetLength() - YString(Main).GetLength()));
+            Problem(LineOf(*target.entry), target.entry->name,
+                    Formatted(PackageFileTwice, target.entry->GetAttribute(YString("name"), YString()), shown,
+                              YString::FromInt(LineOf(*first->second))));
+        }
+    }
+
+    // A package's folder that the update manager refuses for every installation, whatever folders
+    // its user chose, by the update manager's own rule: as a user's and as an all-users one.
+    void CheckPackageFolders(const YXmlItem& root)
+    {
+        const InstalledEnvironment environment;
+        const bool asRoot = YFile::IsRunningAsRoot();
+        for (const YXmlItem* group : root.GetSubItems()) {
+            if (!Same(group->name, InstallerTexts::FilesElement) ||
+                !Has(*group, InstallerTexts::DestinationAttribute))
+                continue;
+            const YString written = DestinationOf(*group);
+            const char* why = nullptr;
+            for (const bool allUsers : {true, false}) {
+                YFile::ResetRootDecision(allUsers ? 0 : 1);
+                why = YInstallationFolders::WhyNoPackageFolder(written, UpdateMacros());
+                if (why == nullptr)
+                    break;
+            }
+            if (why != nullptr)
+                Problem(LineOf(*group), group->name, Formatted(NoPackageFolder, written, why));
+        }
+        YFile::ResetRootDecision(asRoot ? 0 : 1);
     }
 
     // The system's folders and every chosen folder at the folder proposed for it.
