@@ -195,11 +195,13 @@ private:
     void BeginTarget(const YString& folder);
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
     bool MayRemoveFrom(const YString& folder);
-    // Notes in the group's or copy's element whether this run makes its folder, and how many of
+    // Notes in the group's or copy's element whether this run made its folder, and how many of
     // the folders above it, before the record is saved.
     void NoteTargetFolder(YXmlItem& element);
-    // Makes the folders of the group and its copies, once the record names them.
+    // Makes the folders of the group and its copies and notes them, before the record names them.
     void MakeTargetFolders(YXmlItem& group);
+    // Whether this run's mkdir made the folder, or an earlier run of this installation did.
+    bool IsMadeByARun(const YString& folder) const;
     void NoteFolderMade(YXmlItem& element, const YString& folder);
     // Removes the folder when empty, unless the record says it was there before the installation.
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
@@ -250,8 +252,8 @@ private:
     FolderCheck m_removalCheck;
     // What the removal check gave for the group or copy being removed; empty otherwise.
     YString m_removalBase;
-    // The folders this run made: another group or copy there counts them as made too.
-    std::vector<YString> m_foldersMade;
+    // The folders this run's mkdir made: another group or copy there counts them as made too.
+    std::set<std::u16string> m_foldersMade;
     // Files and folders by device and inode.
     struct Identity
     {
