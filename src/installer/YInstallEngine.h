@@ -53,13 +53,16 @@ public:
 
     // Run as root, refuses a folder that another user could turn elsewhere: the folder, every
     // folder above it and every folder that a symbolic link on the way leads to must, where they
-    // exist, belong to root or be the system's own. Throws a message naming the folder. Does
-    // nothing for a user, who installs into its own folders.
+    // exist, belong to root or be the system's own, and none of them may let others rename what it
+    // holds (writable by its group or by everyone without the sticky bit); below a shared folder
+    // with the sticky bit the way goes on only through what root owns there. Throws a message
+    // naming the folder. Does nothing for a user, who installs into its own folders.
     static void CheckTargetFolder(const YString& folder);
     // Whether CheckTargetFolder would refuse the folder.
     static bool IsRefusedTargetFolder(const YString& folder);
     // The platform part of CheckTargetFolder, for an absolute normalised folder: every folder and
-    // link on the way belongs to the administrator (or the user the program runs as).
+    // link on the way belongs to the administrator (or the user the program runs as), and no
+    // other user may put their own in its place.
     static bool IsAdministratorsFolder(const YString& folder);
     // How many folders above the folder are missing (or made by an earlier run, as the check
     // says), up to the first that is there: those a run makes on the way to it.

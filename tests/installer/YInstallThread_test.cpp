@@ -13,6 +13,7 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1051,12 +1052,16 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
         const char* link;   // linked to "target"; empty: no link
         const char* folder; // the main folder
         bool refused;
+        mode_t targetMode = 0755;
     };
     const Case cases[] = {
         {"main folder linked to another user's folder", 0, Nobody, "product", "product", true},
         {"main folder owned by another user", 0, Nobody, "", "target", true},
         {"folder above linked to another user's folder", 0, Nobody, "opt", "opt/product", true},
         {"folder above linked to root's folder", 0, 0, "opt", "opt/product", false},
+        {"main folder in a folder of root's that everyone may write", 0, 0, "", "target/product", true, 0777},
+        {"main folder in the system's programs folder", 0, 0, "", "root/opt/product", false},
+        {"main folder in a folder of root's below the system's", 0, 0, "", "root/srv/target/product", false},
         {"run as a user, who installs where it is told", 1000, Nobody, "product", "product", false},
     };
     for (const Case& c : cases) {
@@ -1066,6 +1071,9 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
         const std::string target = each.Path() + "/target";
         fs::create_directories(target);
         ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        ASSERT_EQ(0, chmod(target.c_str(), c.targetMode));
+        // The sandbox's root stands for "/": a folder of root's below its "/srv".
+        fs::create_directories(each.Path() + "/root/srv/target");
         if (*c.link != 0)
             fs::create_directory_symlink(target, each.Path() + "/" + c.link);
         main = each.Path() + "/" + c.folder;
@@ -1207,7 +1215,12 @@ Outcome RunFully(PackedInstaller& installer)
 {
     FakeSetupWindow window(installer.Library(), 0);
     FakeProcessingPage page(window);
-    page.mainPath = YInstallThread::PrepareDirectories(window);
+    try {
+        page.mainPath = YInstallThread::PrepareDirectories(window);
+    } catch (const YException& refusal) {
+        // Refused as the folders page refuses it: the run does not begin.
+        return Outcome{S(refusal.GetMessage()), {}};
+    }
     YInstallThread thread;
     thread.page = &page;
     thread.SetProgramPath(Y(installer.Path()));
@@ -1368,6 +1381,8 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
         "The installation state \"MAIN/setup.state\" is incomplete: it ends before its last "
         "element, so it does not name everything that was installed. Nothing was removed "
         "or changed.";
+    std::string turnable = I::ForeignFolder;
+    turnable.replace(turnable.find("{0}"), 3, "MAIN");
     const Case cases[] = {
         {"a record cut short",
          [](const std::string& main) {
@@ -1386,10 +1401,7 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
          "administrator "
          "can change it: run this program as root (for example with sudo). Nothing was changed."},
         {"a main folder others may write, as root",
-         [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true,
-         "The folder \"MAIN\" belongs to another user or may be changed by other users, so it cannot hold "
-         "an installation for all users: the administrator installs only into a folder that nobody else "
-         "may change. Nothing was changed."},
+         [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true, turnable},
         {"a record others may write, as root",
          [](const std::string& main) { fs::permissions(main + "/setup.state", fs::perms(0666)); }, true,
          "The installation state \"MAIN/setup.state\" may have been changed by another user."},
