@@ -215,7 +215,11 @@ void YFileInProgress::RemoveHeldFile(const std::string& path, Identity identity)
 
 void YFileInProgress::RemoveFolderAtEnd(const std::string& path)
 {
-    const int held = HoldFolder(path);
+    RemoveFolderAtEnd(path, HoldFolder(path));
+}
+
+void YFileInProgress::RemoveFolderAtEnd(const std::string& path, int held)
+{
     if (held < 0)
         return;
     Removals& removals = TheRemovals();

@@ -67,6 +67,9 @@ public:
     // leads to it and it is empty: a folder put in its place, or one that holds anything by then,
     // stays. It is held open until then, as a file above.
     static void RemoveFolderAtEnd(const std::string& path);
+    // The same for the folder open at the descriptor, held from its own mkdir on: the end takes the
+    // descriptor over (-1: nothing is registered).
+    static void RemoveFolderAtEnd(const std::string& path, int held);
     // Takes the folders of that path back from the end: their maker removes them itself from now.
     static void ForgetFolderAtEnd(const std::string& path);
     // Takes them back and removes the one registered now, while the path still leads to it and it

@@ -64,7 +64,8 @@ constexpr const char* PathThroughLink = "The path \"{0}\" leads through a symbol
 // Run as root, a target folder that another user could turn elsewhere ("{0}" the folder).
 constexpr const char* ForeignFolder =
     "The folder \"{0}\" cannot be used: it, a folder above it or a folder that a link on the way "
-    "leads to belongs to another user, and the installation runs with administrator rights.";
+    "leads to belongs to another user, or lets other users put a folder of their own on the way, and "
+    "the installation runs with administrator rights.";
 
 // Places that reports of unexpected exceptions name.
 constexpr const char* CreatingPathMacrosPlace = "Creating path macros";

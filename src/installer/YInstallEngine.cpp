@@ -235,15 +235,15 @@ void YInstallEngine::ProcessAll(YXmlItem& root)
         if (Def::IsElement(*group, T::FilesElement))
             CountGroup(*group);
     }
-    // The record names the folders this run makes before any of them is made.
-    if (!m_uninstall && m_beforeWriting)
-        m_beforeWriting();
     if (!m_uninstall) {
         for (YXmlItem* group : root.GetSubItems()) {
             if (Def::IsElement(*group, T::FilesElement))
                 MakeTargetFolders(*group);
         }
     }
+    // The record names the folders this run made before anything is written into them.
+    if (!m_uninstall && m_beforeWriting)
+        m_beforeWriting();
     ShowStatus(T::CopyingFiles);
     if (!m_uninstall && m_library != nullptr) {
         std::vector<YXmlItem*> plan;
@@ -545,16 +545,12 @@ void YInstallEngine::CountGroup(YXmlItem& group)
             bytes += static_cast<uint64_t>(file->GetRequiredAttribute(T::FileSizeAttribute).ToInt64());
     }
     if (Def::IsOn(group, T::EnabledAttribute, false)) {
-        if (!m_uninstall && MakesOwnFolder(group, group))
-            NoteTargetFolder(group);
         m_totalEntries += entries;
         m_totalBytes += bytes;
     }
     for (YXmlItem* copy : group.GetSubItems()) {
         if (!Def::IsElement(*copy, T::CopyElement) || !Def::IsOn(*copy, T::EnabledAttribute, false))
             continue;
-        if (!m_uninstall && MakesOwnFolder(*copy, group))
-            NoteTargetFolder(*copy);
         if (Def::IsOn(*copy, T::WindowsAttribute, true)) {
             m_totalEntries += entries;
             m_totalBytes += bytes;
@@ -625,12 +621,10 @@ void YInstallEngine::NoteTargetFolder(YXmlItem& element)
     // The installation may have noted a chosen folder already.
     if (!Def::IsOn(element, T::FolderMadeAttribute, false))
         NoteFolderMade(element, folder);
-    // The folders above it that this run makes on the way, or an earlier run of this installation
+    // The folders above it that this run made on the way, or an earlier run of this installation
     // made, go with it.
-    const int64_t above = CountFoldersMadeAbove(folder, [this](const YString& at) {
-        Identity identity;
-        return Identify(at, identity) && m_foldersMadeBefore.count(identity) != 0;
-    });
+    const int64_t above =
+        CountFoldersMadeAbove(folder, [this](const YString& at) { return IsMadeByARun(at); });
     if (above > 0 && Def::GetNumber(element, T::MadeAboveAttribute, 0) < above)
         element.SetAttribute(T::MadeAboveAttribute, YString::FromInt64(above));
 }
@@ -667,31 +661,38 @@ int64_t YInstallEngine::CountFoldersMadeAbove(const YString& folder,
 
 void YInstallEngine::MakeTargetFolders(YXmlItem& group)
 {
-    if (Def::IsOn(group, T::EnabledAttribute, false) && Def::IsOn(group, T::CreatePathAttribute, true))
-        MakeFolder(NormalizeFolder(group.GetRequiredAttribute(T::CurrentPathAttribute)));
+    // A folder that the group's writes would make is made here too, so that it is noted with the others.
+    const auto make = [&](YXmlItem& element) {
+        if (!MakesOwnFolder(element, group))
+            return;
+        MakeFolder(NormalizeFolder(element.GetRequiredAttribute(T::CurrentPathAttribute)));
+        NoteTargetFolder(element);
+    };
+    if (Def::IsOn(group, T::EnabledAttribute, false))
+        make(group);
     for (YXmlItem* copy : group.GetSubItems()) {
-        if (Def::IsElement(*copy, T::CopyElement) && Def::IsOn(*copy, T::EnabledAttribute, false) &&
-            Def::IsOn(*copy, T::CreatePathAttribute, true))
-            MakeFolder(NormalizeFolder(copy->GetRequiredAttribute(T::CurrentPathAttribute)));
+        if (Def::IsElement(*copy, T::CopyElement) && Def::IsOn(*copy, T::EnabledAttribute, false))
+            make(*copy);
     }
+}
+
+bool YInstallEngine::IsMadeByARun(const YString& folder) const
+{
+    Identity identity;
+    return m_foldersMade.count(folder.ToStdU16()) != 0 ||
+           (Identify(folder, identity) && m_foldersMadeBefore.count(identity) != 0);
 }
 
 void YInstallEngine::NoteFolderMade(YXmlItem& element, const YString& folder)
 {
-    // A "dir" is made once for each target of its group: it counts as made only when no target
-    // had it before this run.
-    const bool madeBefore =
-        std::find(m_foldersMade.begin(), m_foldersMade.end(), folder) != m_foldersMade.end();
-    // An earlier run of this installation may have made it: the record keeps saying so.
-    Identity identity;
-    const bool madeEarlier = Identify(folder, identity) && m_foldersMadeBefore.count(identity) != 0;
-    if (YFile::Exists(folder) && !madeBefore && !madeEarlier) {
+    // Made only where this run's own mkdir made it, once it has (one that another process made
+    // meanwhile is theirs), or where an earlier run of this installation did: the record keeps
+    // saying so. A "dir" is made once for each target of its group.
+    if (!IsMadeByARun(folder)) {
         element.SetAttribute(T::FolderMadeAttribute, YString("0"));
     } else if (!Def::IsOn(element, T::FolderMadeAttribute, false)) {
         element.SetAttribute(T::FolderMadeAttribute, YString("1"));
     }
-    if (!madeBefore && Def::IsOn(element, T::FolderMadeAttribute, false))
-        m_foldersMade.push_back(folder);
 }
 
 void YInstallEngine::RemoveTargetFolder(YXmlItem& element, const YString& folder)
@@ -816,13 +817,14 @@ void YInstallEngine::ProcessDir(const YString& folder, const YString& target, co
     // A folder with a "." in its name (a bundle) keeps its own structure.
     options.ignoreSubdirs = false;
     try {
-        if (!options.uninstall && !Is(op, T::OpDelete))
-            NoteFolderMade(dir, target);
         if (!options.uninstall && Is(op, T::OpCreate)) {
             ShowEntry(T::CreatingDirectory, target);
             MakeFolder(target);
         }
         ProcessEntries(target, dir, rewritable, options);
+        // Once what makes it, the "dir" or a file in it, has made it.
+        if (!options.uninstall && !Is(op, T::OpDelete))
+            NoteFolderMade(dir, target);
     } catch (...) {
         options.ignoreSubdirs = flattening;
         throw;
@@ -948,17 +950,13 @@ void YInstallEngine::MakeFolder(const YString& folder)
     if (!m_uninstall) {
         if (YFile::DirectoryExists(folder))
             return;
-        // The missing folders from the outermost in, so that a failure removes them innermost first.
-        std::vector<YString> missing;
-        for (YString at = folder; !at.IsEmpty() && !YFile::Exists(at) && !YFile::IsSymbolicLink(at);) {
-            missing.push_back(at);
-            const YString above = YFile::GetDirectoryPart(at);
-            if (above == at)
-                break;
-            at = above;
-        }
-        YFile::CreatePath(folder);
-        m_madeFolders.insert(m_madeFolders.end(), missing.rbegin(), missing.rend());
+        // Only those this run's own mkdir made, from the outermost in, so that a failure removes
+        // them innermost first: one that another process made meanwhile is theirs.
+        std::vector<YString> made;
+        YFile::CreatePath(folder, &made);
+        m_madeFolders.insert(m_madeFolders.end(), made.begin(), made.end());
+        for (const YString& at : made)
+            m_foldersMade.insert(at.ToStdU16());
         return;
     }
     YFile::CreatePath(folder);

@@ -53,13 +53,16 @@ public:
 
     // Run as root, refuses a folder that another user could turn elsewhere: the folder, every
     // folder above it and every folder that a symbolic link on the way leads to must, where they
-    // exist, belong to root or be the system's own. Throws a message naming the folder. Does
-    // nothing for a user, who installs into its own folders.
+    // exist, belong to root or be the system's own, and none of them may let others rename what it
+    // holds (writable by its group or by everyone without the sticky bit); below a shared folder
+    // with the sticky bit the way goes on only through what root owns there. Throws a message
+    // naming the folder. Does nothing for a user, who installs into its own folders.
     static void CheckTargetFolder(const YString& folder);
     // Whether CheckTargetFolder would refuse the folder.
     static bool IsRefusedTargetFolder(const YString& folder);
     // The platform part of CheckTargetFolder, for an absolute normalised folder: every folder and
-    // link on the way belongs to the administrator (or the user the program runs as).
+    // link on the way belongs to the administrator (or the user the program runs as), and no
+    // other user may put their own in its place.
     static bool IsAdministratorsFolder(const YString& folder);
     // How many folders above the folder are missing (or made by an earlier run, as the check
     // says), up to the first that is there: those a run makes on the way to it.
@@ -198,11 +201,13 @@ private:
     void BeginTarget(const YString& folder);
     // Whether the removal check lets an uninstallation work in the folder; counts a refusal.
     bool MayRemoveFrom(const YString& folder);
-    // Notes in the group's or copy's element whether this run makes its folder, and how many of
+    // Notes in the group's or copy's element whether this run made its folder, and how many of
     // the folders above it, before the record is saved.
     void NoteTargetFolder(YXmlItem& element);
-    // Makes the folders of the group and its copies, once the record names them.
+    // Makes the folders of the group and its copies and notes them, before the record names them.
     void MakeTargetFolders(YXmlItem& group);
+    // Whether this run's mkdir made the folder, or an earlier run of this installation did.
+    bool IsMadeByARun(const YString& folder) const;
     void NoteFolderMade(YXmlItem& element, const YString& folder);
     // Removes the folder when empty, unless the record says it was there before the installation.
     void RemoveTargetFolder(YXmlItem& element, const YString& folder);
@@ -253,8 +258,8 @@ private:
     FolderCheck m_removalCheck;
     // What the removal check gave for the group or copy being removed; empty otherwise.
     YString m_removalBase;
-    // The folders this run made: another group or copy there counts them as made too.
-    std::vector<YString> m_foldersMade;
+    // The folders this run's mkdir made: another group or copy there counts them as made too.
+    std::set<std::u16string> m_foldersMade;
     // Files and folders by device and inode.
     struct Identity
     {

@@ -44,12 +44,37 @@ std::string SandboxRootFolder()
     return YInstallEngine::NormalizeFolder(YString::FromUtf8(value)).ToStdUtf8();
 }
 
-bool IsAdministratorsEntry(const std::string& path, const struct stat& info, const std::string& sandboxRoot)
+// The sandbox root and the folders above it.
+bool IsSystemsOwn(const std::string& path, const std::string& sandboxRoot)
 {
-    if (info.st_uid == 0 || info.st_uid == geteuid())
-        return true;
     return !sandboxRoot.empty() &&
            (path == sandboxRoot || sandboxRoot.compare(0, path.size() + 1, path + "/") == 0);
+}
+
+bool IsAdministratorsEntry(const std::string& path, const struct stat& info, const std::string& sandboxRoot)
+{
+    return info.st_uid == 0 || info.st_uid == geteuid() || IsSystemsOwn(path, sandboxRoot);
+}
+
+// What others may do in the folder: nothing, make entries and rename or remove their own only
+// (writable with the sticky bit), or rename and remove any (writable without it).
+enum class OthersIn
+{
+    Nothing,
+    TheirOwn,
+    Anything
+};
+
+OthersIn WhatOthersMayDoIn(const std::string& folder, const std::string& sandboxRoot)
+{
+    struct stat info;
+    if (IsSystemsOwn(folder, sandboxRoot))
+        return OthersIn::Nothing;
+    if (lstat(folder.c_str(), &info) != 0)
+        return OthersIn::Anything;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return OthersIn::Nothing;
+    return (info.st_mode & S_ISVTX) != 0 ? OthersIn::TheirOwn : OthersIn::Anything;
 }
 
 } // namespace
@@ -73,10 +98,15 @@ bool YInstallEngine::IsAdministratorsFolder(const YString& folder)
             continue;
         }
         const std::string next = reached + "/" + name;
+        // Others who may rename what the folder holds could turn the way; in a shared folder
+        // with the sticky bit, only what they made there.
+        const OthersIn others = WhatOthersMayDoIn(reached.empty() ? "/" : reached, sandboxRoot);
+        if (others == OthersIn::Anything)
+            return false;
         if (lstat(next.c_str(), &info) != 0) {
             // What is missing is made by this run inside a folder checked above, unless the way
-            // climbs out of it again.
-            return (errno == ENOENT || errno == ENOTDIR) &&
+            // climbs out of it again, or another user may make it there first.
+            return (errno == ENOENT || errno == ENOTDIR) && others == OthersIn::Nothing &&
                    std::find(names.begin(), names.end(), "..") == names.end();
         }
         if (!IsAdministratorsEntry(next, info, sandboxRoot))
@@ -93,5 +123,6 @@ bool YInstallEngine::IsAdministratorsFolder(const YString& folder)
             reached.clear();
         PutPathNamesFirst(std::string(target.data(), static_cast<size_t>(length)), names);
     }
-    return true;
+    // What the folder itself holds is the installation's.
+    return WhatOthersMayDoIn(reached.empty() ? "/" : reached, sandboxRoot) != OthersIn::Anything;
 }

@@ -93,7 +93,14 @@ void YInstallLinks::CreateLinks(const YString& base, YXmlItem& element, std::vec
             continue;
         const YString folder =
             YFile::SafeJoin(base, child->GetRequiredAttribute(InstallerTexts::NameAttribute));
-        YFile::CreatePath(folder);
+        std::vector<YString> madeNow;
+        YFile::CreatePath(folder, &madeNow);
+        // Noted once this run's mkdir has made it: one that another process made meanwhile is theirs.
+        if (std::find(madeNow.begin(), madeNow.end(), folder) != madeNow.end()) {
+            child->SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+            if (m_onFolderMade)
+                m_onFolderMade();
+        }
         CreateLinks(folder, *child, notMade, made);
     }
 }
@@ -140,17 +147,22 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
         const YString link = YFile::SafeJoin(folder, name);
         if (desktop)
             YInstallEngine::CheckTargetFolder(folder);
-        // A fresh account or a server has no desktop folder yet; the record says who made it.
+        // A fresh account or a server has no desktop folder yet; the record says who made it, once
+        // this run's mkdir has: one that another process made meanwhile is theirs.
+        bool madeNow = false;
         if (desktop && !YFile::Exists(folder)) {
-            YFile::CreatePath(folder);
-            shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+            std::vector<YString> folders;
+            YFile::CreatePath(folder, &folders);
+            madeNow = std::find(folders.begin(), folders.end(), folder) != folders.end();
             // The last of its links to go takes the folder with it.
-            m_desktopMadeBefore = true;
+            m_desktopMadeBefore = m_desktopMadeBefore || madeNow;
         } else if (desktop) {
             YAtomicFile::RemoveStaleTemporariesOf(folder, {LinkFileName(name)});
-            if (m_desktopMadeBefore)
-                shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         }
+        if (desktop && m_desktopMadeBefore)
+            shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
+        if (madeNow && m_onFolderMade)
+            m_onFolderMade();
         YFile::CreateLink(target, link, arguments, description);
         if (made != nullptr)
             made->push_back(link);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/YString.h"
@@ -21,11 +23,11 @@ public:
     // Creates the element's links, then, recursively, its link folders below the base. A missing
     // required attribute or a folder that cannot be made ends it with YException; the failure of
     // one link, or a link refused (an unknown preset, control characters, an unsafe name), does
-    // not: the link's file is added to notMade, when given. A desktop folder that is missing is
-    // made, and its link records that. Run as root, a desktop folder that the installation would
-    // refuse (YInstallEngine::CheckTargetFolder) gets no link: it is named in notMade. The paths
-    // of the links made (as ListLinks gives them) are added to made, when given: a link whose
-    // target this run did not install is not made.
+    // not: the link's file is added to notMade, when given. A desktop folder or link folder that is
+    // missing is made, and its link or link folder records that its mkdir made it. Run as root, a desktop
+    // folder that the installation would refuse (YInstallEngine::CheckTargetFolder) gets no link: it is named
+    // in notMade. The paths of the links made (as ListLinks gives them) are added to made, when given: a link
+    // whose target this run did not install is not made.
     void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>* notMade = nullptr,
                      std::vector<YString>* made = nullptr) const;
     // Removes what CreateLinks made for the element, the desktop folder only when it made it, and a
@@ -49,6 +51,9 @@ public:
 
     // An earlier run of this installation made the desktop folder: found again, it counts as made.
     void SetDesktopMadeBefore(bool made) noexcept { m_desktopMadeBefore = made; }
+    // Called once a folder that the links' own mkdir made is noted, before any link goes into it:
+    // the record is saved then, so that it names the folder whenever the process ends.
+    void SetOnFolderMade(std::function<void()> call) { m_onFolderMade = std::move(call); }
     // Whether a record's desktop links say that their installation made the desktop folder.
     static bool IsDesktopMade(const YXmlItem& root);
 
@@ -61,4 +66,5 @@ private:
     int32_t m_adminRights;
     // Once this run has made the desktop folder, each of its desktop links records that.
     mutable bool m_desktopMadeBefore = false;
+    std::function<void()> m_onFolderMade;
 };

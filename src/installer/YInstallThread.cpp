@@ -87,14 +87,20 @@ YString SetupPathIn(const YString& mainPath)
                           YString::ConcatLiteral(T::SetupProgramName, YString(I::ExecutableExtension)));
 }
 
-// The main folder's directory names as made only what this run's own mkdir made (outermost first):
-// the main folder, and the folders above it up to the first that another process made meanwhile.
-void NoteMainFoldersMade(YXmlItem& directory, const std::vector<bool>& made)
+// The directory names as made only what this run's own mkdir made: the folder, and the folders
+// above it up to the first that was there or that another process made meanwhile.
+void NoteChosenFolderMade(YXmlItem& directory, const YString& folder, const std::vector<YString>& made)
 {
+    const auto madeNow = [&made](const YString& at) {
+        return std::find(made.begin(), made.end(), at) != made.end();
+    };
     int64_t above = 0;
-    for (size_t i = made.size() - 1; made.back() && i > 0 && made[i - 1]; --i)
+    for (YString at = YFile::GetDirectoryPart(folder); madeNow(folder) && at.GetLength() > 1 && madeNow(at);
+         at = YFile::GetDirectoryPart(at))
         ++above;
-    if (!made.back())
+    if (madeNow(folder))
+        directory.SetAttribute(I::FolderMadeAttribute, YString("1"));
+    else
         directory.RemoveAttribute(YString(I::FolderMadeAttribute));
     if (above > 0)
         directory.SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
@@ -212,7 +218,10 @@ std::unique_ptr<YXmlItem> YInstallThread::CheckBeforeWriting(YXmlItem& root, con
     NoteFoldersMadeBefore(root, earlier.get(), earlierFolders);
     m_desktopMadeBefore = earlier != nullptr && YInstallLinks::IsDesktopMade(*earlier);
     NoteDesktopMade(root);
-    NoteMenuFoldersMade(root, earlier.get(), YInstallLinks::GetMenuFolder(adminRights));
+    NoteMenuFoldersMade(root,
+                        earlier != nullptr ? std::vector<const YXmlItem*>{earlier.get()}
+                                           : std::vector<const YXmlItem*>{},
+                        YInstallLinks::GetMenuFolder(adminRights));
     SetCurrentPaths(root, page->GetWindow());
     CheckTargetPaths(root, page->GetWindow().GetPathMacros());
     CheckRemovable(root, mainPath);
@@ -248,7 +257,7 @@ void YInstallThread::CopyFiles(YXmlItem& root, YXmlItem* earlier, const std::vec
         // that the earlier one holds: whenever the process ends, the installed setup program
         // removes the whole of both, and a new run finds them its own.
         SaveRecord(root, earlier, Carry::Everything);
-        // The chosen folders besides the main one, now that the record names those this run makes.
+        // Made with the main one; one that went since is made again.
         for (const YXmlItem* directory : root.GetSubItems()) {
             if (Def::IsElement(*directory, I::DirectoryElement))
                 YFile::CreatePath(
@@ -306,7 +315,7 @@ void YInstallThread::FinishAfterFiles(YXmlItem& root, YXmlItem* earlier, const Y
         YFile::CreatePath(menu);
         std::vector<YString> notMade;
         std::vector<YString> made;
-        CreateLinks(menu, root, notMade, made);
+        CreateLinks(menu, root, notMade, made, [&] { SaveRecord(root, earlier, Carry::LeftoversAndLinks); });
         // The earlier run's links that this run did not make again go: a link to a component no
         // longer chosen would point at nothing.
         if (earlier != nullptr) {
@@ -371,16 +380,11 @@ void YInstallThread::CheckRemovable(YXmlItem& root, const YString& mainPath)
 
 void YInstallThread::NoteDesktopMade(YXmlItem& root)
 {
+    // One that is missing is noted by the link that makes it, once its mkdir has.
+    if (!m_desktopMadeBefore)
+        return;
     YList<YXmlItem*> shortcuts;
     root.FindDescendants(YString(T::ShortcutElement), shortcuts);
-    bool desktopLinks = false;
-    for (const YXmlItem* shortcut : shortcuts)
-        desktopLinks = desktopLinks || Def::IsOn(*shortcut, T::DesktopAttribute, false);
-    if (!desktopLinks ||
-        (!m_desktopMadeBefore && YFile::Exists(YInstallLinks::GetDesktopFolder(adminRights))))
-        return;
-    // Recorded before the links make it, so that a run ended at any point leaves it to the uninstaller.
-    m_desktopMadeBefore = true;
     for (YXmlItem* shortcut : shortcuts) {
         if (Def::IsOn(*shortcut, T::DesktopAttribute, false))
             shortcut->SetAttribute(YString(I::FolderMadeAttribute), YString("1"));
@@ -536,18 +540,20 @@ void YInstallThread::NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earli
     }
 }
 
-void YInstallThread::NoteMenuFoldersMade(YXmlItem& element, const YXmlItem* earlier, const YString& base)
+void YInstallThread::NoteMenuFoldersMade(YXmlItem& element, const std::vector<const YXmlItem*>& earlier,
+                                         const YString& base)
 {
     for (YXmlItem* child : element.GetSubItems()) {
         if (!Def::IsElement(*child, T::ShortcutDirectoryElement))
             continue;
         const YString name = child->GetAttribute(I::NameAttribute, YString());
-        const YXmlItem* before = nullptr;
-        if (earlier != nullptr) {
-            for (const YXmlItem* item : earlier->GetSubItems()) {
+        // The record's own and those it carries from the runs before it.
+        std::vector<const YXmlItem*> before;
+        for (const YXmlItem* parent : earlier) {
+            for (const YXmlItem* item : parent->GetSubItems()) {
                 if (Def::IsElement(*item, T::ShortcutDirectoryElement) &&
                     item->GetAttribute(I::NameAttribute, YString()) == name)
-                    before = item;
+                    before.push_back(item);
             }
         }
         YString folder;
@@ -556,9 +562,11 @@ void YInstallThread::NoteMenuFoldersMade(YXmlItem& element, const YXmlItem* earl
         } catch (const YException&) {
             continue; // the links refuse it
         }
-        // Made by this run, or by an earlier one of this installation (whose record may not say).
-        const bool made =
-            !YFile::Exists(folder) || (before != nullptr && Def::IsOn(*before, I::FolderMadeAttribute, true));
+        // Made by an earlier run of this installation (whose record may not say), whichever of them
+        // made it; one that this run makes is noted by the links once their mkdir has made it.
+        const bool made = std::any_of(before.begin(), before.end(), [](const YXmlItem* item) {
+            return Def::IsOn(*item, I::FolderMadeAttribute, true);
+        });
         child->SetAttribute(I::FolderMadeAttribute, YString(made ? "1" : "0"));
         NoteMenuFoldersMade(*child, before, folder);
     }
@@ -740,10 +748,11 @@ void YInstallThread::WriteUninstallEntry(const YXmlItem& root, const YString& ke
 }
 
 void YInstallThread::CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade,
-                                 std::vector<YString>& made)
+                                 std::vector<YString>& made, std::function<void()> folderMade)
 {
     YInstallLinks links(page->GetMainPath(), &page->GetWindow().GetPathMacros(), adminRights);
     links.SetDesktopMadeBefore(m_desktopMadeBefore);
+    links.SetOnFolderMade(std::move(folderMade));
     links.CreateLinks(base, element, &notMade, &made);
 }
 
@@ -761,42 +770,42 @@ YString YInstallThread::PrepareDirectories(YSetupWindowFields& window)
         // Every folder is checked before the first one is made.
         YInstallEngine::CheckTargetFolder(paths.back());
     }
-    std::vector<YString> mainMade;
-    for (size_t i = 0; i < directories.size(); ++i) {
+    for (size_t i = 0; i < directories.size(); ++i)
         window.GetPathMacros().AddPathMacro(directories[i]->GetAttribute(I::IdAttribute, YString::Empty),
                                             paths[i]);
-        // The uninstaller removes only the folders that the installation made: one that is there,
-        // empty or not, was there before. The record names the ones this run makes, with those it
-        // makes above them, before they are made; only the main folder, which holds the record,
-        // is made now, the others by the install thread once its record is saved.
-        if (!YFile::Exists(paths[i])) {
-            directories[i]->SetAttribute(I::FolderMadeAttribute, YString("1"));
-            const int64_t above = YInstallEngine::CountFoldersMadeAbove(paths[i]);
-            if (above > 0)
-                directories[i]->SetAttribute(I::MadeAboveAttribute, YString::FromInt64(above));
-            if (i == 0) {
-                const std::vector<YString> chain = YInstallEngine::FoldersMadeAbove(paths[i], above);
-                mainMade.assign(chain.rbegin(), chain.rend());
-                mainMade.push_back(paths[i]);
-            }
-        }
-    }
     if (paths.empty())
         return YString();
-    // The main folder holds the hold and the record before the copy begins: an end before the
-    // install thread takes them back (a signal, a failed walk, a lost display) removes the folders
-    // made for it once empty. An end that begins while they are made waits until it knows them.
+    // Every chosen folder is made now, each held from its own mkdir until the install thread takes
+    // them over: an end before then (a signal, a failed walk, a lost display) removes those this run
+    // made once they are empty, and only those. An end that begins while they are made waits until
+    // it knows them. The uninstaller removes only the folders that the installation made: the
+    // record names those that this run's mkdir made, once it made them.
     const YFileInProgress making;
-    // Only the folders this run's own mkdir made: one that another process made meanwhile is theirs.
-    std::vector<YString> madeNow;
-    YFile::CreatePath(paths.front(), &madeNow);
-    for (const YString& folder : madeNow)
-        YFileInProgress::RemoveFolderAtEnd(folder.ToStdUtf8());
-    if (!mainMade.empty()) {
-        std::vector<bool> made;
-        for (const YString& folder : mainMade)
-            made.push_back(std::find(madeNow.begin(), madeNow.end(), folder) != madeNow.end());
-        NoteMainFoldersMade(*directories.front(), made);
+    std::vector<YString> registered;
+    try {
+        for (size_t i = 0; i < directories.size(); ++i) {
+            std::vector<YString> made;
+            std::vector<int> held;
+            const auto hold = [&] {
+                for (size_t at = 0; at < made.size(); ++at) {
+                    YFileInProgress::RemoveFolderAtEnd(made[at].ToStdUtf8(), held[at]);
+                    registered.push_back(made[at]);
+                }
+            };
+            try {
+                YFile::CreatePath(paths[i], &made, &held);
+            } catch (...) {
+                hold();
+                throw;
+            }
+            hold();
+            NoteChosenFolderMade(*directories[i], paths[i], made);
+        }
+    } catch (...) {
+        // A chosen folder that cannot be made: the ones made before it go again.
+        for (auto folder = registered.rbegin(); folder != registered.rend(); ++folder)
+            YFileInProgress::RemoveHeldFolder(folder->ToStdUtf8());
+        throw;
     }
     return paths.front();
 }

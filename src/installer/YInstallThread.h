@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,14 +35,15 @@ public:
     static bool ReadWhole(const YString& path, YMemoryStream& content);
 
     // The links of the element below the base folder, for the page's main path and macros; the
-    // files of those that could not be made are added to notMade, those made to made.
+    // files of those that could not be made are added to notMade, those made to made. The call is
+    // made once a folder the links made is noted (YInstallLinks::SetOnFolderMade).
     void CreateLinks(const YString& base, YXmlItem& element, std::vector<YString>& notMade,
-                     std::vector<YString>& made);
+                     std::vector<YString>& made, std::function<void()> folderMade = {});
 
     // The processing page's preparation: a path macro per "directory" of the definition from its
-    // "path", and its folder created. The result is the first one's path, the main path. The
-    // folders made for it go, when empty, at an end of the process before the thread's run takes
-    // them over.
+    // "path", and its folder created, noted as made only where this run's mkdir made it. The result
+    // is the first one's path, the main path. The folders made for them go, when empty, at an end
+    // of the process before the thread's run takes them over.
     static YString PrepareDirectories(YSetupWindowFields& window);
 
     // The group's or copy's "destination" expanded with the macros into its "currentpath", as the
@@ -107,8 +109,8 @@ private:
     static void CheckTargetPaths(const YXmlItem& root, const YPathMacros& macros);
     // Refuses a group or copy folder that the installed uninstaller would not remove files from.
     static void CheckRemovable(YXmlItem& root, const YString& mainPath);
-    // Notes on the desktop links that the installation made the desktop folder: an earlier run
-    // did, or the folder is missing and the links will make it.
+    // Notes on the desktop links that the installation made the desktop folder, where an earlier
+    // run did.
     void NoteDesktopMade(YXmlItem& root);
     // Removes the earlier record's links that this run did not make again (kept: those it made or
     // tried to make).
@@ -117,10 +119,11 @@ private:
     // folders it made above them) stay recorded as made, by whatever spelling this run reaches them.
     static void NoteFoldersMadeBefore(YXmlItem& root, const YXmlItem* earlier,
                                       const std::vector<YString>& earlierFolders);
-    // Notes on each link folder below the base whether the installation made it ("foldermade" 1)
-    // or found it there (0), before the record that names it is saved: a folder that was there
-    // stays when the installation goes.
-    static void NoteMenuFoldersMade(YXmlItem& element, const YXmlItem* earlier, const YString& base);
+    // Notes on each link folder below the base whether an earlier run of the installation made it
+    // ("foldermade" 1) or not (0), before the record that names it is saved: a folder that was
+    // there stays when the installation goes. The links note those that this run makes.
+    static void NoteMenuFoldersMade(YXmlItem& element, const std::vector<const YXmlItem*>& earlier,
+                                    const YString& base);
     // What of the earlier record the saved one carries besides this run's: all its groups and
     // links; the file entries it could not remove and its links; those entries alone.
     enum class Carry

@@ -114,9 +114,15 @@ public:
     // and the system's text for the failing call. Nothing done before a failure is undone.
 
     // One folder, unless it exists; true when this call made it (not when another did meanwhile).
-    static bool CreateDirectory(const YString& path);
-    // Every missing folder of the path, from the root down; those this call made go to made.
-    static void CreatePath(const YString& path, std::vector<YString>* made = nullptr);
+    // With held, the folder is made under a name of the call's own beside it and held open (not
+    // through a link) before it gets its name, and only while nothing has that name: *held is then
+    // the descriptor of what this mkdir made, whatever comes to the name later (the caller closes
+    // it), else -1.
+    static bool CreateDirectory(const YString& path, int* held = nullptr);
+    // Every missing folder of the path, from the root down; those this call made go to made, and
+    // with held their descriptors in the same order, as CreateDirectory gives them.
+    static void CreatePath(const YString& path, std::vector<YString>* made = nullptr,
+                           std::vector<int>* held = nullptr);
     // Renames or moves a file or folder; never replaces an existing target. Paths equal in
     // every character are left alone; a change of case or accent is a rename.
     static void Rename(const YString& from, const YString& to);
@@ -256,6 +262,9 @@ public:
         Create,
         // Making a folder; a hook may make it itself, as another process would meanwhile.
         MakeFolder,
+        // Between making a folder to hold and holding it; a hook may put a folder at its name, as
+        // another process would meanwhile.
+        HoldFolder,
         // A started program's child between its fork and its exec (the path names the program):
         // the hook runs in that child, so it may make async-signal-safe calls only.
         Start

@@ -84,7 +84,7 @@ void YFile::CollectFiles(bool includeFolders, bool includeFiles, const YString& 
     }
 }
 
-void YFile::CreatePath(const YString& path, std::vector<YString>* made)
+void YFile::CreatePath(const YString& path, std::vector<YString>* made, std::vector<int>* held)
 {
     if (DirectoryExists(path)) {
         return;
@@ -96,8 +96,13 @@ void YFile::CreatePath(const YString& path, std::vector<YString>* made)
             i = path.GetLength();
         }
         const YString folder = path.Mid(0, i);
-        if (CreateDirectory(folder) && made != nullptr) {
+        int descriptor = -1;
+        const bool madeNow = CreateDirectory(folder, held != nullptr ? &descriptor : nullptr);
+        if (madeNow && made != nullptr) {
             made->push_back(folder);
+        }
+        if (madeNow && held != nullptr) {
+            held->push_back(descriptor);
         }
         ++i;
     }

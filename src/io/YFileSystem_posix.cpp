@@ -1,5 +1,6 @@
 // The file-system calls of YFile: queries with stat, changes with mkdir, renameat2, unlink and
 // rmdir; the last three can be made to fail through the fault hook of the tests.
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -377,13 +378,73 @@ void YFile::RefuseProtectedFolder(const YString& path)
     }
 }
 
-bool YFile::CreateDirectory(const YString& path)
+namespace {
+
+std::atomic<uint32_t> g_ownFolderNumber{0};
+
+// Makes the folder under a name of this call's own beside it, holds it, then gives it its name
+// while nothing has that name: another process that waits for the name finds it held already.
+// Gives 0 with the descriptor, or the error number (EEXIST: the name was taken meanwhile).
+int MakeHeldFolder(const YString& path, int& held)
 {
+    const std::string name = Native(path);
+    std::string own;
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+        own = name + ".mkdir-" + std::to_string(getpid()) + "-" + std::to_string(g_ownFolderNumber++);
+        error = mkdir(own.c_str(), 0777) == 0 ? 0 : errno;
+    }
+    // A name too long to have a name of its own beside it is made and held by its name.
+    const bool byItsName = error == ENAMETOOLONG;
+    if (byItsName) {
+        own = name;
+        error = mkdir(own.c_str(), 0777) == 0 ? 0 : errno;
+    }
+    if (error != 0) {
+        return error;
+    }
+    error = YFile::InjectedFault(YFile::FaultPoint::HoldFolder, path);
+    held = error != 0 ? -1 : open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (error == 0 && held < 0) {
+        error = errno;
+    }
+    if (error == 0 && !byItsName) {
+        error = RenameNoReplace(own, name);
+    }
+    if (error != 0) {
+        struct stat named;
+        struct stat made;
+        // Only the folder this call made goes, while it is empty.
+        if (held < 0 || (lstat(own.c_str(), &named) == 0 && fstat(held, &made) == 0 &&
+                         named.st_dev == made.st_dev && named.st_ino == made.st_ino)) {
+            rmdir(own.c_str());
+        }
+        if (held >= 0) {
+            close(held);
+        }
+        held = -1;
+    }
+    return error;
+}
+
+} // namespace
+
+bool YFile::CreateDirectory(const YString& path, int* held)
+{
+    if (held != nullptr) {
+        *held = -1;
+    }
     if (DirectoryExists(path)) {
         return false;
     }
     const std::string name = Native(path);
-    const int error = Attempt(FaultPoint::MakeFolder, path, [&] { return mkdir(name.c_str(), 0777); });
+    const int error = Attempt(FaultPoint::MakeFolder, path, [&] {
+        if (held == nullptr) {
+            return mkdir(name.c_str(), 0777);
+        }
+        errno = MakeHeldFolder(path, *held);
+        return errno == 0 ? 0 : -1;
+    });
     // Another thread or process may have made the same folder in the meantime.
     if (error != 0 && (error != EEXIST || !DirectoryExists(path))) {
         ThrowFileError(IoTexts::CouldNotCreatePath, path, YString(), error);

@@ -13,6 +13,7 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -916,6 +917,62 @@ TEST_F(YInstallThreadTest, FoldersThatWereThereStayAndEveryFolderItMadeGoes)
     }
 }
 
+// A folder that another process makes between the run's look and its own mkdir is theirs: the
+// record does not name it as made and the uninstaller leaves it, whichever step of the run makes it.
+TEST_F(YInstallThreadTest, AFolderAnotherProcessMadeMeanwhileStays)
+{
+    const char* const definition = R"(<install name="Atlas">
+  <directory id="destination" name="Folder" path="MAIN"/>
+  <directory id="banks" name="Banks" path="BANKS"/>
+  <files name="Main" required="1" enabled="1" destination="{destination}/regions">
+    <file name="readme.txt" op="create"/>
+    <dir name="maps" op="create"><file name="map.raw" op="create"/></dir>
+  </files>
+  <files name="Banks" enabled="1" destination="{banks}">
+    <file name="one.wav" op="create"/>
+  </files>
+  <shortcutdirectory name="Atlas">
+    <shortcut name="Read me" destination="{destination}/regions/readme.txt"/>
+  </shortcutdirectory>
+  <shortcut name="Desk" desktop="1" destination="{destination}/regions/readme.txt"/>
+</install>)";
+    struct Case
+    {
+        const char* name;
+        const char* folder; // below the sandbox's home, where the main folder is "opt/atlas"
+    };
+    const Case cases[] = {{"a group's folder", "opt/atlas/regions"},
+                          {"a dir's folder", "opt/atlas/regions/maps"},
+                          {"a second chosen folder", "Banks"},
+                          {"the desktop folder", "Desktop"},
+                          {"a link folder", ".local/share/applications/Atlas"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSandbox each;
+        main = each.Home() + "/opt/atlas";
+        const std::string folder = each.Home() + "/" + c.folder;
+        std::string text = definition;
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"MAIN", main}, {"BANKS", each.Home() + "/Banks"}})
+            text.replace(text.find(mark), mark.size(), value);
+        installer.Pack(each.Path() + "/pack", text,
+                       {{"readme.txt", "r"}, {"maps/map.raw", "m"}, {"one.wav", "1"}});
+        YFile::SetFaultHook([&folder](YFile::FaultPoint point, const YString& path) {
+            if (point == YFile::FaultPoint::MakeFolder && S(path) == folder)
+                fs::create_directory(folder);
+            return 0;
+        });
+        ASSERT_EQ("", RunInstallation(installer, 0));
+        YFile::SetFaultHook(nullptr);
+        FakeUninstallWindow uninstaller(main);
+        YUninstallThread removal;
+        removal.window = &uninstaller;
+        RunToFinish(removal);
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_FALSE(IsThere(main + "/regions/readme.txt"));
+    }
+}
+
 // Folders made above a chosen folder and a chosen folder no chosen component uses go with the
 // uninstall; a menu folder that was there before stays, empty; a link to a component that a run
 // over the installation no longer installs goes with its files.
@@ -995,12 +1052,16 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
         const char* link;   // linked to "target"; empty: no link
         const char* folder; // the main folder
         bool refused;
+        mode_t targetMode = 0755;
     };
     const Case cases[] = {
         {"main folder linked to another user's folder", 0, Nobody, "product", "product", true},
         {"main folder owned by another user", 0, Nobody, "", "target", true},
         {"folder above linked to another user's folder", 0, Nobody, "opt", "opt/product", true},
         {"folder above linked to root's folder", 0, 0, "opt", "opt/product", false},
+        {"main folder in a folder of root's that everyone may write", 0, 0, "", "target/product", true, 0777},
+        {"main folder in the system's programs folder", 0, 0, "", "root/opt/product", false},
+        {"main folder in a folder of root's below the system's", 0, 0, "", "root/srv/target/product", false},
         {"run as a user, who installs where it is told", 1000, Nobody, "product", "product", false},
     };
     for (const Case& c : cases) {
@@ -1010,6 +1071,9 @@ TEST_F(YInstallThreadTest, RunAsRootNothingIsWrittenWhereAnotherUserCouldTurnIt)
         const std::string target = each.Path() + "/target";
         fs::create_directories(target);
         ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        ASSERT_EQ(0, chmod(target.c_str(), c.targetMode));
+        // The sandbox's root stands for "/": a folder of root's below its "/srv".
+        fs::create_directories(each.Path() + "/root/srv/target");
         if (*c.link != 0)
             fs::create_directory_symlink(target, each.Path() + "/" + c.link);
         main = each.Path() + "/" + c.folder;
@@ -1151,7 +1215,12 @@ Outcome RunFully(PackedInstaller& installer)
 {
     FakeSetupWindow window(installer.Library(), 0);
     FakeProcessingPage page(window);
-    page.mainPath = YInstallThread::PrepareDirectories(window);
+    try {
+        page.mainPath = YInstallThread::PrepareDirectories(window);
+    } catch (const YException& refusal) {
+        // Refused as the folders page refuses it: the run does not begin.
+        return Outcome{S(refusal.GetMessage()), {}};
+    }
     YInstallThread thread;
     thread.page = &page;
     thread.SetProgramPath(Y(installer.Path()));
@@ -1312,6 +1381,8 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
         "The installation state \"MAIN/setup.state\" is incomplete: it ends before its last "
         "element, so it does not name everything that was installed. Nothing was removed "
         "or changed.";
+    std::string turnable = I::ForeignFolder;
+    turnable.replace(turnable.find("{0}"), 3, "MAIN");
     const Case cases[] = {
         {"a record cut short",
          [](const std::string& main) {
@@ -1330,10 +1401,7 @@ TEST_F(YInstallThreadTest, WhatItsUninstallerRefusesARunRefusesBeforeAnyWrite)
          "administrator "
          "can change it: run this program as root (for example with sudo). Nothing was changed."},
         {"a main folder others may write, as root",
-         [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true,
-         "The folder \"MAIN\" belongs to another user or may be changed by other users, so it cannot hold "
-         "an installation for all users: the administrator installs only into a folder that nobody else "
-         "may change. Nothing was changed."},
+         [](const std::string& main) { fs::permissions(main, fs::perms(0777)); }, true, turnable},
         {"a record others may write, as root",
          [](const std::string& main) { fs::permissions(main + "/setup.state", fs::perms(0666)); }, true,
          "The installation state \"MAIN/setup.state\" may have been changed by another user."},
@@ -1680,10 +1748,11 @@ TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunComple
                     EXPECT_TRUE(!over && std::string(seam.path) == "/legacy.txt");
                     continue;
                 }
+                const bool recorded = IsThere(main + "/setup.state");
                 if (thenRun)
                     ASSERT_EQ("", InstallOwn());
                 std::filesystem::remove_all(each.Path() + "/pack");
-                if (!IsThere(main + "/setup.state")) {
+                if (!recorded && !thenRun) {
                     // Ended before its first record: nothing but the empty chosen folders, the
                     // temporary of the record and the lock, which the next run removes.
                     EXPECT_FALSE(over);
@@ -1693,7 +1762,12 @@ TEST_F(YInstallThreadTest, AKillAtAnySeamLeavesWhatItsUninstallerOrANewRunComple
                             << name;
                     continue;
                 }
-                ExpectUninstallLeavesNothing(each, main, before);
+                // The chosen folders made for a record that never came are the next run's as a
+                // user's folders are: there before it, they stay, empty.
+                std::set<std::string> kept = before;
+                if (!recorded)
+                    kept.insert(extras);
+                ExpectUninstallLeavesNothing(each, main, kept);
             }
         }
     }
@@ -1773,21 +1847,26 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
     enum class Change
     {
         None,
-        Planted,  // the user puts a file into the main folder before the end
-        Raced,    // another process makes it between the check and the run's mkdir
-        MadeAgain // the user removes the run's empty main folder and makes their own there
+        Planted,   // the user puts a file into the main folder before the end
+        Raced,     // another process makes it between the check and the run's mkdir
+        MadeAgain, // the user removes the run's empty main folder and makes their own there
+        Swapped    // between the run's mkdir and its hold, the user puts a folder of their own at the name
     };
     struct Case
     {
         const char* name;
         bool there; // the main folder was there before the run
         Change change;
+        const char* swapped = ""; // the folder swapped, below the sandbox
     };
-    const Case cases[] = {{"a new main folder", false, Change::None},
-                          {"a main folder that was there", true, Change::None},
-                          {"a new main folder that the user put a file into", false, Change::Planted},
-                          {"a main folder that another process made meanwhile", false, Change::Raced},
-                          {"a new main folder that the user made again", false, Change::MadeAgain}};
+    const Case cases[] = {
+        {"a new main folder", false, Change::None},
+        {"a main folder that was there", true, Change::None},
+        {"a new main folder that the user put a file into", false, Change::Planted},
+        {"a main folder that another process made meanwhile", false, Change::Raced},
+        {"a new main folder that the user made again", false, Change::MadeAgain},
+        {"a main folder swapped before its hold", false, Change::Swapped, "opt/vendor/product"},
+        {"a folder above it swapped before its hold", false, Change::Swapped, "opt/vendor"}};
     for (const End& e : ends) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
@@ -1805,6 +1884,17 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
                     YFile::SetFaultHook([this](YFile::FaultPoint point, const YString& path) {
                         if (point == YFile::FaultPoint::MakeFolder && path.ToStdUtf8() == main)
                             fs::create_directory(main);
+                        return 0;
+                    });
+                }
+                if (c.change == Change::Swapped) {
+                    const std::string swapped = each.Path() + "/" + c.swapped;
+                    YFile::SetFaultHook([swapped](YFile::FaultPoint point, const YString& path) {
+                        if (point == YFile::FaultPoint::HoldFolder && path.ToStdUtf8() == swapped) {
+                            std::error_code ignored;
+                            fs::rename(swapped, swapped + ".aside", ignored);
+                            fs::create_directory(swapped);
+                        }
                         return 0;
                     });
                 }
@@ -1841,8 +1931,12 @@ TEST_F(YInstallThreadTest, AnEndBeforeTheCopyTakesBackTheFoldersMadeForTheHold)
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
             }
             if (c.change != Change::None) {
-                for (const std::string& folder : {each.Path() + "/opt", each.Path() + "/opt/vendor", main})
-                    expected.insert(folder);
+                for (const std::string& folder : {each.Path() + "/opt", each.Path() + "/opt/vendor", main}) {
+                    // The user's folder stays, with the run's that hold it; the run's inside it go.
+                    const std::string swapped = each.Path() + "/" + c.swapped;
+                    if (c.change != Change::Swapped || swapped.compare(0, folder.size(), folder) == 0)
+                        expected.insert(folder);
+                }
             }
             if (c.change == Change::Planted)
                 expected.insert(main + "/notes.txt");

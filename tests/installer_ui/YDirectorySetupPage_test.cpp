@@ -3,6 +3,7 @@
 // "path" and DefaultPaths.xml.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -614,6 +615,8 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         const char* folder; // typed into the row
         bool refused;
         bool installation = false; // "target" holds its owner's installation
+        mode_t targetMode = 0755;
+        const char* inside = ""; // a folder of root's in "target"
     };
     const Case cases[] = {
         {"folder linked to another user's folder", Nobody, "product", "product", true},
@@ -621,6 +624,14 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         {"folder above linked to another user's folder", Nobody, "opt", "opt/product", true},
         {"folder above linked to root's folder", 0, "opt", "opt/product", false},
         {"another user's installation", Nobody, "", "target", true, true},
+        {"folder in a folder of root's that everyone may write", 0, "", "target/product", true, false, 0777},
+        {"folder in a folder of root's that its group may write", 0, "", "target/product", true, false, 0775},
+        {"folder that everyone may write", 0, "", "target", true, false, 0777},
+        {"folder of root's in a shared folder with the sticky bit", 0, "", "target/own", false, false, 01777,
+         "own"},
+        {"folder below one of root's in a shared folder", 0, "", "target/own/product", false, false, 01777,
+         "own"},
+        {"new folder in a shared folder with the sticky bit", 0, "", "target/product", true, false, 01777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,6 +639,9 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         const std::string target = base + "/target";
         std::filesystem::create_directories(target);
         ASSERT_EQ(0, chown(target.c_str(), c.targetOwner, c.targetOwner));
+        ASSERT_EQ(0, chmod(target.c_str(), c.targetMode));
+        if (*c.inside != 0)
+            std::filesystem::create_directory(target + "/" + c.inside);
         if (c.installation) {
             WriteFile(target + "/setup.state", "<install name=\"Product\" mainpath=\"" + target + "\"/>");
             ASSERT_EQ(0, chown((target + "/setup.state").c_str(), c.targetOwner, c.targetOwner));
@@ -675,6 +689,8 @@ TEST_F(DirectoryPageTest, RunAsRootAFolderAnotherUserCouldTurnIsRefusedWithABox)
         EXPECT_EQ(std::filesystem::exists(PathsFile()), !c.refused);
         if (c.installation)
             EXPECT_EQ(installtest::Tree(target), std::vector<std::string>{"setup.state"});
+        else if (*c.inside != 0)
+            EXPECT_TRUE(std::filesystem::is_empty(target + "/" + c.inside));
         else
             EXPECT_TRUE(std::filesystem::is_empty(target));
     }

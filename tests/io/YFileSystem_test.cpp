@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,50 @@ TEST_F(FileChanges, CreatePathMakesEveryMissingLevel)
     WriteText(At("a/f.txt"), "x");
     EXPECT_EQ(ThrownMessage([&] { YFile::CreatePath(YAt("a/f.txt/x")); }),
               Message(IoTexts::CouldNotCreatePath, At("a/f.txt"), "", EEXIST));
+}
+
+// A held folder is the one this call's mkdir made, held before it has its name: a name taken
+// meanwhile is another's and stays, and nothing under a name of the call's own is left beside it.
+TEST_F(FileChanges, AHeldFolderIsTheOneItsMkdirMade)
+{
+    struct Case
+    {
+        const char* name;
+        std::string folder;
+        bool taken; // another process makes a folder at the name before the call's is held
+    };
+    const Case cases[] = {
+        {"a new folder", "held", false},
+        {"a name taken meanwhile", "held", true},
+        {"a name too long for one of the call's own beside it", std::string(250, 'n'), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(At(""));
+        fs::create_directories(At(""));
+        const std::string folder = At(c.folder);
+        YFile::SetFaultHook([&](Point point, const YString& path) {
+            if (c.taken && point == Point::HoldFolder && S(path) == folder)
+                fs::create_directory(folder);
+            return 0;
+        });
+        int held = -1;
+        const bool made = YFile::CreateDirectory(Y(folder), &held);
+        YFile::SetFaultHook(nullptr);
+        EXPECT_EQ(!c.taken, made);
+        EXPECT_EQ(made, held >= 0);
+        if (held >= 0) {
+            struct stat opened;
+            struct stat named;
+            ASSERT_EQ(0, fstat(held, &opened));
+            ASSERT_EQ(0, lstat(folder.c_str(), &named));
+            EXPECT_EQ(named.st_ino, opened.st_ino);
+            close(held);
+        }
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(At("")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{c.folder}, names);
+    }
 }
 
 TEST_F(FileChanges, RenameComparesNamesExactlyAndNeverReplaces)
