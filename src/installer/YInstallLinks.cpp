@@ -103,6 +103,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
 {
     YString target;
     YString arguments;
+    YString section;
     const YString preset = shortcut.GetAttribute(T::PresetAttribute, YString::Empty);
     if (!preset.IsEmpty()) {
         // Only the installed setup program has presets; any other word would give a link to nothing.
@@ -115,6 +116,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
         arguments = preset;
     } else {
         target = shortcut.GetRequiredAttribute(InstallerTexts::DestinationAttribute);
+        section = YPathMacros::AddressSection(target);
         // The install thread refused a target that is no full path before it wrote anything.
         if (m_macros != nullptr) {
             try {
@@ -133,6 +135,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
     try {
         const YString description = shortcut.GetText();
         RefuseControlChars(target);
+        RefuseControlChars(section);
         RefuseControlChars(arguments);
         RefuseControlChars(description);
         const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
@@ -151,7 +154,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
             if (m_desktopMadeBefore)
                 shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         }
-        YFile::CreateLink(target, link, arguments, description);
+        YFile::CreateLink(target, link, arguments, description, section);
         if (made != nullptr)
             made->push_back(link);
     } catch (const YException&) {

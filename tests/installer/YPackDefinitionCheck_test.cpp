@@ -148,6 +148,10 @@ std::vector<Mistake> Mistakes(const std::string& files)
         return "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" windows=\"" +
                shown + "\"/>\n";
     };
+    const auto programWith = [](const std::string& flag) {
+        return "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" " + flag +
+               ">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    };
     const auto extraGroup = [](const std::string& shown) {
         return "  <files name=\"Extra\" destination=\"{extra}\" src=\"program\" windows=\"" + shown +
                "\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
@@ -672,7 +676,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <file name=\"notes\" op=\"create\"/>\n    <copy name=\"Desk\" destination=\"{desktop}\"/>\n"
              "  </files>\n" +
              tail,
-         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller never "
+         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller "
+         "never "
          "removes files from",
          head +
              "  <files name=\"Other\" destination=\"{destination}/other\" src=\"program\" windows=\"0\">\n"
@@ -702,9 +707,75 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "not make",
          head + group +
              "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
-             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" op=\"leave\"/></dir>\n"
+             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" "
+             "op=\"leave\"/></dir>\n"
              "  </files>\n" +
              link("{destination}/sub/extra") + tail},
+        // A text is a web address only where it begins with its scheme and "://".
+        {"a misspelt macro in a link before \"://\"",
+         head + group + link("{destnation}/doc/ab://y.txt") + tail,
+         ":7: <shortcut>: The path {destnation}/doc/ab://y.txt contains the unknown folder {destnation}.",
+         head + group + link("{destination}/notes") + tail},
+        {"a misspelt macro in a closing step before \"://\"",
+         head + group + "  <onsuccess><execute destination=\"{destnation}/ab://y.txt\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: The path {destnation}/ab://y.txt contains the unknown folder {destnation}.",
+         head + group + "  <onsuccess><execute destination=\"https://ab/{destnation}\"/></onsuccess>\n" +
+             tail},
+        // A flag as the installation reads it.
+        {"a flag with a plus sign", head + programWith("windows=\"+1\"") + tail,
+         ":4: <files>: \"+1\" is not a value of \"windows\" that the installer knows",
+         head + programWith("windows=\"2\"") + tail},
+        {"a required flag with a plus sign", head + programWith("required=\"+1\"") + tail,
+         ":4: <files>: \"+1\" is not a value of \"required\" that the installer knows",
+         head + programWith("required=\"-1\"") + tail},
+        {"a required flag read as off", head + programWith("required=\"256\"") + tail,
+         ":4: <files>: the installer reads \"256\" as off for \"required\", not as the number written",
+         head + programWith("required=\"257\"") + tail},
+        // A file address's host as this computer's only in plain letters.
+        {"a file address of a host with an accent",
+         head + group + link("file://lócalhost{destination}/notes") + tail,
+         ":7: <shortcut>: the target \"file://lócalhost{destination}/notes\" is refused for a user: The "
+         "address "
+         "\"file://lócalhost/home/user/.local/opt/Quill Notes/notes\" names a file on the computer "
+         "\"lócalhost\"",
+         head + group + link("file://LocalHost{destination}/notes") + tail},
+        // A group's folder under an own name, whatever the group makes there.
+        {"a group that makes nothing in a folder under the setup program's name",
+         head + group +
+             "  <files name=\"Old\" destination=\"{destination}/setup\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/><file name=\"kept\" op=\"leave\"/>\n  </files>\n" +
+             tail,
+         ":7: <files>: the folder \"{destination}/setup\" would be made as \"/home/user/.local/opt/Quill "
+         "Notes/setup\" (for a user), a name the installation keeps",
+         head + group +
+             "  <files name=\"Old\" destination=\"{destination}/setups\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/><file name=\"kept\" op=\"leave\"/>\n  </files>\n" +
+             tail},
+        {"a package's group that makes nothing in a folder under the record's name",
+         package +
+             "  <files destination=\"{destination}/setup.state\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/>\n  </files>\n" +
+             tail,
+         ":3: <files>: the folder \"{destination}/setup.state\" would be made as "
+         "\"{destination}/setup.state\"",
+         package +
+             "  <files destination=\"{destination}/state\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/>\n  </files>\n" +
+             tail},
+        // Nothing is installed yet when the start page passes.
+        {"a step on the start page that opens an installed file",
+         head + group +
+             "  <onstart><info type=\"introduction\"/><execute "
+             "destination=\"{destination}/notes\"/></onstart>\n" +
+             tail,
+         ":7: <execute>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
+         "would be "
+         "opened on the start page, which passes before anything is installed",
+         head + group +
+             "  <onsuccess><info type=\"success\"/><execute "
+             "destination=\"{destination}/notes\"/></onsuccess>\n" +
+             tail},
     };
 }
 
@@ -874,6 +945,9 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
              "  <files name=\"Tidy\" destination=\"{destination}\" rewritable=\"0\">\n    <file "
              "name=\"notes\" op=\"delete\"/>\n  </files>\n" +
              link("{destination}/notes")},
+        {"a file address with a section and one with a query",
+         std::string(Group) + link("file://{destination}/notes#install") +
+             "  <onsuccess><execute destination=\"file://{destination}/notes?q=start\"/></onsuccess>\n"},
         {"a page with check boxes only",
          std::string(Group) +
              "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"

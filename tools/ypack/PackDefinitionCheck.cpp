@@ -86,6 +86,9 @@ constexpr const char* TargetGone =
 constexpr const char* TargetThrough =
     "\"{0}\" (\"{1}\" for a user) passes through \"{2}\", {3}, so the system finds no folder there and "
     "there would be nothing to open: write the path without it";
+constexpr const char* StepBeforeInstalling =
+    "\"{0}\" (\"{1}\" for a user) would be opened on the start page, which passes before anything is "
+    "installed, so there would be nothing to open: open it from \"onsuccess\" instead";
 constexpr const char* FileAndFolder =
     "the {0} \"{1}\" (\"{2}\" for a user) would be made where the \"{3}\" on line {4} makes a {5}: the "
     "installation would stop there, having installed nothing; give one of them another name";
@@ -124,7 +127,12 @@ constexpr const char* NameTooLong =
     "the name \"{0}\" is {1} bytes long: the installation writes a file beside its target under its name "
     "and up to {2} bytes more, and no file system takes a name of more than {3} bytes";
 constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
-constexpr const char* FlagValues = "a number, 0 for off and any other for on";
+constexpr const char* FlagValues =
+    "a number of digits (a \"-\" before them at most, no \"+\"), 0 for off and any "
+    "other for on";
+constexpr const char* FlagReadOtherwise =
+    "the installer reads \"{0}\" as {2} for \"{1}\", not as the number written (of \"required\" only the "
+    "lowest byte counts): write 1 for on or 0 for off";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
 constexpr const char* NotAPicture = "\"{0}\" is no TGA picture that the wizard can show: {1}";
 
@@ -232,15 +240,25 @@ const std::vector<ValueRule>& ValueRules()
     return rules;
 }
 
+// Digits, a "-" before them at most: what the installation reads as a number to its end.
 bool IsNumber(const YString& text)
 {
-    int32_t at = text.GetLength() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    int32_t at = text.GetLength() > 0 && text[0] == u'-' ? 1 : 0;
     if (at >= text.GetLength())
         return false;
     for (; at < text.GetLength(); ++at)
         if (text[at] < u'0' || text[at] > u'9')
             return false;
     return true;
+}
+
+// Whether a number written as digits is one other than 0, however large.
+bool WritesOn(const YString& number)
+{
+    for (int32_t at = 0; at < number.GetLength(); ++at)
+        if (number[at] >= u'1' && number[at] <= u'9')
+            return true;
+    return false;
 }
 
 bool Same(const YString& name, const char* other)
@@ -482,7 +500,7 @@ public:
             YString reason;
             try {
                 if (target)
-                    path = YPathMacros::AddressPath(path);
+                    path = macros.AddressPath(written);
                 const char* why = YPathMacros::WhyNotFullPath(path);
                 if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
                     return false;
@@ -580,6 +598,7 @@ public:
         const std::vector<Installed> installed =
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
+        CheckOwnFolders(root, macros, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
         // The update manager refuses a package's folder that is no full path as the installer does.
         CheckFullPaths(root, macros, InAnUpdate);
     }
@@ -624,6 +643,28 @@ public:
         for (const auto& [element, written] : proposed)
             rows.emplace_back(Expanded(macros, written), element);
         CheckOwnNames(installed, mainPath, whose, std::string(), rows);
+        CheckOwnFolders(root, macros, mainPath, whose);
+    }
+
+    // A group's or copy's folder under such a name is refused whatever the group makes there: the
+    // uninstaller would take the installation's own file for the group's folder.
+    void CheckOwnFolders(const YXmlItem& root, const YPathMacros& macros, const YString& mainPath,
+                         const char* whose, const std::string& shownMain = std::string())
+    {
+        if (mainPath.IsEmpty())
+            return;
+        const std::vector<YString> own = YInstallationHold::OwnFiles(mainPath);
+        for (const YXmlItem* element : GroupsAndCopiesHere(root)) {
+            const YString folder = Expanded(macros, DestinationOf(*element));
+            if (folder.IsEmpty() || std::find(own.begin(), own.end(), folder) == own.end())
+                continue;
+            const YString shown =
+                shownMain.empty() ? folder
+                                  : YString::Concat(YString::FromUtf8(shownMain),
+                                                    folder.Mid(mainPath.GetLength(),
+                                                               folder.GetLength() - mainPath.GetLength()));
+            Refused(*element, OwnFolderName, DestinationOf(*element), shown, whose);
+        }
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -1093,7 +1134,7 @@ public:
             // A "file://" address is judged as the path it names; one that names none is refused
             // where full paths are checked.
             try {
-                named = YPathMacros::AddressPath(named);
+                named = macros.AddressPath(written);
             } catch (const YException&) {
                 continue;
             }
@@ -1105,10 +1146,18 @@ public:
             const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&target](const YString& folder) {
                 return YInstallEngine::IsAtOrBelow(target, folder);
             });
+            const auto found = stays.find(target.ToStdU16());
+            // The start page passes before anything is installed: what the product installs is not
+            // there yet, and the step would open nothing.
+            if (!target.IsEmpty() && item->GetParent() != nullptr &&
+                Same(item->GetParent()->name, "onstart") &&
+                (inChosen || (found != stays.end() && found->second.does == YInstallEngine::Does::Makes))) {
+                Problem(LineOf(*item), item->name, Formatted(StepBeforeInstalling, written, target));
+                continue;
+            }
             if (target.IsEmpty() || !inChosen)
                 continue;
             const YString step = BrokenStep(named, chosen, stays);
-            const auto found = stays.find(target.ToStdU16());
             if (!step.IsEmpty())
                 Problem(LineOf(*item), item->name,
                         Formatted(TargetThrough, written, target, step, WhyNothingThere(stays, step)));
@@ -1176,6 +1225,14 @@ public:
                 known += i == 0 ? "" : (i + 1 == rule.values.size() ? " or " : ", ");
                 known += rule.values[i];
             }
+            if (rule.values.empty() && IsNumber(value) &&
+                YInstallDefinition::IsFlagOn(rule.attribute, value) != WritesOn(value)) {
+                // The installation reads it otherwise than the number it writes.
+                Problem(line, item.name,
+                        Formatted(FlagReadOtherwise, value, rule.attribute,
+                                  YInstallDefinition::IsFlagOn(rule.attribute, value) ? "on" : "off"));
+                continue;
+            }
             if (rule.values.empty()) {
                 listed = IsNumber(value);
                 known = FlagValues;
@@ -1185,10 +1242,11 @@ public:
         }
     }
 
-    void CheckPath(int32_t line, const YXmlItem& item, const YString& path)
+    // A link's or a step's target may be a web address, left as it is, as the installation leaves it.
+    void CheckPath(int32_t line, const YXmlItem& item, const YString& path, bool target)
     {
-        if (path.FindNoCase(YString("://")) >= 0 || m_update)
-            return; // a web address
+        if (m_update)
+            return;
         YString expanded;
         try {
             expanded = m_macros.ExpandPathMacros(path);
@@ -1196,6 +1254,8 @@ public:
             Problem(line, item.name, error.GetMessage().ToStdUtf8());
             return;
         }
+        if (target && YPathMacros::IsWebAddress(expanded))
+            return;
         try {
             YPathMacros::CheckNoMacroLeft(expanded);
         } catch (const YException& error) {
@@ -1262,12 +1322,13 @@ public:
             Problem(line, item.name, Formatted(XmlTexts::RequiredAttributeMissing, YString("destination")));
         if (Same(item.name, "directory") || Same(item.name, "files") || Same(item.name, "copy") ||
             Same(item.name, "execute") || Same(item.name, "shortcut")) {
+            const bool target = Same(item.name, "execute") || Same(item.name, "shortcut");
             for (const char* attribute : {"destination", "default"})
                 if (Has(item, attribute))
-                    CheckPath(line, item, item.GetAttribute(YString(attribute), YString()));
+                    CheckPath(line, item, item.GetAttribute(YString(attribute), YString()), target);
         }
         if (Same(item.name, "default"))
-            CheckPath(line, item, item.text);
+            CheckPath(line, item, item.text, false);
         if (Same(item.name, "file") || Same(item.name, "dir"))
             CheckNameLength(line, item);
         // The system's macro of that name would stand for the row's folder, or the row's for the system's.
