@@ -71,6 +71,7 @@ protected:
             WriteText(At("files/program/" + std::string(length, 'n')), "long");
         for (const char* file : {"setup", "setup.lock", "bin/tool", "notes.txt", "x/setup", "setup.txt"})
             WriteText(At(std::string("files/program/") + file), "a product's file");
+        WriteText(At("files/licence.txt"), "the licence");
     }
 
     SystemSandbox sandbox;
@@ -690,7 +691,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
              "    <copy destination=\"{destination}/x/setup\" createpath=\"0\"/>\n  </files>\n" +
              tail,
-         ":5: <file>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
+         ":6: <copy>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
          "would be made where the \"file\" on line 5 makes a file",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
@@ -763,6 +764,38 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "  <files destination=\"{destination}/state\" createpath=\"0\">\n"
              "    <file name=\"old\" op=\"delete\"/>\n  </files>\n" +
              tail},
+        // Texts that say what to write.
+        {"a group whose \"src\" is the product's folder itself",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\".\">\n"
+             "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
+             tail,
+         ":5: <file>: the group's \"src\"=\".\" makes the file's name \"./licence.txt\", which is not a safe "
+         "file "
+         "name: \"src\" names a subfolder of the product's folder; leave it out for files that lie in the "
+         "folder "
+         "itself\n",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\">\n"
+             "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
+             tail},
+        {"a web address without \"//\"", head + group + link("https:sorrel.example/handbook") + tail,
+         ":7: <shortcut>: the target \"https:sorrel.example/handbook\" is refused for a user: "
+         "\"https:sorrel.example/handbook\" begins with \"https:\" as an address does, but it is no web "
+         "address "
+         "and no full path: a web address has \"://\" after its scheme (\"https://example.org/help\")",
+         head + group + link("https://sorrel.example/handbook") + tail},
+        {"a mail address in a closing step",
+         head + group + "  <onsuccess><execute destination=\"mailto:help@sorrel.example\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: the target \"mailto:help@sorrel.example\" is refused for a user: "
+         "\"mailto:help@sorrel.example\" begins with \"mailto:\" as an address does, but it is no web "
+         "address",
+         head + group + "  <onsuccess><execute destination=\"https://sorrel.example/help\"/></onsuccess>\n" +
+             tail},
+        {"a misspelt system macro", head + group + groupInto("{font}/Quill") + tail,
+         ":7: <files>: The path {font}/Quill contains the unknown folder {font}. Did you mean {fonts}?\n",
+         head + group + groupInto("{fonts}/Quill") + tail},
         // Nothing is installed yet when the start page passes.
         {"a step on the start page that opens an installed file",
          head + group +
@@ -1261,6 +1294,7 @@ TEST_F(YPackDefinitionCheckTest, AFileSizeLimitFailsTheWriteAndLeavesTheOutputAs
             dat ? (c.madeFolders ? At("out/made/dat") : At("out")) + "/setup.dat" : At("out/setup");
         EXPECT_NE(told.find(fstest::Message(IoTexts::FileSizeLimitError, written)), std::string::npos)
             << told;
+        EXPECT_EQ(told.find("cannot be read"), std::string::npos) << told;
         if (c.madeFolders) {
             EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>());
         } else if (dat) {

@@ -114,6 +114,12 @@ constexpr const char* InAnUpdate = "in an update";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
 constexpr const char* NotAFullPath = "the {0} \"{1}\" is refused {2}: {3}";
+constexpr const char* NearestMacroHint = " Did you mean {0}?";
+constexpr const char* NoWebAddress =
+    "\"{0}\" begins with \"{1}\" as an address does, but it is no web address and no full path: a web "
+    "address "
+    "has \"://\" after its scheme (\"https://example.org/help\"), a link or a step opens no other kind of "
+    "address, and a file's path begins with \"/\" or a folder macro such as {{programfiles}}";
 constexpr const char* AFolder = "folder";
 constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
@@ -133,6 +139,10 @@ constexpr const char* FlagValues =
 constexpr const char* FlagReadOtherwise =
     "the installer reads \"{0}\" as {2} for \"{1}\", not as the number written (of \"required\" only the "
     "lowest byte counts): write 1 for on or 0 for off";
+constexpr const char* SourceNoSubfolder =
+    "the group's \"src\"=\"{0}\" makes the file's name \"{1}\", which is not a safe file name: \"src\" names "
+    "a "
+    "subfolder of the product's folder; leave it out for files that lie in the folder itself";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
 constexpr const char* NotAPicture = "\"{0}\" is no TGA picture that the wizard can show: {1}";
 
@@ -452,7 +462,8 @@ public:
             CheckFullPaths(root, macros, allUsers ? ForAllUsers : ForAUser);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers) {
-                CheckFileAndFolderAtOnePlace(installed);
+                CheckFileAndFolderAtOnePlace(installed, ListInstalled(root, macros, first, YString(), false),
+                                             macros);
                 CheckTargets(root, macros, installed);
             }
         }
@@ -504,8 +515,12 @@ public:
                 const char* why = YPathMacros::WhyNotFullPath(path);
                 if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
                     return false;
-                YFormatter formatter(YString::FromUtf8(why));
+                const YString scheme =
+                    target && std::string(why) == InstallerTexts::PathNotFull ? SchemeOf(path) : YString();
+                YFormatter formatter(YString::FromUtf8(scheme.IsEmpty() ? why : NoWebAddress));
                 formatter << path;
+                if (!scheme.IsEmpty())
+                    formatter << scheme;
                 reason = formatter.ToString();
             } catch (const YException& refused) {
                 reason = refused.GetMessage();
@@ -528,6 +543,20 @@ public:
                 check(*element, DestinationOf(*element), false);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             check(*target, DestinationOf(*target), true);
+    }
+
+    // The scheme that begins a text as an address's would, without the "://" of a web address
+    // ("https:" or "mailto:"); empty for any other text.
+    static YString SchemeOf(const YString& text)
+    {
+        const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        int32_t at = 0;
+        while (at < text.GetLength() &&
+               (letter(text[at]) || (at > 0 && ((text[at] >= u'0' && text[at] <= u'9') || text[at] == u'+' ||
+                                                text[at] == u'-' || text[at] == u'.'))))
+            ++at;
+        return at > 1 && at < text.GetLength() && text[at] == u':' && letter(text[0]) ? text.Mid(0, at + 1)
+                                                                                      : YString();
     }
 
     // Each chosen folder's row with the folder the folders page proposes for it, in document order.
@@ -781,7 +810,7 @@ public:
     // An update's groups without a folder go into the main folder given; its copies are ignored.
     static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros,
                                                 const Proposed& proposed,
-                                                const YString& updatedMain = YString())
+                                                const YString& updatedMain = YString(), bool copies = true)
     {
         YXmlItem placed;
         placed = root;
@@ -811,7 +840,7 @@ public:
             for (YXmlItem* copy : group->GetSubItems()) {
                 if (!Same(copy->name, InstallerTexts::CopyElement))
                     continue;
-                if (updatedMain.IsEmpty())
+                if (updatedMain.IsEmpty() && copies)
                     Place(*copy, macros, chosen);
                 else
                     copy->SetAttribute(YString(InstallerTexts::EnabledAttribute), YString("0"));
@@ -1015,12 +1044,41 @@ public:
 
     // A file and a folder cannot share one place: the installation stops at the second, before it
     // has installed anything. A file deleted first frees its place.
-    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed)
+    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed,
+                                      const std::vector<Installed>& groupsAlone, const YPathMacros& macros)
     {
         struct Made
         {
             bool folder;
             const YXmlItem* element;
+        };
+        // What a copy writes is named at the copy, which puts it there: the deepest of its group's
+        // copies whose folder holds it.
+        std::set<std::pair<std::u16string, const YXmlItem*>> ofGroups;
+        for (const Installed& target : groupsAlone)
+            ofGroups.insert({target.path.ToStdU16(), target.entry});
+        const auto placer = [&](const Installed& target) {
+            if (ofGroups.count({target.path.ToStdU16(), target.entry}) != 0 ||
+                Same(target.entry->name, "copy"))
+                return target.entry;
+            const YXmlItem* group = target.entry;
+            while (group != nullptr && !Same(group->name, InstallerTexts::FilesElement))
+                group = group->GetParent();
+            const YXmlItem* copy = target.entry;
+            if (group == nullptr)
+                return copy;
+            int32_t deepest = -1;
+            for (const YXmlItem* child : group->GetSubItems()) {
+                const YString folder = Same(child->name, InstallerTexts::CopyElement)
+                                           ? Expanded(macros, DestinationOf(*child))
+                                           : YString();
+                if (!folder.IsEmpty() && folder.GetLength() > deepest &&
+                    YInstallEngine::IsAtOrBelow(target.path, folder)) {
+                    deepest = folder.GetLength();
+                    copy = child;
+                }
+            }
+            return copy;
         };
         std::map<std::u16string, Made> made;
         for (const Installed& target : installed) {
@@ -1036,9 +1094,9 @@ public:
             for (const auto& [place, folder] : places) {
                 const auto found = made.find(place.ToStdU16());
                 if (found == made.end()) {
-                    made[place.ToStdU16()] = {folder, target.entry};
+                    made[place.ToStdU16()] = {folder, placer(target)};
                 } else if (found->second.folder != folder && found->second.element != nullptr) {
-                    Problem(LineOf(*target.entry), target.entry->name,
+                    Problem(LineOf(*placer(target)), placer(target)->name,
                             Formatted(FileAndFolder, target.folder ? AFolder : AFile,
                                       DestinationOf(*target.entry).IsEmpty()
                                           ? target.entry->GetAttribute(YString("name"), YString())
@@ -1183,7 +1241,7 @@ public:
             try {
                 path = YFile::SafeJoin(folder, relative, YFile::NameSeparators::SlashOrBackslash);
             } catch (const YException& error) {
-                Problem(LineOf(*element), element->name, error.GetMessage().ToStdUtf8());
+                Problem(LineOf(*element), element->name, WhyUnsafe(*element, relative, folder, error));
                 continue;
             }
             if (!YFile::Exists(path) || YFile::DirectoryExists(path)) {
@@ -1201,6 +1259,30 @@ public:
                 }
             }
         }
+    }
+
+    // A group's "src" that is no subfolder ("." or "..") is said as such: the name is safe without it.
+    static std::string WhyUnsafe(const YXmlItem& element, const YString& relative, const YString& folder,
+                                 const YException& error)
+    {
+        const YXmlItem* group = element.GetParent();
+        while (group != nullptr && Same(group->name, "dir"))
+            group = group->GetParent();
+        const YString source = group != nullptr && Same(element.name, "file")
+                                   ? group->GetAttribute(YString("src"), YString())
+                                   : YString();
+        const YString prefix = YString::Concat(source, YString("/"));
+        if (!source.IsEmpty() && relative.Mid(0, prefix.GetLength()) == prefix) {
+            try {
+                YFile::SafeJoin(folder,
+                                relative.Mid(prefix.GetLength(), relative.GetLength() - prefix.GetLength()),
+                                YFile::NameSeparators::SlashOrBackslash);
+                return Formatted(SourceNoSubfolder, source, relative);
+            } catch (const YException&) {
+                // The name itself is unsafe: said as it is.
+            }
+        }
+        return error.GetMessage().ToStdUtf8();
     }
 
     int32_t LineOf(const YXmlItem& item) const
@@ -1259,8 +1341,47 @@ public:
         try {
             YPathMacros::CheckNoMacroLeft(expanded);
         } catch (const YException& error) {
-            Problem(line, item.name, error.GetMessage().ToStdUtf8());
+            Problem(line, item.name,
+                    error.GetMessage().ToStdUtf8() + NearestMacro(YPathMacros::FindMacroLeft(expanded)));
         }
+    }
+
+    // A hint at the macro that a misspelt one was likely meant to be: one that differs from it by
+    // at most two letters (added, left out or changed), letter case aside.
+    std::string NearestMacro(const YString& unknown) const
+    {
+        const auto lowered = [](const YString& text) {
+            std::u16string result = text.ToStdU16();
+            for (char16_t& c : result)
+                if (c >= u'A' && c <= u'Z')
+                    c = static_cast<char16_t>(c - u'A' + u'a');
+            return result;
+        };
+        const std::u16string wrong = lowered(unknown);
+        size_t best = 3;
+        YString nearest;
+        for (int32_t i = 0; i < m_macros.GetNames().GetCount(); ++i) {
+            const std::u16string name = lowered(m_macros.GetNames()[i]);
+            // The distance of edits between the two, row by row.
+            std::vector<size_t> row(name.size() + 1);
+            for (size_t j = 0; j <= name.size(); ++j)
+                row[j] = j;
+            for (size_t k = 1; k <= wrong.size(); ++k) {
+                size_t diagonal = row[0];
+                row[0] = k;
+                for (size_t j = 1; j <= name.size(); ++j) {
+                    const size_t above = row[j];
+                    row[j] = std::min(
+                        {row[j] + 1, row[j - 1] + 1, diagonal + (wrong[k - 1] == name[j - 1] ? 0 : 1)});
+                    diagonal = above;
+                }
+            }
+            if (row[name.size()] < best && row[name.size()] + 2 < name.size()) {
+                best = row[name.size()];
+                nearest = m_macros.GetNames()[i];
+            }
+        }
+        return nearest.IsEmpty() ? std::string() : Formatted(NearestMacroHint, nearest);
     }
 
     // A file is written beside its target under its name with a writer's temporary ending added
