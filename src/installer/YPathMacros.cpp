@@ -123,6 +123,11 @@ bool YPathMacros::IsWebAddress(const YString& expanded)
     return YFile::IsWebAddress(expanded);
 }
 
+bool YPathMacros::IsWebPage(const YString& address)
+{
+    return address.FindNoCase(YString("http://")) == 0 || address.FindNoCase(YString("https://")) == 0;
+}
+
 namespace {
 
 bool IsFileAddress(const YString& written)

@@ -48,6 +48,9 @@ public:
     YString ExpandFullPath(const YString& text, bool address = false) const;
     // Whether the expanded target is a web address, as YFile::IsWebAddress says.
     static bool IsWebAddress(const YString& expanded);
+    // Whether a step opens the web address: only "http://" and "https://" (any letter case) do;
+    // another scheme could hand the address to a program.
+    static bool IsWebPage(const YString& address);
     // The written target of a link or a step as the path it names, its macros expanded: a
     // "file://" address of this computer (no host or "localhost") gives its path up to its section
     // or query ("#" or "?"), the "%" escapes the author wrote decoded before the macros put their

@@ -793,6 +793,12 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "address",
          head + group + "  <onsuccess><execute destination=\"https://sorrel.example/help\"/></onsuccess>\n" +
              tail},
+        {"a closing step to an address of a scheme that no step opens",
+         head + group + "  <onsuccess><execute destination=\"ftp://sorrel.example/notes\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: \"ftp://sorrel.example/notes\" is a web address that a step does not open",
+         head + group + link("ftp://sorrel.example/notes") +
+             "  <onsuccess><execute destination=\"HTTPS://sorrel.example/notes\"/></onsuccess>\n" + tail},
         {"a misspelt system macro", head + group + groupInto("{font}/Quill") + tail,
          ":7: <files>: The path {font}/Quill contains the unknown folder {font}. Did you mean {fonts}?\n",
          head + group + groupInto("{fonts}/Quill") + tail},

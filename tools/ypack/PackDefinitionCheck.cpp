@@ -114,6 +114,9 @@ constexpr const char* InAnUpdate = "in an update";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
 constexpr const char* NotAFullPath = "the {0} \"{1}\" is refused {2}: {3}";
+constexpr const char* NoWebPage =
+    "\"{0}\" is a web address that a step does not open: a step opens only \"http://\" and \"https://\" "
+    "addresses, and the wizard would show that it could not open this one";
 constexpr const char* NearestMacroHint = " Did you mean {0}?";
 constexpr const char* NoWebAddress =
     "\"{0}\" begins with \"{1}\" as an address does, but it is no web address and no full path: a web "
@@ -506,8 +509,13 @@ public:
             } catch (const YException&) {
                 return false; // said where the macros are checked
             }
-            if (target && YPathMacros::IsWebAddress(path))
+            if (target && YPathMacros::IsWebAddress(path)) {
+                // The wizard would show that it cannot open it.
+                if (Same(item.name, "execute") && !YPathMacros::IsWebPage(path) &&
+                    m_notFull.insert(&item).second)
+                    Problem(LineOf(item), item.name, Formatted(NoWebPage, written));
                 return false;
+            }
             YString reason;
             try {
                 if (target)
