@@ -677,8 +677,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <file name=\"notes\" op=\"create\"/>\n    <copy name=\"Desk\" destination=\"{desktop}\"/>\n"
              "  </files>\n" +
              tail,
-         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller "
-         "never "
+         ":6: <copy>: the folder \"{desktop}\" (\"/home/user/Desktop\" for a user) is one the uninstaller never "
          "removes files from",
          head +
              "  <files name=\"Other\" destination=\"{destination}/other\" src=\"program\" windows=\"0\">\n"
@@ -708,8 +707,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "not make",
          head + group +
              "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
-             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" "
-             "op=\"leave\"/></dir>\n"
+             "createpath=\"0\">\n    <dir name=\"x\" op=\"create\"><file name=\"notes\" op=\"leave\"/></dir>\n"
              "  </files>\n" +
              link("{destination}/sub/extra") + tail},
         // A text is a web address only where it begins with its scheme and "://".
@@ -737,8 +735,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
         {"a file address of a host with an accent",
          head + group + link("file://lócalhost{destination}/notes") + tail,
          ":7: <shortcut>: the target \"file://lócalhost{destination}/notes\" is refused for a user: The "
-         "address "
-         "\"file://lócalhost/home/user/.local/opt/Quill Notes/notes\" names a file on the computer "
+         "address \"file://lócalhost/home/user/.local/opt/Quill Notes/notes\" names a file on the computer "
          "\"lócalhost\"",
          head + group + link("file://LocalHost{destination}/notes") + tail},
         // A group's folder under an own name, whatever the group makes there.
@@ -771,10 +768,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
              tail,
          ":5: <file>: the group's \"src\"=\".\" makes the file's name \"./licence.txt\", which is not a safe "
-         "file "
-         "name: \"src\" names a subfolder of the product's folder; leave it out for files that lie in the "
-         "folder "
-         "itself\n",
+         "file name: \"src\" names a subfolder of the product's folder; leave it out for files that lie in "
+         "the folder itself\n",
          head +
              "  <files name=\"Program\" destination=\"{destination}\">\n"
              "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
@@ -782,8 +777,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
         {"a web address without \"//\"", head + group + link("https:sorrel.example/handbook") + tail,
          ":7: <shortcut>: the target \"https:sorrel.example/handbook\" is refused for a user: "
          "\"https:sorrel.example/handbook\" begins with \"https:\" as an address does, but it is no web "
-         "address "
-         "and no full path: a web address has \"://\" after its scheme (\"https://example.org/help\")",
+         "address and no full path: a web address has \"://\" after its scheme (\"https://example.org/help\")",
          head + group + link("https://sorrel.example/handbook") + tail},
         {"a mail address in a closing step",
          head + group + "  <onsuccess><execute destination=\"mailto:help@sorrel.example\"/></onsuccess>\n" +
@@ -809,8 +803,7 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "destination=\"{destination}/notes\"/></onstart>\n" +
              tail,
          ":7: <execute>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
-         "would be "
-         "opened on the start page, which passes before anything is installed",
+         "would be opened on the start page, which passes before anything is installed",
          head + group +
              "  <onsuccess><info type=\"success\"/><execute "
              "destination=\"{destination}/notes\"/></onsuccess>\n" +

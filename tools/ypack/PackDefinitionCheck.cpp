@@ -120,9 +120,8 @@ constexpr const char* NoWebPage =
 constexpr const char* NearestMacroHint = " Did you mean {0}?";
 constexpr const char* NoWebAddress =
     "\"{0}\" begins with \"{1}\" as an address does, but it is no web address and no full path: a web "
-    "address "
-    "has \"://\" after its scheme (\"https://example.org/help\"), a link or a step opens no other kind of "
-    "address, and a file's path begins with \"/\" or a folder macro such as {{programfiles}}";
+    "address has \"://\" after its scheme (\"https://example.org/help\"), a link or a step opens no other "
+    "kind of address, and a file's path begins with \"/\" or a folder macro such as {{programfiles}}";
 constexpr const char* AFolder = "folder";
 constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
@@ -137,15 +136,13 @@ constexpr const char* NameTooLong =
     "and up to {2} bytes more, and no file system takes a name of more than {3} bytes";
 constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
 constexpr const char* FlagValues =
-    "a number of digits (a \"-\" before them at most, no \"+\"), 0 for off and any "
-    "other for on";
+    "a number of digits (a \"-\" before them at most, no \"+\"), 0 for off and any other for on";
 constexpr const char* FlagReadOtherwise =
     "the installer reads \"{0}\" as {2} for \"{1}\", not as the number written (of \"required\" only the "
     "lowest byte counts): write 1 for on or 0 for off";
 constexpr const char* SourceNoSubfolder =
     "the group's \"src\"=\"{0}\" makes the file's name \"{1}\", which is not a safe file name: \"src\" names "
-    "a "
-    "subfolder of the product's folder; leave it out for files that lie in the folder itself";
+    "a subfolder of the product's folder; leave it out for files that lie in the folder itself";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
 constexpr const char* NotAPicture = "\"{0}\" is no TGA picture that the wizard can show: {1}";
 
