@@ -697,6 +697,19 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
              "    <copy destination=\"{destination}/y\" createpath=\"0\"/>\n  </files>\n" +
              tail},
+        {"a copy's file where another group installs a file",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/extra\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}/notes\" createpath=\"0\"/>\n  </files>\n" +
+             tail,
+         ":9: <copy>: the file \"notes\" (\"/home/user/.local/opt/Quill Notes/notes/notes\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/extra\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}/more\" createpath=\"0\"/>\n  </files>\n" +
+             tail},
         {"a link to the folder of a group that neither makes it nor writes into it",
          head + group +
              "  <files name=\"Extra\" destination=\"{destination}/sub/extra\" src=\"program\" "
