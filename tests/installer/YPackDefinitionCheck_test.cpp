@@ -181,7 +181,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "<install name=\"Quill Notes\">\n"
          "  <directory id=\"destination\" name=\"Program\" default=\"{progamfiles}/Quill Notes\"/>\n" +
              group + tail,
-         ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}."},
+         ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}. Did "
+         "you mean {programfiles}?\n"},
         {"an unknown element", head + group + "  <shortcuts name=\"Notes\"/>\n" + tail,
          ":7: <shortcuts>: an element the installer"},
         {"markup inside a description",
@@ -726,7 +727,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
         // A text is a web address only where it begins with its scheme and "://".
         {"a misspelt macro in a link before \"://\"",
          head + group + link("{destnation}/doc/ab://y.txt") + tail,
-         ":7: <shortcut>: The path {destnation}/doc/ab://y.txt contains the unknown folder {destnation}.",
+         ":7: <shortcut>: The path {destnation}/doc/ab://y.txt contains the unknown folder {destnation}. Did "
+         "you mean {destination}?\n",
          head + group + link("{destination}/notes") + tail},
         {"a misspelt macro in a closing step before \"://\"",
          head + group + "  <onsuccess><execute destination=\"{destnation}/ab://y.txt\"/></onsuccess>\n" +

@@ -1347,13 +1347,18 @@ public:
             YPathMacros::CheckNoMacroLeft(expanded);
         } catch (const YException& error) {
             Problem(line, item.name,
-                    error.GetMessage().ToStdUtf8() + NearestMacro(YPathMacros::FindMacroLeft(expanded)));
+                    error.GetMessage().ToStdUtf8() +
+                        NearestMacro(YPathMacros::FindMacroLeft(expanded),
+                                     Same(item.name, "directory") || Same(item.name, "default")
+                                         ? m_systemMacros
+                                         : m_macros));
         }
     }
 
-    // A hint at the macro that a misspelt one was likely meant to be: one that differs from it by
-    // at most two letters (added, left out or changed), letter case aside.
-    std::string NearestMacro(const YString& unknown) const
+    // A hint at the macro that a misspelt one was likely meant to be: one of those the path may name
+    // (a default only the system's) that differs from it by at most two letters (added, left out or
+    // changed), letter case aside.
+    static std::string NearestMacro(const YString& unknown, const YPathMacros& macros)
     {
         const auto lowered = [](const YString& text) {
             std::u16string result = text.ToStdU16();
@@ -1365,8 +1370,8 @@ public:
         const std::u16string wrong = lowered(unknown);
         size_t best = 3;
         YString nearest;
-        for (int32_t i = 0; i < m_macros.GetNames().GetCount(); ++i) {
-            const std::u16string name = lowered(m_macros.GetNames()[i]);
+        for (int32_t i = 0; i < macros.GetNames().GetCount(); ++i) {
+            const std::u16string name = lowered(macros.GetNames()[i]);
             // The distance of edits between the two, row by row.
             std::vector<size_t> row(name.size() + 1);
             for (size_t j = 0; j <= name.size(); ++j)
@@ -1383,7 +1388,7 @@ public:
             }
             if (row[name.size()] < best && row[name.size()] + 2 < name.size()) {
                 best = row[name.size()];
-                nearest = m_macros.GetNames()[i];
+                nearest = macros.GetNames()[i];
             }
         }
         return nearest.IsEmpty() ? std::string() : Formatted(NearestMacroHint, nearest);
