@@ -82,9 +82,6 @@ constexpr const char* ArgumentsAttribute = "arguments";
 constexpr const char* DesktopAttribute = "desktop";
 constexpr const char* UninstallPreset = "uninstall";
 constexpr const char* UpdatePreset = "update";
-constexpr const char* WebAddressMark = "://";
-// The scheme of an address that names a file: its path is judged as any other path.
-constexpr const char* FileAddressScheme = "file://";
 // The one host a "file://" address may name besides none: this computer.
 constexpr const char* LocalHost = "localhost";
 // The place named by reports of unexpected failures while creating a link.

@@ -19,18 +19,37 @@
 #include "io/YStdFileStream.h"
 #include "xml/YXmlItem.h"
 
-int64_t YInstallDefinition::GetNumber(const YXmlItem& item, const char* name, int64_t defaultValue)
+namespace {
+
+// The attribute's text, false when it is absent.
+bool ReadAttribute(const YXmlItem& item, const char* name, YString& value)
 {
     // A sentinel that no decimal text gives tells an absent attribute from a present one.
-    const YString value = item.GetAttribute(name, YString("\x01"));
-    if (value.GetLength() == 1 && value[0] == 1)
-        return defaultValue;
-    return value.ToInt64();
+    value = item.GetAttribute(name, YString("\x01"));
+    return value.GetLength() != 1 || value[0] != 1;
+}
+
+} // namespace
+
+int64_t YInstallDefinition::GetNumber(const YXmlItem& item, const char* name, int64_t defaultValue)
+{
+    YString value;
+    return ReadAttribute(item, name, value) ? value.ToInt64() : defaultValue;
+}
+
+bool YInstallDefinition::IsFlagOn(const char* name, const YString& text)
+{
+    // Only the low byte of "required" counts, as the flag was always read.
+    const int64_t number = text.ToInt64();
+    return YString::CompareNoCase(YString(name), YString(InstallerTexts::RequiredAttribute)) == 0
+               ? (number & 0xFF) != 0
+               : number != 0;
 }
 
 bool YInstallDefinition::IsOn(const YXmlItem& item, const char* name, bool defaultValue)
 {
-    return GetNumber(item, name, defaultValue ? 1 : 0) != 0;
+    YString value;
+    return ReadAttribute(item, name, value) ? IsFlagOn(name, value) : defaultValue;
 }
 
 bool YInstallDefinition::IsElement(const YXmlItem& item, const char* name)
@@ -63,10 +82,9 @@ bool YInstallDefinition::IsForThisSystem(const YXmlItem& item)
 
 bool YInstallDefinition::IsRequired(const YXmlItem& item)
 {
-    // Only the low byte counts, as the flag was always read.
     const YXmlItem* group = GroupOfUnnamedCopy(item);
-    return IsForThisSystem(item) && ((GetNumber(item, InstallerTexts::RequiredAttribute, 0) & 0xFF) != 0 ||
-                                     (group != nullptr && IsRequired(*group)));
+    return IsForThisSystem(item) &&
+           (IsOn(item, InstallerTexts::RequiredAttribute, false) || (group != nullptr && IsRequired(*group)));
 }
 
 namespace {

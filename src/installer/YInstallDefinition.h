@@ -16,7 +16,10 @@ public:
 
     // The attribute read as a 64-bit decimal number, or the default when it is absent.
     static int64_t GetNumber(const YXmlItem& item, const char* name, int64_t defaultValue);
-    // On when the attribute's number is not 0; the default when it is absent.
+    // How the flag of that name written as the text is read: on when its decimal number (its
+    // digits up to the first that is none) is not 0; of "required" only the low byte counts.
+    static bool IsFlagOn(const char* name, const YString& text);
+    // The attribute read as IsFlagOn reads it; the default when it is absent.
     static bool IsOn(const YXmlItem& item, const char* name, bool defaultValue);
     // Whether the element's name is this one, without regard to case.
     static bool IsElement(const YXmlItem& item, const char* name);

@@ -110,6 +110,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
 {
     YString target;
     YString arguments;
+    YString section;
     const YString preset = shortcut.GetAttribute(T::PresetAttribute, YString::Empty);
     if (!preset.IsEmpty()) {
         // Only the installed setup program has presets; any other word would give a link to nothing.
@@ -122,6 +123,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
         arguments = preset;
     } else {
         target = shortcut.GetRequiredAttribute(InstallerTexts::DestinationAttribute);
+        section = YPathMacros::AddressSection(target);
         // The install thread refused a target that is no full path before it wrote anything.
         if (m_macros != nullptr) {
             try {
@@ -140,6 +142,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
     try {
         const YString description = shortcut.GetText();
         RefuseControlChars(target);
+        RefuseControlChars(section);
         RefuseControlChars(arguments);
         RefuseControlChars(description);
         const bool desktop = Def::IsOn(shortcut, T::DesktopAttribute, false);
@@ -163,7 +166,7 @@ void YInstallLinks::CreateLink(const YString& base, YXmlItem& shortcut, std::vec
             shortcut.SetAttribute(InstallerTexts::FolderMadeAttribute, YString("1"));
         if (madeNow && m_onFolderMade)
             m_onFolderMade();
-        YFile::CreateLink(target, link, arguments, description);
+        YFile::CreateLink(target, link, arguments, description, section);
         if (made != nullptr)
             made->push_back(link);
     } catch (const YException&) {

@@ -9,6 +9,7 @@
 #include "core/YTranslate.h"
 #include "installer/InstallerTexts.h"
 #include "installer/ThreadTexts.h"
+#include "io/IoTexts.h"
 #include "io/YFile.h"
 
 namespace {
@@ -119,37 +120,52 @@ const char* YPathMacros::WhyNotFullPath(const YString& expanded)
 
 bool YPathMacros::IsWebAddress(const YString& expanded)
 {
-    // A scheme begins the text: a letter, then letters, digits, "+", "-" or ".".
-    const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    const int32_t end = expanded.FindNoCase(YString(ThreadTexts::WebAddressMark));
-    if (end <= 0 || !letter(expanded[0]))
-        return false;
-    for (int32_t i = 1; i < end; ++i) {
-        const YChar c = expanded[i];
-        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
-            return false;
-    }
-    return expanded.FindNoCase(YString(ThreadTexts::FileAddressScheme)) != 0;
+    return YFile::IsWebAddress(expanded);
 }
 
-YString YPathMacros::AddressPath(const YString& expanded)
+bool YPathMacros::IsWebPage(const YString& address)
 {
-    const YString scheme(ThreadTexts::FileAddressScheme);
-    if (expanded.FindNoCase(scheme) != 0)
-        return expanded;
-    const std::string address = expanded.ToStdUtf8();
-    std::string rest = address.substr(scheme.ToStdUtf8().size());
-    // Only a file of this computer: no host, or "localhost".
-    const size_t slash = rest.find('/');
+    return address.FindNoCase(YString("http://")) == 0 || address.FindNoCase(YString("https://")) == 0;
+}
+
+namespace {
+
+bool IsFileAddress(const YString& written)
+{
+    return written.FindNoCase(YString(IoTexts::FileAddressScheme)) == 0;
+}
+
+// Where the path of a written "file://" address ends: at its section or query, if any.
+size_t PathEnd(const std::string& address)
+{
+    return address.find_first_of("#?");
+}
+
+} // namespace
+
+YString YPathMacros::AddressPath(const YString& written) const
+{
+    if (!IsFileAddress(written))
+        return ExpandPathMacros(written);
+    const std::string address = written.ToStdUtf8();
+    std::string rest =
+        address.substr(0, PathEnd(address)).substr(YString(IoTexts::FileAddressScheme).GetLength());
+    // Only a file of this computer: no host, or "localhost" in any letter case. A folder macro
+    // begins the path as a "/" does.
+    const size_t slash = rest.find_first_of("/{");
     const std::string host = rest.substr(0, slash);
-    if (!host.empty() && !YString::FromUtf8(host).EqualsNoCase(YString(ThreadTexts::LocalHost))) {
+    std::string lowered = host;
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!host.empty() && lowered != ThreadTexts::LocalHost) {
         YFormatter formatter(YTranslate(InstallerTexts::AddressOfAnotherComputer, YString::Empty));
-        formatter << expanded << YString::FromUtf8(host);
+        formatter << ExpandPathMacros(written) << YString::FromUtf8(host);
         throw YException(YString::Empty, formatter.ToString(), 0);
     }
     rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-    // Every "%" with two hexadecimal digits; what they give is no control character and parts
-    // no folders, since the path's "/" and "\" already do.
+    // Every "%" with two hexadecimal digits that the author wrote; what they give is no control
+    // character and parts no folders, since the path's "/" and "\" already do. The folders the
+    // macros stand for are put in as they are.
     std::string path;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] != '%') {
@@ -163,13 +179,22 @@ YString YPathMacros::AddressPath(const YString& expanded)
             digit(i + 1) && digit(i + 2) ? std::stoul(rest.substr(i + 1, 2), nullptr, 16) : 0;
         if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\') {
             YFormatter formatter(YTranslate(InstallerTexts::AddressWithBadEscape, YString::Empty));
-            formatter << expanded << YString::FromUtf8(rest.substr(i, 3));
+            formatter << ExpandPathMacros(written) << YString::FromUtf8(rest.substr(i, 3));
             throw YException(YString::Empty, formatter.ToString(), 0);
         }
         path += static_cast<char>(byte);
         i += 2;
     }
-    return YString::FromUtf8(path);
+    return ExpandPathMacros(YString::FromUtf8(path));
+}
+
+YString YPathMacros::AddressSection(const YString& written)
+{
+    if (!IsFileAddress(written))
+        return YString();
+    const std::string address = written.ToStdUtf8();
+    const size_t end = PathEnd(address);
+    return end == std::string::npos ? YString() : YString::FromUtf8(address.substr(end));
 }
 
 YString YPathMacros::ExpandFullPath(const YString& text, bool address) const
@@ -178,7 +203,7 @@ YString YPathMacros::ExpandFullPath(const YString& text, bool address) const
     if (address && IsWebAddress(expanded))
         return expanded;
     if (address)
-        expanded = AddressPath(expanded);
+        expanded = AddressPath(text);
     CheckNoMacroLeft(expanded);
     if (const char* why = WhyNotFullPath(expanded)) {
         YFormatter formatter(YTranslate(why, YString::Empty));

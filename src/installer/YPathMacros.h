@@ -46,14 +46,20 @@ public:
     // `address`, for a link's or a step's target, a web address comes back as expanded and a
     // "file://" address gives the path it names, judged as any other.
     YString ExpandFullPath(const YString& text, bool address = false) const;
-    // Whether the expanded target is a web address: a scheme at its very start followed by "://",
-    // other than a "file://" address.
+    // Whether the expanded target is a web address, as YFile::IsWebAddress says.
     static bool IsWebAddress(const YString& expanded);
-    // The expanded target of a link or a step as the path it names: a "file://" address of this
-    // computer (no host or "localhost") with its "%" escapes decoded, any other text as it is.
-    // Throws for an address of another computer, a malformed escape, or one that gives a control
-    // character, "/" or "\\".
-    static YString AddressPath(const YString& expanded);
+    // Whether a step opens the web address: only "http://" and "https://" (any letter case) do;
+    // another scheme could hand the address to a program.
+    static bool IsWebPage(const YString& address);
+    // The written target of a link or a step as the path it names, its macros expanded: a
+    // "file://" address of this computer (no host or "localhost") gives its path up to its section
+    // or query ("#" or "?"), the "%" escapes the author wrote decoded before the macros put their
+    // folders in as they are; any other text as it expands. Throws for an address of another
+    // computer, a malformed escape, or one that gives a control character, "/" or "\\".
+    YString AddressPath(const YString& written) const;
+    // The section or query of a written "file://" address, from its first "#" or "?"; empty for
+    // any other text. A link to the file keeps it.
+    static YString AddressSection(const YString& written);
 
     // Set for 64-bit configurations: " (x86)" is then taken out of the system folders.
     void SetX64(bool x64) noexcept { m_x64 = x64; }

@@ -159,13 +159,6 @@ int64_t NumberAttribute(const YXmlItem& item, const char* name, const char* fall
     return item.GetAttribute(YString(name), YString(fallback)).ToInt64(10);
 }
 
-bool HasScheme(const YString& address, const char* scheme)
-{
-    const YString prefix = YString::Concat(YString(scheme), YString("://"));
-    return address.GetLength() >= prefix.GetLength() &&
-           YString::CompareNoCase(address.Mid(0, prefix.GetLength()), prefix) == 0;
-}
-
 } // namespace
 
 YInfoSetupPage::YInfoSetupPage(YSetupWindow* window, const YString& id, YXmlItem* element, bool updateOffer)
@@ -280,7 +273,7 @@ void YInfoSetupPage::RunExecuteStep(YXmlItem& step)
         return;
     }
     try {
-        if (address && !HasScheme(path, "http") && !HasScheme(path, "https")) {
+        if (address && !YPathMacros::IsWebPage(path)) {
             // Only web addresses open: any other scheme could hand the address to a program.
             throw YException(
                 YString(), Formatted(YTranslate(YString(IoTexts::CouldNotExecuteFile), YString::Empty), path),

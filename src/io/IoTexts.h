@@ -110,6 +110,9 @@ constexpr const char* PathRefused = "The path \"{0}\" cannot be walked, moved or
 constexpr const char* CouldNotCreateFileLink = "Could not create file link at \"{0}\" to \"{1}\".";
 constexpr const char* CouldNotExecuteFile = "Could not execute file \"{0}\".";
 constexpr const char* InternetShortcutHeader = "[InternetShortcut]";
+constexpr const char* WebAddressMark = "://";
+// The scheme of an address that names a file: its path is judged as any other path.
+constexpr const char* FileAddressScheme = "file://";
 // Our own text, an information message: run as root with no invoking user to hand it to, a
 // document or address is not opened ("{0}" is what would have been opened).
 constexpr const char* NotOpenedAsAdministrator =

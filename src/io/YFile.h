@@ -193,13 +193,17 @@ public:
 
     // ---- Links and programs -------------------------------------------------------------------
 
-    // A target holding "://" becomes the link path + ".url" (two lines); anything else a desktop
+    // Whether the text is a web address: a scheme at its very start (a letter, then letters,
+    // digits, "+", "-" or ".") followed by "://", other than a "file://" address.
+    static bool IsWebAddress(const YString& text);
+    // A web address (IsWebAddress) becomes the link path + ".url" (two lines); anything else a desktop
     // entry, the link path + ".desktop": a program to run (with the arguments, split at blanks,
     // and the target's folder as its working folder) or, for a document or folder, a link to open.
-    // The description defaults to the target. Throws the file's failure or
+    // The description defaults to the target; a document's link keeps the section (from its "#" or
+    // "?") after the file's address. Throws the file's failure or
     // "Could not create file link at "{0}" to "{1}"."
     static void CreateLink(const YString& target, const YString& link, const YString& arguments,
-                           const YString& description);
+                           const YString& description, const YString& section = YString());
     // Deletes the link path + ".url" when it exists, else the link path + ".desktop".
     static void DeleteLink(const YString& link);
     // Starts the program with its arguments, each reaching it whole, in the working folder when

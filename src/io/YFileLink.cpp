@@ -74,7 +74,7 @@ std::string FileAddress(const YString& path)
 }
 
 std::string DesktopEntry(const YString& target, const YString& link, const YString& arguments,
-                         const YString& description, bool program)
+                         const YString& description, const YString& section, bool program)
 {
     std::string entry = "[Desktop Entry]\n";
     entry += program ? "Type=Application\n" : "Type=Link\n";
@@ -92,17 +92,31 @@ std::string DesktopEntry(const YString& target, const YString& link, const YStri
         entry += "Exec=" + exec + "\n";
         entry += "Path=" + EntryValue(YFile::GetDirectoryPart(target)) + "\n";
     } else {
-        entry += "URL=" + EntryValue(YString::FromUtf8(FileAddress(target))) + "\n";
+        entry += "URL=" + EntryValue(YString::Concat(YString::FromUtf8(FileAddress(target)), section)) + "\n";
     }
     return entry;
 }
 
 } // namespace
 
-void YFile::CreateLink(const YString& target, const YString& link, const YString& arguments,
-                       const YString& description)
+bool YFile::IsWebAddress(const YString& text)
 {
-    if (target.FindNoCase(YString("://")) >= 0) {
+    const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const int32_t end = text.FindNoCase(YString(IoTexts::WebAddressMark));
+    if (end <= 0 || !letter(text[0]))
+        return false;
+    for (int32_t i = 1; i < end; ++i) {
+        const YChar c = text[i];
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return text.FindNoCase(YString(IoTexts::FileAddressScheme)) != 0;
+}
+
+void YFile::CreateLink(const YString& target, const YString& link, const YString& arguments,
+                       const YString& description, const YString& section)
+{
+    if (IsWebAddress(target)) {
         YStdFileStream stream(YString::Concat(link, YString(".url")),
                               YStdFileStream::OpenReadWrite | YStdFileStream::OpenCreate);
         stream.WriteLine(YString(IoTexts::InternetShortcutHeader));
@@ -110,7 +124,8 @@ void YFile::CreateLink(const YString& target, const YString& link, const YString
         return;
     }
     const YString path = YString::Concat(link, YString(".desktop"));
-    const std::string entry = DesktopEntry(target, link, arguments, description, IsProgramFile(target));
+    const std::string entry =
+        DesktopEntry(target, link, arguments, description, section, IsProgramFile(target));
     try {
         YAtomicFile file(path);
         file.GetStream().Write(entry.data(), static_cast<int32_t>(entry.size()));

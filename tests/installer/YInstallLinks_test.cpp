@@ -90,6 +90,29 @@ TEST_F(YInstallLinksTest, PresetLinksStartTheInstalledSetupWithTheWordAsWritten)
     EXPECT_NE(std::string::npos, ReadText(menu + "/P.desktop").find("Exec=" + main + "/setup UPDATE\n"));
 }
 
+// A file address's link opens the file at its section or query, as written; a path that holds
+// "://" further in is a file, linked as one.
+TEST_F(YInstallLinksTest, AFileAddressKeepsItsSectionAndAPathHoldingASchemeMarkIsAFile)
+{
+    WriteText(main + "/doc/ab:/y.txt", "y");
+    YInstallLinks(Y(main), &macros, 0)
+        .CreateLinks(
+            Y(menu),
+            Links("<shortcut name=\"FAQ\" destination=\"file://{destination}/readme.txt#install\"/>"
+                  "<shortcut name=\"Query\" destination=\"file://{destination}/readme.txt?q=start\"/>"
+                  "<shortcut name=\"Y\" destination=\"{destination}/doc/ab://y.txt\"/>"));
+    EXPECT_EQ(std::vector<std::string>({"FAQ.desktop", "Query.desktop", "Y.desktop"}), Tree(menu));
+    EXPECT_NE(ReadText(menu + "/FAQ.desktop").find("URL=file://" + main + "/readme.txt#install\n"),
+              std::string::npos)
+        << ReadText(menu + "/FAQ.desktop");
+    EXPECT_NE(ReadText(menu + "/Query.desktop").find("URL=file://" + main + "/readme.txt?q=start\n"),
+              std::string::npos)
+        << ReadText(menu + "/Query.desktop");
+    EXPECT_NE(ReadText(menu + "/Y.desktop").find("URL=file://" + main + "/doc/ab%3A//y.txt\n"),
+              std::string::npos)
+        << ReadText(menu + "/Y.desktop");
+}
+
 TEST_F(YInstallLinksTest, MissingRequiredNamesEndTheTree)
 {
     const char* const trees[] = {

@@ -71,6 +71,7 @@ protected:
             WriteText(At("files/program/" + std::string(length, 'n')), "long");
         for (const char* file : {"setup", "setup.lock", "bin/tool", "notes.txt", "x/setup", "setup.txt"})
             WriteText(At(std::string("files/program/") + file), "a product's file");
+        WriteText(At("files/licence.txt"), "the licence");
     }
 
     SystemSandbox sandbox;
@@ -155,6 +156,10 @@ std::vector<Mistake> Mistakes(const std::string& files)
         return "  <directory id=\"extra\" name=\"Extra\" default=\"{programfiles}/Quill Extra\" windows=\"" +
                shown + "\"/>\n";
     };
+    const auto programWith = [](const std::string& flag) {
+        return "  <files name=\"Program\" destination=\"{destination}\" src=\"program\" " + flag +
+               ">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
+    };
     const auto extraGroup = [](const std::string& shown) {
         return "  <files name=\"Extra\" destination=\"{extra}\" src=\"program\" windows=\"" + shown +
                "\">\n    <file name=\"notes\" op=\"create\"/>\n  </files>\n";
@@ -183,7 +188,8 @@ std::vector<Mistake> Mistakes(const std::string& files)
          "<install name=\"Quill Notes\">\n"
          "  <directory id=\"destination\" name=\"Program\" default=\"{progamfiles}/Quill Notes\"/>\n" +
              group + tail,
-         ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}."},
+         ":2: <directory>: The path {progamfiles}/Quill Notes contains the unknown folder {progamfiles}. Did "
+         "you mean {programfiles}?\n"},
         {"an unknown element", head + group + "  <shortcuts name=\"Notes\"/>\n" + tail,
          ":7: <shortcuts>: an element the installer"},
         {"markup inside a description",
@@ -724,12 +730,25 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
              "    <copy destination=\"{destination}/x/setup\" createpath=\"0\"/>\n  </files>\n" +
              tail,
-         ":5: <file>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
+         ":6: <copy>: the file \"setup\" (\"/home/user/.local/opt/Quill Notes/x/setup/x/setup\" for a user) "
          "would be made where the \"file\" on line 5 makes a file",
          head +
              "  <files name=\"Program\" destination=\"{destination}\" src=\"program\">\n"
              "    <dir name=\"x\" op=\"create\"><file name=\"setup\" op=\"create\"/></dir>\n"
              "    <copy destination=\"{destination}/y\" createpath=\"0\"/>\n  </files>\n" +
+             tail},
+        {"a copy's file where another group installs a file",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/extra\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}/notes\" createpath=\"0\"/>\n  </files>\n" +
+             tail,
+         ":9: <copy>: the file \"notes\" (\"/home/user/.local/opt/Quill Notes/notes/notes\" for a user) "
+         "would be made where the \"file\" on line 5 makes a file",
+         head + group +
+             "  <files name=\"Extra\" destination=\"{destination}/extra\" src=\"program\">\n"
+             "    <file name=\"notes\" op=\"create\"/>\n"
+             "    <copy destination=\"{destination}/more\" createpath=\"0\"/>\n  </files>\n" +
              tail},
         {"a link to the folder of a group that neither makes it nor writes into it",
          head + group +
@@ -745,6 +764,105 @@ std::vector<Mistake> Mistakes(const std::string& files)
              "op=\"leave\"/></dir>\n"
              "  </files>\n" +
              link("{destination}/sub/extra") + tail},
+        // A text is a web address only where it begins with its scheme and "://".
+        {"a misspelt macro in a link before \"://\"",
+         head + group + link("{destnation}/doc/ab://y.txt") + tail,
+         ":7: <shortcut>: The path {destnation}/doc/ab://y.txt contains the unknown folder {destnation}. Did "
+         "you mean {destination}?\n",
+         head + group + link("{destination}/notes") + tail},
+        {"a misspelt macro in a closing step before \"://\"",
+         head + group + "  <onsuccess><execute destination=\"{destnation}/ab://y.txt\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: The path {destnation}/ab://y.txt contains the unknown folder {destnation}.",
+         head + group + "  <onsuccess><execute destination=\"https://ab/{destnation}\"/></onsuccess>\n" +
+             tail},
+        // A flag as the installation reads it.
+        {"a flag with a plus sign", head + programWith("windows=\"+1\"") + tail,
+         ":4: <files>: \"+1\" is not a value of \"windows\" that the installer knows",
+         head + programWith("windows=\"2\"") + tail},
+        {"a required flag with a plus sign", head + programWith("required=\"+1\"") + tail,
+         ":4: <files>: \"+1\" is not a value of \"required\" that the installer knows",
+         head + programWith("required=\"-1\"") + tail},
+        {"a required flag read as off", head + programWith("required=\"256\"") + tail,
+         ":4: <files>: the installer reads \"256\" as off for \"required\", not as the number written",
+         head + programWith("required=\"257\"") + tail},
+        // A file address's host as this computer's only in plain letters.
+        {"a file address of a host with an accent",
+         head + group + link("file://lócalhost{destination}/notes") + tail,
+         ":7: <shortcut>: the target \"file://lócalhost{destination}/notes\" is refused for a user: The "
+         "address \"file://lócalhost/home/user/.local/opt/Quill Notes/notes\" names a file on the computer "
+         "\"lócalhost\"",
+         head + group + link("file://LocalHost{destination}/notes") + tail},
+        // A group's folder under an own name, whatever the group makes there.
+        {"a group that makes nothing in a folder under the setup program's name",
+         head + group +
+             "  <files name=\"Old\" destination=\"{destination}/setup\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/><file name=\"kept\" op=\"leave\"/>\n  </files>\n" +
+             tail,
+         ":7: <files>: the folder \"{destination}/setup\" would be made as \"/home/user/.local/opt/Quill "
+         "Notes/setup\" (for a user), a name the installation keeps",
+         head + group +
+             "  <files name=\"Old\" destination=\"{destination}/setups\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/><file name=\"kept\" op=\"leave\"/>\n  </files>\n" +
+             tail},
+        {"a package's group that makes nothing in a folder under the record's name",
+         package +
+             "  <files destination=\"{destination}/setup.state\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/>\n  </files>\n" +
+             tail,
+         ":3: <files>: the folder \"{destination}/setup.state\" would be made as "
+         "\"{destination}/setup.state\"",
+         package +
+             "  <files destination=\"{destination}/state\" createpath=\"0\">\n"
+             "    <file name=\"old\" op=\"delete\"/>\n  </files>\n" +
+             tail},
+        // Texts that say what to write.
+        {"a group whose \"src\" is the product's folder itself",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\" src=\".\">\n"
+             "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
+             tail,
+         ":5: <file>: the group's \"src\"=\".\" makes the file's name \"./licence.txt\", which is not a safe "
+         "file name: \"src\" names a subfolder of the product's folder; leave it out for files that lie in "
+         "the folder itself\n",
+         head +
+             "  <files name=\"Program\" destination=\"{destination}\">\n"
+             "    <file name=\"licence.txt\" op=\"create\"/>\n  </files>\n" +
+             tail},
+        {"a web address without \"//\"", head + group + link("https:sorrel.example/handbook") + tail,
+         ":7: <shortcut>: the target \"https:sorrel.example/handbook\" is refused for a user: "
+         "\"https:sorrel.example/handbook\" begins with \"https:\" as an address does, but it is no web "
+         "address and no full path: a web address has \"://\" after its scheme (\"https://example.org/help\")",
+         head + group + link("https://sorrel.example/handbook") + tail},
+        {"a mail address in a closing step",
+         head + group + "  <onsuccess><execute destination=\"mailto:help@sorrel.example\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: the target \"mailto:help@sorrel.example\" is refused for a user: "
+         "\"mailto:help@sorrel.example\" begins with \"mailto:\" as an address does, but it is no web "
+         "address",
+         head + group + "  <onsuccess><execute destination=\"https://sorrel.example/help\"/></onsuccess>\n" +
+             tail},
+        {"a closing step to an address of a scheme that no step opens",
+         head + group + "  <onsuccess><execute destination=\"ftp://sorrel.example/notes\"/></onsuccess>\n" +
+             tail,
+         ":7: <execute>: \"ftp://sorrel.example/notes\" is a web address that a step does not open",
+         head + group + link("ftp://sorrel.example/notes") +
+             "  <onsuccess><execute destination=\"HTTPS://sorrel.example/notes\"/></onsuccess>\n" + tail},
+        {"a misspelt system macro", head + group + groupInto("{font}/Quill") + tail,
+         ":7: <files>: The path {font}/Quill contains the unknown folder {font}. Did you mean {fonts}?\n",
+         head + group + groupInto("{fonts}/Quill") + tail},
+        // Nothing is installed yet when the start page passes.
+        {"a step on the start page that opens an installed file",
+         head + group +
+             "  <onstart><info type=\"introduction\"/><execute "
+             "destination=\"{destination}/notes\"/></onstart>\n" +
+             tail,
+         ":7: <execute>: \"{destination}/notes\" (\"/home/user/.local/opt/Quill Notes/notes\" for a user) "
+         "would be opened on the start page, which passes before anything is installed",
+         head + group +
+             "  <onsuccess><info type=\"success\"/><execute "
+             "destination=\"{destination}/notes\"/></onsuccess>\n" +
+             tail},
     };
 }
 
@@ -914,6 +1032,9 @@ TEST_F(YPackDefinitionCheckTest, EveryShapeOfLinkToWhatTheInstallationMakesPacks
              "  <files name=\"Tidy\" destination=\"{destination}\" rewritable=\"0\">\n    <file "
              "name=\"notes\" op=\"delete\"/>\n  </files>\n" +
              link("{destination}/notes")},
+        {"a file address with a section and one with a query",
+         std::string(Group) + link("file://{destination}/notes#install") +
+             "  <onsuccess><execute destination=\"file://{destination}/notes?q=start\"/></onsuccess>\n"},
         {"a page with check boxes only",
          std::string(Group) +
              "  <onsuccess><info/><execute destination=\"{destination}/notes\">Open the notes"
@@ -1227,6 +1348,7 @@ TEST_F(YPackDefinitionCheckTest, AFileSizeLimitFailsTheWriteAndLeavesTheOutputAs
             dat ? (c.madeFolders ? At("out/made/dat") : At("out")) + "/setup.dat" : At("out/setup");
         EXPECT_NE(told.find(fstest::Message(IoTexts::FileSizeLimitError, written)), std::string::npos)
             << told;
+        EXPECT_EQ(told.find("cannot be read"), std::string::npos) << told;
         if (c.madeFolders) {
             EXPECT_EQ(NamesIn(At("out")), std::vector<std::string>());
         } else if (dat) {

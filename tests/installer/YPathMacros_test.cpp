@@ -147,6 +147,7 @@ TEST(YPathMacrosTest, OnlyAFullPathIsTakenAndTheRefusalSaysWhatToWrite)
     YPathMacros macros;
     macros.CreatePathMacros();
     macros.AddPathMacro("library", "{user}/Library");
+    macros.AddPathMacro("olven", "/opt/Olven%41");
     const std::string home = sandbox.Home();
     struct Case
     {
@@ -183,6 +184,14 @@ TEST(YPathMacrosTest, OnlyAFullPathIsTakenAndTheRefusalSaysWhatToWrite)
         {"x y://example.org", true, "is not a full path", true},
         {"svn+ssh.1-x://example.org/a", true, "svn+ssh.1-x://example.org/a", false},
         {"https://example.org", false, "is not a full path", true},
+        // A host is this computer only as "localhost" in plain letters of any case.
+        {"file://lócalhost/opt/readme.html", true, "names a file on the computer", true},
+        {"file://LOCALHOST{library}/doc.html", true, home + "/Library/doc.html", false},
+        // The path ends at a section or a query.
+        {"file://{library}/faq.html#install", true, home + "/Library/faq.html", false},
+        {"file:///opt/My%20Tool/faq.html?q=a%2Fb", true, "/opt/My Tool/faq.html", false},
+        // Only the author's escapes are decoded: a chosen folder's name is put in as it is.
+        {"file://{olven}/doc/readme.txt", true, "/opt/Olven%41/doc/readme.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -54,14 +54,23 @@ struct Packer
     YBZIPMemory memory;
 };
 
-// Compresses one file into the target; gives its length before compression.
-int64_t StoreFile(const YString& path, YStream& target, Packer& packer)
+// Compresses one file into the target; gives its length before compression. A source that cannot
+// be read is named as such; a failed write of the target says why itself.
+int64_t StoreFile(const YString& path, const YString& relative, YStream& target, Packer& packer)
 {
-    YStdFileStream file(path, YStdFileStream::OpenRead);
+    const auto reading = [&relative](const auto& read) {
+        try {
+            return read();
+        } catch (const YException& error) {
+            throw std::runtime_error("the definition names \"" + Utf8(relative) +
+                                     "\", which cannot be read: " + Utf8(error.GetMessage()));
+        }
+    };
+    auto file = reading([&path] { return std::make_unique<YStdFileStream>(path, YStdFileStream::OpenRead); });
     YBZIPStream compressor(&target, true, Quality, &packer.memory);
     int64_t total = 0;
     for (;;) {
-        const int32_t got = file.Read(packer.buffer.get(), CopyPiece);
+        const int32_t got = reading([&] { return file->Read(packer.buffer.get(), CopyPiece); });
         if (got > 0) {
             compressor.Write(packer.buffer.get(), got);
             total += got;
@@ -101,12 +110,7 @@ int64_t WriteContainer(YXmlItem& definition, const YString& sourceFolder, YStrea
         auto known = stored.find(path.ToStdU16());
         if (known == stored.end()) {
             Stored entry{target.GetPosition() - containerStart, 0};
-            try {
-                entry.size = StoreFile(path, target, packer);
-            } catch (const YException& error) {
-                throw std::runtime_error("the definition names \"" + Utf8(relative) +
-                                         "\", which cannot be read: " + Utf8(error.GetMessage()));
-            }
+            entry.size = StoreFile(path, relative, target, packer);
             known = stored.emplace(path.ToStdU16(), entry).first;
         }
         element->SetInt64Attribute("filestart", known->second.start);

@@ -93,6 +93,9 @@ constexpr const char* TargetGone =
 constexpr const char* TargetThrough =
     "\"{0}\" (\"{1}\" for a user) passes through \"{2}\", {3}, so the system finds no folder there and "
     "there would be nothing to open: write the path without it";
+constexpr const char* StepBeforeInstalling =
+    "\"{0}\" (\"{1}\" for a user) would be opened on the start page, which passes before anything is "
+    "installed, so there would be nothing to open: open it from \"onsuccess\" instead";
 constexpr const char* FileAndFolder =
     "the {0} \"{1}\" (\"{2}\" for a user) would be made where the \"{3}\" on line {4} makes a {5}: the "
     "installation would stop there, having installed nothing; give one of them another name";
@@ -118,6 +121,14 @@ constexpr const char* InAnUpdate = "in an update";
 constexpr const char* MainNotRemovable =
     "the main folder \"{0}\" (\"{1}\" {2}) is one the uninstaller never removes an installation from: {3}";
 constexpr const char* NotAFullPath = "the {0} \"{1}\" is refused {2}: {3}";
+constexpr const char* NoWebPage =
+    "\"{0}\" is a web address that a step does not open: a step opens only \"http://\" and \"https://\" "
+    "addresses, and the wizard would show that it could not open this one";
+constexpr const char* NearestMacroHint = " Did you mean {0}?";
+constexpr const char* NoWebAddress =
+    "\"{0}\" begins with \"{1}\" as an address does, but it is no web address and no full path: a web "
+    "address has \"://\" after its scheme (\"https://example.org/help\"), a link or a step opens no other "
+    "kind of address, and a file's path begins with \"/\" or a folder macro such as {{programfiles}}";
 constexpr const char* AFolder = "folder";
 constexpr const char* ATarget = "target";
 constexpr const char* ChosenFolderInDefault =
@@ -131,7 +142,14 @@ constexpr const char* NameTooLong =
     "the name \"{0}\" is {1} bytes long: the installation writes a file beside its target under its name "
     "and up to {2} bytes more, and no file system takes a name of more than {3} bytes";
 constexpr const char* UnknownValue = "\"{0}\" is not a value of \"{1}\" that the installer knows: {2}";
-constexpr const char* FlagValues = "a number, 0 for off and any other for on";
+constexpr const char* FlagValues =
+    "a number of digits (a \"-\" before them at most, no \"+\"), 0 for off and any other for on";
+constexpr const char* FlagReadOtherwise =
+    "the installer reads \"{0}\" as {2} for \"{1}\", not as the number written (of \"required\" only the "
+    "lowest byte counts): write 1 for on or 0 for off";
+constexpr const char* SourceNoSubfolder =
+    "the group's \"src\"=\"{0}\" makes the file's name \"{1}\", which is not a safe file name: \"src\" names "
+    "a subfolder of the product's folder; leave it out for files that lie in the folder itself";
 constexpr const char* MissingSource = "\"{0}\" is not a file in the product's folder \"{1}\"";
 constexpr const char* NotAPicture = "\"{0}\" is no TGA picture that the wizard can show: {1}";
 
@@ -239,15 +257,25 @@ const std::vector<ValueRule>& ValueRules()
     return rules;
 }
 
+// Digits, a "-" before them at most: what the installation reads as a number to its end.
 bool IsNumber(const YString& text)
 {
-    int32_t at = text.GetLength() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    int32_t at = text.GetLength() > 0 && text[0] == u'-' ? 1 : 0;
     if (at >= text.GetLength())
         return false;
     for (; at < text.GetLength(); ++at)
         if (text[at] < u'0' || text[at] > u'9')
             return false;
     return true;
+}
+
+// Whether a number written as digits is one other than 0, however large.
+bool WritesOn(const YString& number)
+{
+    for (int32_t at = 0; at < number.GetLength(); ++at)
+        if (number[at] >= u'1' && number[at] <= u'9')
+            return true;
+    return false;
 }
 
 bool Same(const YString& name, const char* other)
@@ -442,7 +470,8 @@ public:
             CheckFullPaths(root, macros, allUsers ? ForAllUsers : ForAUser);
             CheckDestinationsAs(root, first, macros, installed, allUsers);
             if (!allUsers) {
-                CheckFileAndFolderAtOnePlace(installed);
+                CheckFileAndFolderAtOnePlace(installed, ListInstalled(root, macros, first, YString(), false),
+                                             macros);
                 CheckTargets(root, macros, installed);
             }
         }
@@ -485,17 +514,26 @@ public:
             } catch (const YException&) {
                 return false; // said where the macros are checked
             }
-            if (target && YPathMacros::IsWebAddress(path))
+            if (target && YPathMacros::IsWebAddress(path)) {
+                // The wizard would show that it cannot open it.
+                if (Same(item.name, "execute") && !YPathMacros::IsWebPage(path) &&
+                    m_notFull.insert(&item).second)
+                    Problem(LineOf(item), item.name, Formatted(NoWebPage, written));
                 return false;
+            }
             YString reason;
             try {
                 if (target)
-                    path = YPathMacros::AddressPath(path);
+                    path = macros.AddressPath(written);
                 const char* why = YPathMacros::WhyNotFullPath(path);
                 if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
                     return false;
-                YFormatter formatter(YString::FromUtf8(why));
+                const YString scheme =
+                    target && std::string(why) == InstallerTexts::PathNotFull ? SchemeOf(path) : YString();
+                YFormatter formatter(YString::FromUtf8(scheme.IsEmpty() ? why : NoWebAddress));
                 formatter << path;
+                if (!scheme.IsEmpty())
+                    formatter << scheme;
                 reason = formatter.ToString();
             } catch (const YException& refused) {
                 reason = refused.GetMessage();
@@ -518,6 +556,20 @@ public:
                 check(*element, DestinationOf(*element), false);
         for (const YXmlItem* target : YInstallDefinition::FindTargets(root))
             check(*target, DestinationOf(*target), true);
+    }
+
+    // The scheme that begins a text as an address's would, without the "://" of a web address
+    // ("https:" or "mailto:"); empty for any other text.
+    static YString SchemeOf(const YString& text)
+    {
+        const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        int32_t at = 0;
+        while (at < text.GetLength() &&
+               (letter(text[at]) || (at > 0 && ((text[at] >= u'0' && text[at] <= u'9') || text[at] == u'+' ||
+                                                text[at] == u'-' || text[at] == u'.'))))
+            ++at;
+        return at > 1 && at < text.GetLength() && text[at] == u':' && letter(text[0]) ? text.Mid(0, at + 1)
+                                                                                      : YString();
     }
 
     // Each chosen folder's row with the folder the folders page proposes for it, in document order.
@@ -597,6 +649,7 @@ public:
             ListInstalled(root, macros, FirstDefaults(root), YString(Main));
         CheckOwnNames(installed, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
         CheckPackageFileTwice(installed);
+        CheckOwnFolders(root, macros, YString(Main), InTheMainFolder, Formatted("{{{0}}}", MainId));
         // The update manager refuses a package's folder that is no full path as the installer does.
         CheckFullPaths(root, macros, InAnUpdate);
     }
@@ -693,6 +746,28 @@ public:
         for (const auto& [element, written] : proposed)
             rows.emplace_back(Expanded(macros, written), element);
         CheckOwnNames(installed, mainPath, whose, std::string(), rows);
+        CheckOwnFolders(root, macros, mainPath, whose);
+    }
+
+    // A group's or copy's folder under such a name is refused whatever the group makes there: the
+    // uninstaller would take the installation's own file for the group's folder.
+    void CheckOwnFolders(const YXmlItem& root, const YPathMacros& macros, const YString& mainPath,
+                         const char* whose, const std::string& shownMain = std::string())
+    {
+        if (mainPath.IsEmpty())
+            return;
+        const std::vector<YString> own = YInstallationHold::OwnFiles(mainPath);
+        for (const YXmlItem* element : GroupsAndCopiesHere(root)) {
+            const YString folder = Expanded(macros, DestinationOf(*element));
+            if (folder.IsEmpty() || std::find(own.begin(), own.end(), folder) == own.end())
+                continue;
+            const YString shown =
+                shownMain.empty() ? folder
+                                  : YString::Concat(YString::FromUtf8(shownMain),
+                                                    folder.Mid(mainPath.GetLength(),
+                                                               folder.GetLength() - mainPath.GetLength()));
+            Refused(*element, OwnFolderName, DestinationOf(*element), shown, whose);
+        }
     }
 
     // The folder normalised, or empty when it does not expand to an absolute path (said elsewhere).
@@ -809,7 +884,7 @@ public:
     // An update's groups without a folder go into the main folder given; its copies are ignored.
     static std::vector<Installed> ListInstalled(const YXmlItem& root, const YPathMacros& macros,
                                                 const Proposed& proposed,
-                                                const YString& updatedMain = YString())
+                                                const YString& updatedMain = YString(), bool copies = true)
     {
         YXmlItem placed;
         placed = root;
@@ -839,7 +914,7 @@ public:
             for (YXmlItem* copy : group->GetSubItems()) {
                 if (!Same(copy->name, InstallerTexts::CopyElement))
                     continue;
-                if (updatedMain.IsEmpty())
+                if (updatedMain.IsEmpty() && copies)
                     Place(*copy, macros, chosen);
                 else
                     copy->SetAttribute(YString(InstallerTexts::EnabledAttribute), YString("0"));
@@ -1043,12 +1118,41 @@ public:
 
     // A file and a folder cannot share one place: the installation stops at the second, before it
     // has installed anything. A file deleted first frees its place.
-    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed)
+    void CheckFileAndFolderAtOnePlace(const std::vector<Installed>& installed,
+                                      const std::vector<Installed>& groupsAlone, const YPathMacros& macros)
     {
         struct Made
         {
             bool folder;
             const YXmlItem* element;
+        };
+        // What a copy writes is named at the copy, which puts it there: the deepest of its group's
+        // copies whose folder holds it.
+        std::set<std::pair<std::u16string, const YXmlItem*>> ofGroups;
+        for (const Installed& target : groupsAlone)
+            ofGroups.insert({target.path.ToStdU16(), target.entry});
+        const auto placer = [&](const Installed& target) {
+            if (ofGroups.count({target.path.ToStdU16(), target.entry}) != 0 ||
+                Same(target.entry->name, "copy"))
+                return target.entry;
+            const YXmlItem* group = target.entry;
+            while (group != nullptr && !Same(group->name, InstallerTexts::FilesElement))
+                group = group->GetParent();
+            const YXmlItem* copy = target.entry;
+            if (group == nullptr)
+                return copy;
+            int32_t deepest = -1;
+            for (const YXmlItem* child : group->GetSubItems()) {
+                const YString folder = Same(child->name, InstallerTexts::CopyElement)
+                                           ? Expanded(macros, DestinationOf(*child))
+                                           : YString();
+                if (!folder.IsEmpty() && folder.GetLength() > deepest &&
+                    YInstallEngine::IsAtOrBelow(target.path, folder)) {
+                    deepest = folder.GetLength();
+                    copy = child;
+                }
+            }
+            return copy;
         };
         std::map<std::u16string, Made> made;
         for (const Installed& target : installed) {
@@ -1064,9 +1168,9 @@ public:
             for (const auto& [place, folder] : places) {
                 const auto found = made.find(place.ToStdU16());
                 if (found == made.end()) {
-                    made[place.ToStdU16()] = {folder, target.entry};
+                    made[place.ToStdU16()] = {folder, placer(target)};
                 } else if (found->second.folder != folder && found->second.element != nullptr) {
-                    Problem(LineOf(*target.entry), target.entry->name,
+                    Problem(LineOf(*placer(target)), placer(target)->name,
                             Formatted(FileAndFolder, target.folder ? AFolder : AFile,
                                       DestinationOf(*target.entry).IsEmpty()
                                           ? target.entry->GetAttribute(YString("name"), YString())
@@ -1162,7 +1266,7 @@ public:
             // A "file://" address is judged as the path it names; one that names none is refused
             // where full paths are checked.
             try {
-                named = YPathMacros::AddressPath(named);
+                named = macros.AddressPath(written);
             } catch (const YException&) {
                 continue;
             }
@@ -1174,10 +1278,18 @@ public:
             const bool inChosen = std::any_of(chosen.begin(), chosen.end(), [&target](const YString& folder) {
                 return YInstallEngine::IsAtOrBelow(target, folder);
             });
+            const auto found = stays.find(target.ToStdU16());
+            // The start page passes before anything is installed: what the product installs is not
+            // there yet, and the step would open nothing.
+            if (!target.IsEmpty() && item->GetParent() != nullptr &&
+                Same(item->GetParent()->name, "onstart") &&
+                (inChosen || (found != stays.end() && found->second.does == YInstallEngine::Does::Makes))) {
+                Problem(LineOf(*item), item->name, Formatted(StepBeforeInstalling, written, target));
+                continue;
+            }
             if (target.IsEmpty() || !inChosen)
                 continue;
             const YString step = BrokenStep(named, chosen, stays);
-            const auto found = stays.find(target.ToStdU16());
             if (!step.IsEmpty())
                 Problem(LineOf(*item), item->name,
                         Formatted(TargetThrough, written, target, step, WhyNothingThere(stays, step)));
@@ -1203,7 +1315,7 @@ public:
             try {
                 path = YFile::SafeJoin(folder, relative, YFile::NameSeparators::SlashOrBackslash);
             } catch (const YException& error) {
-                Problem(LineOf(*element), element->name, error.GetMessage().ToStdUtf8());
+                Problem(LineOf(*element), element->name, WhyUnsafe(*element, relative, folder, error));
                 continue;
             }
             if (!YFile::Exists(path) || YFile::DirectoryExists(path)) {
@@ -1221,6 +1333,30 @@ public:
                 }
             }
         }
+    }
+
+    // A group's "src" that is no subfolder ("." or "..") is said as such: the name is safe without it.
+    static std::string WhyUnsafe(const YXmlItem& element, const YString& relative, const YString& folder,
+                                 const YException& error)
+    {
+        const YXmlItem* group = element.GetParent();
+        while (group != nullptr && Same(group->name, "dir"))
+            group = group->GetParent();
+        const YString source = group != nullptr && Same(element.name, "file")
+                                   ? group->GetAttribute(YString("src"), YString())
+                                   : YString();
+        const YString prefix = YString::Concat(source, YString("/"));
+        if (!source.IsEmpty() && relative.Mid(0, prefix.GetLength()) == prefix) {
+            try {
+                YFile::SafeJoin(folder,
+                                relative.Mid(prefix.GetLength(), relative.GetLength() - prefix.GetLength()),
+                                YFile::NameSeparators::SlashOrBackslash);
+                return Formatted(SourceNoSubfolder, source, relative);
+            } catch (const YException&) {
+                // The name itself is unsafe: said as it is.
+            }
+        }
+        return error.GetMessage().ToStdUtf8();
     }
 
     int32_t LineOf(const YXmlItem& item) const
@@ -1245,6 +1381,14 @@ public:
                 known += i == 0 ? "" : (i + 1 == rule.values.size() ? " or " : ", ");
                 known += rule.values[i];
             }
+            if (rule.values.empty() && IsNumber(value) &&
+                YInstallDefinition::IsFlagOn(rule.attribute, value) != WritesOn(value)) {
+                // The installation reads it otherwise than the number it writes.
+                Problem(line, item.name,
+                        Formatted(FlagReadOtherwise, value, rule.attribute,
+                                  YInstallDefinition::IsFlagOn(rule.attribute, value) ? "on" : "off"));
+                continue;
+            }
             if (rule.values.empty()) {
                 listed = IsNumber(value);
                 known = FlagValues;
@@ -1254,10 +1398,11 @@ public:
         }
     }
 
-    void CheckPath(int32_t line, const YXmlItem& item, const YString& path)
+    // A link's or a step's target may be a web address, left as it is, as the installation leaves it.
+    void CheckPath(int32_t line, const YXmlItem& item, const YString& path, bool target)
     {
-        if (path.FindNoCase(YString("://")) >= 0 || m_update)
-            return; // a web address
+        if (m_update)
+            return;
         YString expanded;
         try {
             expanded = m_macros.ExpandPathMacros(path);
@@ -1265,11 +1410,57 @@ public:
             Problem(line, item.name, error.GetMessage().ToStdUtf8());
             return;
         }
+        if (target && YPathMacros::IsWebAddress(expanded))
+            return;
         try {
             YPathMacros::CheckNoMacroLeft(expanded);
         } catch (const YException& error) {
-            Problem(line, item.name, error.GetMessage().ToStdUtf8());
+            Problem(line, item.name,
+                    error.GetMessage().ToStdUtf8() +
+                        NearestMacro(YPathMacros::FindMacroLeft(expanded),
+                                     Same(item.name, "directory") || Same(item.name, "default")
+                                         ? m_systemMacros
+                                         : m_macros));
         }
+    }
+
+    // A hint at the macro that a misspelt one was likely meant to be: one of those the path may name
+    // (a default only the system's) that differs from it by at most two letters (added, left out or
+    // changed), letter case aside.
+    static std::string NearestMacro(const YString& unknown, const YPathMacros& macros)
+    {
+        const auto lowered = [](const YString& text) {
+            std::u16string result = text.ToStdU16();
+            for (char16_t& c : result)
+                if (c >= u'A' && c <= u'Z')
+                    c = static_cast<char16_t>(c - u'A' + u'a');
+            return result;
+        };
+        const std::u16string wrong = lowered(unknown);
+        size_t best = 3;
+        YString nearest;
+        for (int32_t i = 0; i < macros.GetNames().GetCount(); ++i) {
+            const std::u16string name = lowered(macros.GetNames()[i]);
+            // The distance of edits between the two, row by row.
+            std::vector<size_t> row(name.size() + 1);
+            for (size_t j = 0; j <= name.size(); ++j)
+                row[j] = j;
+            for (size_t k = 1; k <= wrong.size(); ++k) {
+                size_t diagonal = row[0];
+                row[0] = k;
+                for (size_t j = 1; j <= name.size(); ++j) {
+                    const size_t above = row[j];
+                    row[j] = std::min(
+                        {row[j] + 1, row[j - 1] + 1, diagonal + (wrong[k - 1] == name[j - 1] ? 0 : 1)});
+                    diagonal = above;
+                }
+            }
+            if (row[name.size()] < best && row[name.size()] + 2 < name.size()) {
+                best = row[name.size()];
+                nearest = macros.GetNames()[i];
+            }
+        }
+        return nearest.IsEmpty() ? std::string() : Formatted(NearestMacroHint, nearest);
     }
 
     // A file is written beside its target under its name with a writer's temporary ending added
@@ -1331,12 +1522,13 @@ public:
             Problem(line, item.name, Formatted(XmlTexts::RequiredAttributeMissing, YString("destination")));
         if (Same(item.name, "directory") || Same(item.name, "files") || Same(item.name, "copy") ||
             Same(item.name, "execute") || Same(item.name, "shortcut")) {
+            const bool target = Same(item.name, "execute") || Same(item.name, "shortcut");
             for (const char* attribute : {"destination", "default"})
                 if (Has(item, attribute))
-                    CheckPath(line, item, item.GetAttribute(YString(attribute), YString()));
+                    CheckPath(line, item, item.GetAttribute(YString(attribute), YString()), target);
         }
         if (Same(item.name, "default"))
-            CheckPath(line, item, item.text);
+            CheckPath(line, item, item.text, false);
         if (Same(item.name, "file") || Same(item.name, "dir"))
             CheckNameLength(line, item);
         // The system's macro of that name would stand for the row's folder, or the row's for the system's.
