@@ -1,7 +1,8 @@
 // The message service's forms through the framework's dialogs.
 #include "lists/YDialogResponder.h"
 
-#include <thread>
+#include <algorithm>
+#include <vector>
 
 #include "controls/YContent.h"
 #include "controls/YTextLayout.h"
@@ -15,7 +16,6 @@
 #include "lists/YMessageDialogWindow.h"
 #include "lists/YProgressWindow.h"
 #include "windowing/YWindowSystem.h"
-#include "windowing/YWindowSystemBase.h"
 #include "windowing/YWindows.h"
 
 namespace {
@@ -25,23 +25,30 @@ YContent OneLineText(const YString& text)
     return YContent::FromText(text, YTextLayout::SingleLine | YTextLayout::CenterV);
 }
 
-// The foreground framework window when this thread is the one that runs it.
-YControl* ActiveWindowOfThisThread()
+// The window of this thread's run: its window in the foreground, else the first one it shows (the
+// run's main window), whichever program has the focus; none before its first window or after its last.
+YControl* WindowOfThisThread()
 {
     YWindows* windows = YGetWindows();
-    auto* system =
-        windows != nullptr ? dynamic_cast<YWindowSystemBase*>(windows->GetWindowSystem()) : nullptr;
-    if (system == nullptr || system->GetGuiThread() != std::this_thread::get_id()) {
+    YWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    if (system == nullptr) {
         return nullptr;
     }
-    return system->GetForegroundControl();
+    const std::vector<YControl*> own = windows->GetThreadWindowList();
+    YControl* foreground = system->GetForegroundControl();
+    if (std::find(own.begin(), own.end(), foreground) != own.end()) {
+        return foreground;
+    }
+    const auto shown =
+        std::find_if(own.begin(), own.end(), [](YControl* window) { return window->IsWindowVisible(); });
+    return shown != own.end() ? *shown : nullptr;
 }
 
-// A box's or prompt's owner: the one the caller named, else the active window.
+// A box's or prompt's owner: the one the caller named, else the window of this thread's run.
 YControl* FormOwner()
 {
     YControl* named = YMessageService::GetFormOwner().window;
-    return named != nullptr ? named : ActiveWindowOfThisThread();
+    return named != nullptr ? named : WindowOfThisThread();
 }
 
 } // namespace

@@ -576,6 +576,13 @@ void YWindowSystemBase::DestroyNativeWindow(YControl* window)
         return;
     }
     if (descriptor->handle != 0) {
+        {
+            const YWindowHandle handle = descriptor->handle;
+            std::lock_guard<std::mutex> hold(m_ownedElsewhereMutex);
+            std::erase_if(m_ownedElsewhere, [handle](const auto& entry) {
+                return entry.first == handle || entry.second == handle;
+            });
+        }
         YMessageLoopCounterGuard counted(*this, false);
         DestroyNativeHandle(descriptor->handle);
     }
@@ -585,6 +592,14 @@ void YWindowSystemBase::DestroyNativeWindow(YControl* window)
 void YWindowSystemBase::SetOwner(YControl* window, YControl* owner, bool child)
 {
     if (!child) {
+        const YWindowHandle handle = GetNativeHandle(window);
+        const bool elsewhere =
+            handle != 0 && owner != nullptr && owner->nativeWindowCreated && IsOtherThreadsWindow(owner);
+        std::lock_guard<std::mutex> hold(m_ownedElsewhereMutex);
+        std::erase_if(m_ownedElsewhere, [handle](const auto& entry) { return entry.first == handle; });
+        if (elsewhere) {
+            m_ownedElsewhere.emplace_back(handle, GetNativeHandle(owner));
+        }
         return;
     }
     const YWindowHandle parent = owner != nullptr && owner->nativeWindowCreated ? GetNativeHandle(owner) : 0;
@@ -736,6 +751,19 @@ void YWindowSystemBase::Activate(YControl* window)
         return;
     }
     SetNativeCapture(0);
+    // A box that another thread shows above the window takes the keys, as a box of the window's own
+    // thread does.
+    std::vector<std::pair<YWindowHandle, YWindowHandle>> ownedElsewhere;
+    {
+        std::lock_guard<std::mutex> hold(m_ownedElsewhereMutex);
+        ownedElsewhere = m_ownedElsewhere;
+    }
+    for (auto entry = ownedElsewhere.rbegin(); entry != ownedElsewhere.rend(); ++entry) {
+        if (entry->second == descriptor->handle && IsNativeVisible(entry->first)) {
+            ActivateNativeWindow(entry->first, entry->first);
+            return;
+        }
+    }
     ActivateNativeWindow(descriptor->nativeParent != 0 ? descriptor->nativeParent : descriptor->handle,
                          descriptor->handle);
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -251,4 +252,8 @@ private:
     // The threads whose queues are held until those messages are back.
     std::vector<std::thread::id> m_heldThreads;
     YLock m_paintLock;
+    // Top-level windows each kept above an owner that another thread runs, as (window, owner): the
+    // owner's activation goes to such a window while it shows. Under its own lock.
+    std::mutex m_ownedElsewhereMutex;
+    std::vector<std::pair<YWindowHandle, YWindowHandle>> m_ownedElsewhere;
 };

@@ -1,7 +1,9 @@
 // The setup program's run modes seen from outside: copies of the built program run in a sandbox,
 // beside the files that choose their mode; their output, exit codes, the files they write and the
 // messages they show through the scripted service.
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1647,8 +1649,9 @@ TEST_F(SetupProgramModes, UpdateSetupInstallsIntoTheInstallationAndOnlyThenRepla
 }
 
 // Under a window manager a box stays above the window it belongs to, also when the window's
-// worker thread shows it: it is transient for the window, and a click on the window leaves it on
-// top rather than hiding it behind a window that waits for it.
+// worker thread shows it, or when another program has the focus as it opens: it is transient for the
+// window, and a click on the window leaves it on top with the keys rather than hiding it behind a
+// window that waits for it.
 TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
 {
     Y_REQUIRE_X11();
@@ -1659,6 +1662,9 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
         GTEST_SKIP() << desktop.GetFailure();
     }
     sandbox.Unset(IoTexts::MessageScriptVariable);
+    // Root with no user to open a document for shows its address in a box instead.
+    for (const char* invoking : {"SUDO_UID", "SUDO_GID", "PKEXEC_UID"})
+        sandbox.Unset(invoking);
     const std::string programFiles =
         geteuid() == 0 ? sandbox.Root() + "/opt" : sandbox.Home() + "/.local/opt";
     const std::string installation = programFiles + "/Olvenworks/Demo";
@@ -1667,6 +1673,18 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
     const SignedUpdate update = PublishFix(" showinfo=\"The update is installed.\"");
     updatetest::FakeUpdateServer server;
     Serve(server, update);
+    // A closing step that waits until the test lets it end, then the readme.
+    const std::string hold = sandbox.Path() + "/hold";
+    ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    WriteText(sandbox.Path() + "/hold.sh", "#!/bin/sh\nread line < '" + hold + "'\n");
+    fs::permissions(sandbox.Path() + "/hold.sh", fs::perms::owner_all);
+    WriteText(sandbox.Path() + "/readme.txt", "Read me.");
+    const Window terminal = desktop.OpenOtherProgramsWindow("Terminal", 904, 648, 110, 110);
+    ASSERT_NE(terminal, 0u);
+    const auto click = [&](Window window, int x, int y) {
+        return desktop.Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                            std::to_string(y), "click", "1"});
+    };
     struct Case
     {
         const char* name;
@@ -1677,6 +1695,8 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
         // Where in the window a click goes before Return; none when x is negative.
         int x = -1;
         int y = -1;
+        // The box opens once the closing step that waits has ended, while the terminal has the focus.
+        bool held = false;
     };
     const Case cases[] = {
         // The copy asks from the install thread whether to try a file again.
@@ -1708,9 +1728,27 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
          "Information",
          150,
          100},
+        // The readme that root does not open is told by a box of the main thread.
+        {"root's readme box",
+         PackProgram(
+             Folder("held") + "/setup",
+             "<install name=\"Demo\"><onstart><info type=\"introduction\"/><execute destination=\"" +
+                 sandbox.Path() + "/hold.sh\" wait=\"1\">Set up</execute><execute destination=\"" +
+                 sandbox.Path() +
+                 "/readme.txt\">Show the readme</execute><info title=\"Read\">Read.</info></onstart><files "
+                 "enabled=\"1\" currentpath=\"x\"><file name=\"readme.txt\" "
+                 "op=\"create\"/></files></install>"),
+         {},
+         "Demo installer",
+         "Information",
+         -1,
+         -1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.held && geteuid() != 0)
+            continue;
         fs::remove_all(installation);
         WriteInstalledState(installation);
         ProgramRun run;
@@ -1727,23 +1765,39 @@ TEST_F(SetupProgramModes, XvfbABoxStaysAboveItsWindowWhenTheWindowIsClicked)
         })) << "no window \""
             << c.window << "\" focused";
         if (c.x >= 0) {
-            ASSERT_EQ(desktop.Run({"xdotool", "mousemove", "--window", std::to_string(window),
-                                   std::to_string(c.x), std::to_string(c.y), "click", "1"}),
-                      0);
+            ASSERT_EQ(click(window, c.x, c.y), 0);
         }
         ASSERT_EQ(desktop.Run({"xdotool", "key", "Return"}), 0);
+        int held = -1;
+        if (c.held) {
+            // The step waits; meanwhile the person turns to another program, then the step ends.
+            ASSERT_TRUE(
+                desktop.WaitFor([&] { return (held = open(hold.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+            ASSERT_EQ(click(terminal, 10, 10), 0);
+            ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocus(terminal); }));
+            ASSERT_EQ(write(held, "go\n", 3), 3);
+            close(held);
+        }
         Window box = 0;
         ASSERT_TRUE(desktop.WaitFor([&] { return (box = desktop.FindWindow(c.box)) != 0; }))
             << "no box \"" << c.box << "\"";
         EXPECT_EQ(desktop.TransientFor(box), window);
-        ASSERT_EQ(desktop.Run(
-                      {"xdotool", "mousemove", "--window", std::to_string(window), "30", "30", "click", "1"}),
-                  0);
-        // The manager focuses the window it raised.
-        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocus(window); }));
+        // Away to another program and back by a click on the window: the box stays on top and takes
+        // the keys, so Return answers it.
+        ASSERT_EQ(click(terminal, 10, 10), 0);
+        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasFocus(terminal); }));
+        ASSERT_EQ(click(window, 30, 30), 0);
+        EXPECT_TRUE(desktop.WaitFor([&] { return desktop.HasFocus(box); }))
+            << "the keys stayed with the window";
         EXPECT_GT(desktop.StackingPlace(box), desktop.StackingPlace(window))
             << "the box went behind its window";
-        // An end while the box waits answers it as No or Ok.
+        // No to the copy's question, which Yes would ask again; a note may be followed by another box.
+        if (c.box == std::string("Question"))
+            ASSERT_EQ(desktop.Run({"xdotool", "key", "Tab"}), 0);
+        ASSERT_EQ(desktop.Run({"xdotool", "key", "Return"}), 0);
+        EXPECT_TRUE(desktop.WaitFor([&] { return desktop.FindWindow(c.box) != box; }))
+            << "Return left the box open";
+        // An end while a box waits answers it as No or Ok.
         kill(started.result.pid, SIGTERM);
         FinishProgram(started);
     }

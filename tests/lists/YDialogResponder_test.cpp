@@ -192,6 +192,56 @@ TEST_F(DialogResponderTest, ABoxOrPromptBelongsToTheOwnerNamedElseToTheActiveWin
     YMessageService::EndProgress();
 }
 
+// A box that names no owner belongs to the window of its thread's run while another program has
+// the focus: it stays above that window and takes the keys back when the window is turned to. Before
+// the first window and after the last is gone it has none.
+TEST_F(DialogResponderTest, ABoxNamingNoOwnerBelongsToTheRunsWindowWhicheverProgramHasTheFocus)
+{
+    const YWindowHandle terminal = display.AddForeignWindow(YString("Terminal"), YRect{700, 500, 899, 699});
+    struct Case
+    {
+        const char* name;
+        bool shown;
+        bool gone;
+        const char* above;
+    };
+    const Case cases[] = {
+        {"before the first window", false, false, ""},
+        {"while another program has the focus", true, false, "Main"},
+        {"after the last window is gone", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        guitest::TestWindow main("Main");
+        if (c.shown)
+            Open(main);
+        if (c.gone)
+            main.DestroyNativeWindow();
+        display.MoveFocus(terminal);
+        Settle();
+        std::string above = "no box";
+        YControl* owner = &main;
+        YMessageDialogWindow* box = nullptr;
+        Steps({{"the box", Shown<YMessageDialogWindow>(),
+                [&] {
+                    box = Find<YMessageDialogWindow>();
+                    above = StaysAbove(box);
+                    owner = box->GetOwner();
+                    // Turned to the run's window, as a click on it does; else to the box itself.
+                    display.MoveFocus(
+                        system->GetNativeHandle(c.above[0] != 0 ? static_cast<YControl*>(&main) : box));
+                }},
+               {"the keys with the box",
+                [&] { return display.GetForeground() == system->GetNativeHandle(box); },
+                [&] { Key(K::Return, u'\r'); }}});
+        YMessageService::ShowInformation(YString("readme.txt was not opened."));
+        EXPECT_TRUE(steps.IsDone()) << c.name;
+        EXPECT_EQ(above, c.above) << c.name;
+        EXPECT_EQ(owner, c.above[0] != 0 ? &main : nullptr) << c.name;
+        main.DestroyNativeWindow();
+        Settle();
+    }
+}
+
 TEST_F(DialogResponderTest, APopupChoiceIsAnsweredThroughARealMenu)
 {
     const std::vector<YMessageMenuRow> rows = {

@@ -846,8 +846,9 @@ TEST_F(WorkerQuestionTest, AWorkersQuestionThroughTheServiceIsNotOwnedByTheGuiTh
 }
 
 // A box stays above the window it belongs to, whichever thread shows it: named by the caller, or
-// the window that the asking thread works for. Only a box of the window's own thread is among its
-// owned windows; the window's thread never walks a worker's box.
+// the window that the asking thread works for; and it has the keys once that window is turned to.
+// Only a box of the window's own thread is among its owned windows; the window's thread never walks a
+// worker's box.
 TEST_F(WorkerQuestionTest, ABoxStaysAboveItsWindowWhicheverThreadShowsIt)
 {
     guitest::TestWindow main("Main");
@@ -877,14 +878,20 @@ TEST_F(WorkerQuestionTest, ABoxStaysAboveItsWindowWhicheverThreadShowsIt)
         std::string above;
         YControl* owner = nullptr;
         size_t owned = 0;
-        const std::vector<YStepEngine::Step> answering = {{"the box", Shown<YMessageDialogWindow>(), [&] {
-                                                               YMessageDialogWindow* box =
-                                                                   Find<YMessageDialogWindow>();
-                                                               above = StaysAbove(box);
-                                                               owner = box->GetOwner();
-                                                               owned = main.GetOwnedWindows().size();
-                                                               RequestClose(box);
-                                                           }}};
+        YWindowHandle box = 0;
+        // Turned to the window, as a click on it does, the box takes the keys: Return answers it.
+        const std::vector<YStepEngine::Step> answering = {
+            {"the box", Shown<YMessageDialogWindow>(),
+             [&] {
+                 YMessageDialogWindow* shown = Find<YMessageDialogWindow>();
+                 box = system->GetNativeHandle(shown);
+                 above = StaysAbove(shown);
+                 owner = shown->GetOwner();
+                 owned = main.GetOwnedWindows().size();
+                 display.MoveFocus(system->GetNativeHandle(&main));
+             }},
+            {"the keys with the box", [&] { return display.GetForeground() == box; },
+             [&] { Key(K::Return, u'\r'); }}};
         if (!c.worker) {
             Steps(answering);
             c.ask(main);

@@ -129,6 +129,26 @@ public:
         return -1;
     }
 
+    // A plain window of another program (this client's) at the place, shown; 0 when it does not show.
+    Window OpenOtherProgramsWindow(const std::string& name, int x, int y, int width, int height)
+    {
+        const int screen = DefaultScreen(m_client);
+        const Window window =
+            XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), x, y, width, height, 0,
+                                BlackPixel(m_client, screen), WhitePixel(m_client, screen));
+        XStoreName(m_client, window, name.c_str());
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = x;
+        hints.y = y;
+        hints.width = width;
+        hints.height = height;
+        XSetWMNormalHints(m_client, window, &hints);
+        XMapWindow(m_client, window);
+        XSync(m_client, False);
+        return WaitFor([&] { return FindWindow(name) == window; }) ? window : 0;
+    }
+
     // Whether the keyboard focus is on the window.
     bool HasFocus(Window window)
     {
