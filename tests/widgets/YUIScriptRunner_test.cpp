@@ -346,12 +346,6 @@ TEST_F(ScriptRunnerTest, AWalkThatRunsOutWhileTheProgramWorksEndsOnlyOnceTheProg
     // its looks at the queue and run out while it lasts well past a step's real-time limit.
     idleLimit = 20;
     realLimit = std::chrono::milliseconds(20);
-    const auto work = [this] {
-        main->ProcessMessages();
-        const auto since = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - since < 10 * realLimit)
-            main->ProcessMessages();
-    };
     struct Case
     {
         const char* name;
@@ -360,8 +354,8 @@ TEST_F(ScriptRunnerTest, AWalkThatRunsOutWhileTheProgramWorksEndsOnlyOnceTheProg
         int result; // of Finish
     };
     const Case cases[] = {
-        {"idle after the work", true, S::ExhaustedCode, 0},
         {"ended after the work", false, -1, 3},
+        {"idle after the work", true, S::ExhaustedCode, 0},
     };
     for (const Case& c : cases) {
         Build();
@@ -371,7 +365,9 @@ TEST_F(ScriptRunnerTest, AWalkThatRunsOutWhileTheProgramWorksEndsOnlyOnceTheProg
         main->Show(nullptr);
         while (endCode < 0 && Transcript().empty())
             main->ProcessMessages();
-        work();
+        const auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - since < 10 * realLimit)
+            main->ProcessMessages();
         EXPECT_EQ(endCode, -1) << c.name << ": " << Transcript().back();
         int result = 3;
         if (c.idleAfter) {
@@ -382,6 +378,8 @@ TEST_F(ScriptRunnerTest, AWalkThatRunsOutWhileTheProgramWorksEndsOnlyOnceTheProg
         EXPECT_EQ(Transcript().size(), c.idleAfter ? 2u : 1u) << c.name;
         runner.reset();
         main.reset();
+        // The last window gone asks the loops to quit: the next case starts without that.
+        Core().TakeQuitMessage();
         std::fclose(transcript);
         transcript = std::tmpfile();
     }
