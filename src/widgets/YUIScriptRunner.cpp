@@ -504,6 +504,7 @@ void YUIScriptRunner::End(int code)
 void YUIScriptRunner::HandOut()
 {
     YStepEngine::Step next;
+    next.realLimit = m_options.realLimit;
     std::thread::id thread = m_home;
     {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -516,6 +517,8 @@ void YUIScriptRunner::HandOut()
             const uint32_t limit = m_options.idleLimit;
             next.name = "the end of the script";
             next.limit = limit;
+            // Work under way is not idleness: the watch waits for the program to become idle.
+            next.idleOnly = true;
             next.condition = [this, since, limit] {
                 const uint32_t now = m_display.Now();
                 if (!*since) {
@@ -616,6 +619,7 @@ void YUIScriptRunner::HandOutSettling(size_t index, std::thread::id thread, YWin
     YStepEngine::Step settled;
     settled.name = StepName(m_steps[index]);
     settled.limit = m_steps[index].limit;
+    settled.realLimit = m_options.realLimit;
     settled.condition = [this, thread, window, idles] {
         if (m_engine->GetIdleCount(thread) > idles || !m_display.GetCore().HasQueue(thread)) {
             return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -18,10 +19,10 @@
 #include "io/YMessageService.h"
 #include "widgets/YUIScript.h"
 #include "windowing/YMessage.h"
+#include "windowing/YStepEngine.h"
 
 class YControl;
 class YOffscreenDisplay;
-class YStepEngine;
 
 class YUIScriptRunner : private YMessageResponder
 {
@@ -32,6 +33,8 @@ public:
         std::string folder;
         // Virtual milliseconds the program may stay idle after the last step.
         uint32_t idleLimit = YUIScript::IdleLimit;
+        // Real time a step waits at least while the program's clock cannot move (work under way).
+        std::chrono::milliseconds realLimit = YStepEngine::DefaultRealLimit;
         std::FILE* transcript = stderr;
         // Ends the walk with a code; by default the process ends at once with it.
         std::function<void(int code)> end;

@@ -200,7 +200,7 @@ bool YStepEngine::IdleStep(std::thread::id thread, bool working)
             return false;
         }
         Script& script = found->second;
-        if (script.steps.empty()) {
+        if (script.steps.empty() || (working && script.steps.front().idleOnly)) {
             return false;
         }
         if (!script.started) {

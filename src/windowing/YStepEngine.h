@@ -45,6 +45,9 @@ public:
         // out), none when nothing but what arrives can; the thread looks again then, not only at
         // its limit. Called under the engine's lock.
         std::function<std::optional<uint32_t>()> due = {};
+        // Looked at only while the thread is idle, not from work on it: a step that waits for the
+        // thread to stay idle.
+        bool idleOnly = false;
     };
 
     static constexpr uint32_t DefaultLimit = 5000;

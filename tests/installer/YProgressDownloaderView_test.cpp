@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "controls/YStatic.h"
 #include "controls/YTextLayout.h"
@@ -24,6 +29,8 @@
 #include "support/LoopbackHttpServer.h"
 #include "widgets/YButton.h"
 #include "widgets/YProgressBar.h"
+#include "widgets/YUIScript.h"
+#include "widgets/YUIScriptRunner.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YEventProcessor.h"
 
@@ -277,6 +284,55 @@ TEST_F(DownloaderWindowThreads, ASilentMirrorLeavesTheWindowAnsweringAndCancelEn
     EXPECT_EQ(bar, 0.0) << "connecting draws an empty bar";
     EXPECT_EQ(view.GetWindow(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(program + ".download")) << "nothing stored, nothing left";
+}
+
+// The server holds the download well past a step's real-time limit after the walk's last step:
+// the end of the script waits for the program to become idle, here in the box of the failure.
+TEST_F(DownloaderWindowThreads, AWalkThatRunsOutWhileTheDownloadWaitsEndsOnceTheProgramIsIdle)
+{
+    YUIScriptRunner::Options options;
+    options.idleLimit = 20;
+    options.realLimit = std::chrono::milliseconds(20);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::FILE* lines = fdopen(ends[0], "r");
+    options.transcript = fdopen(ends[1], "w");
+    int endCode = -1;
+    options.end = [&](int code) {
+        endCode = code;
+        Core().PostQuit(std::this_thread::get_id(), code);
+    };
+    loopback::HttpServer held([&](size_t index, const std::string&) {
+        if (index == 0) {
+            // The walk's only step is done while the request waits; the download then lasts on.
+            char line[256];
+            EXPECT_NE(std::fgets(line, sizeof line, lines), nullptr);
+            std::this_thread::sleep_for(10 * options.realLimit);
+        }
+        loopback::Reply reply;
+        reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+        return reply;
+    });
+    std::vector<YUIScript::Step> steps;
+    YUIScript::Error error;
+    ASSERT_TRUE(YUIScript::Parse("wait \"Product downloader\"\n", steps, error));
+    YUIScriptRunner runner(std::move(steps), display, options);
+    runner.Start();
+
+    const std::string description =
+        "<Description ID=\"Product\"><Mirror>" + held.Url("/files") + "</Mirror></Description>";
+    YMemoryStream stream;
+    stream.Write(description.data(), static_cast<int32_t>(description.size()));
+    stream.Seek(0, YStream::FromStart);
+    YProgressDownloaderView view;
+    NoLauncher launcher;
+    YWebDownloader downloader(YString::FromUtf8(sandbox.Temp() + "/Product"), view, launcher);
+    // The box of the failure is where the program is idle: the walk's end closes it.
+    EXPECT_EQ(downloader.Run(stream), YWebDownloader::Outcome::Failed);
+    EXPECT_EQ(endCode, YUIScript::ExhaustedCode);
+    EXPECT_EQ(runner.Finish(0), 0);
+    std::fclose(options.transcript);
+    std::fclose(lines);
 }
 
 } // namespace

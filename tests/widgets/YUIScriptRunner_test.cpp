@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "widgets/YXmlLoader.h"
 #include "windowing/YBitmap.h"
 #include "windowing/YKeyCodes.h"
+#include "windowing/YStepEngine.h"
 #include "xml/XmlTestSupport.h"
 
 namespace {
@@ -129,7 +131,8 @@ protected:
         YUIScriptRunner::Options options;
         options.folder = sandbox.Path();
         options.transcript = transcript;
-        options.idleLimit = 2000;
+        options.idleLimit = idleLimit;
+        options.realLimit = realLimit;
         options.end = [this](int code) {
             endCode = code;
             if (onEnd) {
@@ -167,6 +170,8 @@ protected:
     }
 
     SystemSandbox sandbox;
+    uint32_t idleLimit = 2000;
+    std::chrono::milliseconds realLimit = YStepEngine::DefaultRealLimit;
     std::FILE* transcript;
     int endCode = -1;
     // Runs on the walk's thread when it ends.
@@ -330,6 +335,51 @@ TEST_F(ScriptRunnerTest, AWaitForAWindowToGoIsMetByTheProgramsEnd)
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_EQ(lines.back(), c.last) << c.name;
         main.reset();
+        std::fclose(transcript);
+        transcript = std::tmpfile();
+    }
+}
+
+TEST_F(ScriptRunnerTest, AWalkThatRunsOutWhileTheProgramWorksEndsOnlyOnceTheProgramIsIdle)
+{
+    // Work on the window's thread, as a download that waits on a server: the steps run between
+    // its looks at the queue and run out while it lasts well past a step's real-time limit.
+    idleLimit = 20;
+    realLimit = std::chrono::milliseconds(20);
+    struct Case
+    {
+        const char* name;
+        bool idleAfter; // else the program ends with 3 right after the work
+        int endCode;
+        int result; // of Finish
+    };
+    const Case cases[] = {
+        {"ended after the work", false, -1, 3},
+        {"idle after the work", true, S::ExhaustedCode, 0},
+    };
+    for (const Case& c : cases) {
+        Build();
+        endCode = -1;
+        auto runner = Runner({"wait \"Main\""});
+        runner->Start();
+        main->Show(nullptr);
+        while (endCode < 0 && Transcript().empty())
+            main->ProcessMessages();
+        const auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - since < 10 * realLimit)
+            main->ProcessMessages();
+        EXPECT_EQ(endCode, -1) << c.name << ": " << Transcript().back();
+        int result = 3;
+        if (c.idleAfter) {
+            result = main->ShowModal(nullptr);
+        }
+        EXPECT_EQ(runner->Finish(result), c.result) << c.name;
+        EXPECT_EQ(endCode, c.endCode) << c.name;
+        EXPECT_EQ(Transcript().size(), c.idleAfter ? 2u : 1u) << c.name;
+        runner.reset();
+        main.reset();
+        // The last window gone asks the loops to quit: the next case starts without that.
+        Core().TakeQuitMessage();
         std::fclose(transcript);
         transcript = std::tmpfile();
     }
