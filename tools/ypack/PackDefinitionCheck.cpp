@@ -521,12 +521,14 @@ public:
                     Problem(LineOf(item), item.name, Formatted(NoWebPage, written));
                 return false;
             }
+            if (!YPathMacros::FindMacroLeft(path).IsEmpty())
+                return false; // said where the macros are checked
             YString reason;
             try {
                 if (target)
                     path = macros.AddressPath(written);
                 const char* why = YPathMacros::WhyNotFullPath(path);
-                if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
+                if (why == nullptr)
                     return false;
                 const YString scheme =
                     target && std::string(why) == InstallerTexts::PathNotFull ? SchemeOf(path) : YString();
