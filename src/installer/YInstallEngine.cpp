@@ -195,7 +195,10 @@ void YInstallEngine::ProcessFiles(YXmlItem& root, YLargeResourceLibrary* library
     m_puttingInPlace = false;
     m_entry = YString();
     m_created.clear();
+    // An earlier run's folders count only through SetFoldersMadeBefore: one it took back may be
+    // another's by now.
     m_madeFolders.clear();
+    m_foldersMade.clear();
     try {
         ProcessAll(root);
         PutInPlace();

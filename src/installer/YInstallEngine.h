@@ -131,8 +131,10 @@ public:
     // Folders that an earlier run of this installation made: found again (by any spelling), they
     // count as made.
     void SetFoldersMadeBefore(const std::vector<YString>& folders);
-    // Files that an earlier run of this installation installed, found again by the file itself: a
-    // preset file among them is merged into without a backup, as no file of the user's was there.
+    // Files that an earlier run of this installation installed, by the paths its record names:
+    // whatever is at one of them now (found again by any spelling) counts as installed, even a
+    // file put there since. A preset file among them is merged into without a backup, as no file
+    // of the user's was there.
     void SetInstalledBefore(const std::vector<YString>& files);
     // Files and folders that an uninstallation leaves alone: those that the run replacing the
     // record holds, told apart by the file itself, not by the spelling of its path.

@@ -165,9 +165,22 @@ YString YPathMacros::AddressPath(const YString& written) const
     rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     // Every "%" with two hexadecimal digits that the author wrote; what they give is no control
     // character and parts no folders, since the path's "/" and "\" already do. The folders the
-    // macros stand for are put in as they are.
+    // macros stand for are put in as they are, and a brace an escape gives is the file's own.
     std::string path;
     for (size_t i = 0; i < rest.size(); ++i) {
+        const size_t close = rest[i] == '{' ? rest.find('}', i + 1) : std::string::npos;
+        if (close != std::string::npos) {
+            const YString macro = YString::FromUtf8(rest.substr(i, close - i + 1));
+            const YString folder = ExpandPathMacros(macro);
+            if (!FindMacroLeft(folder).IsEmpty()) {
+                YFormatter formatter(YTranslate(InstallerTexts::UnknownMacro, YString::Empty));
+                formatter << ExpandPathMacros(written) << FindMacroLeft(folder);
+                throw YException(YString::Empty, formatter.ToString(), 0);
+            }
+            path += folder.ToStdUtf8();
+            i = close;
+            continue;
+        }
         if (rest[i] != '%') {
             path += rest[i];
             continue;
@@ -185,7 +198,7 @@ YString YPathMacros::AddressPath(const YString& written) const
         path += static_cast<char>(byte);
         i += 2;
     }
-    return ExpandPathMacros(YString::FromUtf8(path));
+    return YString::FromUtf8(path);
 }
 
 YString YPathMacros::AddressSection(const YString& written)
@@ -202,9 +215,10 @@ YString YPathMacros::ExpandFullPath(const YString& text, bool address) const
     YString expanded = ExpandPathMacros(text);
     if (address && IsWebAddress(expanded))
         return expanded;
-    if (address)
-        expanded = AddressPath(text);
-    CheckNoMacroLeft(expanded);
+    if (address && IsFileAddress(text))
+        expanded = AddressPath(text); // which knows the macros from the escapes' braces
+    else
+        CheckNoMacroLeft(expanded);
     if (const char* why = WhyNotFullPath(expanded)) {
         YFormatter formatter(YTranslate(why, YString::Empty));
         formatter << expanded;

@@ -193,8 +193,11 @@ public:
 
     // ---- Links and programs -------------------------------------------------------------------
 
-    // Whether the text is a web address: a scheme at its very start (a letter, then letters,
-    // digits, "+", "-" or ".") followed by "://", other than a "file://" address.
+    // The length of the scheme at the text's very start (a letter, then letters, digits, "+", "-"
+    // or ".") that a ":" ends, without the ":"; 0 when the text begins with none.
+    static int32_t SchemeLength(const YString& text);
+    // Whether the text is a web address: a scheme (SchemeLength) followed by "://", other than a
+    // "file://" address.
     static bool IsWebAddress(const YString& text);
     // A web address (IsWebAddress) becomes the link path + ".url" (two lines); anything else a desktop
     // entry, the link path + ".desktop": a program to run (with the arguments, split at blanks,

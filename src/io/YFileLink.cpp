@@ -99,18 +99,23 @@ std::string DesktopEntry(const YString& target, const YString& link, const YStri
 
 } // namespace
 
-bool YFile::IsWebAddress(const YString& text)
+int32_t YFile::SchemeLength(const YString& text)
 {
     const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    const int32_t end = text.FindNoCase(YString(IoTexts::WebAddressMark));
-    if (end <= 0 || !letter(text[0]))
-        return false;
-    for (int32_t i = 1; i < end; ++i) {
-        const YChar c = text[i];
-        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
-            return false;
-    }
-    return text.FindNoCase(YString(IoTexts::FileAddressScheme)) != 0;
+    if (text.IsEmpty() || !letter(text[0]))
+        return 0;
+    int32_t end = 1;
+    while (end < text.GetLength() && (letter(text[end]) || (text[end] >= u'0' && text[end] <= u'9') ||
+                                      text[end] == u'+' || text[end] == u'-' || text[end] == u'.'))
+        ++end;
+    return end < text.GetLength() && text[end] == u':' ? end : 0;
+}
+
+bool YFile::IsWebAddress(const YString& text)
+{
+    const int32_t end = SchemeLength(text);
+    return end > 0 && text.Mid(end, 3) == IoTexts::WebAddressMark &&
+           text.FindNoCase(YString(IoTexts::FileAddressScheme)) != 0;
 }
 
 void YFile::CreateLink(const YString& target, const YString& link, const YString& arguments,

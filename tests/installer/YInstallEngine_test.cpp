@@ -545,6 +545,23 @@ TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNe
     EXPECT_FALSE(IsThere(target + "/program"));
 }
 
+// An engine that runs again, as the update manager's does for the next package, counts as made
+// only what that run's mkdir made: a folder another process made since at a name an earlier run
+// made and took back is theirs.
+TEST_F(YInstallEngineTest, AFolderAnotherMadeAfterAnEarlierRunIsTheirs)
+{
+    const char* const group =
+        R"(<files enabled="1" currentpath="T/program"><file name="notes" op="create"/></files>)";
+    Pack(group, {{"notes", "n"}});
+    Install();
+    fs::remove_all(target + "/program");
+    fs::create_directories(target + "/program");
+    Pack(group, {{"notes", "n"}});
+    Install();
+    Uninstall();
+    EXPECT_TRUE(IsThere(target + "/program"));
+}
+
 // A group with "createpath"="0" goes into a folder another group made: that folder goes once the
 // later group has taken its files out, whichever group comes first. One that the write of its own
 // files, or its own folder entries, made goes as well.

@@ -192,6 +192,10 @@ TEST(YPathMacrosTest, OnlyAFullPathIsTakenAndTheRefusalSaysWhatToWrite)
         {"file:///opt/My%20Tool/faq.html?q=a%2Fb", true, "/opt/My Tool/faq.html", false},
         // Only the author's escapes are decoded: a chosen folder's name is put in as it is.
         {"file://{olven}/doc/readme.txt", true, "/opt/Olven%41/doc/readme.txt", false},
+        // A brace an escape writes is the file's own, no folder macro.
+        {"file:///opt/Quire%7B2%7D/readme.html", true, "/opt/Quire{2}/readme.html", false},
+        {"file://{olven}/%7Bolven%7D", true, "/opt/Olven%41/{olven}", false},
+        {"file://{nothing}/x%7D", true, "contains the unknown folder {nothing}", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

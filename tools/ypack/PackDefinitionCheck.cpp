@@ -521,12 +521,14 @@ public:
                     Problem(LineOf(item), item.name, Formatted(NoWebPage, written));
                 return false;
             }
+            if (!YPathMacros::FindMacroLeft(path).IsEmpty())
+                return false; // said where the macros are checked
             YString reason;
             try {
                 if (target)
                     path = macros.AddressPath(written);
                 const char* why = YPathMacros::WhyNotFullPath(path);
-                if (why == nullptr || !YPathMacros::FindMacroLeft(path).IsEmpty())
+                if (why == nullptr)
                     return false;
                 const YString scheme =
                     target && std::string(why) == InstallerTexts::PathNotFull ? SchemeOf(path) : YString();
@@ -562,14 +564,8 @@ public:
     // ("https:" or "mailto:"); empty for any other text.
     static YString SchemeOf(const YString& text)
     {
-        const auto letter = [](YChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-        int32_t at = 0;
-        while (at < text.GetLength() &&
-               (letter(text[at]) || (at > 0 && ((text[at] >= u'0' && text[at] <= u'9') || text[at] == u'+' ||
-                                                text[at] == u'-' || text[at] == u'.'))))
-            ++at;
-        return at > 1 && at < text.GetLength() && text[at] == u':' && letter(text[0]) ? text.Mid(0, at + 1)
-                                                                                      : YString();
+        const int32_t length = YFile::SchemeLength(text);
+        return length > 1 ? text.Mid(0, length + 1) : YString();
     }
 
     // Each chosen folder's row with the folder the folders page proposes for it, in document order.
