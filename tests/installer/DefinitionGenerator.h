@@ -17,7 +17,8 @@
 
 namespace definitiongen {
 
-// The same numbers on every system: the engine is fixed by the standard, the draws are our own.
+// The same numbers on every system: the engine is fixed by the standard, the draws are our own,
+// and two draws are never operands of one expression, whose order a compiler may choose.
 class Draw
 {
 public:
@@ -201,7 +202,8 @@ inline std::string RowDefault(Draw& draw, const std::string& name, bool main)
                                                        "documents",    "user",         "temp"};
         static const std::vector<std::string> seconds = {"documents",    "userdocuments", "data", "userdata",
                                                          "programfiles", "temp",          "user"};
-        return Macro(draw, draw.Pick(main ? mains : seconds)) + Tail(draw, name);
+        const std::string folder = Macro(draw, draw.Pick(main ? mains : seconds));
+        return folder + Tail(draw, name);
     }
     if (form < 88)
         return Macro(draw, "programfiles") + "/" + name + "/" + name;
@@ -233,10 +235,14 @@ inline std::string Destination(Draw& draw, const std::vector<Row>& rows, const s
     const std::string row = rows.empty() ? "destination" : draw.Pick(rows).id;
     if (form < 35)
         return Macro(draw, row);
-    if (form < 70)
-        return Macro(draw, row) + Tail(draw, name);
-    if (form < 90)
-        return Macro(draw, draw.Pick(SystemMacros())) + Tail(draw, name);
+    if (form < 70) {
+        const std::string folder = Macro(draw, row);
+        return folder + Tail(draw, name);
+    }
+    if (form < 90) {
+        const std::string folder = Macro(draw, draw.Pick(SystemMacros()));
+        return folder + Tail(draw, name);
+    }
     static const std::vector<std::string> odd = {
         "~/NAME",   "$HOME/NAME",    " {ROW}/NAME", "{ROW}\\bin",        "NAME",
         "{ROW}/..", "{ROW}/../NAME", "{ROW}/setup", "{ROW}/setup.state", "{ROW}/bin/..",
@@ -279,7 +285,8 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             item.folder = true;
             static const std::vector<std::string> names = {"bin",   "doc",   "lib.d",
                                                            "share", "setup", "With Space"};
-            item.name = draw.Pick(names) + (draw.Chance(50) ? "" : own);
+            item.name = draw.Pick(names);
+            item.name += draw.Chance(50) ? "" : own;
             if (files.count(item.name) != 0)
                 item.name += own;
             folders.insert(item.name);

@@ -3,7 +3,9 @@
 // chosen, then removed by its uninstaller: the packer refuses a definition with its line, or the
 // installation puts every file and link where the definition names them, nothing outside the
 // chosen and system folders, and the uninstaller leaves only what stays by design.
-// Y_GENERATED_SEED and Y_GENERATED_COUNT change the run (tools/generated_definitions.sh).
+// Y_GENERATED_SEED and Y_GENERATED_COUNT change the run (tools/generated_definitions.sh);
+// Y_GENERATED_DRAWN_SEED is the second seed of continuous integration, drawn from the commit;
+// Y_GENERATED_DUMP names a folder that receives the definitions and their files instead.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,8 @@ constexpr size_t CiCount = 100;
 #else
 constexpr size_t CiCount = 100;
 #endif
+// The seed drawn from the commit adds a quarter of the fixed seed's time.
+constexpr size_t DrawnCount = CiCount / 4;
 
 uint64_t Setting(const char* name, uint64_t fallback)
 {
@@ -346,7 +350,8 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
             expected.files[path] = gen::Content(from);
             if (keep)
                 expected.kept.insert(path);
-        } else if (item.op == "delete") {
+        } else if (item.op == "delete" && rewritable) {
+            // A group that may not overwrite deletes nothing, not even a file it wrote itself.
             expected.files[path] = std::nullopt;
             expected.kept.erase(path);
         }
@@ -406,13 +411,26 @@ bool Above(const std::string& path, const std::string& folder)
 class GeneratedDefinitions : public wizardtest::WizardTest
 {
 protected:
+    // The definition and its product's files as an author lays them out.
+    static void Write(const gen::Definition& d, const std::string& folder)
+    {
+        // A file and a folder at one name cannot both be stored: the first stays, and the packer
+        // finds the other missing.
+        for (const auto& [name, content] : d.files) {
+            const fs::path file = folder + "/files/" + name;
+            std::error_code clash;
+            fs::create_directories(file.parent_path(), clash);
+            if (!clash && !fs::is_directory(file, clash))
+                WriteText(file, content);
+        }
+        fs::create_directories(folder + "/files");
+        WriteText(folder + "/definition.xml", d.xml);
+    }
+
     // Packs the definition as an author would; empty when it packed, else what the packer said.
     std::string Pack(const gen::Definition& d, const std::string& folder)
     {
-        for (const auto& [name, content] : d.files)
-            WriteText(folder + "/files/" + name, content);
-        fs::create_directories(folder + "/files");
-        WriteText(folder + "/definition.xml", d.xml);
+        Write(d, folder);
         WriteText(folder + "/stub", threadtest::StubProgram);
         const std::string command = Quote(installtest::YpackPath) + " pack --unsigned --program " +
                                     Quote(folder + "/stub") + " " + Quote(folder + "/definition.xml") + " " +
@@ -656,6 +674,8 @@ protected:
 
     // Installs the packed definition as a user and as root in each configuration offered.
     std::string Check(const gen::Definition& d, const std::string& folder);
+    // Packs and checks the count of definitions from the seed.
+    void Run(uint64_t seed, size_t count);
 
     // Whether the path, followed as written, reaches what the installation makes or what was there:
     // a ".." steps out of a folder only when that folder is there.
@@ -702,14 +722,33 @@ protected:
 
 TEST_F(GeneratedDefinitions, TheInstallationDoesWhatThePackerAccepts)
 {
+    Run(Setting("Y_GENERATED_SEED", CiSeed), Setting("Y_GENERATED_COUNT", CiCount));
+}
+
+// Continuous integration draws a second seed from the commit, so that each commit tries new
+// definitions; a failure names its seed, which the longer run repeats.
+TEST_F(GeneratedDefinitions, TheInstallationDoesWhatThePackerAcceptsFromTheCommitsSeed)
+{
+    const uint64_t seed = Setting("Y_GENERATED_DRAWN_SEED", 0);
+    if (seed == 0 || std::getenv("Y_GENERATED_SEED") != nullptr)
+        GTEST_SKIP() << "no seed drawn from a commit, or a seed of its own given";
+    Run(seed, DrawnCount);
+}
+
+void GeneratedDefinitions::Run(uint64_t seed, size_t count)
+{
     if (installtest::YpackPath == nullptr)
         GTEST_SKIP() << "the build does not name the packer";
-    const uint64_t seed = Setting("Y_GENERATED_SEED", CiSeed);
-    const size_t count = Setting("Y_GENERATED_COUNT", CiCount);
+    // The definitions alone, written down for another packer to judge.
+    const char* dump = std::getenv("Y_GENERATED_DUMP");
     size_t refused = 0, installed = 0;
     const std::regex namesLine("definition\\.xml:[0-9]+: ");
     for (size_t i = 0; i < count; ++i) {
         const gen::Definition d = gen::Generate(seed + i);
+        if (dump != nullptr && *dump != 0) {
+            Write(d, std::string(dump) + "/" + std::to_string(seed + i));
+            continue;
+        }
         std::string problems;
         const std::string folder = sandbox.Path() + "/pack" + std::to_string(i);
         const std::string said = Pack(d, folder);
