@@ -1,5 +1,6 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
-// folder rows with defaults and alternatives, configurations, groups and copies with every flag,
+// folder rows with defaults and alternatives, configurations, groups and copies with every flag
+// (up to thirteen components),
 // files and folders with every "op", links, web and file addresses, closing steps, and paths in
 // every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
 // installation's own names). Each definition comes with the product's files and with the model
@@ -439,8 +440,11 @@ inline Definition Generate(uint64_t seed)
         d.rows.push_back(row);
     }
 
+    // A product of many components (an SDK, a font family) lists them on the components page
+    // instead of showing boxes; each starts checked, as the walk leaves them.
+    const bool many = draw.Chance(8);
     // Configurations: none, or two to three of which the first is offered.
-    if (draw.Chance(45)) {
+    if (!many && draw.Chance(45)) {
         static const std::vector<std::string> ids = {"full", "minimal", "custom"};
         const size_t count = 2 + draw.Below(2);
         for (size_t c = 0; c < count; ++c) {
@@ -453,11 +457,22 @@ inline Definition Generate(uint64_t seed)
     }
 
     // Groups; a name used again joins the earlier component.
-    static const std::vector<std::string> names = {"Program", "Documentation", "Samples", "Plug-ins",
-                                                   "Fonts"};
-    const size_t groupCount = 1 + draw.Below(4);
+    static const std::vector<std::string> names = {
+        "Program",  "Documentation", "Samples", "Plug-ins",  "Fonts",         "Headers",     "Libraries",
+        "Examples", "Tools",         "Themes",  "Templates", "Debug symbols", "Translations"};
+    const size_t groupCount = many ? 9 + draw.Below(5) : 1 + draw.Below(4);
     for (size_t g = 0; g < groupCount; ++g) {
         Group group;
+        if (g >= 4) {
+            // The further components of many: one plain folder each in the main folder.
+            group.name = names[g];
+            group.src = "g" + std::to_string(g);
+            group.destination = Macro(draw, d.rows[0].id) + "/" + group.name;
+            Items(draw, group.items, "g" + std::to_string(g), 1);
+            StoredFiles(group.items, group.src, d.files);
+            d.groups.push_back(group);
+            continue;
+        }
         group.name = g > 0 && draw.Chance(15) ? d.groups[draw.Below(g)].name : names[g];
         group.src = "g" + std::to_string(g);
         const auto earlier = std::find_if(d.groups.begin(), d.groups.end(),
@@ -470,7 +485,7 @@ inline Definition Generate(uint64_t seed)
         } else {
             group.requiredText = draw.Chance(30) ? Flag(draw, true) : "";
             group.windowsText = draw.Chance(10) ? Flag(draw, false) : "";
-            if (draw.Chance(35))
+            if (!many && draw.Chance(35))
                 group.configurations = Configurations(draw, d.configurations);
         }
         group.required = IsOn(group.requiredText, false);
@@ -489,7 +504,7 @@ inline Definition Generate(uint64_t seed)
             copy.hidden = draw.Chance(10);
             copy.createPath = !draw.Chance(20);
             copy.flat = draw.Chance(15);
-            if (!copy.name.empty() && draw.Chance(30))
+            if (!many && !copy.name.empty() && draw.Chance(30))
                 copy.configurations = Configurations(draw, d.configurations);
             if (draw.Chance(50)) {
                 copy.extensionFrom = "txt";

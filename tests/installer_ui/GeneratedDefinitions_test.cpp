@@ -472,7 +472,10 @@ protected:
         if (model.Setup() && !d.groups.empty()) {
             script.push_back("wait \"YSetupWindow/components\"");
             const auto boxes = model.Boxes();
-            for (size_t b = 0; b < boxes.size(); ++b) {
+            // More than eight components are a list, each of which the generator leaves checked.
+            if (boxes.size() > 8)
+                script.push_back("expect \"YSetupWindow/components/componentpanel\" visible");
+            for (size_t b = 0; b < boxes.size() && boxes.size() <= 8; ++b) {
                 const std::string box = "\"YSetupWindow/components/CheckBox" + std::to_string(b) + "\"";
                 if (!boxes[b].second)
                     script.push_back("click " + box);
