@@ -1,5 +1,6 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
-// folder rows with defaults and alternatives, configurations, groups and copies with every flag
+// folder rows with defaults and alternatives, configurations (64-bit ones too), groups and copies
+// with every flag
 // (up to thirteen components),
 // files and folders with every "op", links, web and file addresses, closing steps, and paths in
 // every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
@@ -45,6 +46,7 @@ struct Configuration
     std::string id;
     bool setup = true;
     bool hidden = false;
+    bool x64 = false;
 };
 
 // A file or folder of a group's stored tree.
@@ -452,6 +454,7 @@ inline Definition Generate(uint64_t seed)
             configuration.id = ids[c];
             configuration.setup = c == 0 || !draw.Chance(40);
             configuration.hidden = c > 0 && draw.Chance(15);
+            configuration.x64 = draw.Chance(25);
             d.configurations.push_back(configuration);
         }
     }
@@ -584,6 +587,8 @@ inline Definition Generate(uint64_t seed)
             xml += Attribute("setup", "0");
         if (configuration.hidden)
             xml += Attribute("windows", "0");
+        if (configuration.x64)
+            xml += Attribute("x64", "1");
         xml += ">The " + configuration.id + " set.</configuration>\n";
     }
     for (const Group& group : d.groups) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "WizardTestSupport.h"
+#include "core/YException.h"
 #include "installer/DefinitionGenerator.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer/YUninstallThread.h"
@@ -32,6 +33,7 @@
 #include "io/YFile.h"
 #include "io/YSfx.h"
 #include "support/SystemSandbox.h"
+#include "xml/YXmlItem.h"
 
 namespace {
 
@@ -190,6 +192,13 @@ public:
                 return c.setup;
         return true;
     }
+    bool X64() const
+    {
+        for (const gen::Configuration& c : d.configurations)
+            if (c.id == m_configuration)
+                return c.x64;
+        return false;
+    }
 
     // Whether a component starts checked in the configuration: its first element decides.
     bool StartsChecked(const std::optional<std::string>& list) const
@@ -252,20 +261,25 @@ public:
     std::vector<std::string> UsedFolders() const
     {
         std::vector<std::string> used;
-        for (const auto& [id, folder] : m_rows) {
-            bool named = false;
-            for (const gen::Group& g : d.groups) {
-                named =
-                    named || (Installs(g) && Lower(g.destination).find("{" + id + "}") != std::string::npos);
-                for (const gen::Copy& c : g.copies)
-                    named = named || (Installs(g, c) &&
-                                      Lower(c.destination).find("{" + id + "}") != std::string::npos);
-            }
-            if (named)
+        for (const auto& [id, folder] : m_rows)
+            if (Used(id))
                 used.push_back(folder);
-        }
         return used;
     }
+    // Whether a chosen group or copy names the row.
+    bool Used(const std::string& id) const
+    {
+        const std::string macro = "{" + Lower(id) + "}";
+        bool named = false;
+        for (const gen::Group& g : d.groups) {
+            named = named || (Installs(g) && Lower(g.destination).find(macro) != std::string::npos);
+            for (const gen::Copy& c : g.copies)
+                named = named || (Installs(g, c) && Lower(c.destination).find(macro) != std::string::npos);
+        }
+        return named;
+    }
+    // The folder chosen for the row.
+    std::string Folder(const std::string& id) const { return m_rows.at(Lower(id)); }
 
     const gen::Definition& d;
     std::string mainFolder, menu, store;
@@ -619,6 +633,25 @@ protected:
                 ran += step + "\n";
             if (said != ran)
                 problems.push_back("the closing steps opened\n" + said + "instead of\n" + ran);
+        }
+        // A remembered row is kept under its id, with "64" for a 64-bit configuration.
+        if (!root && chosen.FoldersShown()) {
+            YXmlItem store;
+            try {
+                store.LoadFromFile(Y(chosen.Expand("{userdata}/DefaultPaths.xml")));
+            } catch (const YException&) {
+            }
+            for (const gen::Row& row : d.rows) {
+                if (!row.remembered || !chosen.Used(row.id))
+                    continue;
+                const std::string key = row.id + (chosen.X64() ? "64" : ""),
+                                  other = row.id + (chosen.X64() ? "" : "64");
+                const YXmlItem* path = store.FindSubItemByAttribute(Y("Path"), Y("id"), Y(key));
+                if (path == nullptr || chosen.Place(installtest::S(path->text)) != chosen.Folder(row.id))
+                    problems.push_back("the folder of " + row.id + " is not remembered as " + key);
+                if (store.FindSubItemByAttribute(Y("Path"), Y("id"), Y(other)) != nullptr)
+                    problems.push_back("the folder of " + row.id + " is remembered as " + other);
+            }
         }
         // Nothing outside the chosen and system folders.
         const std::set<std::string> earlier(before.begin(), before.end());
