@@ -1,11 +1,10 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
 // folder rows with defaults and alternatives, configurations (64-bit ones too), groups and copies
-// with every flag
-// (up to thirteen components),
-// files and folders with every "op", links, web and file addresses, closing steps, and paths in
-// every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
-// installation's own names). Each definition comes with the product's files and with the model
-// that says where the installation puts each file for a user and for all users.
+// with every flag (up to thirteen components), files and folders with every "op", programs, links
+// with arguments, web and file addresses, closing steps, and paths in every form (each macro in
+// either letter case, relative, "~", spaces, backslashes, "..", the installation's own names).
+// Each definition comes with the product's files and with the model that says where the
+// installation puts each file for a user and for all users.
 #pragma once
 
 #include <algorithm>
@@ -55,6 +54,7 @@ struct Item
     bool folder = false;
     std::string name;
     std::string op;
+    bool program = false; // a file with an execute bit that the system runs
     std::vector<Item> children;
 };
 
@@ -94,6 +94,7 @@ struct Link
     std::string name;
     std::string destination; // empty with a preset
     std::string preset;
+    std::string arguments; // as written: none unless drawn
     bool desktop = false;
 };
 
@@ -118,16 +119,17 @@ struct Definition
     std::vector<Step> steps;
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
-    // The product's files below the packed folder, by relative path.
+    // The product's files below the packed folder, by relative path, and those with an execute bit.
     std::map<std::string, std::string> files;
+    std::set<std::string> programs;
     std::string xml;
 };
 
 // What a file's content is: its place in the packed folder, so a file found elsewhere says where
-// it came from.
-inline std::string Content(const std::string& source)
+// it came from; a program is a script that does nothing else.
+inline std::string Content(const std::string& source, bool program = false)
 {
-    return "stored " + source + "\n";
+    return (program ? "#!/bin/sh\n# " : "") + std::string("stored ") + source + "\n";
 }
 
 namespace detail {
@@ -310,20 +312,22 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
                 item.name += own;
             files.insert(item.name);
             item.op = FileOp(draw);
+            item.program = draw.Chance(15);
         }
         items.push_back(item);
     }
 }
 
-inline void StoredFiles(const std::vector<Item>& items, const std::string& folder,
-                        std::map<std::string, std::string>& files)
+inline void StoredFiles(const std::vector<Item>& items, const std::string& folder, Definition& d)
 {
     for (const Item& item : items) {
         const std::string path = folder + "/" + item.name;
         if (item.folder) {
-            StoredFiles(item.children, path, files);
+            StoredFiles(item.children, path, d);
         } else if (item.op == "create" || item.op == "update") {
-            files[path] = Content(path);
+            d.files[path] = Content(path, item.program);
+            if (item.program)
+                d.programs.insert(path);
         }
     }
 }
@@ -472,7 +476,7 @@ inline Definition Generate(uint64_t seed)
             group.src = "g" + std::to_string(g);
             group.destination = Macro(draw, d.rows[0].id) + "/" + group.name;
             Items(draw, group.items, "g" + std::to_string(g), 1);
-            StoredFiles(group.items, group.src, d.files);
+            StoredFiles(group.items, group.src, d);
             d.groups.push_back(group);
             continue;
         }
@@ -515,7 +519,7 @@ inline Definition Generate(uint64_t seed)
             }
             group.copies.push_back(copy);
         }
-        StoredFiles(group.items, group.src, d.files);
+        StoredFiles(group.items, group.src, d);
         d.groups.push_back(group);
     }
 
@@ -557,6 +561,12 @@ inline Definition Generate(uint64_t seed)
             link.preset = draw.Chance(70) ? "uninstall" : "update";
         } else {
             link.destination = target();
+            // Arguments are cut at each space and passed as written, to a program only.
+            static const std::vector<std::string> arguments = {
+                "--bank 3",        "-v",           "--open  two ", "\"a b\"", "{destination}/x",
+                "--name=Fennel's", "100% $HOME \\"};
+            if (draw.Chance(35))
+                link.arguments = draw.Pick(arguments);
         }
         link.desktop = draw.Chance(20);
         d.links.push_back(link);
@@ -657,6 +667,8 @@ inline Definition Generate(uint64_t seed)
             element += Attribute("preset", link.preset);
         else
             element += Attribute("destination", link.destination);
+        if (!link.arguments.empty())
+            element += Attribute("arguments", link.arguments);
         if (link.desktop)
             element += Attribute("desktop", "1");
         element += "/>";

@@ -6,6 +6,7 @@
 // Y_GENERATED_SEED and Y_GENERATED_COUNT change the run (tools/generated_definitions.sh);
 // Y_GENERATED_DRAWN_SEED is the second seed of continuous integration, drawn from the commit;
 // Y_GENERATED_DUMP names a folder that receives the definitions and their files instead.
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,8 @@ struct Expected
     std::map<std::string, std::optional<std::string>> files;
     std::set<std::string> folders;
     std::set<std::string> kept;
+    // The files written with an execute bit.
+    std::set<std::string> programs;
     std::vector<std::string> problems;
 };
 
@@ -361,12 +364,17 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
             const auto earlier = expected.files.find(path);
             if (!rewritable && earlier != expected.files.end() && earlier->second)
                 continue;
-            expected.files[path] = gen::Content(from);
+            expected.files[path] = gen::Content(from, item.program);
+            if (item.program)
+                expected.programs.insert(path);
+            else
+                expected.programs.erase(path);
             if (keep)
                 expected.kept.insert(path);
         } else if (item.op == "delete" && rewritable) {
             // A group that may not overwrite deletes nothing, not even a file it wrote itself.
             expected.files[path] = std::nullopt;
+            expected.programs.erase(path);
             expected.kept.erase(path);
         }
     }
@@ -434,8 +442,11 @@ protected:
             const fs::path file = folder + "/files/" + name;
             std::error_code clash;
             fs::create_directories(file.parent_path(), clash);
-            if (!clash && !fs::is_directory(file, clash))
-                WriteText(file, content);
+            if (clash || fs::is_directory(file, clash))
+                continue;
+            WriteText(file, content);
+            if (d.programs.count(name) != 0)
+                fs::permissions(file, fs::perms(0755));
         }
         fs::create_directories(folder + "/files");
         WriteText(folder + "/definition.xml", d.xml);
@@ -541,8 +552,8 @@ protected:
             const std::string written = FileOf(step.destination);
             const bool web = written.find("://") != std::string::npos;
             const std::optional<std::string> file = chosen.Place(written);
-            // The installed setup program is a program: a step starts it rather than opening it.
-            const bool program = !web && file && *file == chosen.mainFolder + "/setup";
+            // A program, the installed setup program too, is started rather than opened.
+            const bool program = !web && file && IsProgram(chosen, *file, expected);
             if (step.enabled && !program && (web || (file && Resolves(chosen, written, expected))))
                 steps.push_back(web ? chosen.Expand(written) : *file);
         }
@@ -600,6 +611,30 @@ protected:
             if (made != there)
                 problems.push_back("the link " + file +
                                    (made ? " is missing" : " is made to nothing installed"));
+            // A program's link starts it with the arguments cut at each space; any other opens its
+            // target and takes none.
+            const std::optional<std::string> target = chosen.Place(written);
+            if (made && there && link.preset.empty() && fs::exists(file + ".desktop") && target) {
+                const std::string entry = ReadText(file + ".desktop");
+                const bool program = IsProgram(chosen, *target, expected);
+                std::vector<std::string> words;
+                const size_t at = entry.find("\nExec=");
+                if (at != std::string::npos)
+                    words = ExecWords(entry.substr(at + 6, entry.find('\n', at + 1) - at - 6));
+                std::vector<std::string> wanted;
+                if (program) {
+                    wanted.push_back(*target);
+                    std::istringstream cut(link.arguments);
+                    for (std::string word; std::getline(cut, word, ' ');)
+                        if (!word.empty())
+                            wanted.push_back(word);
+                    if (!words.empty())
+                        words[0] = chosen.Place(words[0]).value_or(words[0]);
+                }
+                if (words != wanted)
+                    problems.push_back("the link " + file + " runs \"" +
+                                       (at == std::string::npos ? "" : entry.substr(at + 1)) + "\"");
+            }
         }
         // The closing steps that ran, in any order: one not waited for may open after the next.
         if (!root) {
@@ -744,6 +779,56 @@ protected:
         const auto found = expected.files.find(path);
         return (found != expected.files.end() && found->second) || isFolder(path) ||
                path == model.mainFolder + "/setup";
+    }
+
+    // Whether the installed file is one the system runs: written with an execute bit (the
+    // installed setup program too) where programs may run.
+    static bool IsProgram(const Model& model, const std::string& path, const Expected& expected)
+    {
+        struct statvfs mount = {};
+        if (statvfs(path.c_str(), &mount) == 0 && (mount.f_flag & ST_NOEXEC) != 0)
+            return false;
+        return expected.programs.count(path) != 0 || path == model.mainFolder + "/setup";
+    }
+
+    // The words of a desktop entry's Exec value: the value's own escapes, then the quoting of
+    // its arguments, and "%%" for "%".
+    static std::vector<std::string> ExecWords(const std::string& value)
+    {
+        std::string line;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] != '\\' || i + 1 == value.size()) {
+                line += value[i];
+                continue;
+            }
+            const char next = value[++i];
+            line += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        }
+        std::vector<std::string> words;
+        std::string word;
+        bool quoted = false, open = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '%' && i + 1 < line.size() && line[i + 1] == '%') {
+                word += '%';
+                ++i;
+            } else if (quoted && c == '\\' && i + 1 < line.size()) {
+                word += line[++i];
+            } else if (c == '"') {
+                quoted = !quoted;
+                open = true;
+            } else if (c == ' ' && !quoted) {
+                if (open || !word.empty())
+                    words.push_back(word);
+                word.clear();
+                open = false;
+            } else {
+                word += c;
+            }
+        }
+        if (open || !word.empty())
+            words.push_back(word);
+        return words;
     }
 
     // Whether the path is a folder on the way to an expected file.
