@@ -1,10 +1,10 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
 // folder rows with defaults and alternatives, configurations (64-bit ones too), groups and copies
 // with every flag (up to thirteen components), files and folders with every "op", programs, links
-// with arguments, web and file addresses, closing steps, and paths in every form (each macro in
-// either letter case, relative, "~", spaces, backslashes, "..", the installation's own names).
-// Each definition comes with the product's files and with the model that says where the
-// installation puts each file for a user and for all users.
+// with arguments, web and file addresses, steps on the start page and closing steps, and paths in
+// every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
+// installation's own names). Each definition comes with the product's files and with the model
+// that says where the installation puts each file for a user and for all users.
 #pragma once
 
 #include <algorithm>
@@ -104,7 +104,12 @@ struct Step
     std::string text;
     bool enabled = true;
     bool wait = false;
+    bool installed = false; // names what the installation makes
 };
+
+// A step on the start page that names what the installation makes, which nothing has installed
+// yet when the start page passes: the packer refuses it. Off until the packer does.
+constexpr bool StartStepsOnInstalledFiles = false;
 
 struct Definition
 {
@@ -117,6 +122,7 @@ struct Definition
     std::vector<Group> groups;
     std::vector<Link> links;
     std::vector<Step> steps;
+    std::vector<Step> startSteps; // on the introduction page
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
     // The product's files below the packed folder, by relative path, and those with an execute bit.
@@ -581,12 +587,33 @@ inline Definition Generate(uint64_t seed)
         d.steps.push_back(step);
     }
 
+    // A step on the start page opens a web page or a folder that is there before the installation.
+    if (d.introduction && draw.Chance(25)) {
+        Step step;
+        const size_t form = draw.Below(100);
+        if (form < 25 && StartStepsOnInstalledFiles && !targets.empty()) {
+            step.destination = draw.Pick(targets);
+            step.installed = true;
+        } else if (form < 60 && !d.existing.empty()) {
+            step.destination = draw.Pick(d.existing);
+        } else {
+            step.destination = "http://127.0.0.1:9/start" + std::to_string(seed % 89);
+        }
+        step.wait = draw.Chance(30);
+        d.startSteps.push_back(step);
+    }
+
     // The document, one element a line so that a refusal's line names one element.
     std::string& xml = d.xml;
     xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     xml += "<install" + Attribute("name", d.product) + ">\n";
-    if (d.introduction)
-        xml += "  <onstart><info type=\"introduction\"/></onstart>\n";
+    if (d.introduction) {
+        xml += "  <onstart>\n    <info type=\"introduction\"/>\n";
+        for (const Step& step : d.startSteps)
+            xml += "    <execute" + Attribute("destination", step.destination) +
+                   (step.wait ? Attribute("wait", "1") : "") + "/>\n";
+        xml += "  </onstart>\n";
+    }
     if (d.licence) {
         xml += "  <licence name=\"licence.txt\"/>\n";
         d.files["licence.txt"] = "The licence.\n";

@@ -469,9 +469,9 @@ protected:
     }
 
     // The walk through every page of one installation, choosing the configuration and checking
-    // every component.
-    std::vector<std::string> Script(const Model& model, const std::string& configuration, size_t runningSteps,
-                                    bool root)
+    // every component, answering the boxes of the steps on the start page and of the closing steps.
+    std::vector<std::string> Script(const Model& model, const std::string& configuration, size_t startSteps,
+                                    size_t runningSteps)
     {
         const gen::Definition& d = model.d;
         std::vector<std::string> script;
@@ -479,8 +479,15 @@ protected:
             script.push_back("wait \"YSetupWindow/" + page + "\"");
             script.push_back("click \"YSetupWindow/Next\"");
         };
-        if (d.introduction)
+        // Nobody to open a step's file for as root: each says so in its box.
+        const auto boxes = [&](size_t count) {
+            for (size_t s = 0; s < count; ++s)
+                script.insert(script.end(), {"wait \"Information\"", "advance 100", "key enter"});
+        };
+        if (d.introduction) {
             next("onstart");
+            boxes(startSteps);
+        }
         if (d.licence) {
             script.push_back("wait \"YSetupWindow/licence\"");
             script.push_back("click \"YSetupWindow/licence/licenceagree\"");
@@ -513,11 +520,7 @@ protected:
         script.push_back("wait \"YSetupWindow/onsuccess\" 3600000");
         script.push_back("advance 100");
         script.push_back("click \"YSetupWindow/Exit\"");
-        if (root) {
-            // Nobody to open a closing step's file for: each says so in its box.
-            for (size_t s = 0; s < runningSteps; ++s)
-                script.insert(script.end(), {"wait \"Information\"", "advance 100", "key enter"});
-        }
+        boxes(runningSteps);
         return script;
     }
 
@@ -547,7 +550,18 @@ protected:
         // Closing steps that run: on, and a web address or a file that is there.
         Expected expected = Expect(chosen);
         problems.insert(problems.end(), expected.problems.begin(), expected.problems.end());
+        // The start page's steps open what is there before anything is installed.
         std::vector<std::string> steps;
+        for (const gen::Step& step : d.startSteps) {
+            if (step.installed && Resolves(chosen, FileOf(step.destination), expected))
+                problems.push_back("the step on the start page opens \"" + step.destination +
+                                   "\", which is installed after it, yet it packed");
+            else
+                steps.push_back(step.destination.find("://") != std::string::npos
+                                    ? chosen.Expand(step.destination)
+                                    : chosen.Place(step.destination).value_or(step.destination));
+        }
+        const size_t startSteps = steps.size();
         for (const gen::Step& step : d.steps) {
             const std::string written = FileOf(step.destination);
             const bool web = written.find("://") != std::string::npos;
@@ -560,7 +574,8 @@ protected:
 
         const fs::path previous = fs::current_path();
         fs::current_path(current);
-        const std::vector<std::string> script = Script(chosen, configuration, root ? steps.size() : 0, root);
+        const std::vector<std::string> script =
+            Script(chosen, configuration, root ? startSteps : 0, root ? steps.size() - startSteps : 0);
         Walked walked;
         std::string failure;
         {
