@@ -1,10 +1,11 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
 // folder rows with defaults and alternatives, configurations (64-bit ones too), groups and copies
 // with every flag (up to thirteen components), files and folders with every "op", programs, links
-// with arguments, web and file addresses, steps on the start page and closing steps, and paths in
-// every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
-// installation's own names). Each definition comes with the product's files and with the model
-// that says where the installation puts each file for a user and for all users.
+// with arguments, web and file addresses, steps on the start page and closing steps, paths in every
+// form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
+// installation's own names), and signed update packages. Each definition comes with the product's
+// files and with the model that says where the installation puts each file for a user and for
+// all users.
 #pragma once
 
 #include <algorithm>
@@ -111,6 +112,35 @@ struct Step
 // yet when the start page passes: the packer refuses it. Off until the packer does.
 constexpr bool StartStepsOnInstalledFiles = false;
 
+// A group of an update package, which goes into the installation's group of its folder.
+struct PackageGroup
+{
+    std::string destination;
+    std::string src;
+    std::vector<Item> items; // files only
+    bool outside = false;    // a folder no installation takes
+};
+
+// An update that the update manager installs: its definition and files.
+struct Package
+{
+    std::vector<PackageGroup> groups;
+    std::map<std::string, std::string> files;
+    std::string xml;
+};
+
+// A package's folder that no installation takes, whatever folders its user chose (a hidden folder
+// of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
+// until the packer does.
+constexpr bool UpdatesOutsideTheInstallation = false;
+// Components left out of an installation that an update then meets: the update writes none of
+// their files. Off until the update manager follows the user's choice.
+constexpr bool UpdatesOverLeftOutComponents = false;
+
+// The times of a product that takes an update, and of its update.
+constexpr const char* ProductTime = "2026-01-01 12:00:00";
+constexpr const char* UpdateTime = "2026-03-01 12:00:00";
+
 struct Definition
 {
     uint64_t seed = 0;
@@ -123,6 +153,8 @@ struct Definition
     std::vector<Link> links;
     std::vector<Step> steps;
     std::vector<Step> startSteps; // on the introduction page
+    std::optional<Package> update;
+    std::set<std::string> leftOut; // components the user leaves out
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
     // The product's files below the packed folder, by relative path, and those with an execute bit.
@@ -603,10 +635,80 @@ inline Definition Generate(uint64_t seed)
         d.startSteps.push_back(step);
     }
 
+    // An update of the product: into the folders of plain groups, or new ones in the main folder.
+    if (draw.Chance(30)) {
+        Package package;
+        std::vector<const Group*> plain;
+        for (const Group& group : d.groups)
+            if (group.rewritable && group.uninstall && group.copies.empty() && !group.flat)
+                plain.push_back(&group);
+        const size_t count = 1 + draw.Below(2);
+        for (size_t p = 0; p < count; ++p) {
+            PackageGroup group;
+            group.src = "p" + std::to_string(p);
+            const Group* into = nullptr;
+            const size_t form = draw.Below(100);
+            if (form < 55 && !plain.empty()) {
+                into = draw.Pick(plain);
+                group.destination = into->destination;
+            } else if (form < 85 || !UpdatesOutsideTheInstallation) {
+                group.destination = Macro(draw, d.rows[0].id) + "/Update " + std::to_string(p);
+            } else {
+                static const std::vector<std::string> odd = {"{user}/.ssh", "/etc/quire", "{fonts}",
+                                                             "{ROW}/../../..", "{ROW}/plugins/../.."};
+                group.destination = draw.Pick(odd);
+                const size_t at = group.destination.find("ROW");
+                if (at != std::string::npos)
+                    group.destination.replace(at, 3, d.rows[0].id);
+                group.outside = true;
+            }
+            std::vector<std::string> names;
+            if (into != nullptr)
+                for (const Item& item : into->items)
+                    if (!item.folder && (item.op == "create" || item.op == "update"))
+                        names.push_back(item.name);
+            const size_t files = 1 + draw.Below(3);
+            for (size_t i = 0; i < files; ++i) {
+                Item item;
+                item.op = draw.Chance(50) ? "update" : "create";
+                item.name = !names.empty() && draw.Chance(50)
+                                ? draw.Pick(names)
+                                : "u" + std::to_string(p) + char('a' + i) + ".txt";
+                if (std::any_of(group.items.begin(), group.items.end(),
+                                [&](const Item& other) { return other.name == item.name; }))
+                    continue;
+                package.files[group.src + "/" + item.name] = Content(group.src + "/" + item.name);
+                group.items.push_back(item);
+            }
+            package.groups.push_back(group);
+        }
+        package.xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install" +
+                      Attribute("name", d.product + " update") + ">\n  <updateinformation" +
+                      Attribute("name", d.product + " 1.1") + Attribute("time", UpdateTime) +
+                      ">A fix.</updateinformation>\n";
+        for (const PackageGroup& group : package.groups) {
+            package.xml += "  <files" + Attribute("destination", group.destination) +
+                           Attribute("src", group.src) + ">\n";
+            WriteItems(group.items, "    ", package.xml);
+            package.xml += "  </files>\n";
+        }
+        package.xml += "</install>\n";
+        d.update = package;
+        // The update meets an installation made with some components left out.
+        if (UpdatesOverLeftOutComponents && !many && d.configurations.empty())
+            for (const Group& group : d.groups)
+                if (draw.Chance(35))
+                    d.leftOut.insert(group.name);
+    }
+
     // The document, one element a line so that a refusal's line names one element.
     std::string& xml = d.xml;
     xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    xml += "<install" + Attribute("name", d.product) + ">\n";
+    xml += "<install" + Attribute("name", d.product);
+    // Its update server is the default one, which the test names.
+    if (d.update)
+        xml += Attribute("id", "generated" + std::to_string(seed)) + Attribute("time", ProductTime);
+    xml += ">\n";
     if (d.introduction) {
         xml += "  <onstart>\n    <info type=\"introduction\"/>\n";
         for (const Step& step : d.startSteps)

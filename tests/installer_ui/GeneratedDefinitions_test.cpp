@@ -25,11 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "UpdateTestSupport.h"
 #include "WizardTestSupport.h"
 #include "core/YException.h"
 #include "installer/DefinitionGenerator.h"
 #include "installer/ThreadTestSupport.h"
 #include "installer/YUninstallThread.h"
+#include "installer_ui/InstallerUiTexts.h"
 #include "installer_ui/YProcessingSetupPage.h"
 #include "io/YFile.h"
 #include "io/YSfx.h"
@@ -224,6 +226,8 @@ public:
     {
         if (g.hidden)
             return false;
+        if (!g.required && d.leftOut.count(g.name) != 0)
+            return false;
         return g.required || Setup() || StartsChecked(First(g.name)->configurations);
     }
     bool Installs(const gen::Group& g, const gen::Copy& c) const
@@ -233,6 +237,8 @@ public:
             return false;
         if (c.name.empty())
             return c.required || Installs(g);
+        if (!c.required && d.leftOut.count(c.name) != 0)
+            return false;
         return c.required || Setup() || StartsChecked(FirstCopy(c.name)->configurations);
     }
 
@@ -430,7 +436,13 @@ bool Above(const std::string& path, const std::string& folder)
     return folder.rfind(path + "/", 0) == 0;
 }
 
-class GeneratedDefinitions : public wizardtest::WizardTest
+// An update as its publisher serves it: the package, the index with its digest, its signature.
+struct Served
+{
+    std::string package, index, signature;
+};
+
+class GeneratedDefinitions : public updatetest::UpdateTest
 {
 protected:
     // The definition and its product's files as an author lays them out.
@@ -453,11 +465,13 @@ protected:
     }
 
     // Packs the definition as an author would; empty when it packed, else what the packer said.
+    // A product that takes updates is signed with the publisher's key.
     std::string Pack(const gen::Definition& d, const std::string& folder)
     {
         Write(d, folder);
         WriteText(folder + "/stub", threadtest::StubProgram);
-        const std::string command = Quote(installtest::YpackPath) + " pack --unsigned --program " +
+        const std::string signing = d.update ? "--key " + Quote(PublisherKey()) : "--unsigned";
+        const std::string command = Quote(installtest::YpackPath) + " pack " + signing + " --program " +
                                     Quote(folder + "/stub") + " " + Quote(folder + "/definition.xml") + " " +
                                     Quote(folder + "/files") + " " + Quote(folder + "/installer") + " >" +
                                     Quote(folder + "/ypack.log") + " 2>&1";
@@ -468,8 +482,152 @@ protected:
         return said.empty() ? "(nothing)" : said;
     }
 
+    // The publisher's key, made on first use.
+    std::string PublisherKey()
+    {
+        const std::string key = sandbox.Path() + "/publisher.key";
+        if (!fs::exists(key))
+            installtest::RunPacker("keygen " + Quote(key), sandbox.Path() + "/keygen.log");
+        return key;
+    }
+
+    // Packs the update as its publisher does, with its digest in the signed index; what the packer
+    // said when it refused.
+    std::string PackUpdate(const gen::Package& package, const std::string& folder, Served& served)
+    {
+        for (const auto& [name, content] : package.files)
+            WriteText(folder + "/update/" + name, content);
+        fs::create_directories(folder + "/update");
+        WriteText(folder + "/package.xml", package.xml);
+        const std::string log = folder + "/package.log";
+        const int status = std::system((Quote(installtest::YpackPath) + " dat --unsigned " +
+                                        Quote(folder + "/package.xml") + " " + Quote(folder + "/update") +
+                                        " " + Quote(folder + "/package") + " >" + Quote(log) + " 2>&1")
+                                           .c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return ReadText(log).empty() ? "(nothing)" : ReadText(log);
+        served.package = ReadText(folder + "/package/setup.dat");
+        const std::string digest =
+            installtest::RunPacker("digest " + Quote(folder + "/package/setup.dat"), log).substr(0, 64);
+        served.index = "<index><update name=\"Fix\" size=\"" + std::to_string(served.package.size()) +
+                       "\" time=\"" + gen::UpdateTime + "\" filename=\"fix.ypk\" sha256=\"" + digest +
+                       "\">A fix.</update></index>";
+        WriteText(folder + "/index.xml", served.index);
+        installtest::RunPacker("sign " + Quote(folder + "/index.xml") + " " + Quote(PublisherKey()), log);
+        served.signature = ReadText(folder + "/index.xml.sig");
+        return "";
+    }
+
+    // The update manager of the installation installs the served update from a loopback server;
+    // each file lands where the package and the user's choice say, the box says "installed" only
+    // when it wrote, and the uninstaller later removes what it wrote.
+    std::vector<std::string> Update(const Model& chosen, const Served& served, Expected& expected)
+    {
+        std::vector<std::string> problems;
+        const gen::Package& package = *chosen.d.update;
+        // Where each file goes: into the folder of a chosen group, or a new group's in the main
+        // folder; nothing into the folder of components left out.
+        bool refused = false;
+        std::map<std::string, std::string> writes;
+        for (const gen::PackageGroup& group : package.groups) {
+            const std::optional<std::string> folder = chosen.Place(group.destination);
+            refused = refused || group.outside || !folder;
+            if (refused)
+                continue;
+            bool there = false, chosenThere = false, keptThere = false;
+            for (const gen::Group& g : chosen.d.groups) {
+                if (g.hidden || chosen.Place(g.destination) != folder)
+                    continue;
+                there = true;
+                chosenThere = chosenThere || chosen.Installs(g);
+                keptThere = keptThere || !g.rewritable || !g.uninstall;
+            }
+            if (there && !chosenThere)
+                continue;
+            for (const gen::Item& item : group.items) {
+                writes[*folder + "/" + item.name] = gen::Content(group.src + "/" + item.name);
+                if (keptThere)
+                    expected.kept.insert(*folder + "/" + item.name);
+            }
+        }
+        updatetest::FakeUpdateServer updates;
+        updates.SetIndex(updatetest::Ok(served.index));
+        updates.SetIndexSignature(updatetest::Ok(served.signature));
+        updates.SetPackage("fix", updatetest::Ok(served.package));
+        YUpdateInstallerWindow::SetDefaultUpdateHost(Y(updates.HostPort()));
+        const YString previous = YFile::GetCurrentDirectory();
+        YFile::SetCurrentDirectory(Y(chosen.mainFolder));
+        const size_t failures = steps.GetFailures().size();
+        std::string box, failure;
+        int32_t exitCode = -1;
+        {
+            // The wizard's walk took the display's idle hook for its own steps: these steps take it
+            // back, and boxes show as windows, as they do in the walk.
+            Core().SetIdleHook(&steps);
+            YDialogResponder dialogs(YMessageService::Current());
+            YMessageResponderScope scope(dialogs);
+            YUpdateInstallerWindow window(nullptr);
+            // Offered, it is installed; a box that comes first ends the run.
+            const auto end = When(
+                "the end", [this] { return !ShownBox().empty(); },
+                [this, &box] {
+                    box = ShownBox();
+                    Click(Find<YMessageDialogWindow>()->GetButton(0));
+                });
+            Steps({When(
+                "offered", [&] { return !window.GetOfferedUpdates().empty() || !ShownBox().empty(); },
+                [&, end] {
+                    if (!ShownBox().empty()) {
+                        end.action();
+                        return;
+                    }
+                    Click(window.GetProcessButton());
+                    Steps({end});
+                })});
+            failure = Failure([&] { window.RunListMode(); });
+            exitCode = window.GetProcessingThread().GetExitCode();
+        }
+        YFile::SetCurrentDirectory(previous);
+        const std::vector<std::string> failed = steps.GetFailures();
+        for (size_t f = failures; f < failed.size(); ++f)
+            problems.push_back("the update manager's walk: " + failed[f]);
+        std::string asked;
+        for (const std::string& target : updates.Targets())
+            asked += " " + target;
+        const std::string said = "the update manager said \"" + box + "\" (" + failure + "), ended " +
+                                 std::to_string(exitCode) + ", asked" + asked;
+        if (refused) {
+            if (box == InstallerUiTexts::UpdatesInstalled || exitCode == 0)
+                problems.push_back("a package into a folder no installation takes: " + said);
+            return problems;
+        }
+        if (box != InstallerUiTexts::UpdatesInstalled || exitCode != 0) {
+            problems.push_back(said);
+            return problems;
+        }
+        for (const auto& [file, content] : writes) {
+            if (!(fs::is_regular_file(file) && ReadText(file) == content))
+                problems.push_back("the update wrote no " + file);
+            expected.files[file] = content;
+        }
+        // Nothing in the folders of the components left out.
+        for (const gen::PackageGroup& group : package.groups)
+            for (const gen::Item& item : group.items) {
+                const std::string file = chosen.Place(group.destination).value_or("") + "/" + item.name;
+                if (writes.count(file) == 0 && fs::exists(file) &&
+                    ReadText(file) == gen::Content(group.src + "/" + item.name))
+                    problems.push_back("the update wrote " + file + " of a component left out");
+            }
+        YXmlItem state;
+        state.LoadFromFile(Y(chosen.mainFolder + "/setup.state"));
+        if (installtest::S(state.GetAttribute(Y("time"), YString())) != gen::UpdateTime)
+            problems.push_back("the update is not recorded: " + said);
+        return problems;
+    }
+
     // The walk through every page of one installation, choosing the configuration and checking
-    // every component, answering the boxes of the steps on the start page and of the closing steps.
+    // every component the user does not leave out, answering the boxes of the steps on the start page and of
+    // the closing steps.
     std::vector<std::string> Script(const Model& model, const std::string& configuration, size_t startSteps,
                                     size_t runningSteps)
     {
@@ -509,9 +667,10 @@ protected:
                 script.push_back("expect \"YSetupWindow/components/componentpanel\" visible");
             for (size_t b = 0; b < boxes.size() && boxes.size() <= 8; ++b) {
                 const std::string box = "\"YSetupWindow/components/CheckBox" + std::to_string(b) + "\"";
-                if (!boxes[b].second)
+                const bool chosen = d.leftOut.count(boxes[b].first) == 0;
+                if (boxes[b].second != chosen)
                     script.push_back("click " + box);
-                script.push_back("expect " + box + " checked");
+                script.push_back("expect " + box + (chosen ? " checked" : " unchecked"));
             }
             script.push_back("click \"YSetupWindow/Next\"");
         }
@@ -526,7 +685,8 @@ protected:
 
     // One installation in a sandbox of its own and its removal; what went wrong.
     std::vector<std::string> InstallAndRemove(const gen::Definition& d, const std::string& installer,
-                                              bool root, const std::string& configuration)
+                                              bool root, const std::string& configuration,
+                                              const Served* served)
     {
         std::vector<std::string> problems;
         SystemSandbox box(root ? 0 : 1000);
@@ -726,6 +886,12 @@ protected:
                 problems.push_back(full + " lies outside the chosen and system folders");
         }
 
+        // An update then, as the installation's user runs it.
+        if (served != nullptr) {
+            const std::vector<std::string> updated = Update(chosen, *served, expected);
+            problems.insert(problems.end(), updated.begin(), updated.end());
+        }
+
         // The uninstaller leaves what stays.
         if (chosen.mainFolder.empty() || !fs::exists(chosen.mainFolder + "/setup.state")) {
             problems.push_back("no setup.state in the main folder " + chosen.mainFolder);
@@ -914,6 +1080,21 @@ std::string GeneratedDefinitions::Check(const gen::Definition& d, const std::str
         for (const std::string& flag : {g.requiredText, g.windowsText})
             if (!flag.empty() && !gen::IsNumber(flag))
                 problems += "the flag \"" + flag + "\" packed\n";
+    // The update, refused by its packer only for a folder that no installation takes.
+    Served served;
+    bool serving = false;
+    if (d.update) {
+        const std::string said = PackUpdate(*d.update, folder, served);
+        const bool outside = std::any_of(d.update->groups.begin(), d.update->groups.end(),
+                                         [](const gen::PackageGroup& group) { return group.outside; });
+        serving = said.empty();
+        if (!said.empty() && !outside)
+            problems += "the update was refused: " + said + d.update->xml;
+        else if (said.empty() && outside)
+            problems += "an update into a folder no installation takes packed\n" + d.update->xml;
+        else if (!said.empty() && !std::regex_search(said, std::regex("package\\.xml:[0-9]+: ")))
+            problems += "the update was refused without a line: " + said;
+    }
     std::vector<std::string> configurations;
     for (const gen::Configuration& c : d.configurations)
         if (!c.hidden)
@@ -923,7 +1104,7 @@ std::string GeneratedDefinitions::Check(const gen::Definition& d, const std::str
     for (const bool root : {false, true}) {
         for (const std::string& configuration : configurations) {
             const std::vector<std::string> found =
-                InstallAndRemove(d, folder + "/installer", root, configuration);
+                InstallAndRemove(d, folder + "/installer", root, configuration, serving ? &served : nullptr);
             for (const std::string& problem : found)
                 problems += std::string(root ? "root" : "user") + ", configuration \"" + configuration +
                             "\": " + problem + "\n";
