@@ -137,6 +137,11 @@ constexpr bool UpdatesOutsideTheInstallation = false;
 // their files. Off until the update manager follows the user's choice.
 constexpr bool UpdatesOverLeftOutComponents = false;
 
+// A file entry "delete" whose name the installation makes a folder of (a folder flattened by
+// "ignoresubdirs" beside a bundle of that name): the uninstaller then fails on that folder. Off
+// until it passes over it.
+constexpr bool DeletesAtAFoldersName = false;
+
 // The times of a product that takes an update, and of its update.
 constexpr const char* ProductTime = "2026-01-01 12:00:00";
 constexpr const char* UpdateTime = "2026-03-01 12:00:00";
@@ -339,6 +344,8 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             if (item.op == "delete") {
                 // A folder that goes holds only what goes with it.
                 for (Item& child : item.children) {
+                    if (child.folder && !DeletesAtAFoldersName)
+                        child.name += "-old";
                     child.folder = false;
                     child.children.clear();
                     child.op = "delete";
@@ -522,7 +529,9 @@ inline Definition Generate(uint64_t seed)
         group.src = "g" + std::to_string(g);
         const auto earlier = std::find_if(d.groups.begin(), d.groups.end(),
                                           [&](const Group& other) { return other.name == group.name; });
-        group.destination = Destination(draw, d.rows, group.name);
+        // Plug-ins of several components often share one folder.
+        group.destination = g > 0 && draw.Chance(12) ? d.groups[draw.Below(g)].destination
+                                                     : Destination(draw, d.rows, group.name);
         if (earlier != d.groups.end()) {
             group.requiredText = earlier->requiredText;
             group.windowsText = earlier->windowsText;

@@ -559,7 +559,8 @@ protected:
         YFile::SetCurrentDirectory(Y(chosen.mainFolder));
         const size_t failures = steps.GetFailures().size();
         std::string box, failure;
-        int32_t exitCode = -1;
+        // The outcome gives the program's exit code: 0 completed, 1 failed, 2 left.
+        YRunOutcome outcome = YRunOutcome::Left;
         {
             // The wizard's walk took the display's idle hook for its own steps: these steps take it
             // back, and boxes show as windows, as they do in the walk.
@@ -584,8 +585,7 @@ protected:
                     Click(window.GetProcessButton());
                     Steps({end});
                 })});
-            failure = Failure([&] { window.RunListMode(); });
-            exitCode = window.GetProcessingThread().GetExitCode();
+            failure = Failure([&] { outcome = window.RunListMode(); });
         }
         YFile::SetCurrentDirectory(previous);
         const std::vector<std::string> failed = steps.GetFailures();
@@ -594,14 +594,14 @@ protected:
         std::string asked;
         for (const std::string& target : updates.Targets())
             asked += " " + target;
-        const std::string said = "the update manager said \"" + box + "\" (" + failure + "), ended " +
-                                 std::to_string(exitCode) + ", asked" + asked;
+        const std::string said = "the update manager said \"" + box + "\" (" + failure + "), outcome " +
+                                 std::to_string(static_cast<int>(outcome)) + ", asked" + asked;
         if (refused) {
-            if (box == InstallerUiTexts::UpdatesInstalled || exitCode == 0)
+            if (box == InstallerUiTexts::UpdatesInstalled || outcome != YRunOutcome::Failed)
                 problems.push_back("a package into a folder no installation takes: " + said);
             return problems;
         }
-        if (box != InstallerUiTexts::UpdatesInstalled || exitCode != 0) {
+        if (box != InstallerUiTexts::UpdatesInstalled || outcome != YRunOutcome::Completed) {
             problems.push_back(said);
             return problems;
         }
@@ -902,8 +902,13 @@ protected:
             YUninstallThread removal;
             removal.window = &uninstaller;
             threadtest::RunToFinish(removal);
-            if (removal.GetErrors() != 0)
-                problems.push_back("the uninstaller had " + std::to_string(removal.GetErrors()) + " errors");
+            if (removal.GetErrors() != 0) {
+                std::string left;
+                for (const YString& leftover : removal.GetLeftovers())
+                    left += "\n  " + installtest::S(leftover);
+                problems.push_back("the uninstaller had " + std::to_string(removal.GetErrors()) +
+                                   " errors, leaving:" + left);
+            }
         }
         for (const std::string& entry : installtest::Tree(box.Path())) {
             const std::string full = box.Path() + "/" + entry;
