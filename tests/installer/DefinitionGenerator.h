@@ -3,9 +3,9 @@
 // with every flag (up to thirteen components), files and folders with every "op", programs, links
 // with arguments, web and file addresses, steps on the start page and closing steps, paths in every
 // form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
-// installation's own names), and signed update packages. Each definition comes with the product's
-// files and with the model that says where the installation puts each file for a user and for
-// all users.
+// installation's own names), older products to remove first, and signed update packages. Each definition
+// comes with the product's files and with the model that says where the installation puts each file for a
+// user and for all users.
 #pragma once
 
 #include <algorithm>
@@ -146,6 +146,13 @@ constexpr bool DeletesAtAFoldersName = false;
 constexpr const char* ProductTime = "2026-01-01 12:00:00";
 constexpr const char* UpdateTime = "2026-03-01 12:00:00";
 
+// An older product that the wizard offers to remove first, installed or not.
+struct Earlier
+{
+    std::string name;
+    bool installed = false;
+};
+
 struct Definition
 {
     uint64_t seed = 0;
@@ -160,6 +167,7 @@ struct Definition
     std::vector<Step> startSteps; // on the introduction page
     std::optional<Package> update;
     std::set<std::string> leftOut; // components the user leaves out
+    std::vector<Earlier> earlier;
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
     // The product's files below the packed folder, by relative path, and those with an execute bit.
@@ -710,6 +718,17 @@ inline Definition Generate(uint64_t seed)
                     d.leftOut.insert(group.name);
     }
 
+    // Older products to remove first.
+    if (draw.Chance(15)) {
+        const std::vector<std::string> names = {d.product + " Legacy", d.product + " Lite",
+                                                "Not Here " + std::to_string(seed % 10)};
+        const size_t count = 1 + draw.Below(2);
+        for (size_t e = 0; e < count; ++e)
+            d.earlier.push_back({names[(e + draw.Below(2)) % names.size()], draw.Chance(60)});
+        if (d.earlier.size() == 2 && d.earlier[0].name == d.earlier[1].name)
+            d.earlier.pop_back();
+    }
+
     // The document, one element a line so that a refusal's line names one element.
     std::string& xml = d.xml;
     xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
@@ -729,6 +748,8 @@ inline Definition Generate(uint64_t seed)
         xml += "  <licence name=\"licence.txt\"/>\n";
         d.files["licence.txt"] = "The licence.\n";
     }
+    for (const Earlier& earlier : d.earlier)
+        xml += "  <uninstall>" + Escape(earlier.name) + "</uninstall>\n";
     for (const Configuration& configuration : d.configurations) {
         xml += "  <configuration" + Attribute("id", configuration.id) + Attribute("name", configuration.id);
         if (!configuration.setup)

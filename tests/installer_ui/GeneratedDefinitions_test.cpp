@@ -704,6 +704,21 @@ protected:
         // The folders there before, then the rows as the folders page proposes them among them.
         for (const std::string& existing : d.existing)
             fs::create_directories(*Model(d, box, root, configuration).Place(existing));
+        // Older products installed before, whose uninstallers write down that they ran.
+        const std::string older = box.Path() + "/walk/older.log";
+        fs::create_directories(box.Path() + "/walk");
+        std::string olderRuns;
+        for (const gen::Earlier& earlier : d.earlier) {
+            if (!earlier.installed)
+                continue;
+            const std::string folder =
+                installtest::S(YFile::GetSystemPath(5)) + "/Olvenworks/" + earlier.name;
+            WriteText(folder + "/setup.state", "<install name=\"" + earlier.name + "\"/>");
+            WriteText(folder + "/setup",
+                      "#!/bin/sh\nprintf '%s %s\\n' \"$0\" \"$*\" >> " + Quote(older) + "\n");
+            fs::permissions(folder + "/setup", fs::perms(0755));
+            olderRuns += folder + "/setup uninstall\n";
+        }
         const Model chosen(d, box, root, configuration);
         const std::vector<std::string> before = installtest::Tree(box.Path());
 
@@ -737,8 +752,20 @@ protected:
         const std::vector<std::string> script =
             Script(chosen, configuration, root ? startSteps : 0, root ? steps.size() - startSteps : 0);
         Walked walked;
-        std::string failure;
+        std::string failure, question;
         {
+            // The wizard asks before its first page whether to remove the older products there.
+            YDialogResponder dialogs(YMessageService::Current());
+            YMessageResponderScope scope(dialogs);
+            if (!olderRuns.empty()) {
+                Core().SetIdleHook(&this->steps);
+                Steps({When(
+                    "the question", [this] { return !ShownBox().empty(); },
+                    [this, &question] {
+                        question = ShownBox();
+                        Click(Find<YMessageDialogWindow>()->GetButton(0));
+                    })});
+            }
             YSfx payload(Y(installer));
             YLargeResourceLibrary container;
             container.Open(payload);
@@ -757,6 +784,14 @@ protected:
                                "\":\n" + text + walked.transcript);
             return problems;
         }
+
+        // Yes removes each older product there, in order, and no other.
+        if (ReadText(older) != olderRuns)
+            problems.push_back("the older products' uninstallers ran\n" + ReadText(older) + "instead of\n" +
+                               olderRuns);
+        for (const gen::Earlier& earlier : d.earlier)
+            if (earlier.installed && question.find("\n" + earlier.name + "\n") == std::string::npos)
+                problems.push_back("the question \"" + question + "\" does not name " + earlier.name);
 
         // Every file where the definition names it, with its content; none that a group deletes.
         for (const auto& [file, content] : expected.files) {
