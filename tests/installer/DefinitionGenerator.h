@@ -3,9 +3,9 @@
 // with every flag (up to thirteen components), files and folders with every "op", programs, links
 // with arguments, web and file addresses, steps on the start page and closing steps, paths in every
 // form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
-// installation's own names), older products to remove first, and signed update packages. Each definition
-// comes with the product's files and with the model that says where the installation puts each file for a
-// user and for all users.
+// installation's own names), older products to remove first, factory presets merged into the
+// user's own, and signed update packages. Each definition comes with the product's files and with
+// the model that says where the installation puts each file for a user and for all users.
 #pragma once
 
 #include <algorithm>
@@ -56,6 +56,7 @@ struct Item
     std::string name;
     std::string op;
     bool program = false; // a file with an execute bit that the system runs
+    std::string content;  // what is stored, when not the usual
     std::vector<Item> children;
 };
 
@@ -170,6 +171,8 @@ struct Definition
     std::vector<Earlier> earlier;
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
+    // Preset files of the user's own there before, written with macros, and their content.
+    std::map<std::string, std::string> userPresets;
     // The product's files below the packed folder, by relative path, and those with an execute bit.
     std::map<std::string, std::string> files;
     std::set<std::string> programs;
@@ -378,7 +381,7 @@ inline void StoredFiles(const std::vector<Item>& items, const std::string& folde
         if (item.folder) {
             StoredFiles(item.children, path, d);
         } else if (item.op == "create" || item.op == "update") {
-            d.files[path] = Content(path, item.program);
+            d.files[path] = item.content.empty() ? Content(path, item.program) : item.content;
             if (item.program)
                 d.programs.insert(path);
         }
@@ -727,6 +730,32 @@ inline Definition Generate(uint64_t seed)
             d.earlier.push_back({names[(e + draw.Below(2)) % names.size()], draw.Chance(60)});
         if (d.earlier.size() == 2 && d.earlier[0].name == d.earlier[1].name)
             d.earlier.pop_back();
+    }
+
+    // Factory presets, merged into a preset file the user has there already.
+    if (draw.Chance(15)) {
+        Group group;
+        group.name = "Presets";
+        group.src = "g" + std::to_string(d.groups.size());
+        group.rewritable = false;
+        const std::string stem = d.product.substr(0, d.product.find(' '));
+        group.destination = draw.Chance(50) ? Macro(draw, "documents") + "/" + d.product + " Presets"
+                                            : Macro(draw, d.rows[0].id) + "/presets";
+        Item item;
+        item.name = stem + "presets.xml";
+        item.op = "create";
+        item.content = "<" + stem +
+                       "presets>\n  <preset name=\"Warm\" cutoff=\"0.4\"/>\n  <Directory Name=\"Basses\">"
+                       "<preset name=\"Deep\" cutoff=\"0.1\"/></Directory>\n</" +
+                       stem + "presets>\n";
+        group.items.push_back(item);
+        if (draw.Chance(60))
+            d.userPresets[group.destination + "/" + item.name] =
+                "<" + stem + "presets><preset name=\"Mine\" cutoff=\"0.9\"/>" +
+                (draw.Chance(40) ? "<preset name=\"warm\" cutoff=\"0.8\"/>" : "") + "</" + stem +
+                "presets>\n";
+        StoredFiles(group.items, group.src, d);
+        d.groups.push_back(group);
     }
 
     // The document, one element a line so that a refusal's line names one element.

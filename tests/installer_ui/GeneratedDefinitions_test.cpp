@@ -324,6 +324,8 @@ struct Expected
     std::set<std::string> kept;
     // The files written with an execute bit.
     std::set<std::string> programs;
+    // The preset files merged into the user's own, with the user's as they were.
+    std::map<std::string, std::string> merged;
     std::vector<std::string> problems;
 };
 
@@ -370,7 +372,7 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
             const auto earlier = expected.files.find(path);
             if (!rewritable && earlier != expected.files.end() && earlier->second)
                 continue;
-            expected.files[path] = gen::Content(from, item.program);
+            expected.files[path] = item.content.empty() ? gen::Content(from, item.program) : item.content;
             if (item.program)
                 expected.programs.insert(path);
             else
@@ -720,11 +722,23 @@ protected:
             olderRuns += folder + "/setup uninstall\n";
         }
         const Model chosen(d, box, root, configuration);
+        for (const auto& [file, content] : d.userPresets)
+            WriteText(*chosen.Place(file), content);
         const std::vector<std::string> before = installtest::Tree(box.Path());
 
         // Closing steps that run: on, and a web address or a file that is there.
         Expected expected = Expect(chosen);
         problems.insert(problems.end(), expected.problems.begin(), expected.problems.end());
+        // Factory presets that meet the user's own file merge into it, which is kept as it was
+        // beside it.
+        for (const auto& [written, content] : d.userPresets) {
+            const std::string file = *chosen.Place(written);
+            const auto installed = expected.files.find(file);
+            if (installed != expected.files.end() && installed->second) {
+                expected.merged[file] = content;
+                expected.kept.insert(file + "backup");
+            }
+        }
         // The start page's steps open what is there before anything is installed.
         std::vector<std::string> steps;
         for (const gen::Step& step : d.startSteps) {
@@ -794,7 +808,28 @@ protected:
                 problems.push_back("the question \"" + question + "\" does not name " + earlier.name);
 
         // Every file where the definition names it, with its content; none that a group deletes.
+        for (const auto& [file, mine] : expected.merged) {
+            // The user's presets as they were, the factory's added where the user has none of
+            // that name (letter case aside).
+            const std::string text = ReadText(file);
+            YXmlItem presets;
+            try {
+                presets.LoadFromFile(Y(file));
+            } catch (const YException&) {
+            }
+            const bool ownWarm = mine.find("\"warm\"") != std::string::npos;
+            const std::vector<std::pair<std::string, std::string>> wanted = {
+                {"Mine", "0.9"}, {ownWarm ? "warm" : "Warm", ownWarm ? "0.8" : "0.4"}, {"Deep", "0.1"}};
+            for (const auto& [name, cutoff] : wanted)
+                if (Cutoff(presets, name) != cutoff)
+                    problems.push_back("the merged " + file + " gives \"" + name + "\" the cutoff \"" +
+                                       Cutoff(presets, name) + "\":\n" + text);
+            if (ReadText(file + "backup") != mine)
+                problems.push_back("no backup of the user's " + file);
+        }
         for (const auto& [file, content] : expected.files) {
+            if (expected.merged.count(file) != 0)
+                continue;
             if (content && !(fs::is_regular_file(file) && ReadText(file) == *content))
                 problems.push_back("no " + file + " as the definition names it");
             if (!content && fs::exists(file) && !IsFolderOf(file, expected))
@@ -1050,6 +1085,20 @@ protected:
         if (open || !word.empty())
             words.push_back(word);
         return words;
+    }
+
+    // The "cutoff" of the preset of the name, at any level of the preset file; empty without one.
+    static std::string Cutoff(YXmlItem& item, const std::string& name)
+    {
+        for (YXmlItem* child : item.GetSubItems()) {
+            if (installtest::S(child->name) == "preset" &&
+                installtest::S(child->GetAttribute(Y("name"), YString())) == name)
+                return installtest::S(child->GetAttribute(Y("cutoff"), YString()));
+            const std::string found = Cutoff(*child, name);
+            if (!found.empty())
+                return found;
+        }
+        return "";
     }
 
     // Whether the path is a folder on the way to an expected file.
