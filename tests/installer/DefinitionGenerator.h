@@ -120,6 +120,7 @@ struct PackageGroup
     std::string src;
     std::vector<Item> items; // files only
     bool outside = false;    // a folder no installation takes
+    bool rewritable = true;
 };
 
 // An update that the update manager installs: its definition and files.
@@ -142,6 +143,10 @@ constexpr bool UpdatesOverLeftOutComponents = false;
 // "ignoresubdirs" beside a bundle of that name): the uninstaller then fails on that folder. Off
 // until it passes over it.
 constexpr bool DeletesAtAFoldersName = false;
+
+// An update of factory presets where the user had no preset file of their own: the uninstaller
+// leaves nothing of the update's merge. Off until the update's backup goes with it.
+constexpr bool UpdatesOfPresets = false;
 
 // The times of a product that takes an update, and of its update.
 constexpr const char* ProductTime = "2026-01-01 12:00:00";
@@ -655,6 +660,43 @@ inline Definition Generate(uint64_t seed)
         d.startSteps.push_back(step);
     }
 
+    // Factory presets, merged into a preset file the user has there already.
+    if (draw.Chance(15)) {
+        Group group;
+        group.name = "Presets";
+        group.src = "g" + std::to_string(d.groups.size());
+        group.rewritable = false;
+        const std::string stem = d.product.substr(0, d.product.find(' '));
+        group.destination = draw.Chance(50) ? Macro(draw, "documents") + "/" + d.product + " Presets"
+                                            : Macro(draw, d.rows[0].id) + "/presets";
+        Item item;
+        item.name = stem + "presets.xml";
+        item.op = "create";
+        item.content = "<" + stem +
+                       "presets>\n  <preset name=\"Warm\" cutoff=\"0.4\"/>\n  <Directory Name=\"Basses\">"
+                       "<preset name=\"Deep\" cutoff=\"0.1\"/></Directory>\n</" +
+                       stem + "presets>\n";
+        group.items.push_back(item);
+        if (draw.Chance(60))
+            d.userPresets[group.destination + "/" + item.name] =
+                "<" + stem + "presets><preset name=\"Mine\" cutoff=\"0.9\"/>" +
+                (draw.Chance(40) ? "<preset name=\"warm\" cutoff=\"0.8\"/>" : "") + "</" + stem +
+                "presets>\n";
+        StoredFiles(group.items, group.src, d);
+        d.groups.push_back(group);
+    }
+
+    // Older products to remove first.
+    if (draw.Chance(15)) {
+        const std::vector<std::string> names = {d.product + " Legacy", d.product + " Lite",
+                                                "Not Here " + std::to_string(seed % 10)};
+        const size_t count = 1 + draw.Below(2);
+        for (size_t e = 0; e < count; ++e)
+            d.earlier.push_back({names[(e + draw.Below(2)) % names.size()], draw.Chance(60)});
+        if (d.earlier.size() == 2 && d.earlier[0].name == d.earlier[1].name)
+            d.earlier.pop_back();
+    }
+
     // An update of the product: into the folders of plain groups, or new ones in the main folder.
     if (draw.Chance(30)) {
         Package package;
@@ -702,13 +744,31 @@ inline Definition Generate(uint64_t seed)
             }
             package.groups.push_back(group);
         }
+        // An update of the factory presets merges as the installation did.
+        const auto presets = std::find_if(d.groups.begin(), d.groups.end(),
+                                          [](const Group& group) { return group.name == "Presets"; });
+        if (UpdatesOfPresets && presets != d.groups.end() && draw.Chance(50)) {
+            PackageGroup group;
+            group.src = "p" + std::to_string(package.groups.size());
+            group.destination = presets->destination;
+            group.rewritable = false;
+            Item item = presets->items[0];
+            item.op = "update";
+            item.content = item.content.substr(0, item.content.find('\n') + 1) +
+                           "  <preset name=\"Bright\" cutoff=\"0.7\"/>\n" +
+                           item.content.substr(item.content.find('\n') + 1);
+            package.files[group.src + "/" + item.name] = item.content;
+            group.items.push_back(item);
+            package.groups.push_back(group);
+        }
         package.xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install" +
                       Attribute("name", d.product + " update") + ">\n  <updateinformation" +
                       Attribute("name", d.product + " 1.1") + Attribute("time", UpdateTime) +
                       ">A fix.</updateinformation>\n";
         for (const PackageGroup& group : package.groups) {
             package.xml += "  <files" + Attribute("destination", group.destination) +
-                           Attribute("src", group.src) + ">\n";
+                           Attribute("src", group.src) +
+                           (group.rewritable ? "" : Attribute("rewritable", "0")) + ">\n";
             WriteItems(group.items, "    ", package.xml);
             package.xml += "  </files>\n";
         }
@@ -719,43 +779,6 @@ inline Definition Generate(uint64_t seed)
             for (const Group& group : d.groups)
                 if (draw.Chance(35))
                     d.leftOut.insert(group.name);
-    }
-
-    // Older products to remove first.
-    if (draw.Chance(15)) {
-        const std::vector<std::string> names = {d.product + " Legacy", d.product + " Lite",
-                                                "Not Here " + std::to_string(seed % 10)};
-        const size_t count = 1 + draw.Below(2);
-        for (size_t e = 0; e < count; ++e)
-            d.earlier.push_back({names[(e + draw.Below(2)) % names.size()], draw.Chance(60)});
-        if (d.earlier.size() == 2 && d.earlier[0].name == d.earlier[1].name)
-            d.earlier.pop_back();
-    }
-
-    // Factory presets, merged into a preset file the user has there already.
-    if (draw.Chance(15)) {
-        Group group;
-        group.name = "Presets";
-        group.src = "g" + std::to_string(d.groups.size());
-        group.rewritable = false;
-        const std::string stem = d.product.substr(0, d.product.find(' '));
-        group.destination = draw.Chance(50) ? Macro(draw, "documents") + "/" + d.product + " Presets"
-                                            : Macro(draw, d.rows[0].id) + "/presets";
-        Item item;
-        item.name = stem + "presets.xml";
-        item.op = "create";
-        item.content = "<" + stem +
-                       "presets>\n  <preset name=\"Warm\" cutoff=\"0.4\"/>\n  <Directory Name=\"Basses\">"
-                       "<preset name=\"Deep\" cutoff=\"0.1\"/></Directory>\n</" +
-                       stem + "presets>\n";
-        group.items.push_back(item);
-        if (draw.Chance(60))
-            d.userPresets[group.destination + "/" + item.name] =
-                "<" + stem + "presets><preset name=\"Mine\" cutoff=\"0.9\"/>" +
-                (draw.Chance(40) ? "<preset name=\"warm\" cutoff=\"0.8\"/>" : "") + "</" + stem +
-                "presets>\n";
-        StoredFiles(group.items, group.src, d);
-        d.groups.push_back(group);
     }
 
     // The document, one element a line so that a refusal's line names one element.

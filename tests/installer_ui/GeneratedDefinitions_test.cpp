@@ -531,6 +531,7 @@ protected:
         // folder; nothing into the folder of components left out.
         bool refused = false;
         std::map<std::string, std::string> writes;
+        std::vector<std::string> presets;
         for (const gen::PackageGroup& group : package.groups) {
             const std::optional<std::string> folder = chosen.Place(group.destination);
             refused = refused || group.outside || !folder;
@@ -538,7 +539,8 @@ protected:
                 continue;
             bool there = false, chosenThere = false, keptThere = false;
             for (const gen::Group& g : chosen.d.groups) {
-                if (g.hidden || chosen.Place(g.destination) != folder)
+                // A group not installed here ("windows"="0", or left out) still takes its folder.
+                if (chosen.Place(g.destination) != folder)
                     continue;
                 there = true;
                 chosenThere = chosenThere || chosen.Installs(g);
@@ -546,6 +548,12 @@ protected:
             }
             if (there && !chosenThere)
                 continue;
+            // Factory presets merge into the installed preset file, as the installation's did.
+            if (!group.rewritable) {
+                for (const gen::Item& item : group.items)
+                    presets.push_back(*folder + "/" + item.name);
+                continue;
+            }
             for (const gen::Item& item : group.items) {
                 writes[*folder + "/" + item.name] = gen::Content(group.src + "/" + item.name);
                 if (keptThere)
@@ -620,6 +628,18 @@ protected:
                     ReadText(file) == gen::Content(group.src + "/" + item.name))
                     problems.push_back("the update wrote " + file + " of a component left out");
             }
+        for (const std::string& file : presets) {
+            YXmlItem merged;
+            try {
+                merged.LoadFromFile(Y(file));
+            } catch (const YException&) {
+            }
+            const bool mine = expected.merged.count(file) != 0;
+            if (Cutoff(merged, "Bright") != "0.7" || Cutoff(merged, "Deep") != "0.1" ||
+                (mine && Cutoff(merged, "Mine") != "0.9"))
+                problems.push_back("the update did not merge its presets into " + file + ":\n" +
+                                   ReadText(file));
+        }
         YXmlItem state;
         state.LoadFromFile(Y(chosen.mainFolder + "/setup.state"));
         if (installtest::S(state.GetAttribute(Y("time"), YString())) != gen::UpdateTime)
