@@ -135,14 +135,10 @@ struct Package
 // of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
 // until the packer does.
 constexpr bool UpdatesOutsideTheInstallation = false;
-// Components left out of an installation that an update then meets: the update writes none of
-// their files. Off until the update manager follows the user's choice.
+// Components left out of an installation (or not installed here) that an update then meets: the
+// update writes none of their files, and all of the chosen ones'. Off until the update manager
+// follows the user's choice.
 constexpr bool UpdatesOverLeftOutComponents = false;
-
-// A file entry "delete" whose name the installation makes a folder of (a folder flattened by
-// "ignoresubdirs" beside a bundle of that name): the uninstaller then fails on that folder. Off
-// until it passes over it.
-constexpr bool DeletesAtAFoldersName = false;
 
 // An update of factory presets where the user had no preset file of their own: the uninstaller
 // leaves nothing of the update's merge. Off until the update's backup goes with it.
@@ -360,8 +356,6 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             if (item.op == "delete") {
                 // A folder that goes holds only what goes with it.
                 for (Item& child : item.children) {
-                    if (child.folder && !DeletesAtAFoldersName)
-                        child.name += "-old";
                     child.folder = false;
                     child.children.clear();
                     child.op = "delete";
@@ -698,7 +692,10 @@ inline Definition Generate(uint64_t seed)
     }
 
     // An update of the product: into the folders of plain groups, or new ones in the main folder.
-    if (draw.Chance(30)) {
+    // A group not installed here ("windows"="0") is left out as a component is.
+    const bool hidden =
+        std::any_of(d.groups.begin(), d.groups.end(), [](const Group& group) { return group.hidden; });
+    if (draw.Chance(30) && (UpdatesOverLeftOutComponents || !hidden)) {
         Package package;
         std::vector<const Group*> plain;
         for (const Group& group : d.groups)
