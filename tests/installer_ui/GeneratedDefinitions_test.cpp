@@ -362,8 +362,11 @@ void Place(const std::vector<gen::Item>& items, const std::string& folder, const
         if (item.folder) {
             // A folder with a "." keeps what it holds as stored.
             const bool flattened = flat && item.name.find('.') == std::string::npos;
-            if (!flattened && item.op == "create")
+            if (!flattened && item.op == "create") {
                 expected.folders.insert(folder + "/" + name);
+                if (keep)
+                    expected.kept.insert(folder + "/" + name);
+            }
             Place(item.children, flattened ? folder : folder + "/" + name, from, flattened, copy, keep,
                   rewritable, expected);
             continue;
@@ -1019,7 +1022,7 @@ protected:
             for (const std::string& folder : chosen.systemFolders)
                 stays = stays || full == folder || Above(full, folder);
             for (const std::string& file : expected.kept)
-                stays = stays || full == file || Above(full, file) || Below(full, file);
+                stays = stays || full == file || Above(full, file);
             if (!stays)
                 problems.push_back(full + " stays after the uninstaller");
         }
