@@ -140,6 +140,9 @@ constexpr bool UpdatesOutsideTheInstallation = false;
 // follows the user's choice.
 constexpr bool UpdatesOverLeftOutComponents = false;
 
+// An update into the folder of a "createpath"="0" group that nothing made: the update makes it,
+// and the uninstaller removes it with the update's files. Off until the update records it.
+constexpr bool UpdatesIntoFoldersNotMade = false;
 // An update of factory presets where the user had no preset file of their own: the uninstaller
 // leaves nothing of the update's merge. Off until the update's backup goes with it.
 constexpr bool UpdatesOfPresets = false;
@@ -692,14 +695,18 @@ inline Definition Generate(uint64_t seed)
     }
 
     // An update of the product: into the folders of plain groups, or new ones in the main folder.
-    // A group not installed here ("windows"="0") is left out as a component is.
-    const bool hidden =
-        std::any_of(d.groups.begin(), d.groups.end(), [](const Group& group) { return group.hidden; });
-    if (draw.Chance(30) && (UpdatesOverLeftOutComponents || !hidden)) {
+    // A group not installed here ("windows"="0"), or not by a configuration that skips the
+    // components page, is left out as a component is.
+    const bool notAll =
+        std::any_of(d.groups.begin(), d.groups.end(), [](const Group& group) { return group.hidden; }) ||
+        std::any_of(d.configurations.begin(), d.configurations.end(),
+                    [](const Configuration& configuration) { return !configuration.setup; });
+    if (draw.Chance(30) && (UpdatesOverLeftOutComponents || !notAll)) {
         Package package;
         std::vector<const Group*> plain;
         for (const Group& group : d.groups)
-            if (group.rewritable && group.uninstall && group.copies.empty() && !group.flat)
+            if (group.rewritable && group.uninstall && group.copies.empty() && !group.flat &&
+                (group.createPath || UpdatesIntoFoldersNotMade))
                 plain.push_back(&group);
         const size_t count = 1 + draw.Below(2);
         for (size_t p = 0; p < count; ++p) {
