@@ -1040,8 +1040,12 @@ protected:
     {
         std::string expanded = model.Expand(written);
         std::replace(expanded.begin(), expanded.end(), '\\', '/');
+        // A folder the installation makes, one on the way to what it makes, or one there already.
         const auto isFolder = [&](const std::string& path) {
-            return expected.folders.count(path) != 0 || IsFolderOf(path, expected) || fs::is_directory(path);
+            return expected.folders.count(path) != 0 || IsFolderOf(path, expected) ||
+                   std::any_of(expected.folders.begin(), expected.folders.end(),
+                               [&](const std::string& folder) { return Above(path, folder); }) ||
+                   fs::is_directory(path);
         };
         std::string path;
         size_t at = 1;
