@@ -856,7 +856,9 @@ protected:
                 continue;
             if (content && !(fs::is_regular_file(file) && ReadText(file) == *content))
                 problems.push_back("no " + file + " as the definition names it");
-            if (!content && fs::exists(file) && !IsFolderOf(file, expected))
+            // A file's "delete" leaves a folder that the installation makes at that name.
+            if (!content && fs::exists(file) && !IsFolderOf(file, expected) &&
+                expected.folders.count(file) == 0)
                 problems.push_back(file + " is there though a group deletes it");
         }
         // Every link whose target is installed, and no other.
