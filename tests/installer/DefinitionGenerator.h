@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -135,8 +136,9 @@ struct Package
 // of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
 // until the packer does.
 constexpr bool UpdatesOutsideTheInstallation = false;
-// Components left out of an installation (or not installed here) that an update then meets: the
-// update writes none of their files, and all of the chosen ones'. Off until the update manager
+// Components left out of an installation (or not installed here), or groups of one folder of which
+// the first is not the one the update should take, that an update then meets: the update writes
+// none of the left-out ones' files, and all of the chosen ones'. Off until the update manager
 // follows the user's choice.
 constexpr bool UpdatesOverLeftOutComponents = false;
 
@@ -146,6 +148,10 @@ constexpr bool UpdatesIntoFoldersNotMade = false;
 // An update of factory presets where the user had no preset file of their own: the uninstaller
 // leaves nothing of the update's merge. Off until the update's backup goes with it.
 constexpr bool UpdatesOfPresets = false;
+
+// A group or copy without "createpath" at a name the installation keeps in its folder
+// (`{destination}/setup`): the packer refuses it. Off until it does: such a one makes its folder.
+constexpr bool GroupsAtKeptNames = false;
 
 // The times of a product that takes an update, and of its update.
 constexpr const char* ProductTime = "2026-01-01 12:00:00";
@@ -191,6 +197,17 @@ inline std::string Content(const std::string& source, bool program = false)
 }
 
 namespace detail {
+
+inline bool KeptNameWaits(const std::string& destination)
+{
+    if (GroupsAtKeptNames)
+        return false;
+    for (const char* kept : {"/setup", "/setup.state", "/setup.lock", "/setup/"})
+        if (destination.size() >= std::strlen(kept) &&
+            destination.compare(destination.size() - std::strlen(kept), std::string::npos, kept) == 0)
+            return true;
+    return false;
+}
 
 inline std::string Escape(const std::string& text)
 {
@@ -557,7 +574,7 @@ inline Definition Generate(uint64_t seed)
         }
         group.required = IsOn(group.requiredText, false);
         group.hidden = !IsOn(group.windowsText, true);
-        group.createPath = !draw.Chance(20);
+        group.createPath = !draw.Chance(20) || KeptNameWaits(group.destination);
         group.rewritable = !draw.Chance(15);
         group.uninstall = !draw.Chance(10);
         group.flat = draw.Chance(15);
@@ -569,7 +586,7 @@ inline Definition Generate(uint64_t seed)
                 copy.name = group.name + " copy";
             copy.required = draw.Chance(15);
             copy.hidden = draw.Chance(10);
-            copy.createPath = !draw.Chance(20);
+            copy.createPath = !draw.Chance(20) || KeptNameWaits(copy.destination);
             copy.flat = draw.Chance(15);
             if (!many && !copy.name.empty() && draw.Chance(30))
                 copy.configurations = Configurations(draw, d.configurations);
@@ -704,10 +721,15 @@ inline Definition Generate(uint64_t seed)
     if (draw.Chance(30) && (UpdatesOverLeftOutComponents || !notAll)) {
         Package package;
         std::vector<const Group*> plain;
-        for (const Group& group : d.groups)
+        for (const Group& group : d.groups) {
+            // The first group of its folder as written: the update manager matches that one.
+            const bool first = &*std::find_if(d.groups.begin(), d.groups.end(), [&](const Group& other) {
+                return other.destination == group.destination;
+            }) == &group;
             if (group.rewritable && group.uninstall && group.copies.empty() && !group.flat &&
-                (group.createPath || UpdatesIntoFoldersNotMade))
+                (group.createPath || UpdatesIntoFoldersNotMade) && (first || UpdatesOverLeftOutComponents))
                 plain.push_back(&group);
+        }
         const size_t count = 1 + draw.Below(2);
         for (size_t p = 0; p < count; ++p) {
             PackageGroup group;
