@@ -19,6 +19,11 @@ phase "configure asan" configure_check_tree
 phase "build asan" cmake --build "$check_tree" -j "$build_jobs"
 # Fewer tests than cores at once (tools/phases.sh tells why): more made the run costlier, and from
 # one per core on also longer.
+# The generated install definitions run from a fixed seed and from one drawn from the commit,
+# which the test prints.
+if commit=$(git rev-parse --short=7 HEAD 2>/dev/null); then
+  export Y_GENERATED_DRAWN_SEED=$((16#$commit))
+fi
 phase "tests asan" ctest --test-dir "$check_tree" --output-on-failure -j "$test_jobs" "$@"
 
 # Each benchmark once on small inputs: it must finish, and a sanitizer report there is a fault.

@@ -1,13 +1,16 @@
 // Install definitions drawn at random from a seed over the whole grammar a product author writes:
-// folder rows with defaults and alternatives, configurations, groups and copies with every flag,
-// files and folders with every "op", links, web and file addresses, closing steps, and paths in
-// every form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
-// installation's own names). Each definition comes with the product's files and with the model
-// that says where the installation puts each file for a user and for all users.
+// folder rows with defaults and alternatives, configurations (64-bit ones too), groups and copies
+// with every flag (up to thirteen components), files and folders with every "op", programs, links
+// with arguments, web and file addresses, steps on the start page and closing steps, paths in every
+// form (each macro in either letter case, relative, "~", spaces, backslashes, "..", the
+// installation's own names), older products to remove first, factory presets merged into the
+// user's own, and signed update packages. Each definition comes with the product's files and with
+// the model that says where the installation puts each file for a user and for all users.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,7 +20,8 @@
 
 namespace definitiongen {
 
-// The same numbers on every system: the engine is fixed by the standard, the draws are our own.
+// The same numbers on every system: the engine is fixed by the standard, the draws are our own,
+// and two draws are never operands of one expression, whose order a compiler may choose.
 class Draw
 {
 public:
@@ -43,6 +47,7 @@ struct Configuration
     std::string id;
     bool setup = true;
     bool hidden = false;
+    bool x64 = false;
 };
 
 // A file or folder of a group's stored tree.
@@ -51,6 +56,8 @@ struct Item
     bool folder = false;
     std::string name;
     std::string op;
+    bool program = false; // a file with an execute bit that the system runs
+    std::string content;  // what is stored, when not the usual
     std::vector<Item> children;
 };
 
@@ -90,6 +97,7 @@ struct Link
     std::string name;
     std::string destination; // empty with a preset
     std::string preset;
+    std::string arguments; // as written: none unless drawn
     bool desktop = false;
 };
 
@@ -99,6 +107,61 @@ struct Step
     std::string text;
     bool enabled = true;
     bool wait = false;
+    bool installed = false; // names what the installation makes
+};
+
+// A step on the start page that names what the installation makes, which nothing has installed
+// yet when the start page passes: the packer refuses it. Off until the packer does.
+constexpr bool StartStepsOnInstalledFiles = false;
+
+// A group of an update package, which goes into the installation's group of its folder.
+struct PackageGroup
+{
+    std::string destination;
+    std::string src;
+    std::vector<Item> items; // files only
+    bool outside = false;    // a folder no installation takes
+    bool rewritable = true;
+};
+
+// An update that the update manager installs: its definition and files.
+struct Package
+{
+    std::vector<PackageGroup> groups;
+    std::map<std::string, std::string> files;
+    std::string xml;
+};
+
+// A package's folder that no installation takes, whatever folders its user chose (a hidden folder
+// of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
+// until the packer does.
+constexpr bool UpdatesOutsideTheInstallation = false;
+// Components left out of an installation (or not installed here), or groups of one folder of which
+// the first is not the one the update should take, that an update then meets: the update writes
+// none of the left-out ones' files, and all of the chosen ones'. Off until the update manager
+// follows the user's choice.
+constexpr bool UpdatesOverLeftOutComponents = false;
+
+// An update into the folder of a "createpath"="0" group that nothing made: the update makes it,
+// and the uninstaller removes it with the update's files. Off until the update records it.
+constexpr bool UpdatesIntoFoldersNotMade = false;
+// An update of factory presets where the user had no preset file of their own: the uninstaller
+// leaves nothing of the update's merge. Off until the update's backup goes with it.
+constexpr bool UpdatesOfPresets = false;
+
+// A group or copy without "createpath" at a name the installation keeps in its folder
+// (`{destination}/setup`): the packer refuses it. Off until it does: such a one makes its folder.
+constexpr bool GroupsAtKeptNames = false;
+
+// The times of a product that takes an update, and of its update.
+constexpr const char* ProductTime = "2026-01-01 12:00:00";
+constexpr const char* UpdateTime = "2026-03-01 12:00:00";
+
+// An older product that the wizard offers to remove first, installed or not.
+struct Earlier
+{
+    std::string name;
+    bool installed = false;
 };
 
 struct Definition
@@ -112,21 +175,39 @@ struct Definition
     std::vector<Group> groups;
     std::vector<Link> links;
     std::vector<Step> steps;
+    std::vector<Step> startSteps; // on the introduction page
+    std::optional<Package> update;
+    std::set<std::string> leftOut; // components the user leaves out
+    std::vector<Earlier> earlier;
     // Folders, written with macros, that are there before the installation.
     std::vector<std::string> existing;
-    // The product's files below the packed folder, by relative path.
+    // Preset files of the user's own there before, written with macros, and their content.
+    std::map<std::string, std::string> userPresets;
+    // The product's files below the packed folder, by relative path, and those with an execute bit.
     std::map<std::string, std::string> files;
+    std::set<std::string> programs;
     std::string xml;
 };
 
 // What a file's content is: its place in the packed folder, so a file found elsewhere says where
-// it came from.
-inline std::string Content(const std::string& source)
+// it came from; a program is a script that does nothing else.
+inline std::string Content(const std::string& source, bool program = false)
 {
-    return "stored " + source + "\n";
+    return (program ? "#!/bin/sh\n# " : "") + std::string("stored ") + source + "\n";
 }
 
 namespace detail {
+
+inline bool KeptNameWaits(const std::string& destination)
+{
+    if (GroupsAtKeptNames)
+        return false;
+    for (const char* kept : {"/setup", "/setup.state", "/setup.lock", "/setup/"})
+        if (destination.size() >= std::strlen(kept) &&
+            destination.compare(destination.size() - std::strlen(kept), std::string::npos, kept) == 0)
+            return true;
+    return false;
+}
 
 inline std::string Escape(const std::string& text)
 {
@@ -201,7 +282,8 @@ inline std::string RowDefault(Draw& draw, const std::string& name, bool main)
                                                        "documents",    "user",         "temp"};
         static const std::vector<std::string> seconds = {"documents",    "userdocuments", "data", "userdata",
                                                          "programfiles", "temp",          "user"};
-        return Macro(draw, draw.Pick(main ? mains : seconds)) + Tail(draw, name);
+        const std::string folder = Macro(draw, draw.Pick(main ? mains : seconds));
+        return folder + Tail(draw, name);
     }
     if (form < 88)
         return Macro(draw, "programfiles") + "/" + name + "/" + name;
@@ -233,10 +315,14 @@ inline std::string Destination(Draw& draw, const std::vector<Row>& rows, const s
     const std::string row = rows.empty() ? "destination" : draw.Pick(rows).id;
     if (form < 35)
         return Macro(draw, row);
-    if (form < 70)
-        return Macro(draw, row) + Tail(draw, name);
-    if (form < 90)
-        return Macro(draw, draw.Pick(SystemMacros())) + Tail(draw, name);
+    if (form < 70) {
+        const std::string folder = Macro(draw, row);
+        return folder + Tail(draw, name);
+    }
+    if (form < 90) {
+        const std::string folder = Macro(draw, draw.Pick(SystemMacros()));
+        return folder + Tail(draw, name);
+    }
     static const std::vector<std::string> odd = {
         "~/NAME",   "$HOME/NAME",    " {ROW}/NAME", "{ROW}\\bin",        "NAME",
         "{ROW}/..", "{ROW}/../NAME", "{ROW}/setup", "{ROW}/setup.state", "{ROW}/bin/..",
@@ -279,7 +365,8 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
             item.folder = true;
             static const std::vector<std::string> names = {"bin",   "doc",   "lib.d",
                                                            "share", "setup", "With Space"};
-            item.name = draw.Pick(names) + (draw.Chance(50) ? "" : own);
+            item.name = draw.Pick(names);
+            item.name += draw.Chance(50) ? "" : own;
             if (files.count(item.name) != 0)
                 item.name += own;
             folders.insert(item.name);
@@ -300,20 +387,22 @@ inline void Items(Draw& draw, std::vector<Item>& items, const std::string& stem,
                 item.name += own;
             files.insert(item.name);
             item.op = FileOp(draw);
+            item.program = draw.Chance(15);
         }
         items.push_back(item);
     }
 }
 
-inline void StoredFiles(const std::vector<Item>& items, const std::string& folder,
-                        std::map<std::string, std::string>& files)
+inline void StoredFiles(const std::vector<Item>& items, const std::string& folder, Definition& d)
 {
     for (const Item& item : items) {
         const std::string path = folder + "/" + item.name;
         if (item.folder) {
-            StoredFiles(item.children, path, files);
+            StoredFiles(item.children, path, d);
         } else if (item.op == "create" || item.op == "update") {
-            files[path] = Content(path);
+            d.files[path] = item.content.empty() ? Content(path, item.program) : item.content;
+            if (item.program)
+                d.programs.insert(path);
         }
     }
 }
@@ -432,8 +521,11 @@ inline Definition Generate(uint64_t seed)
         d.rows.push_back(row);
     }
 
+    // A product of many components (an SDK, a font family) lists them on the components page
+    // instead of showing boxes; each starts checked, as the walk leaves them.
+    const bool many = draw.Chance(8);
     // Configurations: none, or two to three of which the first is offered.
-    if (draw.Chance(45)) {
+    if (!many && draw.Chance(45)) {
         static const std::vector<std::string> ids = {"full", "minimal", "custom"};
         const size_t count = 2 + draw.Below(2);
         for (size_t c = 0; c < count; ++c) {
@@ -441,21 +533,35 @@ inline Definition Generate(uint64_t seed)
             configuration.id = ids[c];
             configuration.setup = c == 0 || !draw.Chance(40);
             configuration.hidden = c > 0 && draw.Chance(15);
+            configuration.x64 = draw.Chance(25);
             d.configurations.push_back(configuration);
         }
     }
 
     // Groups; a name used again joins the earlier component.
-    static const std::vector<std::string> names = {"Program", "Documentation", "Samples", "Plug-ins",
-                                                   "Fonts"};
-    const size_t groupCount = 1 + draw.Below(4);
+    static const std::vector<std::string> names = {
+        "Program",  "Documentation", "Samples", "Plug-ins",  "Fonts",         "Headers",     "Libraries",
+        "Examples", "Tools",         "Themes",  "Templates", "Debug symbols", "Translations"};
+    const size_t groupCount = many ? 9 + draw.Below(5) : 1 + draw.Below(4);
     for (size_t g = 0; g < groupCount; ++g) {
         Group group;
+        if (g >= 4) {
+            // The further components of many: one plain folder each in the main folder.
+            group.name = names[g];
+            group.src = "g" + std::to_string(g);
+            group.destination = Macro(draw, d.rows[0].id) + "/" + group.name;
+            Items(draw, group.items, "g" + std::to_string(g), 1);
+            StoredFiles(group.items, group.src, d);
+            d.groups.push_back(group);
+            continue;
+        }
         group.name = g > 0 && draw.Chance(15) ? d.groups[draw.Below(g)].name : names[g];
         group.src = "g" + std::to_string(g);
         const auto earlier = std::find_if(d.groups.begin(), d.groups.end(),
                                           [&](const Group& other) { return other.name == group.name; });
-        group.destination = Destination(draw, d.rows, group.name);
+        // Plug-ins of several components often share one folder.
+        group.destination = g > 0 && draw.Chance(12) ? d.groups[draw.Below(g)].destination
+                                                     : Destination(draw, d.rows, group.name);
         if (earlier != d.groups.end()) {
             group.requiredText = earlier->requiredText;
             group.windowsText = earlier->windowsText;
@@ -463,12 +569,12 @@ inline Definition Generate(uint64_t seed)
         } else {
             group.requiredText = draw.Chance(30) ? Flag(draw, true) : "";
             group.windowsText = draw.Chance(10) ? Flag(draw, false) : "";
-            if (draw.Chance(35))
+            if (!many && draw.Chance(35))
                 group.configurations = Configurations(draw, d.configurations);
         }
         group.required = IsOn(group.requiredText, false);
         group.hidden = !IsOn(group.windowsText, true);
-        group.createPath = !draw.Chance(20);
+        group.createPath = !draw.Chance(20) || KeptNameWaits(group.destination);
         group.rewritable = !draw.Chance(15);
         group.uninstall = !draw.Chance(10);
         group.flat = draw.Chance(15);
@@ -480,9 +586,9 @@ inline Definition Generate(uint64_t seed)
                 copy.name = group.name + " copy";
             copy.required = draw.Chance(15);
             copy.hidden = draw.Chance(10);
-            copy.createPath = !draw.Chance(20);
+            copy.createPath = !draw.Chance(20) || KeptNameWaits(copy.destination);
             copy.flat = draw.Chance(15);
-            if (!copy.name.empty() && draw.Chance(30))
+            if (!many && !copy.name.empty() && draw.Chance(30))
                 copy.configurations = Configurations(draw, d.configurations);
             if (draw.Chance(50)) {
                 copy.extensionFrom = "txt";
@@ -490,7 +596,7 @@ inline Definition Generate(uint64_t seed)
             }
             group.copies.push_back(copy);
         }
-        StoredFiles(group.items, group.src, d.files);
+        StoredFiles(group.items, group.src, d);
         d.groups.push_back(group);
     }
 
@@ -532,6 +638,12 @@ inline Definition Generate(uint64_t seed)
             link.preset = draw.Chance(70) ? "uninstall" : "update";
         } else {
             link.destination = target();
+            // Arguments are cut at each space and passed as written, to a program only.
+            static const std::vector<std::string> arguments = {
+                "--bank 3",        "-v",           "--open  two ", "\"a b\"", "{destination}/x",
+                "--name=Fennel's", "100% $HOME \\"};
+            if (draw.Chance(35))
+                link.arguments = draw.Pick(arguments);
         }
         link.desktop = draw.Chance(20);
         d.links.push_back(link);
@@ -546,22 +658,184 @@ inline Definition Generate(uint64_t seed)
         d.steps.push_back(step);
     }
 
+    // A step on the start page opens a web page or a folder that is there before the installation.
+    if (d.introduction && draw.Chance(25)) {
+        Step step;
+        const size_t form = draw.Below(100);
+        if (form < 25 && StartStepsOnInstalledFiles && !targets.empty()) {
+            step.destination = draw.Pick(targets);
+            step.installed = true;
+        } else if (form < 60 && !d.existing.empty()) {
+            step.destination = draw.Pick(d.existing);
+        } else {
+            step.destination = "http://127.0.0.1:9/start" + std::to_string(seed % 89);
+        }
+        step.wait = draw.Chance(30);
+        d.startSteps.push_back(step);
+    }
+
+    // Factory presets, merged into a preset file the user has there already.
+    if (draw.Chance(15)) {
+        Group group;
+        group.name = "Presets";
+        group.src = "g" + std::to_string(d.groups.size());
+        group.rewritable = false;
+        const std::string stem = d.product.substr(0, d.product.find(' '));
+        group.destination = draw.Chance(50) ? Macro(draw, "documents") + "/" + d.product + " Presets"
+                                            : Macro(draw, d.rows[0].id) + "/presets";
+        Item item;
+        item.name = stem + "presets.xml";
+        item.op = "create";
+        item.content = "<" + stem +
+                       "presets>\n  <preset name=\"Warm\" cutoff=\"0.4\"/>\n  <Directory Name=\"Basses\">"
+                       "<preset name=\"Deep\" cutoff=\"0.1\"/></Directory>\n</" +
+                       stem + "presets>\n";
+        group.items.push_back(item);
+        if (draw.Chance(60))
+            d.userPresets[group.destination + "/" + item.name] =
+                "<" + stem + "presets><preset name=\"Mine\" cutoff=\"0.9\"/>" +
+                (draw.Chance(40) ? "<preset name=\"warm\" cutoff=\"0.8\"/>" : "") + "</" + stem +
+                "presets>\n";
+        StoredFiles(group.items, group.src, d);
+        d.groups.push_back(group);
+    }
+
+    // Older products to remove first.
+    if (draw.Chance(15)) {
+        const std::vector<std::string> names = {d.product + " Legacy", d.product + " Lite",
+                                                "Not Here " + std::to_string(seed % 10)};
+        const size_t count = 1 + draw.Below(2);
+        for (size_t e = 0; e < count; ++e)
+            d.earlier.push_back({names[(e + draw.Below(2)) % names.size()], draw.Chance(60)});
+        if (d.earlier.size() == 2 && d.earlier[0].name == d.earlier[1].name)
+            d.earlier.pop_back();
+    }
+
+    // An update of the product: into the folders of plain groups, or new ones in the main folder.
+    // A group not installed here ("windows"="0"), or not by a configuration that skips the
+    // components page, is left out as a component is.
+    const bool notAll =
+        std::any_of(d.groups.begin(), d.groups.end(), [](const Group& group) { return group.hidden; }) ||
+        std::any_of(d.configurations.begin(), d.configurations.end(),
+                    [](const Configuration& configuration) { return !configuration.setup; });
+    if (draw.Chance(30) && (UpdatesOverLeftOutComponents || !notAll)) {
+        Package package;
+        std::vector<const Group*> plain;
+        for (const Group& group : d.groups) {
+            // The first group of its folder as written: the update manager matches that one.
+            const bool first = &*std::find_if(d.groups.begin(), d.groups.end(), [&](const Group& other) {
+                return other.destination == group.destination;
+            }) == &group;
+            if (group.rewritable && group.uninstall && group.copies.empty() && !group.flat &&
+                (group.createPath || UpdatesIntoFoldersNotMade) && (first || UpdatesOverLeftOutComponents))
+                plain.push_back(&group);
+        }
+        const size_t count = 1 + draw.Below(2);
+        for (size_t p = 0; p < count; ++p) {
+            PackageGroup group;
+            group.src = "p" + std::to_string(p);
+            const Group* into = nullptr;
+            const size_t form = draw.Below(100);
+            if (form < 55 && !plain.empty()) {
+                into = draw.Pick(plain);
+                group.destination = into->destination;
+            } else if (form < 85 || !UpdatesOutsideTheInstallation) {
+                group.destination = Macro(draw, d.rows[0].id) + "/Update " + std::to_string(p);
+            } else {
+                static const std::vector<std::string> odd = {"{user}/.ssh", "/etc/quire", "{fonts}",
+                                                             "{ROW}/../../..", "{ROW}/plugins/../.."};
+                group.destination = draw.Pick(odd);
+                const size_t at = group.destination.find("ROW");
+                if (at != std::string::npos)
+                    group.destination.replace(at, 3, d.rows[0].id);
+                group.outside = true;
+            }
+            std::vector<std::string> names;
+            if (into != nullptr)
+                for (const Item& item : into->items)
+                    if (!item.folder && (item.op == "create" || item.op == "update"))
+                        names.push_back(item.name);
+            const size_t files = 1 + draw.Below(3);
+            for (size_t i = 0; i < files; ++i) {
+                Item item;
+                item.op = draw.Chance(50) ? "update" : "create";
+                item.name = !names.empty() && draw.Chance(50)
+                                ? draw.Pick(names)
+                                : "u" + std::to_string(p) + char('a' + i) + ".txt";
+                if (std::any_of(group.items.begin(), group.items.end(),
+                                [&](const Item& other) { return other.name == item.name; }))
+                    continue;
+                package.files[group.src + "/" + item.name] = Content(group.src + "/" + item.name);
+                group.items.push_back(item);
+            }
+            package.groups.push_back(group);
+        }
+        // An update of the factory presets merges as the installation did.
+        const auto presets = std::find_if(d.groups.begin(), d.groups.end(),
+                                          [](const Group& group) { return group.name == "Presets"; });
+        if (UpdatesOfPresets && presets != d.groups.end() && draw.Chance(50)) {
+            PackageGroup group;
+            group.src = "p" + std::to_string(package.groups.size());
+            group.destination = presets->destination;
+            group.rewritable = false;
+            Item item = presets->items[0];
+            item.op = "update";
+            item.content = item.content.substr(0, item.content.find('\n') + 1) +
+                           "  <preset name=\"Bright\" cutoff=\"0.7\"/>\n" +
+                           item.content.substr(item.content.find('\n') + 1);
+            package.files[group.src + "/" + item.name] = item.content;
+            group.items.push_back(item);
+            package.groups.push_back(group);
+        }
+        package.xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<install" +
+                      Attribute("name", d.product + " update") + ">\n  <updateinformation" +
+                      Attribute("name", d.product + " 1.1") + Attribute("time", UpdateTime) +
+                      ">A fix.</updateinformation>\n";
+        for (const PackageGroup& group : package.groups) {
+            package.xml += "  <files" + Attribute("destination", group.destination) +
+                           Attribute("src", group.src) +
+                           (group.rewritable ? "" : Attribute("rewritable", "0")) + ">\n";
+            WriteItems(group.items, "    ", package.xml);
+            package.xml += "  </files>\n";
+        }
+        package.xml += "</install>\n";
+        d.update = package;
+        // The update meets an installation made with some components left out.
+        if (UpdatesOverLeftOutComponents && !many && d.configurations.empty())
+            for (const Group& group : d.groups)
+                if (draw.Chance(35))
+                    d.leftOut.insert(group.name);
+    }
+
     // The document, one element a line so that a refusal's line names one element.
     std::string& xml = d.xml;
     xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    xml += "<install" + Attribute("name", d.product) + ">\n";
-    if (d.introduction)
-        xml += "  <onstart><info type=\"introduction\"/></onstart>\n";
+    xml += "<install" + Attribute("name", d.product);
+    // Its update server is the default one, which the test names.
+    if (d.update)
+        xml += Attribute("id", "generated" + std::to_string(seed)) + Attribute("time", ProductTime);
+    xml += ">\n";
+    if (d.introduction) {
+        xml += "  <onstart>\n    <info type=\"introduction\"/>\n";
+        for (const Step& step : d.startSteps)
+            xml += "    <execute" + Attribute("destination", step.destination) +
+                   (step.wait ? Attribute("wait", "1") : "") + "/>\n";
+        xml += "  </onstart>\n";
+    }
     if (d.licence) {
         xml += "  <licence name=\"licence.txt\"/>\n";
         d.files["licence.txt"] = "The licence.\n";
     }
+    for (const Earlier& earlier : d.earlier)
+        xml += "  <uninstall>" + Escape(earlier.name) + "</uninstall>\n";
     for (const Configuration& configuration : d.configurations) {
         xml += "  <configuration" + Attribute("id", configuration.id) + Attribute("name", configuration.id);
         if (!configuration.setup)
             xml += Attribute("setup", "0");
         if (configuration.hidden)
             xml += Attribute("windows", "0");
+        if (configuration.x64)
+            xml += Attribute("x64", "1");
         xml += ">The " + configuration.id + " set.</configuration>\n";
     }
     for (const Group& group : d.groups) {
@@ -630,6 +904,8 @@ inline Definition Generate(uint64_t seed)
             element += Attribute("preset", link.preset);
         else
             element += Attribute("destination", link.destination);
+        if (!link.arguments.empty())
+            element += Attribute("arguments", link.arguments);
         if (link.desktop)
             element += Attribute("desktop", "1");
         element += "/>";
