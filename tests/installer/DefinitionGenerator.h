@@ -112,7 +112,7 @@ struct Step
 
 // A step on the start page that names what the installation makes, which nothing has installed
 // yet when the start page passes: the packer refuses it. Off until the packer does.
-constexpr bool StartStepsOnInstalledFiles = false;
+constexpr bool StartStepsOnInstalledFiles = true;
 
 // A group of an update package, which goes into the installation's group of its folder.
 struct PackageGroup
@@ -135,23 +135,23 @@ struct Package
 // A package's folder that no installation takes, whatever folders its user chose (a hidden folder
 // of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
 // until the packer does.
-constexpr bool UpdatesOutsideTheInstallation = false;
+constexpr bool UpdatesOutsideTheInstallation = true;
 // Components left out of an installation (or not installed here), or groups of one folder of which
 // the first is not the one the update should take, that an update then meets: the update writes
 // none of the left-out ones' files, and all of the chosen ones'. Off until the update manager
 // follows the user's choice.
-constexpr bool UpdatesOverLeftOutComponents = false;
+constexpr bool UpdatesOverLeftOutComponents = true;
 
 // An update into the folder of a "createpath"="0" group that nothing made: the update makes it,
 // and the uninstaller removes it with the update's files. Off until the update records it.
 constexpr bool UpdatesIntoFoldersNotMade = false;
 // An update of factory presets where the user had no preset file of their own: the uninstaller
 // leaves nothing of the update's merge. Off until the update's backup goes with it.
-constexpr bool UpdatesOfPresets = false;
+constexpr bool UpdatesOfPresets = true;
 
 // A group or copy without "createpath" at a name the installation keeps in its folder
 // (`{destination}/setup`): the packer refuses it. Off until it does: such a one makes its folder.
-constexpr bool GroupsAtKeptNames = false;
+constexpr bool GroupsAtKeptNames = true;
 
 // The times of a product that takes an update, and of its update.
 constexpr const char* ProductTime = "2026-01-01 12:00:00";
@@ -731,6 +731,7 @@ inline Definition Generate(uint64_t seed)
                 plain.push_back(&group);
         }
         const size_t count = 1 + draw.Below(2);
+        std::set<std::string> taken; // the installed files' names the package writes
         for (size_t p = 0; p < count; ++p) {
             PackageGroup group;
             group.src = "p" + std::to_string(p);
@@ -739,6 +740,20 @@ inline Definition Generate(uint64_t seed)
             if (form < 55 && !plain.empty()) {
                 into = draw.Pick(plain);
                 group.destination = into->destination;
+                // A group's folder that climbs above its macro's takes no update all the same.
+                if (group.destination.rfind('{', 0) == 0) {
+                    std::string rest = group.destination.substr(group.destination.find('}') + 1);
+                    std::replace(rest.begin(), rest.end(), '\\', '/');
+                    int depth = 0;
+                    for (size_t at = 0; at <= rest.size() && !group.outside;) {
+                        const size_t slash = std::min(rest.find('/', at), rest.size());
+                        const std::string part = rest.substr(at, slash - at);
+                        at = slash + 1;
+                        if (!part.empty() && part != ".")
+                            depth += part == ".." ? -1 : 1;
+                        group.outside = depth < 0;
+                    }
+                }
             } else if (form < 85 || !UpdatesOutsideTheInstallation) {
                 group.destination = Macro(draw, d.rows[0].id) + "/Update " + std::to_string(p);
             } else {
@@ -748,7 +763,8 @@ inline Definition Generate(uint64_t seed)
                 const size_t at = group.destination.find("ROW");
                 if (at != std::string::npos)
                     group.destination.replace(at, 3, d.rows[0].id);
-                group.outside = true;
+                // A full path that an installation may have chosen is the update manager's to judge.
+                group.outside = group.destination != "/etc/quire";
             }
             std::vector<std::string> names;
             if (into != nullptr)
@@ -762,8 +778,12 @@ inline Definition Generate(uint64_t seed)
                 item.name = !names.empty() && draw.Chance(50)
                                 ? draw.Pick(names)
                                 : "u" + std::to_string(p) + char('a' + i) + ".txt";
+                // A file is placed once: two groups of a package do not write one. The installation's
+                // own names, which a group not installed here may hold in the main folder, a package
+                // may not write there: the packer refuses them.
                 if (std::any_of(group.items.begin(), group.items.end(),
-                                [&](const Item& other) { return other.name == item.name; }))
+                                [&](const Item& other) { return other.name == item.name; }) ||
+                    (into != nullptr && !taken.insert(item.name).second) || item.name.rfind("setup", 0) == 0)
                     continue;
                 package.files[group.src + "/" + item.name] = Content(group.src + "/" + item.name);
                 group.items.push_back(item);

@@ -552,6 +552,25 @@ protected:
             }
             if (there && !chosenThere)
                 continue;
+            // A new group's folder lies in a chosen folder or an installed group's.
+            bool belongs = there;
+            for (const std::string& chosenFolder : chosen.chosenFolders)
+                belongs = belongs || Below(*folder, chosenFolder);
+            for (const gen::Group& g : chosen.d.groups)
+                belongs = belongs ||
+                          (chosen.Installs(g) && Below(*folder, chosen.Place(g.destination).value_or("")));
+            refused = refused || !belongs;
+            if (refused)
+                continue;
+            // A file that only components left out name goes with them, unwritten.
+            const auto named = [&](const std::string& name, bool installs) {
+                return std::any_of(chosen.d.groups.begin(), chosen.d.groups.end(), [&](const gen::Group& g) {
+                    return chosen.Installs(g) == installs && chosen.Place(g.destination) == folder &&
+                           std::any_of(g.items.begin(), g.items.end(), [&](const gen::Item& entry) {
+                               return !entry.folder && entry.name == name;
+                           });
+                });
+            };
             // Factory presets merge into the installed preset file, as the installation's did.
             if (!group.rewritable) {
                 for (const gen::Item& item : group.items)
@@ -559,6 +578,8 @@ protected:
                 continue;
             }
             for (const gen::Item& item : group.items) {
+                if (named(item.name, false) && !named(item.name, true))
+                    continue;
                 writes[*folder + "/" + item.name] = gen::Content(group.src + "/" + item.name);
                 if (keptThere)
                     expected.kept.insert(*folder + "/" + item.name);
@@ -769,7 +790,9 @@ protected:
             if (step.installed && Resolves(chosen, FileOf(step.destination), expected))
                 problems.push_back("the step on the start page opens \"" + step.destination +
                                    "\", which is installed after it, yet it packed");
-            else
+            // A path the installation does not make (a flattened group's, one not installed here) is
+            // not there to open.
+            else if (!step.installed)
                 steps.push_back(step.destination.find("://") != std::string::npos
                                     ? chosen.Expand(step.destination)
                                     : chosen.Place(step.destination).value_or(step.destination));
