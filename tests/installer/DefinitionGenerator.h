@@ -740,6 +740,9 @@ inline Definition Generate(uint64_t seed)
             if (form < 55 && !plain.empty()) {
                 into = draw.Pick(plain);
                 group.destination = into->destination;
+                // A group not installed here may have a folder that is no full path ("~/x"), which
+                // the packer refuses in a package.
+                group.outside = group.destination.rfind('{', 0) != 0 && group.destination.rfind('/', 0) != 0;
                 // A group's folder that climbs above its macro's takes no update all the same.
                 if (group.destination.rfind('{', 0) == 0) {
                     std::string rest = group.destination.substr(group.destination.find('}') + 1);
