@@ -158,9 +158,11 @@ bool BelongsToInstallation(YXmlItem& state, const YString& mainPath, const YStri
 bool CopyFolderNotes(YXmlItem& written, YXmlItem& recorded)
 {
     bool changed = false;
-    // A note the record lacks reads as its default: made, nothing made above.
+    // A note the record lacks reads as its default: made where the group makes its folder, nothing
+    // made above.
+    const char* made = Def::IsOn(recorded, I::CreatePathAttribute, true) ? "1" : "0";
     for (const auto& [note, fallback] :
-         {std::pair<const char*, const char*>{I::FolderMadeAttribute, "1"}, {I::MadeAboveAttribute, "0"}}) {
+         {std::pair<const char*, const char*>{I::FolderMadeAttribute, made}, {I::MadeAboveAttribute, "0"}}) {
         const YString value = written.GetAttribute(YString(note), YString(fallback));
         if (!(recorded.GetAttribute(YString(note), YString(fallback)) == value)) {
             recorded.SetAttribute(YString(note), value);

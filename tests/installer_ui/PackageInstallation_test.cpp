@@ -685,6 +685,40 @@ TEST_F(PackageInstallationThreads, AnUpdateOfAFolderOfSeveralComponentsFollowsTh
         }
 }
 
+// A group that does not make its folder wrote nothing there, so the installation did not make it;
+// an update writing there makes it, and the uninstaller removes it again with the folder above it.
+TEST_F(PackageInstallationThreads, AnUpdateIntoAFolderNoGroupMadeRemovesItWithTheUninstall)
+{
+    const std::string docs = folder + "/docs";
+    // The record of such a group has no note, or one that says the folder was not made; a folder of
+    // the user's that was there before the update stays.
+    const std::pair<const char*, bool> cases[] = {{"", false}, {" foldermade=\"0\"", false}, {"", true}};
+    for (const auto& [note, usersFolder] : cases) {
+        SCOPED_TRACE(std::string(note) + (usersFolder ? ", the user's folder" : ""));
+        std::error_code ignored;
+        fs::remove_all(docs, ignored);
+        if (usersFolder)
+            fs::create_directories(docs + "/en");
+        Install("<directory id=\"destination\" path=\"" + folder +
+                "\"/><files name=\"Manual\" enabled=\"1\" createpath=\"0\" "
+                "destination=\"{destination}/docs/en\" currentpath=\"" +
+                docs + "/en\"" + note + "/>");
+        ServePackage("Manual 1.1",
+                     "<files destination=\"{destination}/docs/en\">"
+                     "<file name=\"manual.txt\" op=\"create\"/></files>",
+                     {{"manual.txt", "1.1"}});
+        server.SetIndex(updatetest::Ok(Index({SizedItem("Manual 1.1", "2014-01-01 00:00:00")})));
+        boxes.clear();
+        RunAll({AnswerStartingWith("")});
+        ASSERT_EQ(boxes, std::vector<std::string>{T::UpdatesInstalled});
+        ASSERT_EQ(ReadText(docs + "/en/manual.txt"), "1.1");
+        EXPECT_EQ(0, Uninstall());
+        EXPECT_FALSE(fs::exists(docs + "/en/manual.txt"));
+        EXPECT_EQ(fs::exists(docs + "/en"), usersFolder);
+        EXPECT_EQ(fs::exists(docs), usersFolder) << "the folder made above the update's folder";
+    }
+}
+
 // The installation wrote its factory presets where the user had none; an update adds to them.
 // Merged as a file of the user's would be, they keep any preset stored since, but no backup of
 // "the user's file as it was" is made: there was none, and nothing of the update stays behind.
