@@ -144,7 +144,7 @@ constexpr bool UpdatesOverLeftOutComponents = true;
 
 // An update into the folder of a "createpath"="0" group that nothing made: the update makes it,
 // and the uninstaller removes it with the update's files. Off until the update records it.
-constexpr bool UpdatesIntoFoldersNotMade = false;
+constexpr bool UpdatesIntoFoldersNotMade = true;
 // An update of factory presets where the user had no preset file of their own: the uninstaller
 // leaves nothing of the update's merge. Off until the update's backup goes with it.
 constexpr bool UpdatesOfPresets = true;
