@@ -534,6 +534,40 @@ TEST_F(YInstallEngineTest, UninstallKeepsTheFoldersThatWereThereBefore)
     EXPECT_EQ(engine.GetErrors(), 0);
 }
 
+TEST_F(YInstallEngineTest, UninstallPassesOverADeletedNameThatIsNoFileOfItsOwn)
+{
+    // What stands at a name the installation only deleted was made by another group.
+    const struct
+    {
+        const char* groups;
+        std::map<std::string, std::string> files;
+    } cases[] = {
+        {R"(
+<files enabled="1" currentpath="T/main"><file name="x" op="delete"/></files>
+<files enabled="1" currentpath="T/main"><dir name="x" op="create"><file name="y" op="create"/></dir></files>)",
+         {{"x/y", "y"}}},
+        {R"(
+<files enabled="1" currentpath="T/main"><dir name="f" op="leave"><file name="z" op="delete"/></dir></files>
+<files enabled="1" currentpath="T/main"><file name="f" op="create"/></files>)",
+         {{"f", "f"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups);
+        fs::remove_all(target);
+        Pack(c.groups, c.files);
+        YInstallEngine installing, uninstalling;
+        installing.ProcessFiles(payload.Definition(), &payload.Library(), nullptr, nullptr, nullptr, nullptr,
+                                false);
+        ASSERT_EQ(installing.GetErrors(), 0);
+        // As the uninstaller does: removals only below the folder chosen.
+        uninstalling.SetRemovalCheck([this](const YString&) { return Y(target); });
+        uninstalling.ProcessFiles(payload.Definition(), nullptr, nullptr, nullptr, nullptr, nullptr, true);
+        EXPECT_EQ(uninstalling.GetErrors(), 0);
+        EXPECT_TRUE(uninstalling.GetLeftovers().empty());
+        EXPECT_FALSE(IsThere(target + "/main"));
+    }
+}
+
 TEST_F(YInstallEngineTest, AFolderMadeForOneGroupIsMadeByTheInstallationForTheNextToo)
 {
     Pack(R"(
