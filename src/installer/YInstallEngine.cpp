@@ -862,11 +862,11 @@ void YInstallEngine::ProcessFile(const YString& target, YXmlItem& file, const YS
         ++m_doneEntries;
         if (rewritable && m_staged && !options.uninstall) {
             m_stagedSteps.push_back({target, nullptr, false});
-        } else if (options.uninstall && !m_listing && Is(op, T::OpDelete) &&
+        } else if (options.uninstall && !m_listing && (Is(op, T::OpDelete) || Is(op, T::OpLeave)) &&
                    (!YFile::Exists(target) ||
                     (YFile::DirectoryExists(target) && !YFile::IsSymbolicLink(target)))) {
-            // A name the installation only deleted holds nothing of its own: a folder there, or a
-            // path through a file, is another group's, passed over as a missing file is.
+            // A name the installation only deleted or left holds nothing of its own: a folder there,
+            // or a path through a file, is another group's, passed over as a missing file is.
         } else if (rewritable || m_listAll) {
             SweepTemporariesOf(target);
             const int32_t errors = m_errors;

@@ -111,7 +111,8 @@ struct Step
 };
 
 // A step on the start page that names what the installation makes, which nothing has installed
-// yet when the start page passes: the packer refuses it. Off until the packer does.
+// yet when the start page passes: the packer refuses it. A switch, so that a shape can be left out
+// while the product is mended.
 constexpr bool StartStepsOnInstalledFiles = true;
 
 // A group of an update package, which goes into the installation's group of its folder.
@@ -133,24 +134,22 @@ struct Package
 };
 
 // A package's folder that no installation takes, whatever folders its user chose (a hidden folder
-// of the home, a system folder itself, a climb above a macro's folder): the packer refuses it. Off
-// until the packer does.
+// of the home, a system folder itself, a climb above a macro's folder): the packer refuses it.
 constexpr bool UpdatesOutsideTheInstallation = true;
 // Components left out of an installation (or not installed here), or groups of one folder of which
 // the first is not the one the update should take, that an update then meets: the update writes
-// none of the left-out ones' files, and all of the chosen ones'. Off until the update manager
-// follows the user's choice.
+// none of the left-out ones' files, and all of the chosen ones'.
 constexpr bool UpdatesOverLeftOutComponents = true;
 
 // An update into the folder of a "createpath"="0" group that nothing made: the update makes it,
-// and the uninstaller removes it with the update's files. Off until the update records it.
+// and the uninstaller removes it with the update's files.
 constexpr bool UpdatesIntoFoldersNotMade = true;
 // An update of factory presets where the user had no preset file of their own: the uninstaller
-// leaves nothing of the update's merge. Off until the update's backup goes with it.
+// leaves nothing of the update's merge.
 constexpr bool UpdatesOfPresets = true;
 
 // A group or copy without "createpath" at a name the installation keeps in its folder
-// (`{destination}/setup`): the packer refuses it. Off until it does: such a one makes its folder.
+// (`{destination}/setup`): the packer refuses it.
 constexpr bool GroupsAtKeptNames = true;
 
 // The times of a product that takes an update, and of its update.

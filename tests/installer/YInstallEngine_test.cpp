@@ -536,7 +536,7 @@ TEST_F(YInstallEngineTest, UninstallKeepsTheFoldersThatWereThereBefore)
 
 TEST_F(YInstallEngineTest, UninstallPassesOverADeletedNameThatIsNoFileOfItsOwn)
 {
-    // What stands at a name the installation only deleted was made by another group.
+    // What stands at a name the installation only deleted or left was made by another group.
     const struct
     {
         const char* groups;
@@ -548,6 +548,10 @@ TEST_F(YInstallEngineTest, UninstallPassesOverADeletedNameThatIsNoFileOfItsOwn)
          {{"x/y", "y"}}},
         {R"(
 <files enabled="1" currentpath="T/main"><dir name="f" op="leave"><file name="z" op="delete"/></dir></files>
+<files enabled="1" currentpath="T/main"><file name="f" op="create"/></files>)",
+         {{"f", "f"}}},
+        {R"(
+<files enabled="1" currentpath="T/main"><dir name="f" op="update"><file name="z" op="leave"/></dir></files>
 <files enabled="1" currentpath="T/main"><file name="f" op="create"/></files>)",
          {{"f", "f"}}},
     };

@@ -59,10 +59,10 @@ constexpr size_t CiCount = 100;
 #else
 constexpr size_t CiCount = 100;
 #endif
-// A name that a group only deletes, where the installation makes a folder, or on a path through a
-// file of another group: the uninstaller fails on it, keeps the record and ends 1. Off, such an
-// uninstallation is not judged further, until the uninstaller passes over what was never written.
-constexpr bool UninstallerPassesOverDeletedNames = false;
+// A name that a group only deletes or leaves, where the installation makes a folder, or on a path
+// through a file of another group: the uninstaller passes over it. Off, such an uninstallation is
+// not judged further.
+constexpr bool UninstallerPassesOverDeletedNames = true;
 
 // The seed drawn from the commit adds a quarter of the fixed seed's time.
 constexpr size_t DrawnCount = CiCount / 4;
